@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: "release" (optimised, for running the app) or
+# "sanitize" (AddressSanitizer + UndefinedBehaviorSanitizer, for the tests).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+config="${1:-release}"
+case "$config" in
+  release)  dir="$root/build/release";  flags=(-DCMAKE_BUILD_TYPE=Release -DMOLAN_SANITIZE=OFF) ;;
+  sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DMOLAN_SANITIZE=ON) ;;
+  *) echo "build.sh: unknown configuration '$config' (release or sanitize)" >&2; exit 2 ;;
+esac
+jobs="${MOLAN_JOBS:-$(nproc)}"
+cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" --parallel "$jobs"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the app, starts the sample forum and runs the app against it.
+# Needs a display; on a headless machine run it under Xvfb: xvfb-run -a scripts/run-demo.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" release
+port="${MOLAN_FORUM_PORT:-8790}"
+"$root/build/release/tools/sample-forum/sample-forum" --port "$port" &
+forum=$!
+trap 'kill $forum 2>/dev/null || true' EXIT
+# Wait until the forum listens.
+for _ in $(seq 50); do
+  (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break
+  sleep 0.1
+done
+export http_proxy="http://127.0.0.1:$port" HTTP_PROXY="http://127.0.0.1:$port"
+unset no_proxy NO_PROXY
+"$root/build/release/src/molan" "$@"

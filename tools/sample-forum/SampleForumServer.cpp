@@ -1,0 +1,194 @@
+#include "SampleForumServer.h"
+
+#include "SampleForum.h"
+
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+// Parsed head of one request; body length known from Content-Length.
+struct RequestHead {
+    SampleRequest request;
+    qsizetype headLength = 0;
+    qsizetype contentLength = 0;
+    bool keepAlive = true;
+};
+
+bool parseHead(const QByteArray &buffer, RequestHead &head, bool &malformed)
+{
+    malformed = false;
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        malformed = buffer.size() > 64 * 1024;
+        return false;
+    }
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() != 3) {
+        malformed = true;
+        return false;
+    }
+    SampleRequest &r = head.request;
+    r.method = requestLine[0];
+    r.target = requestLine[1];
+    const QByteArray version = requestLine[2];
+    head.keepAlive = version == "HTTP/1.1";
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        r.headers.append({name, value});
+        const QByteArray lower = name.toLower();
+        if (lower == "content-length") {
+            head.contentLength = value.toLongLong();
+        } else if (lower == "connection" || lower == "proxy-connection") {
+            if (value.toLower() == "close")
+                head.keepAlive = false;
+            else if (value.toLower() == "keep-alive")
+                head.keepAlive = true;
+        } else if (lower == "cookie") {
+            for (const QByteArray &c : value.split(';')) {
+                const QByteArray t = c.trimmed();
+                const int eq = t.indexOf('=');
+                if (eq > 0)
+                    r.cookies.insert(QString::fromUtf8(t.left(eq)), QString::fromUtf8(t.mid(eq + 1)));
+            }
+        }
+    }
+    QUrl url;
+    if (r.target.startsWith("http://") || r.target.startsWith("https://")) {
+        url = QUrl::fromEncoded(r.target);
+        r.viaProxy = true;
+    } else {
+        const QByteArray host = r.header("Host");
+        url = QUrl::fromEncoded("http://" + (host.isEmpty() ? QByteArray("127.0.0.1") : host) + r.target);
+    }
+    r.host = url.host().toLower();
+    r.path = url.path(QUrl::FullyDecoded);
+    if (r.path.isEmpty())
+        r.path = QStringLiteral("/");
+    r.rawQuery = url.query(QUrl::FullyEncoded);
+    head.headLength = end + 4;
+    return true;
+}
+
+QByteArray serialise(const SampleResponse &response, bool keepAlive, bool headOnly)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+    bool hasType = false;
+    for (const auto &h : response.headers) {
+        if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            hasType = true;
+        out += h.first + ": " + h.second + "\r\n";
+    }
+    if (!hasType)
+        out += "Content-Type: application/octet-stream\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    out += "\r\n";
+    if (!headOnly)
+        out += response.body;
+    return out;
+}
+
+} // namespace
+
+SampleForumServer::SampleForumServer(SampleForum *forum)
+    : m_forum(forum)
+{
+    connect(this, &QTcpServer::newConnection, this, &SampleForumServer::onNewConnection);
+}
+
+bool SampleForumServer::listenOn(quint16 port)
+{
+    return listen(QHostAddress::LocalHost, port);
+}
+
+void SampleForumServer::shutDown()
+{
+    close();
+    const auto sockets = m_buffers.keys();
+    for (QTcpSocket *socket : sockets) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_buffers.clear();
+}
+
+void SampleForumServer::onNewConnection()
+{
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        m_buffers.insert(socket, QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void SampleForumServer::onReadyRead(QTcpSocket *socket)
+{
+    if (!m_buffers.contains(socket))
+        return;
+    m_buffers[socket].append(socket->readAll());
+    serveBuffered(socket);
+}
+
+bool SampleForumServer::serveBuffered(QTcpSocket *socket)
+{
+    for (;;) {
+        QByteArray &buffer = m_buffers[socket];
+        RequestHead head;
+        bool malformed = false;
+        if (!parseHead(buffer, head, malformed)) {
+            if (malformed) {
+                socket->write(serialise(SampleResponse::error(400, "Bad Request"), false, false));
+                socket->disconnectFromHost();
+                return false;
+            }
+            return true;
+        }
+        if (buffer.size() < head.headLength + head.contentLength)
+            return true;
+        head.request.body = buffer.mid(head.headLength, head.contentLength);
+        buffer.remove(0, head.headLength + head.contentLength);
+
+        SampleRequest &request = head.request;
+        m_forum->record(request);
+        switch (m_forum->takeFault(request)) {
+        case SampleForum::Fault::Stall:
+            // Keep the connection open and say nothing; the client's time-out ends it.
+            m_buffers[socket].clear();
+            return true;
+        case SampleForum::Fault::Drop:
+            socket->abort();
+            return false;
+        case SampleForum::Fault::ServerError:
+            socket->write(serialise(SampleResponse::error(500, "Internal Server Error"), head.keepAlive, false));
+            break;
+        case SampleForum::Fault::CacheServerPage:
+            socket->write(serialise(SampleResponse::html(SampleForum::cacheServerPageText()), head.keepAlive, false));
+            break;
+        case SampleForum::Fault::ScriptPage:
+            socket->write(serialise(SampleResponse::gbkHtml(SampleForum::scriptPageText()), head.keepAlive, false));
+            break;
+        case SampleForum::Fault::None:
+            if (request.method == "CONNECT") {
+                socket->write(serialise(SampleResponse::error(405, "Method Not Allowed"), false, false));
+                head.keepAlive = false;
+            } else {
+                socket->write(serialise(m_forum->respond(request), head.keepAlive, request.method == "HEAD"));
+            }
+            break;
+        }
+        if (!head.keepAlive) {
+            socket->disconnectFromHost();
+            return false;
+        }
+    }
+}
