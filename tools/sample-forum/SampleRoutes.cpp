@@ -1,8 +1,22 @@
 #include "SampleForum.h"
 
-// Each fixture area registers its own dynamic routes; static pages need no route (site/<host>/).
-// Add one declaration and one call per area file.
+// Each fixture area registers its own dynamic routes in its own file; static pages need no route
+// (site/<host>/).
+void registerSampleForumHttpRoutes(SampleForum &forum);
+void registerSampleForumRulesRoutes(SampleForum &forum);
+void registerSampleForumReviewRoutes(SampleForum &forum);
+void registerSampleForumThreadsRoutes(SampleForum &forum);
+void registerSampleForumListsRoutes(SampleForum &forum);
+void registerSampleForumUserCentreRoutes(SampleForum &forum);
+void registerSampleForumFetchRoutes(SampleForum &forum);
+
 void registerSampleForumRoutes(SampleForum &forum)
 {
-    Q_UNUSED(forum);
+    registerSampleForumHttpRoutes(forum);
+    registerSampleForumRulesRoutes(forum);
+    registerSampleForumReviewRoutes(forum);
+    registerSampleForumThreadsRoutes(forum);
+    registerSampleForumListsRoutes(forum);
+    registerSampleForumUserCentreRoutes(forum);
+    registerSampleForumFetchRoutes(forum);
 }
