@@ -1,0 +1,92 @@
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+NotificationCenter &NotificationCenter::defaultCenter()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+int NotificationCenter::addObserver(QObject *observer, const QString &name, Callback callback, const void *sender)
+{
+    if (!observer || !callback)
+        return 0;
+    const int token = m_nextToken++;
+    m_entries.append({token, observer, name, sender, std::move(callback)});
+    if (!m_watched.contains(observer)) {
+        m_watched.insert(observer, QObject::connect(observer, &QObject::destroyed, [this, observer] {
+            forgetObserver(observer);
+        }));
+    }
+    return token;
+}
+
+void NotificationCenter::forgetObserver(QObject *observer)
+{
+    m_entries.removeIf([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
+    m_watched.remove(observer);
+}
+
+void NotificationCenter::removeObserver(QObject *observer, const QString &name)
+{
+    if (!observer)
+        return;
+    m_entries.removeIf([&](const Entry &e) {
+        return e.observer == observer && (name.isEmpty() || e.name == name);
+    });
+    const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                            [observer](const Entry &e) { return e.observer == observer; });
+    if (!stillObserving) {
+        QObject::disconnect(m_watched.value(observer));
+        m_watched.remove(observer);
+    }
+}
+
+void NotificationCenter::removeObserver(int token)
+{
+    m_entries.removeIf([token](const Entry &e) { return e.token == token; });
+}
+
+void NotificationCenter::postNotification(const QString &name, const QVariant &object,
+                                          const QVariantMap &userInfo, const void *sender)
+{
+    const Notification notification{name, object, userInfo, sender};
+    // Snapshot the tokens first: an observer may add or remove registrations while it is called.
+    QList<int> tokens;
+    for (const Entry &e : std::as_const(m_entries)) {
+        if ((e.name.isEmpty() || e.name == name) && (!e.sender || e.sender == sender))
+            tokens.append(e.token);
+    }
+    for (int token : tokens) {
+        Callback callback;
+        for (const Entry &e : std::as_const(m_entries)) {
+            if (e.token == token && !e.observer.isNull()) {
+                callback = e.callback;
+                break;
+            }
+        }
+        if (callback)
+            callback(notification);
+    }
+}
+
+void NotificationCenter::postNotificationOnMainThread(const QString &name, const QVariant &object,
+                                                      const QVariantMap &userInfo)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        postNotification(name, object, userInfo);
+        return;
+    }
+    QMetaObject::invokeMethod(app, [name, object, userInfo] {
+        NotificationCenter::defaultCenter().postNotification(name, object, userInfo);
+    }, Qt::QueuedConnection);
+}
+
+int NotificationCenter::observerCount(const QString &name) const
+{
+    return static_cast<int>(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                                           [&](const Entry &e) { return e.name == name && !e.observer.isNull(); }));
+}
