@@ -1,0 +1,454 @@
+#include "VLCharsetConvert.h"
+
+#include "IcuRegex.h"
+#include "IcuTextCodec.h"
+
+#include <QDebug>
+
+#include <array>
+
+namespace {
+
+using CF = VLCharsetConvert::CFStringEncoding;
+using NS = VLCharsetConvert::NSStringEncoding;
+using IcuTextCodec::Mode;
+
+struct EncodingInfo {
+    CF id;
+    const char *ianaName;      // null when the encoding has no IANA name
+    const char *displayName;
+    const char *converter;     // ICU converter
+    std::array<const char *, 6> aliases;   // further names accepted on lookup
+};
+
+// ICU has no Big5-E table; windows-950 (Big5 with the common extensions) stands in for it.
+const EncodingInfo kEncodings[] = {
+    {VLCharsetConvert::kCFStringEncodingDOSChineseSimplif, "cp936", "Simplified Chinese (Windows, DOS)",
+     "windows-936-2000", {"windows-936", "ms936"}},
+    {VLCharsetConvert::kCFStringEncodingGBK_95, "GBK", "Simplified Chinese (GBK)", "windows-936-2000",
+     {"x-gbk"}},
+    {VLCharsetConvert::kCFStringEncodingGB_18030_2000, "GB18030", "Simplified Chinese (GB 18030)", "gb18030", {}},
+    {VLCharsetConvert::kCFStringEncodingEUC_CN, "GB2312", "Simplified Chinese (GB 2312)", "ibm-1383_P110-1999",
+     {"euc-cn", "x-euc-cn", "csgb2312", "gb_2312-80", "chinese"}},
+    {VLCharsetConvert::kCFStringEncodingBig5_E, nullptr, "Traditional Chinese (Big 5-E)", "windows-950-2000", {}},
+    {VLCharsetConvert::kCFStringEncodingBig5, "Big5", "Traditional Chinese (Big 5)", "windows-950-2000",
+     {"csbig5", "x-x-big5", "cn-big5"}},
+    {0x0A06, "Big5-HKSCS", "Traditional Chinese (Big 5 HKSCS)", "Big5-HKSCS", {}},
+    {0x0A05, "HZ-GB-2312", "Simplified Chinese (HZ GB 2312)", "HZ", {}},
+    {VLCharsetConvert::kCFStringEncodingISOLatin1, "ISO-8859-1", "Western (ISO Latin 1)", "ISO-8859-1",
+     {"latin1", "iso_8859-1", "l1", "iso8859-1"}},
+    {VLCharsetConvert::kCFStringEncodingASCII, "US-ASCII", "Western (ASCII)", "US-ASCII", {"ascii"}},
+    {0x0500, "windows-1252", "Western (Windows Latin 1)", "windows-1252", {"cp1252"}},
+    {VLCharsetConvert::kCFStringEncodingUTF8, "UTF-8", "Unicode (UTF-8)", "UTF-8", {"utf8"}},
+    {0x0100, "UTF-16", "Unicode (UTF-16)", "UTF-16", {}},
+    {0x10000100, "UTF-16BE", "Unicode (UTF-16BE)", "UTF-16BE", {}},
+    {0x14000100, "UTF-16LE", "Unicode (UTF-16LE)", "UTF-16LE", {}},
+    {0x0A01, "Shift_JIS", "Japanese (Shift JIS)", "Shift_JIS", {"sjis", "x-sjis"}},
+    {0x0920, "EUC-JP", "Japanese (EUC)", "EUC-JP", {}},
+    {0x0940, "EUC-KR", "Korean (EUC)", "EUC-KR", {}},
+};
+
+// Encodings whose string-encoding value is not simply the platform id with the top bit set.
+struct NSPair {
+    CF cf;
+    NS ns;
+};
+const NSPair kNSPairs[] = {
+    {VLCharsetConvert::kCFStringEncodingASCII, 1},  {0x0920, 3},
+    {VLCharsetConvert::kCFStringEncodingUTF8, 4},   {VLCharsetConvert::kCFStringEncodingISOLatin1, 5},
+    {0x0A01, 8},                                    {0x0100, 10},
+    {0x0500, 12},                                   {0x10000100, 0x90000100},
+    {0x14000100, 0x94000100},
+};
+constexpr NS kNSForeignBit = 0x80000000u;
+
+const EncodingInfo *findEncoding(CF id)
+{
+    for (const EncodingInfo &info : kEncodings) {
+        if (info.id == id)
+            return &info;
+    }
+    return nullptr;
+}
+
+bool isGBKFamily(CF id)
+{
+    return id == VLCharsetConvert::kCFStringEncodingDOSChineseSimplif || id == VLCharsetConvert::kCFStringEncodingGBK_95
+        || id == VLCharsetConvert::kCFStringEncodingGB_18030_2000 || id == VLCharsetConvert::kCFStringEncodingEUC_CN;
+}
+
+QString decodeStrict(const QByteArray &data, CF id)
+{
+    const EncodingInfo *info = findEncoding(id);
+    if (!info)
+        return {};
+    return IcuTextCodec::decode(data, info->converter, Mode::Strict);
+}
+
+// The named decoders that answer nil for a missing buffer and for invalid bytes.
+QString decodeOrNull(const QByteArray &data, CF id)
+{
+    if (data.isNull())
+        return {};
+    return decodeStrict(data, id);
+}
+
+// The text when the bytes are valid UTF-8 holding at least one multi-byte sequence, else null.
+QString multiByteUtf8(const QByteArray &data)
+{
+    for (char c : data) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return decodeStrict(data, VLCharsetConvert::kCFStringEncodingUTF8);
+    }
+    return {};
+}
+
+QString dropByteOrderMark(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// Characters the legacy whole-URL escaping leaves as they are: letters, digits, the unreserved
+// marks and the characters that structure a URL, so a complete URL passes in one piece.
+bool isLeftUnescaped(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    static const QByteArray kept("-_.!~*'();/?:@&=+$,#");
+    return kept.contains(c);
+}
+
+QString percentEscape(const QString &text, const char *converter)
+{
+    if (text.isNull())
+        return {};
+    const QByteArray bytes = IcuTextCodec::encode(text, converter, Mode::Strict);
+    if (bytes.isNull())
+        return {};
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    static const char hex[] = "0123456789ABCDEF";
+    for (char c : bytes) {
+        if (isLeftUnescaped(c)) {
+            out.append(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out.append('%');
+            out.append(hex[byte >> 4]);
+            out.append(hex[byte & 0xF]);
+        }
+    }
+    return QString::fromLatin1(out);
+}
+
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+QString percentUnescape(const QString &text, const char *converter)
+{
+    if (text.isNull())
+        return {};
+    // Unescaped characters stand for their own bytes in the chosen encoding.
+    QByteArray bytes;
+    QString literal;
+    auto flushLiteral = [&]() -> bool {
+        if (literal.isEmpty())
+            return true;
+        const QByteArray encoded = IcuTextCodec::encode(literal, converter, Mode::Strict);
+        literal.clear();
+        if (encoded.isNull())
+            return false;
+        bytes.append(encoded);
+        return true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0
+            && hexDigitValue(text[i + 2]) >= 0) {
+            if (!flushLiteral())
+                return {};
+            bytes.append(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
+            i += 2;
+        } else {
+            literal.append(text[i]);
+        }
+    }
+    if (!flushLiteral())
+        return {};
+    return IcuTextCodec::decode(bytes.isNull() ? QByteArray("") : bytes, converter, Mode::Strict);
+}
+
+} // namespace
+
+QString VLCharsetConvert::VLCFEncodeNameFrom(CFStringEncoding encoding)
+{
+    const EncodingInfo *info = findEncoding(encoding);
+    if (!info)
+        return {};
+    return QString::fromLatin1(info->ianaName ? info->ianaName : info->displayName);
+}
+
+QString VLCharsetConvert::VLNSEncodeNameFrom(NSStringEncoding encoding)
+{
+    return VLCFEncodeNameFrom(CFEncodingFromNS(encoding));
+}
+
+VLCharsetConvert::CFStringEncoding VLCharsetConvert::VLCFEncodingValueFromName(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    if (!wanted.isEmpty()) {
+        for (const EncodingInfo &info : kEncodings) {
+            if (info.ianaName && wanted.compare(QLatin1String(info.ianaName), Qt::CaseInsensitive) == 0)
+                return info.id;
+            for (const char *alias : info.aliases) {
+                if (alias && wanted.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+                    return info.id;
+            }
+        }
+    }
+    qWarning().noquote() << "无效编码" << name;
+    return kCFStringEncodingInvalidId;
+}
+
+VLCharsetConvert::NSStringEncoding VLCharsetConvert::VLNSEncodingValueFromName(const QString &name)
+{
+    return NSEncodingFromCF(VLCFEncodingValueFromName(name));
+}
+
+VLCharsetConvert::NSStringEncoding VLCharsetConvert::NSEncodingFromCF(CFStringEncoding encoding)
+{
+    if (encoding == kCFStringEncodingInvalidId)
+        return kNSStringEncodingInvalid;
+    for (const NSPair &pair : kNSPairs) {
+        if (pair.cf == encoding)
+            return pair.ns;
+    }
+    return kNSForeignBit | encoding;
+}
+
+VLCharsetConvert::CFStringEncoding VLCharsetConvert::CFEncodingFromNS(NSStringEncoding encoding)
+{
+    for (const NSPair &pair : kNSPairs) {
+        if (pair.ns == encoding)
+            return pair.cf;
+    }
+    if (encoding != kNSStringEncodingInvalid && (encoding & kNSForeignBit) && encoding <= 0xFFFFFFFFu)
+        return static_cast<CFStringEncoding>(encoding & ~kNSForeignBit);
+    return kCFStringEncodingInvalidId;
+}
+
+QString VLCharsetConvert::VLUTF8FromData(const QByteArray &data, const QString &userEncodingName)
+{
+    const CFStringEncoding encoding = VLCFEncodingValueFromName(userEncodingName);
+    if (encoding == kCFStringEncodingInvalidId)
+        return {};
+    return ConvertData(data, encoding, false);
+}
+
+QString VLCharsetConvert::ConvertData(const QByteArray &data, CFStringEncoding encode, bool externaleRep)
+{
+    QString text = decodeStrict(data.isNull() ? QByteArray("") : data, encode);
+    if (text.isNull()) {
+        qWarning("create CFStringRef fail");
+        return {};
+    }
+    return externaleRep ? dropByteOrderMark(text) : text;
+}
+
+VLCharsetConvert::NSStringEncoding VLCharsetConvert::defaultHTMLDecodeNSStringEncoding()
+{
+    return NSEncodingFromCF(kCFStringEncodingISOLatin1);
+}
+
+QString VLCharsetConvert::IANANameFromScanHTMLData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    // Latin-1 reads any bytes, so the later fallbacks of the reading step are never needed.
+    const QString page = QString::fromLatin1(data);
+    static const IcuRegex patterns[] = {
+        IcuRegex(QStringLiteral("(<meta[^>]*?charset=)([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"
+                                "([\\s|\\S]*)")),
+        IcuRegex(QStringLiteral("(<meta[^>]*?charset=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)")),
+        IcuRegex(QStringLiteral("(<?xml[^>]*?encoding=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"
+                                "([\\s|\\S]*)")),
+    };
+    for (const IcuRegex &pattern : patterns) {
+        const IcuRegex::Match match = pattern.match(page);
+        if (!match.hasMatch)
+            continue;
+        // The capture holds only letters, digits, '|' and '-', so no control characters to strip.
+        const QString name = match.captured(2).trimmed();
+        if (name.size() >= 2 && name.size() <= 9)
+            return name;
+    }
+    return {};
+}
+
+QString VLCharsetConvert::charsetFromContentType(const QString &contentType)
+{
+    const QStringList parameters = contentType.split(QLatin1Char(';'));
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const QString parameter = parameters[i].trimmed();
+        if (!parameter.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
+            continue;
+        QString value = parameter.mid(8).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2).trimmed();
+        return value.isEmpty() ? QString() : value;
+    }
+    return {};
+}
+
+QString VLCharsetConvert::UTF8FromBig5Data(const QByteArray &data)
+{
+    if (data.isNull())
+        return QString::fromLatin1("");
+    return ConvertData(data, kCFStringEncodingBig5_E, false);
+}
+
+QString VLCharsetConvert::UTF8FromSimplifGBKData(const QByteArray &data)
+{
+    if (data.isNull())
+        return QString::fromLatin1("");
+    return decodeStrict(data, kCFStringEncodingDOSChineseSimplif);
+}
+
+QString VLCharsetConvert::UTF8FromGBKData(const QByteArray &data)
+{
+    return decodeOrNull(data, kCFStringEncodingGBK_95);
+}
+
+QString VLCharsetConvert::UTF8FromGB2312Data(const QByteArray &data)
+{
+    return decodeOrNull(data, kCFStringEncodingGB_18030_2000);
+}
+
+QString VLCharsetConvert::UTF8FromEUC_CNGB2312Data(const QByteArray &data)
+{
+    return decodeOrNull(data, kCFStringEncodingEUC_CN);
+}
+
+QString VLCharsetConvert::stringFromUTF8Data(const QByteArray &data)
+{
+    return decodeOrNull(data, kCFStringEncodingUTF8);
+}
+
+QString VLCharsetConvert::stringFrom88591Data(const QByteArray &data)
+{
+    if (data.isNull())
+        return {};
+    return QString::fromLatin1(data.isEmpty() ? QByteArray("") : data);
+}
+
+QString VLCharsetConvert::UTF8XMLStringReplacingXMLHeader(const QString &text)
+{
+    if (text.isNull())
+        return {};
+    static const IcuRegex header(QStringLiteral("<\\?xml(.*)\\?>"), IcuRegex::CaseInsensitive);
+    return header.replaceAll(text, QStringLiteral("<?xml version='1.0' encoding='utf-8' ?>"));
+}
+
+QString VLCharsetConvert::stringGBKFromUTF8(const QString &text)
+{
+    const EncodingInfo *cp936 = findEncoding(kCFStringEncodingDOSChineseSimplif);
+    const QByteArray bytes = IcuTextCodec::encode(text, cp936->converter, Mode::Strict);
+    if (bytes.isNull())
+        return QString::fromLatin1("");
+    const QString back = IcuTextCodec::decode(bytes, cp936->converter, Mode::Strict);
+    return back.isNull() ? QString::fromLatin1("") : back;
+}
+
+QString VLCharsetConvert::stringFromUTF8URLdecode(const QString &text)
+{
+    return percentUnescape(text, "UTF-8");
+}
+
+QString VLCharsetConvert::stringFromGB2312URLdecode(const QString &text)
+{
+    return percentUnescape(text, "gb18030");
+}
+
+QString VLCharsetConvert::encodeStringFromUTF8URLString(const QString &text)
+{
+    return percentEscape(text, "UTF-8");
+}
+
+QString VLCharsetConvert::encodeStringFromGB2312URLString(const QString &text)
+{
+    return percentEscape(text, "gb18030");
+}
+
+QString VLCharsetConvert::stringFromAnswerData(const QByteArray &data, DecodeChain chain,
+                                               const QString &declaredCharset)
+{
+    if (data.isNull())
+        return chain == DecodeChain::PlainJSON ? QString() : QString::fromLatin1("");
+
+    // 1. What the answer says about itself wins: the header's charset, else the page's own.
+    QString declared = declaredCharset.trimmed();
+    if (declared.isEmpty() && chain == DecodeChain::HTMLFromGBK)
+        declared = IANANameFromScanHTMLData(data);
+    if (!declared.isEmpty()) {
+        CFStringEncoding encoding = VLCFEncodingValueFromName(declared);
+        if (isGBKFamily(encoding))
+            encoding = kCFStringEncodingGB_18030_2000;
+        if (const EncodingInfo *info = findEncoding(encoding)) {
+            const QString strict = IcuTextCodec::decode(data, info->converter, Mode::Strict);
+            if (!strict.isNull())
+                return dropByteOrderMark(strict);
+            return dropByteOrderMark(IcuTextCodec::decode(data, info->converter, Mode::Lenient));
+        }
+    }
+
+    // 2. UTF-8 before any GBK-family decoder: code page 936 reads most UTF-8 without an error.
+    if (const QString utf8 = multiByteUtf8(data); !utf8.isNull())
+        return dropByteOrderMark(utf8);
+
+    // 3. The chain, first decoder that takes every byte.
+    static const CFStringEncoding htmlChain[] = {kCFStringEncodingDOSChineseSimplif, kCFStringEncodingGB_18030_2000,
+                                                 kCFStringEncodingGBK_95, kCFStringEncodingUTF8,
+                                                 kCFStringEncodingEUC_CN, kCFStringEncodingBig5_E};
+    static const CFStringEncoding gbkJsonChain[] = {kCFStringEncodingDOSChineseSimplif, kCFStringEncodingGB_18030_2000,
+                                                    kCFStringEncodingGBK_95, kCFStringEncodingUTF8,
+                                                    kCFStringEncodingBig5_E};
+    static const CFStringEncoding userCentreChain[] = {kCFStringEncodingUTF8, kCFStringEncodingGB_18030_2000,
+                                                       kCFStringEncodingGBK_95, kCFStringEncodingDOSChineseSimplif,
+                                                       kCFStringEncodingBig5_E};
+    static const CFStringEncoding plainJsonChain[] = {kCFStringEncodingUTF8};
+    QList<CFStringEncoding> order;
+    switch (chain) {
+    case DecodeChain::HTMLFromGBK:
+        order = QList<CFStringEncoding>(std::begin(htmlChain), std::end(htmlChain));
+        break;
+    case DecodeChain::JSONFromGBK:
+        order = QList<CFStringEncoding>(std::begin(gbkJsonChain), std::end(gbkJsonChain));
+        break;
+    case DecodeChain::UserCentreJSON:
+        order = QList<CFStringEncoding>(std::begin(userCentreChain), std::end(userCentreChain));
+        break;
+    case DecodeChain::PlainJSON:
+        order = QList<CFStringEncoding>(std::begin(plainJsonChain), std::end(plainJsonChain));
+        break;
+    }
+    for (CFStringEncoding encoding : order) {
+        const QString text = decodeStrict(data, encoding);
+        if (!text.isNull())
+            return dropByteOrderMark(text);
+    }
+    if (chain == DecodeChain::PlainJSON)
+        return {};
+
+    // 4. Nothing took every byte: keep the page, with a replacement character per bad sequence.
+    return IcuTextCodec::decode(data, findEncoding(kCFStringEncodingGB_18030_2000)->converter, Mode::Lenient);
+}
