@@ -1,0 +1,104 @@
+#include "PropertyList.h"
+
+#include "PropertyListBinaryReader.h"
+#include "PropertyListOpenStepReader.h"
+#include "PropertyListXmlReader.h"
+#include "PropertyListXmlWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// XML starts with a declaration, a doctype or the <plist> element (after a byte-order mark and
+// white space); anything else that is not binary is read as OpenStep text, whose hex data also
+// starts with '<'.
+bool looksLikeXml(const QByteArray &data)
+{
+    qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < data.size() && (data.at(i) == ' ' || data.at(i) == '\t' || data.at(i) == '\n' || data.at(i) == '\r'))
+        ++i;
+    const QByteArrayView rest = QByteArrayView(data).sliced(i);
+    return rest.startsWith("<?") || rest.startsWith("<!") || rest.startsWith("<plist") || rest.startsWith("<dict")
+        || rest.startsWith("<array");
+}
+
+} // namespace
+
+QVariant PropertyList::read(const QByteArray &data, QString *error, Format *format)
+{
+    QString reason;
+    QVariant value;
+    if (PropertyListBinaryReader::isBinary(data)) {
+        if (format)
+            *format = Format::Binary;
+        value = PropertyListBinaryReader::read(data, &reason);
+    } else if (looksLikeXml(data)) {
+        if (format)
+            *format = Format::Xml;
+        value = PropertyListXmlReader::read(data, &reason);
+    } else {
+        if (format)
+            *format = Format::OpenStep;
+        value = PropertyListOpenStepReader::read(data, &reason);
+    }
+    if (error)
+        *error = reason;
+    return value;
+}
+
+QVariant PropertyList::readFile(const QString &path, QString *error, Format *format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return QVariant();
+    }
+    QString reason;
+    const QVariant value = read(file.readAll(), &reason, format);
+    if (error)
+        *error = reason.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(path, reason);
+    return value;
+}
+
+QByteArray PropertyList::toXml(const QVariant &value, QString *error)
+{
+    return PropertyListXmlWriter::write(value, error);
+}
+
+bool PropertyList::isPropertyList(const QVariant &value, QString *error)
+{
+    return PropertyListXmlWriter::validate(value, error);
+}
+
+bool PropertyList::writeFile(const QString &path, const QVariant &value, QString *error,
+                             QFileDevice::Permissions permissions)
+{
+    QString reason;
+    const QByteArray xml = toXml(value, &reason);
+    if (xml.isEmpty()) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && permissions)
+        ok = file.setPermissions(permissions);
+    ok = ok && file.write(xml) == xml.size();
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
