@@ -1,6 +1,11 @@
 #include "NSData+EX.h"
 
+#include "NSData+VLCAES256.h"
+#include "VLAESObject.h"
+
 #include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +15,7 @@ namespace NSData_EX {
 
 namespace {
 
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const QString kPassPhrase = QStringLiteral("qernix.lop_vadmu_fek_wortalisz");
 
 int base64Value(char c)
 {
@@ -33,6 +38,61 @@ bool isAsciiAlnum(unsigned char c)
 }
 
 } // namespace
+
+QByteArray VLAESEncodeData(const QByteArray &data)
+{
+    return VLAESObject::AESEncodeData(data);
+}
+
+QByteArray VLAESDecodeData(const QByteArray &data)
+{
+    return VLAESObject::AESDecodeData(data);
+}
+
+bool writeAESEcodeToFile(const QByteArray &data, const QString &path, bool atomically, bool system)
+{
+    const QByteArray enciphered = system ? AES256Encrypt(data) : VLAESEncodeData(data);
+    if (enciphered.isEmpty() || path.isEmpty())
+        return false;
+    if (atomically) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(enciphered) == enciphered.size() && file.commit();
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(enciphered) == enciphered.size();
+}
+
+QByteArray DataFromAESEcodeFile(const QString &path, bool decodeFlag, bool system)
+{
+    Q_UNUSED(decodeFlag)
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return QByteArray("");
+    return system ? AES256Decrypt(bytes) : VLAESDecodeData(bytes);
+}
+
+QByteArray AES256EncryptWithKey(const QByteArray &data, const QString &key)
+{
+    return NSData_VLCAES256::AES256EncryptWithKey(data, key);
+}
+
+QByteArray AES256DecryptWithKey(const QByteArray &data, const QString &key)
+{
+    return NSData_VLCAES256::AES256DecryptWithKey(data, key);
+}
+
+QByteArray AES256Encrypt(const QByteArray &data)
+{
+    return AES256EncryptWithKey(data, kPassPhrase);
+}
+
+QByteArray AES256Decrypt(const QByteArray &data)
+{
+    return AES256DecryptWithKey(data, kPassPhrase);
+}
 
 QByteArray md5Digest(const QByteArray &data)
 {

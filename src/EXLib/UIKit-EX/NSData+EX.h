@@ -8,6 +8,23 @@
 // must tell "no data" from "empty data" check for null themselves.
 namespace NSData_EX {
 
+// The own block cipher in 1024-byte chunks under the file key; null for no or empty data.
+QByteArray VLAESEncodeData(const QByteArray &data);
+QByteArray VLAESDecodeData(const QByteArray &data);
+// The data enciphered (AES256Encrypt with the system flag, else VLAESEncodeData) and written to
+// the path, replacing it; NO when enciphering gave nothing or the write failed.
+bool writeAESEcodeToFile(const QByteArray &data, const QString &path, bool atomically, bool system);
+// The file's bytes deciphered the same way; null when the file can not be read (or, with the
+// system flag, does not decipher); an empty file gives its empty contents. Every non-empty file is
+// deciphered: the decode flag changes nothing, as callers have always relied on.
+QByteArray DataFromAESEcodeFile(const QString &path, bool decodeFlag, bool system);
+
+// AES-256-CBC with a key text (see NSData+VLCAES256.h), and with the app's fixed pass phrase.
+QByteArray AES256EncryptWithKey(const QByteArray &data, const QString &key);
+QByteArray AES256DecryptWithKey(const QByteArray &data, const QString &key);
+QByteArray AES256Encrypt(const QByteArray &data);
+QByteArray AES256Decrypt(const QByteArray &data);
+
 // The 16-byte MD5 digest.
 QByteArray md5Digest(const QByteArray &data);
 // The MD5 digest as 32 lower-case hex digits.
