@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Error.h"
+
+// The errors of the HTTP layer: domain "HTTPRequestErrorDomain" and these codes. A failure
+// for an answer outside 2xx carries the status under "status" and the URL under "url".
+namespace HttpError {
+
+enum Code {
+    ConnectionFailure = 1,
+    TimedOut = 2,
+    Authentication = 3,
+    Cancelled = 4,
+    UnableToCreateRequest = 5,
+    HttpStatus = 6,
+    TooManyRedirects = 7,
+    FileWrite = 8,
+};
+
+QString domain();
+Error make(Code code, const QString &description, QVariantMap details = QVariantMap());
+Error cancelled();
+Error timedOut();
+// The status code of an HttpStatus error, else 0.
+int statusOf(const Error &error);
+
+} // namespace HttpError

@@ -1,0 +1,262 @@
+#include "HttpTransfer.h"
+
+#include "CookieStore.h"
+#include "HttpError.h"
+#include "NetworkAccess.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+namespace {
+
+bool hasHeader(const HttpHeaderList &headers, const QByteArray &name)
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(HttpRequestSpec spec, QObject *parent)
+    : QObject(parent)
+    , m_spec(std::move(spec))
+    , m_method(m_spec.method)
+    , m_body(m_spec.body)
+{
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(qMax(1, m_spec.timeoutMs));
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { abort(HttpError::timedOut()); });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    m_done = true;
+    dropReply();
+}
+
+int HttpTransfer::hardLimitMs(const HttpRequestSpec &spec)
+{
+    return qMax(1, spec.timeoutMs) * (MaxRedirects + 1) + 1000;
+}
+
+void HttpTransfer::start()
+{
+    m_result = HttpResult();
+    m_redirects = 0;
+    if (!m_spec.url.isValid() || m_spec.url.isRelative()) {
+        m_result.error = HttpError::make(HttpError::UnableToCreateRequest,
+                                         QStringLiteral("Unable to create a request: the URL is not valid"),
+                                         {{QStringLiteral("url"), m_spec.url.toString()}});
+        // Reported from the event loop, as every other ending is.
+        QMetaObject::invokeMethod(this, &HttpTransfer::finish, Qt::QueuedConnection);
+        return;
+    }
+    send(m_spec.url);
+}
+
+QNetworkRequest HttpTransfer::makeRequest(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    for (const auto &h : m_spec.headers)
+        request.setRawHeader(h.first, h.second);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, m_spec.cacheLoadControl);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (!m_spec.allowCompressedResponse && !hasHeader(m_spec.headers, "Accept-Encoding"))
+        request.setRawHeader("Accept-Encoding", "identity");
+
+    // Cookies are matched per hop: the shared store's (unless switched off) and the request's own.
+    QList<QNetworkCookie> cookies;
+    if (m_spec.useCookieStore)
+        cookies = CookieStore::shared().cookiesForUrl(url);
+    cookies += CookieStore::matching(m_spec.requestCookies, url);
+    if (!cookies.isEmpty())
+        request.setRawHeader("Cookie", CookieStore::headerValue(cookies));
+    return request;
+}
+
+void HttpTransfer::send(const QUrl &url)
+{
+    QNetworkAccessManager *nam = NetworkAccess::managerForCurrentThread();
+    const QNetworkRequest request = makeRequest(url);
+    QNetworkReply *reply = nullptr;
+    if (m_method == "GET" && m_body.isEmpty())
+        reply = nam->get(request);
+    else if (m_method == "HEAD")
+        reply = nam->head(request);
+    else
+        reply = nam->sendCustomRequest(request, m_method, m_body);
+    m_reply = reply;
+    m_result.finalUrl = url;
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        m_idleTimer.start();
+        // The network layer ends every upload with a meaningless (0, 0).
+        if (sent == 0 && total <= 0)
+            return;
+        Q_EMIT uploadProgress(sent, total);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        m_idleTimer.start();
+        Q_EMIT downloadProgress(received, total);
+    });
+    m_idleTimer.start();
+}
+
+void HttpTransfer::takeCookies(QNetworkReply *reply, const QUrl &url)
+{
+    const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+    if (cookies.isEmpty())
+        return;
+    if (m_spec.useCookieStore)
+        CookieStore::shared().setCookiesFromUrl(cookies, url);
+    for (QNetworkCookie cookie : cookies) {
+        cookie.normalize(url);
+        for (qsizetype i = m_result.cookies.size() - 1; i >= 0; --i) {
+            if (m_result.cookies[i].hasSameIdentifier(cookie))
+                m_result.cookies.removeAt(i);
+        }
+        m_result.cookies.append(cookie);
+        // A request with its own cookies keeps what the server sets along a redirect chain, so
+        // the next hop sends it where it matches, as a browser would.
+        if (!m_spec.useCookieStore)
+            m_spec.requestCookies.append(cookie);
+    }
+}
+
+Error HttpTransfer::networkError(QNetworkReply *reply)
+{
+    HttpError::Code code = HttpError::ConnectionFailure;
+    switch (reply->error()) {
+    case QNetworkReply::TimeoutError:
+        code = HttpError::TimedOut;
+        break;
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        code = HttpError::Authentication;
+        break;
+    case QNetworkReply::OperationCanceledError:
+        code = HttpError::Cancelled;
+        break;
+    default:
+        break;
+    }
+    return HttpError::make(code, reply->errorString(), {{QStringLiteral("url"), reply->url().toString()}});
+}
+
+void HttpTransfer::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (m_done || !reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    reply->deleteLater();
+    m_idleTimer.stop();
+
+    const QUrl url = reply->url();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        m_result.error = networkError(reply);
+        finish();
+        return;
+    }
+    takeCookies(reply, url);
+
+    const QByteArray location = reply->rawHeader("Location");
+    if (m_spec.followRedirects && isRedirect(status) && !location.isEmpty()) {
+        if (m_redirects >= MaxRedirects) {
+            m_result.error = HttpError::make(HttpError::TooManyRedirects, QStringLiteral("Too many redirects"),
+                                             {{QStringLiteral("url"), url.toString()}});
+            finish();
+            return;
+        }
+        ++m_redirects;
+        // 303 always, and 301/302 after anything but GET or HEAD, continue as a GET without body.
+        if (status == 303 || ((status == 301 || status == 302) && m_method != "GET" && m_method != "HEAD")) {
+            m_method = "GET";
+            m_body.clear();
+        }
+        send(url.resolved(QUrl::fromEncoded(location)));
+        return;
+    }
+
+    m_result.status = status;
+    m_result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    m_result.headers = reply->rawHeaderPairs();
+    m_result.body = reply->readAll();
+    if (status < 200 || status > 299) {
+        m_result.error = HttpError::make(
+            HttpError::HttpStatus,
+            QStringLiteral("The server answered with HTTP status %1 %2").arg(status).arg(QString::fromLatin1(m_result.reason)),
+            {{QStringLiteral("status"), status}, {QStringLiteral("url"), url.toString()}});
+    } else if (!m_spec.downloadDestinationPath.isEmpty()) {
+        QSaveFile file(m_spec.downloadDestinationPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_result.body) != m_result.body.size() || !file.commit()) {
+            m_result.error = HttpError::make(HttpError::FileWrite,
+                                             QStringLiteral("Unable to write the download to %1").arg(m_spec.downloadDestinationPath));
+        } else {
+            m_result.body.clear();
+        }
+    }
+    finish();
+}
+
+void HttpTransfer::dropReply()
+{
+    m_idleTimer.stop();
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void HttpTransfer::abort(const Error &error)
+{
+    if (m_done)
+        return;
+    dropReply();
+    m_result.error = error;
+    finish();
+}
+
+void HttpTransfer::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_idleTimer.stop();
+    Q_EMIT done(m_result);
+}
+
+HttpResult HttpTransfer::runBlocking(const HttpRequestSpec &spec)
+{
+    HttpResult result;
+    QEventLoop loop;
+    HttpTransfer transfer(spec);
+    QObject::connect(&transfer, &HttpTransfer::done, &loop, [&](const HttpResult &r) {
+        result = r;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &transfer, [&] { transfer.abort(HttpError::timedOut()); });
+    limit.start(hardLimitMs(spec));
+    transfer.start();
+    if (!transfer.m_done)
+        loop.exec();
+    return result;
+}
