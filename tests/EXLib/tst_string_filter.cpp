@@ -229,6 +229,27 @@ private Q_SLOTS:
         QCOMPARE(unescapeUnicode(StringWithUnicodeString(text, false)), text);
     }
 
+    void replaceUnicode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backslash-u escapes") << QStringLiteral("\\u4e2d\\u6587!") << QStringLiteral("中文!");
+        QTest::newRow("quotes survive") << QStringLiteral("say \"hi\"") << QStringLiteral("say \"hi\"");
+        QTest::newRow("percent becomes a quote") << QStringLiteral("100%") << QStringLiteral("100\"");
+        QTest::newRow("written line break") << QStringLiteral("a\\\\r\\\\nb") << QStringLiteral("a\nb");
+        QTest::newRow("plain escapes") << QStringLiteral("a\\tb") << QStringLiteral("a\tb");
+        QTest::newRow("trailing backslash is rejected") << QStringLiteral("a\\") << kNull;
+    }
+
+    void replaceUnicode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString answer = StringWithReplaceUnicode(text);
+        QCOMPARE(answer, expected);
+        QCOMPARE(answer.isNull(), expected.isNull());
+    }
+
     // RFC 1321 (MD5), RFC 3174 (SHA-1) and RFC 4648 (Base64) vectors over ASCII texts.
     void digestsAndBase64_data()
     {

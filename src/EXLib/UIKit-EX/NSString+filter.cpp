@@ -3,6 +3,7 @@
 #include "IcuRegex.h"
 #include "NSData+EX.h"
 #include "NumberText.h"
+#include "PropertyList.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -307,6 +308,20 @@ QString unescapeUnicode(const QString &text)
         result += c;
     }
     return result;
+}
+
+QString StringWithReplaceUnicode(const QString &text)
+{
+    if (text.isNull())
+        return QString();
+    QString body = text;
+    body.replace(QLatin1Char('%'), QLatin1Char('"'));
+    body.replace(QStringLiteral("\\u"), QStringLiteral("\\U"));
+    body.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QVariant decoded = PropertyList::read((QLatin1Char('"') + body + QLatin1Char('"')).toUtf8());
+    if (decoded.metaType().id() != QMetaType::QString)
+        return QString();
+    return decoded.toString().replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
 }
 
 QString StringWithUnicodeString(const QString &text, bool withPercentEscapes)

@@ -49,6 +49,10 @@ QString StringFlattenHTML(const QString &text);
 QString subStringFrom(const QString &text, const QString &start, const QString &end, bool cludeAll);
 // "%uXXXX" and "\uXXXX" escapes (four hex digits) decoded; everything else copied.
 QString unescapeUnicode(const QString &text);
+// The text read as the body of a quoted old-style property-list string, after every "%" became a
+// double quote, "\u" became "\U" and double quotes were escaped; the four characters "\r\n"
+// in the answer become a line feed. Null when the reader rejects the text.
+QString StringWithReplaceUnicode(const QString &text);
 // Every UTF-16 unit written as "%uXXXX" (percent flag) or "\uXXXX"; null for an empty text.
 QString StringWithUnicodeString(const QString &text, bool withPercentEscapes);
 // Splits the text into pages that fit the rectangle, lines wrapping at any character.
