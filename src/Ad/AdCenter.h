@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+class GDTNativeAdExtended;
+class QTimer;
+#include <QWidget>
+
+// The app's one ad object: holds the ad accounts' key and ids, the presenting controllers, the
+// native-ad pool of the ad mediation and the banner container, and hands out the native-ad
+// loaders of the second ad network.
+//
+// This is its first form: configuration, the native pool's state and timer, the banner container
+// and the loader hand-out rules. The ad mediation's stand-in (ads from the configured feed) comes
+// with the advertising subsystem; until then no batch is asked for and the pool stays empty.
+class AdCenter : public QObject {
+    Q_OBJECT
+public:
+    // The shared centre, made on first use under a class-wide lock.
+    static AdCenter *defaultCenter();
+    // Releases the shared centre after releasing its ads; the next defaultCenter() makes a new one.
+    static void releaseCenter();
+
+    void setMGLicense(const QString &license);
+    QString MGLicenseKey() const { return m_license; }
+    void setCellAdsID(const QString &id);
+    QString cellAdsID() const { return m_cellAdsID; }
+    void setWebAdsID(const QString &id);
+    QString webAdsID() const { return m_webAdsID; }
+    void setGdtAppId(const QString &id);
+    QString gdtAppId() const { return m_gdtAppId; }
+    void setGdtCellAdsId(const QString &id);
+    QString gdtCellAdsId() const { return m_gdtCellAdsId; }
+    void setGdtWebAdsId(const QString &id);
+    QString gdtWebAdsId() const { return m_gdtWebAdsId; }
+
+    // The controllers from which ads present their screens (first choice, then the app's root).
+    void setRootViewController(QObject *controller);
+    QObject *adRootViewController() const { return m_rootViewController; }
+    void setAppRootViewController(QObject *controller);
+    QObject *adAppRootViewController() const { return m_appRootViewController; }
+
+    // Once, and only with a presenting controller: sets the native loader up and empties the
+    // pool and the shown list.
+    void initMoGoNativeAds();
+    bool isLoadNativeAds() const { return m_nativeLoaded; }
+    // Starts the native refresh: a repeating 60 s timer that also fires at once; a second call
+    // while it runs does nothing.
+    void load();
+    bool isNativeRefreshRunning() const { return m_nativeLoadTimer != nullptr; }
+    // Banners wait for an explicit request; the app never makes one at start.
+    void startAdRequest();
+
+    // The banner container, read under the centre's lock.
+    QWidget *getContainerView();
+    // A banner has been received and sits in a view.
+    bool isLoadAd() const;
+
+    // A new loader of the second ad network for list cells (type 0) or thread pages (other
+    // types), not yet loading; null without that network's app id or with a placement id of at
+    // most one character. The caller owns it.
+    GDTNativeAdExtended *getGDTNativeAdsForType(int type) const;
+
+    // Ends every ad: the native pool, and a shown banner container is taken off its view (and
+    // the removal announced).
+    void releaseAd();
+
+private:
+    AdCenter();
+    ~AdCenter() override;
+    void startAdsUpdate();
+    void stopAdsUpdate();
+    void loadNativeAds();
+    void clearMogoNativeAds();
+
+    QString m_license;
+    QString m_cellAdsID;
+    QString m_webAdsID;
+    QString m_gdtAppId;
+    QString m_gdtCellAdsId;
+    QString m_gdtWebAdsId;
+    QPointer<QObject> m_rootViewController;
+    QPointer<QObject> m_appRootViewController;
+
+    bool m_nativeLoaded = false;
+    bool m_isNativeLoading = false;
+    QList<QVariantMap> m_nativeInfoAds;
+    QList<QVariantMap> m_didShowNativeInfoAds;
+    QTimer *m_nativeLoadTimer = nullptr;
+
+    QSize m_bgSize;
+    QPointer<QWidget> m_containerView;
+    bool m_bannerLoaded = false;
+    QMutex m_containerLock;
+};

@@ -1,0 +1,350 @@
+#include "Settings.h"
+
+#include "AppPaths.h"
+#include "BBSLoginCenter.h"
+#include "BBSUser.h"
+#include "DelayedPerform.h"
+#include "NotificationCenter.h"
+#include "UIColor+ex.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace {
+const QString kBlackListChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
+const QString kFilterPostersFile = QStringLiteral("filterposters");
+constexpr int kSaveSoonMs = 1000;
+
+constexpr qint64 kDefaultBrightness = 80;
+
+bool isBrightnessInRange(qint64 brightness)
+{
+    return brightness >= 50 && brightness <= 255;
+}
+
+QColor colour(const char *text)
+{
+    return UIColor_ex::vl_colorWithString(QString::fromLatin1(text));
+}
+
+QColor grey(double level)
+{
+    return QColor::fromRgbF(float(level), float(level), float(level), 1.0f);
+}
+
+Settings *g_defaultSetting = nullptr;
+} // namespace
+
+Settings *Settings::defaultSetting()
+{
+    if (g_defaultSetting)
+        return g_defaultSetting;
+    // Archive loading comes with the user defaults (below, once wired).
+    g_defaultSetting = new Settings;
+    return g_defaultSetting;
+}
+
+Settings::Settings(QObject *parent) : QObject(parent)
+{
+    commonSetUp();
+}
+
+Settings::~Settings()
+{
+    if (g_defaultSetting == this)
+        g_defaultSetting = nullptr;
+}
+
+void Settings::commonSetUp()
+{
+    if (!isBrightnessInRange(m_brightness))
+        m_brightness = kDefaultBrightness;
+    m_threadColors = {colour("FFFFFFFF"), colour("FCFFFCFF"), colour("F9F9EBFF"), colour("FDF7FCFF")};
+    m_threadColors_op = {colour("F7F7F7FF"), colour("F8FDF8FF"), colour("f7f7e0FF"), colour("F4E8F2FF")};
+    udpateColors();
+    NotificationCenter::defaultCenter().addObserver(this, kBlackListChanged,
+        [this](const Notification &notification) { blackListChangedNotification(notification); });
+}
+
+void Settings::udpateColors()
+{
+    if (m_night) {
+        m_backgroundColor = colour("121212FF");
+        m_backgroundColor2 = colour("181818FF");
+        m_seperateColor = colour("282828FF");
+        m_line3D1 = colour("0A0A0AFF");
+        m_line3D2 = colour("1D1D1DFF");
+        m_navLine = colour("282828FF");
+        m_tabLine = colour("282828FF");
+        m_frontColor = grey(m_brightness / 255.0);
+        m_frontGrayColor = grey(m_brightness * 0.667 / 255.0);
+        m_hightLightColor = colour("282828FF");
+        m_blockColor = colour("202020FF");
+        m_borderColor = colour("282828FF");
+        return;
+    }
+    m_backgroundColor = colour("F7F7F7FF");
+    m_backgroundColor2 = Qt::white;
+    if (m_threadBKOption >= 0 && m_threadBKOption < m_threadColors.size()) {
+        m_backgroundColor2 = m_threadColors.at(int(m_threadBKOption));
+        if (m_threadBKOption < m_threadColors_op.size())
+            m_backgroundColor = m_threadColors_op.at(int(m_threadBKOption));
+    }
+    m_seperateColor = colour("C8C8C8FF");
+    m_line3D1 = colour("DEDEDEFF");
+    m_line3D2 = colour("FFFFFFFF");
+    m_navLine = colour("B2B2B2FF");
+    m_tabLine = colour("B2B2B2FF");
+    m_frontColor = grey(10 / 255.0);
+    m_frontGrayColor = grey(30 / 255.0);
+    m_hightLightColor = grey(220 / 255.0);
+    m_blockColor = Qt::white;
+    m_borderColor = grey(202 / 255.0);
+}
+
+void Settings::changed(const QString &key)
+{
+    scheduleSave();
+    Q_EMIT keyChanged(key);
+}
+
+void Settings::scheduleSave()
+{
+    if (m_decoding || this != g_defaultSetting)
+        return;
+    DelayedPerform::perform(this, QStringLiteral("saveSetting"), kSaveSoonMs, [this] { saveSetting(); });
+}
+
+void Settings::saveSetting()
+{
+    if (m_decoding)
+        return;
+    DelayedPerform::cancel(this, QStringLiteral("saveSetting"));
+    // Writing the archive under "setting" comes with the user defaults (once wired).
+    saveFilterPosters();
+}
+
+void Settings::didChangeUpdate()
+{
+    saveSetting();
+}
+
+void Settings::setUsername(const QString &username) { m_username = username; changed(QStringLiteral("username")); }
+void Settings::setPassword(const QString &password) { m_password = password; changed(QStringLiteral("password")); }
+
+void Settings::setLoadImage(bool loadImage)
+{
+    if (loadImage == m_loadImage)
+        return;
+    m_loadImage = loadImage;
+    saveSetting();
+    Q_EMIT keyChanged(QStringLiteral("loadImage"));
+}
+
+void Settings::setAutoFullScreen(bool value) { m_autoFullScreen = value; changed(QStringLiteral("autoFullScreen")); }
+void Settings::setEnableFastOperation(bool value) { m_enableFastOperation = value; changed(QStringLiteral("enableFastOperation")); }
+void Settings::setFontType(qint32 fontType) { m_fontType = fontType; changed(QStringLiteral("fontType")); }
+void Settings::setHistoryEntry(qint32 historyEntry) { m_historyEntry = historyEntry; changed(QStringLiteral("historyEntry")); }
+void Settings::setFilterOption(qint32 filterOption) { m_filterOption = filterOption; changed(QStringLiteral("filterOption")); }
+void Settings::setFavorOption(qint32 favorOption) { m_favorOption = favorOption; changed(QStringLiteral("favorOption")); }
+
+void Settings::applyNight(bool night)
+{
+    m_night = night;
+    udpateColors();
+}
+
+void Settings::setNight(bool night)
+{
+    applyNight(night);
+    saveSetting();
+    Q_EMIT keyChanged(QStringLiteral("night"));
+}
+
+void Settings::setBrightness(qint64 brightness)
+{
+    m_brightness = isBrightnessInRange(brightness) ? brightness : kDefaultBrightness;
+    if (m_night) {
+        m_frontColor = grey(m_brightness / 255.0);
+        m_frontGrayColor = grey(m_brightness * 0.667 / 255.0);
+    } else {
+        m_frontColor = grey(10 / 255.0);
+        m_frontGrayColor = grey(30 / 255.0);
+    }
+    changed(QStringLiteral("brightness"));
+}
+
+void Settings::setWebSliderLeft(qint64 webSliderLeft) { m_webSliderLeft = webSliderLeft; changed(QStringLiteral("webSliderLeft")); }
+void Settings::setHasWeather(bool hasWeather) { m_hasWeather = hasWeather; changed(QStringLiteral("hasWeather")); }
+void Settings::setUseGPSToLocalCity(bool value) { m_useGPSToLocalCity = value; changed(QStringLiteral("useGPSToLocalCity")); }
+void Settings::setFavorVersion(float favorVersion) { m_favorVersion = favorVersion; changed(QStringLiteral("favorVersion")); }
+void Settings::setCacheModal(qint32 cacheModal) { m_cacheModal = cacheModal; changed(QStringLiteral("cacheModal")); }
+void Settings::setShowTip1(bool showTip1) { m_showTip1 = showTip1; changed(QStringLiteral("showTip1")); }
+void Settings::setEnableFilter(bool enableFilter) { m_enableFilter = enableFilter; changed(QStringLiteral("enableFilter")); }
+
+void Settings::setThreadBKOption(qint64 option)
+{
+    m_threadBKOption = option;
+    if (m_night) {
+        m_backgroundColor2 = colour("181818FF");
+    } else if (option >= 0 && option < m_threadColors.size() && option < m_threadColors_op.size()) {
+        m_backgroundColor2 = m_threadColors.at(int(option));
+        m_backgroundColor = m_threadColors_op.at(int(option));
+    } else {
+        m_backgroundColor2 = Qt::white;
+    }
+    changed(QStringLiteral("threadBKOption"));
+}
+
+float Settings::screenBrightness() const
+{
+    return 1.0f;
+}
+
+void Settings::setScreenBrightness(float)
+{
+}
+
+int Settings::keyboardAppearance() const { return m_night ? 1 : 0; }
+int Settings::actionSheetStyle() const { return m_night ? 1 : 0; }
+int Settings::barStyle() const { return m_night ? 1 : 0; }
+int Settings::activityIndicatorViewStyle() const { return m_night ? 1 : 2; }
+
+QImage Settings::placeholderImage() const
+{
+    return QImage(AppPaths::resourceFile(m_night ? QStringLiteral("bbs_thumbnail_placeholder_nt.png")
+                                                 : QStringLiteral("bbs_thumbnail_placeholder.png")));
+}
+
+QString Settings::threadCssModel() const
+{
+    return m_night ? QStringLiteral("night") : QStringLiteral("day%1").arg(m_threadBKOption);
+}
+
+QColor Settings::titleSelectedColor() const
+{
+    return colour("A54A00FF");
+}
+
+QFont Settings::readedTextFont() const
+{
+    QFont font;
+    font.setPointSizeF(15);
+    return font;
+}
+
+QColor Settings::cellNameDayColor() const
+{
+    return UIColor_ex::lightGrayExColor();
+}
+
+QColor Settings::cellTitleTextAtNightVisitedColor() const
+{
+    const float level = float(m_brightness * 0.75 / 255.0);
+    return QColor::fromRgbF(level, level, level, 0.55f);
+}
+
+std::shared_ptr<BBSUser> Settings::currentUser() const
+{
+    return BBSLoginCenter::loginCenter()->currentUser();
+}
+
+std::shared_ptr<BBSAuthor> Settings::currentUserAuthor() const
+{
+    return currentUser()->showAuthor();
+}
+
+bool Settings::isLogined() const
+{
+    return currentUser()->logined();
+}
+
+QList<QNetworkCookie> Settings::requestUseCustomCookies() const
+{
+    return BBSLoginCenter::loginCenter()->mLoginResCookie();
+}
+
+QString Settings::EULA() const
+{
+    return currentUser()->EULA();
+}
+
+bool Settings::isHaveUserNameAndPwd() const
+{
+    return !m_username.isEmpty() && !m_password.isEmpty();
+}
+
+QStringList Settings::filterPosters()
+{
+    QMutexLocker locker(&m_filterLock);
+    if (!m_filterPostersLoaded) {
+        m_filterPostersLoaded = true;
+        // Reading the archived list from Documents "filterposters" comes with the keyed archive.
+    }
+    return m_filterPosters;
+}
+
+void Settings::setFilterPosters(const QStringList &posters)
+{
+    QMutexLocker locker(&m_filterLock);
+    m_filterPostersLoaded = true;
+    m_filterPosters = posters;
+}
+
+bool Settings::isFilterPoster(const QString &name)
+{
+    if (name.isNull())
+        return false;
+    QMutexLocker locker(&m_filterLock);
+    return filterPosters().contains(name);
+}
+
+void Settings::addFilterPoster(const QString &name)
+{
+    if (name.isNull())
+        return;
+    QMutexLocker locker(&m_filterLock);
+    filterPosters();
+    m_filterPosters.append(name);
+}
+
+void Settings::removeFilterPoster(const QString &name)
+{
+    if (name.isNull())
+        return;
+    QMutexLocker locker(&m_filterLock);
+    filterPosters();
+    m_filterPosters.removeAll(name);
+}
+
+void Settings::saveFilterPosters()
+{
+    const QStringList posters = filterPosters();
+    Q_UNUSED(posters);
+    // Archived to Documents "filterposters" once the keyed archive is wired.
+}
+
+QStringList Settings::getFilterPosters()
+{
+    return filterPosters();
+}
+
+void Settings::upFilterPosters(const QStringList &posters)
+{
+    setFilterPosters(posters);
+    saveFilterPosters();
+}
+
+void Settings::blackListChangedNotification(const Notification &notification)
+{
+    const QVariant &object = notification.object;
+    if (object.typeId() == QMetaType::QStringList) {
+        upFilterPosters(object.toStringList());
+    } else if (object.typeId() == QMetaType::QVariantList) {
+        QStringList posters;
+        const QVariantList list = object.toList();
+        for (const QVariant &entry : list)
+            posters.append(entry.toString());
+        upFilterPosters(posters);
+    }
+}
