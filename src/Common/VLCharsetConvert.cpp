@@ -2,6 +2,7 @@
 
 #include "IcuRegex.h"
 #include "IcuTextCodec.h"
+#include "NSString+filter.h"
 
 #include <QDebug>
 
@@ -287,8 +288,7 @@ QString VLCharsetConvert::IANANameFromScanHTMLData(const QByteArray &data)
         const IcuRegex::Match match = pattern.match(page);
         if (!match.hasMatch)
             continue;
-        // The capture holds only letters, digits, '|' and '-', so no control characters to strip.
-        const QString name = match.captured(2).trimmed();
+        const QString name = NSString_filter::filterControlString(match.captured(2));
         if (name.size() >= 2 && name.size() <= 9)
             return name;
     }
