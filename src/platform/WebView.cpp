@@ -1,0 +1,507 @@
+#include "WebView.h"
+
+#include "WebChannelBridge.h"
+#include "WebViewPage.h"
+#include "WebViewScrollView.h"
+
+#include <QAction>
+#include <QChildEvent>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Chromium takes a page handed over in one piece only as a data: URL of at most 2 MiB, and the
+// HTML goes into it percent-encoded (a Chinese character takes nine bytes there).
+constexpr qsizetype kDataUrlLimit = 2 * 1024 * 1024 - 64;
+const char *const kBlankDocument = "<!DOCTYPE html><html><head></head><body></body></html>";
+
+WebViewNavigation::Type navigationTypeOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebViewNavigation::Type::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebViewNavigation::Type::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebViewNavigation::Type::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebViewNavigation::Type::Reload;
+    default:  // typed by the owner, redirects, script
+        return WebViewNavigation::Type::Other;
+    }
+}
+
+QString errorDomainText(QWebEngineLoadingInfo::ErrorDomain domain)
+{
+    switch (domain) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return QStringLiteral("net");
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return QStringLiteral("certificate");
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        return QStringLiteral("http");
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        return QStringLiteral("ftp");
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return QStringLiteral("dns");
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return QStringLiteral("http-status");
+    default:
+        return QStringLiteral("internal");
+    }
+}
+
+// JSON text of a list of values, without the brackets: the arguments of a script call.
+QString jsonArguments(const QVariantList &values)
+{
+    const QByteArray json = QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+} // namespace
+
+WebView::WebView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_page = new WebViewPage(this);
+    m_page->setNavigationHook([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        return acceptNavigation(url, type, isMainFrame);
+    });
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+
+    m_engine = new QWebEngineView(this);
+    m_engine->setPage(m_page);
+    m_engine->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_engine->installEventFilter(this);
+    connect(m_engine, &QWidget::customContextMenuRequested, this, &WebView::showEditMenu);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_engine);
+
+    m_bridge = WebChannelBridge::install(m_page);
+    connect(m_bridge, &WebChannelBridge::navigationCaught, this, &WebView::followCaughtNavigation);
+    m_scrollView = new WebViewScrollView(m_page, this);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
+    watchInputWidget();
+}
+
+WebView::~WebView()
+{
+    // Nothing the page says while it goes may reach a half-destroyed view.
+    m_page->setNavigationHook({});
+    m_page->disconnect(this);
+    delete std::exchange(m_engine, nullptr);
+    delete std::exchange(m_page, nullptr);
+}
+
+void WebView::setDelegate(WebViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject *>(delegate);
+    m_delegateIsObject = m_delegateObject != nullptr;
+}
+
+WebViewDelegate *WebView::delegate() const
+{
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+void WebView::loadHTMLString(const QString &html, const QUrl &baseUrl)
+{
+    m_htmlBaseUrl = baseUrl;
+    m_htmlRequestPending = true;
+    const QByteArray utf8 = html.toUtf8();
+    if (utf8.toPercentEncoding().size() <= kDataUrlLimit) {
+        m_largeHtml.clear();
+        m_page->setHtml(html, baseUrl);
+        return;
+    }
+    m_largeHtml = html;
+    m_page->setHtml(QString::fromLatin1(kBlankDocument), baseUrl);
+}
+
+void WebView::loadRequest(const QWebEngineHttpRequest &request)
+{
+    m_largeHtml.clear();
+    m_htmlRequestPending = false;
+    m_page->load(request);
+}
+
+void WebView::loadUrl(const QUrl &url)
+{
+    loadRequest(QWebEngineHttpRequest(url));
+}
+
+void WebView::reload()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebView::stopLoading()
+{
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+bool WebView::canGoBack() const
+{
+    return m_page->history()->canGoBack();
+}
+
+bool WebView::canGoForward() const
+{
+    return m_page->history()->canGoForward();
+}
+
+void WebView::goBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebView::goForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+QUrl WebView::url() const
+{
+    return m_page->url();
+}
+
+QString WebView::title() const
+{
+    return m_page->title();
+}
+
+QString WebView::selectedText() const
+{
+    return m_page->selectedText();
+}
+
+bool WebView::hasSelection() const
+{
+    return m_page->hasSelection();
+}
+
+void WebView::copySelection()
+{
+    m_page->triggerAction(QWebEnginePage::Copy);
+}
+
+void WebView::evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done)
+{
+    if (done)
+        m_page->runJavaScript(script, QWebEngineScript::MainWorld, std::move(done));
+    else
+        m_page->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+QVariant WebView::evaluateJavaScriptAndWait(const QString &script, int timeoutMs, bool *answered)
+{
+    // Shared with the callback, which may still come after the wait has given up.
+    struct Wait {
+        QVariant value;
+        bool answered = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto wait = std::make_shared<Wait>();
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [wait](const QVariant &value) {
+        wait->value = value;
+        wait->answered = true;
+        if (wait->loop)
+            wait->loop->quit();
+    });
+    if (!wait->answered) {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(qMax(0, timeoutMs));
+        wait->loop = &loop;
+        // Input waits: a click that arrived meanwhile must not act on a page we are reading.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        wait->loop = nullptr;
+    }
+    if (answered)
+        *answered = wait->answered;
+    return wait->answered ? wait->value : QVariant();
+}
+
+QString WebView::stringByEvaluatingJavaScript(const QString &script, int timeoutMs)
+{
+    return scriptAnswerText(evaluateJavaScriptAndWait(script, timeoutMs));
+}
+
+QString WebView::scriptCall(const QString &function, const QVariantList &arguments)
+{
+    return function + QLatin1Char('(') + jsonArguments(arguments) + QStringLiteral(");");
+}
+
+QString WebView::scriptAnswerText(const QVariant &answer)
+{
+    switch (answer.typeId()) {
+    case QMetaType::QString:
+        return answer.toString();
+    case QMetaType::Bool:
+        return answer.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(answer.toLongLong());
+    case QMetaType::Double:
+        return QString::number(answer.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return QString();
+    }
+}
+
+void WebView::setMenuItems(const QList<QAction *> &items)
+{
+    m_menuItems = items;
+}
+
+QList<QAction *> WebView::editMenuActions() const
+{
+    // What the context at hand allows: Chromium's own flags for the last menu request when there
+    // is one, else the selection and the focused field.
+    bool canCut = false, canCopy = false, canPaste = false;
+    if (const QWebEngineContextMenuRequest *request = m_engine->lastContextMenuRequest()) {
+        const auto flags = request->editFlags();
+        canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
+        canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy);
+        canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
+    } else {
+        canCopy = hasSelection();
+        canCut = canCopy && isEditingText();
+        canPaste = isEditingText();
+    }
+    QList<QAction *> actions;
+    const auto offer = [&](QWebEnginePage::WebAction action, bool possible) {
+        if (possible && canPerformAction(action))
+            actions.append(m_page->action(action));
+    };
+    offer(QWebEnginePage::Cut, canCut);
+    offer(QWebEnginePage::Copy, canCopy);
+    offer(QWebEnginePage::Paste, canPaste);
+    offer(QWebEnginePage::SelectAll, true);
+    if (hasSelection())
+        actions.append(m_menuItems);
+    return actions;
+}
+
+bool WebView::canPerformAction(QWebEnginePage::WebAction action) const
+{
+    Q_UNUSED(action);
+    return true;
+}
+
+bool WebView::isEditingText() const
+{
+    return m_bridge && m_bridge->isEditingText();
+}
+
+QWidget *WebView::inputWidget() const
+{
+    return m_inputWidget;
+}
+
+QWebEnginePage *WebView::page() const
+{
+    return m_page;
+}
+
+void WebView::setUserAgentForAllWebViews(const QString &userAgent)
+{
+    QWebEngineProfile::defaultProfile()->setHttpUserAgent(userAgent);
+}
+
+bool WebView::inputEvent(QEvent *event)
+{
+    Q_UNUSED(event);
+    return false;
+}
+
+bool WebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_engine && m_engine) {
+        // Chromium's input widget comes and goes with the page's renderer.
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            watchInputWidget();
+        return false;
+    }
+    if (watched == m_inputWidget && watched)
+        return inputEvent(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebView::watchInputWidget()
+{
+    QWidget *widget = m_engine->focusProxy();
+    if (!widget || widget == m_inputWidget)
+        return;
+    if (m_inputWidget)
+        m_inputWidget->removeEventFilter(this);
+    m_inputWidget = widget;
+    widget->installEventFilter(this);
+}
+
+bool WebView::acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    WebViewNavigation navigation;
+    navigation.type = navigationTypeOf(type);
+    navigation.mainFrame = isMainFrame;
+    navigation.urlText = url.toString(QUrl::FullyEncoded);
+    if (isMainFrame && m_htmlRequestPending && url.scheme() == QLatin1String("data")) {
+        // Our own HTML load: the owner knows it by its base URL.
+        m_htmlRequestPending = false;
+        navigation.urlText = m_htmlBaseUrl.toString(QUrl::FullyEncoded);
+        navigation.type = WebViewNavigation::Type::Other;
+    } else if (isMainFrame && !m_approvedUrl.isEmpty() && url == m_approvedUrl) {
+        // A caught link the owner allowed a moment ago: not asked twice.
+        m_approvedUrl.clear();
+        return true;
+    }
+    const bool allowed = askDelegate(navigation);
+    if (!allowed && isMainFrame) {
+        m_refusedUrls.append(url);
+        if (m_refusedUrls.size() > 16)
+            m_refusedUrls.removeFirst();
+    }
+    return allowed;
+}
+
+bool WebView::askDelegate(const WebViewNavigation &navigation)
+{
+    WebViewDelegate *d = delegate();
+    return d ? d->webViewShouldStartLoad(this, navigation) : true;
+}
+
+void WebView::followCaughtNavigation(const QString &urlText, bool linkClicked)
+{
+    WebViewNavigation navigation;
+    navigation.urlText = urlText;
+    navigation.type = linkClicked ? WebViewNavigation::Type::LinkClicked : WebViewNavigation::Type::Other;
+    if (!askDelegate(navigation))
+        return;
+    // Allowed: the page follows it here (never in a new window). A text that is no address
+    // leads nowhere, as Chromium could not load it.
+    const QUrl url = navigation.url();
+    if (!url.isValid())
+        return;
+    m_approvedUrl = url;
+    m_page->runJavaScript(scriptCall(QStringLiteral("location.assign"), {url.toString(QUrl::FullyEncoded)}),
+                          QWebEngineScript::MainWorld);
+}
+
+void WebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    const qsizetype refused = m_refusedUrls.indexOf(info.url());
+    if (refused >= 0) {
+        // Chromium announces a navigation it was told not to make; the owner never asked for it.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_refusedUrls.removeAt(refused);
+        return;
+    }
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_writingLargeHtml = false;
+        reportStart();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        if (!m_largeHtml.isEmpty())
+            writeLargeHtml();
+        else if (!m_writingLargeHtml)
+            reportFinish();
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus: {
+        m_largeHtml.clear();
+        m_writingLargeHtml = false;
+        WebViewLoadError error;
+        error.urlText = info.url().toString(QUrl::FullyEncoded);
+        // ERR_ABORTED is Chromium's word for a load replaced by the next one.
+        const bool cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == -3;
+        error.code = cancelled ? WebViewLoadError::Cancelled : info.errorCode();
+        error.domain = errorDomainText(info.errorDomain());
+        error.description = info.errorString();
+        reportFailure(error);
+        break;
+    }
+    }
+}
+
+void WebView::writeLargeHtml()
+{
+    const QString html = std::exchange(m_largeHtml, QString());
+    m_writingLargeHtml = true;
+    const QString script = QStringLiteral("document.open();")
+        + scriptCall(QStringLiteral("document.write"), {html}) + QStringLiteral("document.close();");
+    QPointer<WebView> self(this);
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [self](const QVariant &) {
+        // A load started meanwhile has taken over; its own finish will be reported.
+        if (self && self->m_writingLargeHtml) {
+            self->m_writingLargeHtml = false;
+            self->reportFinish();
+        }
+    });
+}
+
+void WebView::reportStart()
+{
+    m_loading = true;
+    if (m_bridge)
+        m_bridge->clearEditingText();
+    watchInputWidget();
+    if (WebViewDelegate *d = delegate())
+        d->webViewDidStartLoad(this);
+    Q_EMIT loadStarted();
+}
+
+void WebView::reportFinish()
+{
+    m_loading = false;
+    if (WebViewDelegate *d = delegate())
+        d->webViewDidFinishLoad(this);
+    Q_EMIT loadFinished();
+}
+
+void WebView::reportFailure(const WebViewLoadError &error)
+{
+    m_loading = false;
+    if (WebViewDelegate *d = delegate())
+        d->webViewDidFailLoad(this, error);
+    Q_EMIT loadFailed(error);
+}
+
+void WebView::showEditMenu(const QPoint &position)
+{
+    const QList<QAction *> actions = editMenuActions();
+    if (actions.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.addActions(actions);
+    menu.exec(m_engine->mapToGlobal(position));
+}

@@ -1,0 +1,286 @@
+// The platform web view: the navigation hook hears every link and window.open target with its
+// exact text (also those Chromium drops), loads report start, finish and failure once each,
+// large pages load, and script answers come back, at once or at their time-out.
+#include "MolanTest.h"
+#include "SampleForum.h"
+#include "WebView.h"
+#include "WebViewScrollView.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QWebEngineHttpRequest>
+
+namespace {
+
+class RecordingDelegate : public WebViewDelegate {
+public:
+    bool webViewShouldStartLoad(WebView *, const WebViewNavigation &navigation) override
+    {
+        asked.append(navigation);
+        return allow ? allow(navigation) : false;
+    }
+    void webViewDidStartLoad(WebView *) override { ++started; }
+    void webViewDidFinishLoad(WebView *) override { ++finished; }
+    void webViewDidFailLoad(WebView *, const WebViewLoadError &error) override { failures.append(error); }
+
+    std::function<bool(const WebViewNavigation &)> allow;
+    QList<WebViewNavigation> asked;
+    int started = 0;
+    int finished = 0;
+    QList<WebViewLoadError> failures;
+};
+
+const QUrl kThreadUrl(QStringLiteral("http://bbs.molan.test/m/post-1-2-1.shtml"));
+
+// The centre of an element of the page, in the web view's coordinates.
+QPoint centreOf(WebView &view, const QString &id)
+{
+    const QString json = view.stringByEvaluatingJavaScript(
+        QStringLiteral("JSON.stringify(document.getElementById('%1').getBoundingClientRect())").arg(id));
+    const QJsonObject box = QJsonDocument::fromJson(json.toUtf8()).object();
+    return QPoint(int(box.value(QStringLiteral("x")).toDouble() + box.value(QStringLiteral("width")).toDouble() / 2),
+                  int(box.value(QStringLiteral("y")).toDouble() + box.value(QStringLiteral("height")).toDouble() / 2));
+}
+
+bool loadAndWait(WebView &view, const QString &html, const QUrl &base)
+{
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.loadHTMLString(html, base);
+    return finished.wait(20000);
+}
+
+} // namespace
+
+class TestWebView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+
+    void clickedPseudoLinksReachTheHookWithTheirExactText()
+    {
+        struct Row {
+            const char *name;
+            QString element;   // what the page holds; the click lands on it
+            QString expected;  // the text the hook must hear
+            WebViewNavigation::Type type;
+        };
+        using T = WebViewNavigation::Type;
+        const QString uuid = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+        const QList<Row> rows = {
+            {"only the owner", QStringLiteral("<a href=\"http://toguser\">只看楼主</a>"), QStringLiteral("http://toguser/"), T::LinkClicked},
+            {"author, id past any port", QStringLiteral("<a href=\"http://author:123456\">a</a>"), QStringLiteral("http://author:123456"), T::LinkClicked},
+            {"author, id that reads as a port", QStringLiteral("<a href=\"http://author:12345\">a</a>"), QStringLiteral("http://author:12345/"), T::LinkClicked},
+            {"reply", QStringLiteral("<a class=\"reply\" href=\"http://reply:%1\">回复</a>").arg(uuid), QStringLiteral("http://reply:") + uuid, T::LinkClicked},
+            {"report", QStringLiteral("<a class=\"reply\" href=\"http://report:%1\">举报</a>").arg(uuid), QStringLiteral("http://report:") + uuid, T::LinkClicked},
+            {"message", QStringLiteral("<a href=\"http://msg:2d0e\">m</a>"), QStringLiteral("http://msg:2d0e"), T::LinkClicked},
+            {"refresh", QStringLiteral("<a class=\"linkbtn\" href=\"http://refresh\">刷新</a>"), QStringLiteral("http://refresh/"), T::LinkClicked},
+            {"next", QStringLiteral("<a class=\"linkbtn\" href=\"http://next\">下页</a>"), QStringLiteral("http://next/"), T::LinkClicked},
+            {"last", QStringLiteral("<a href=\"http://last\">末页</a>"), QStringLiteral("http://last/"), T::LinkClicked},
+            {"back", QStringLiteral("<a href=\"http://back\">返回</a>"), QStringLiteral("http://back/"), T::LinkClicked},
+            {"native ad", QStringLiteral("<a class=\"adc\" href=\"http://clickads\"><div>推广</div></a>"), QStringLiteral("http://clickads/"), T::LinkClicked},
+            {"second network ad", QStringLiteral("<a class=\"adc\" href=\"http://clickads_gdt\"><div>推广</div></a>"), QStringLiteral("http://clickads_gdt/"), T::LinkClicked},
+            {"picture placeholder", QStringLiteral("<a class=\"append\" href=\"http://showimg/1a2b\" onclick=\"this.dataset.shown=1;\">图片设置不下载，请点击查看</a>"), QStringLiteral("http://showimg/1a2b"), T::LinkClicked},
+            {"relative link", QStringLiteral("<a href=\"post-1-2-2.shtml\">2</a>"), QStringLiteral("http://bbs.molan.test/m/post-1-2-2.shtml"), T::LinkClicked},
+            {"outside link", QStringLiteral("<a href=\"http://www.example.test/a?q=中\">x</a>"), QStringLiteral("http://www.example.test/a?q=%E4%B8%AD"), T::LinkClicked},
+            {"link to a new window", QStringLiteral("<a target=\"_blank\" href=\"http://www.example.test/new\">n</a>"), QStringLiteral("http://www.example.test/new"), T::LinkClicked},
+            {"original page button", QStringLiteral("<div class=\"longbtn\" onClick=\"window.open('http://weborg','_blank');\">查看原文</div>"), QStringLiteral("http://weborg/"), T::Other},
+            {"more button", QStringLiteral("<div class=\"longbtn\" onClick=\"window.open('http://rbox','_blank');\">更多精彩</div>"), QStringLiteral("http://rbox/"), T::Other},
+            {"picture opened by the page", QStringLiteral("<span onclick=\"showImage(this)\" data-src=\"http://bbs.molan.test/pic/1.jpg\">图</span>"), QStringLiteral("showimg:http://bbs.molan.test/pic/1.jpg"), T::Other},
+        };
+
+        QString body;
+        for (int i = 0; i < rows.size(); ++i)
+            body += QStringLiteral("<div style=\"height:28px\" id=\"row%1\">%2</div>").arg(i).arg(rows.at(i).element);
+        const QString html = QStringLiteral(
+            "<html><head><meta charset=\"utf-8\"><title>帖子</title><script>"
+            "function showImage(obj) { window.open('showimg:' + obj.dataset.src); }"
+            "</script></head><body style=\"margin:0\"><div id=\"marker\"></div>%1</body></html>").arg(body);
+
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &n) { return n.urlText == kThreadUrl.toString(); };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(loadAndWait(view, html, kThreadUrl));
+        QVERIFY(view.inputWidget());
+        delegate.allow = {};  // from here on every navigation is refused
+        const int asksBefore = delegate.asked.size();
+
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &row = rows.at(i);
+            const QString id = QStringLiteral("row%1").arg(i);
+            QWidget *input = view.inputWidget();
+            // The click lands on the element's first child (the link), as a reader's would.
+            const QString target = view.stringByEvaluatingJavaScript(
+                QStringLiteral("var r = document.getElementById('%1'); r.firstElementChild.id = '%1c'; '%1c'").arg(id));
+            const QPoint at = centreOf(view, target);
+            QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY2_WITH_TIMEOUT(delegate.asked.size() > asksBefore + i, row.name, 5000);
+            const WebViewNavigation heard = delegate.asked.last();
+            QVERIFY2(heard.urlText == row.expected,
+                     qPrintable(QStringLiteral("%1: heard %2").arg(QLatin1String(row.name), heard.urlText)));
+            QVERIFY2(heard.type == row.type, row.name);
+            QVERIFY2(heard.mainFrame, row.name);
+            // Refused: the page is the one loaded, not Chromium's blocked page.
+            QVERIFY2(view.url() == kThreadUrl, qPrintable(view.url().toString()));
+            QVERIFY2(view.stringByEvaluatingJavaScript(QStringLiteral("document.getElementById('marker') !== null")) == QLatin1String("true"), row.name);
+        }
+        // One question per click, no load reported for any refused one.
+        QCOMPARE(delegate.asked.size(), asksBefore + rows.size());
+        QCOMPARE(delegate.started, 1);
+        QCOMPARE(delegate.finished, 1);
+        QVERIFY(delegate.failures.isEmpty());
+        QCOMPARE(view.title(), QStringLiteral("帖子"));
+    }
+
+    void loadsReportStartAndFinishOnceAndRefusedOnesNothing()
+    {
+        SampleForum &forum = TestEnvironment::forum();
+        forum.addRoute(QStringLiteral("web.molan.test"), QStringLiteral("/page.html"), [](const SampleRequest &) {
+            return SampleResponse::html(QStringLiteral("<html><head><title>外页</title></head><body>页</body></html>"));
+        });
+        forum.setFault(QStringLiteral("web.molan.test"), QStringLiteral("/gone.html"), SampleForum::Fault::Drop);
+        forum.clearLog();
+        const QString userAgent = QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_9_1) AppleWebKit/537 (KHTML, like Gecko) Chrome/30.1.2.3 Safari/537");
+        WebView::setUserAgentForAllWebViews(userAgent);
+
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &n) { return !n.urlText.contains(QLatin1String("refused")); };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(800, 600);
+        view.show();
+        QSignalSpy finished(&view, &WebView::loadFinished);
+        QSignalSpy failed(&view, &WebView::loadFailed);
+
+        // A request with the owner's headers, through the app's proxy, with the app's User-Agent.
+        QWebEngineHttpRequest request(QUrl(QStringLiteral("http://web.molan.test/page.html")));
+        request.setHeader("Cookie", "a=1; b=2");
+        view.loadRequest(request);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(view.title(), QStringLiteral("外页"));
+        QCOMPARE(delegate.asked.size(), 1);
+        QCOMPARE(delegate.asked.first().urlText, QStringLiteral("http://web.molan.test/page.html"));
+        QCOMPARE(delegate.asked.first().type, WebViewNavigation::Type::Other);
+        const auto seen = forum.requestsTo(QStringLiteral("web.molan.test"), QStringLiteral("/page.html"));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().header("Cookie"), QByteArray("a=1; b=2"));
+        QCOMPARE(QString::fromUtf8(seen.first().header("User-Agent")), userAgent);
+
+        // A link the owner refuses: asked once, nothing loads, nothing is reported.
+        QCOMPARE(delegate.started, 1);
+        view.evaluateJavaScript(QStringLiteral("location.href = 'http://web.molan.test/refused.html';"));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.asked.size(), 2, 5000);
+        QTest::qWait(300);
+        QCOMPARE(delegate.started, 1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(view.url(), QUrl(QStringLiteral("http://web.molan.test/page.html")));
+
+        // A caught link (a new-window target) that the owner allows opens here, asked only once.
+        view.evaluateJavaScript(QStringLiteral(
+            "var a = document.createElement('a'); a.href = '/page.html?again'; a.target = '_blank';"
+            "document.body.appendChild(a); a.click();"));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(view.url(), QUrl(QStringLiteral("http://web.molan.test/page.html?again")));
+        QCOMPARE(delegate.asked.size(), 3);
+        QCOMPARE(delegate.asked.last().type, WebViewNavigation::Type::LinkClicked);
+
+        // A page whose connection drops fails once, as no cancellation.
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/gone.html")));
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(delegate.failures.size(), 1);
+        QVERIFY(!delegate.failures.first().isCancelled());
+        QCOMPARE(delegate.started, 3);
+        QCOMPARE(delegate.finished, 2);
+        forum.clearFaults();
+    }
+
+    void htmlLargerThanChromiumTakesInOnePieceLoadsWhole()
+    {
+        // About 3.5 MB of Chinese text: far past what a data: URL can carry.
+        const QString post = QStringLiteral("<p>墨岚论坛的帖子正文，第%1段。</p>");
+        QString body;
+        for (int i = 0; i < 60000; ++i)
+            body += post.arg(i);
+        const QString html = QStringLiteral("<html><head><title>长帖</title><script>function setSection(id, v) {"
+                                            "document.getElementById(id).innerHTML = v; }</script></head>"
+                                            "<body><div id=\"postwrap\">%1</div></body></html>").arg(body);
+        QVERIFY(html.toUtf8().size() > 3 * 1000 * 1000);
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &) { return true; };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(loadAndWait(view, html, kThreadUrl));
+        QCOMPARE(delegate.started, 1);
+        QCOMPARE(delegate.finished, 1);
+        QCOMPARE(delegate.asked.size(), 1);
+        QCOMPARE(delegate.asked.first().urlText, kThreadUrl.toString());
+        QCOMPARE(view.stringByEvaluatingJavaScript(QStringLiteral("document.querySelectorAll('p').length")), QStringLiteral("60000"));
+        QCOMPARE(view.stringByEvaluatingJavaScript(QStringLiteral("document.baseURI")), kThreadUrl.toString());
+        QCOMPARE(view.title(), QStringLiteral("长帖"));
+        // The page's own functions are there, and content goes in as JSON-encoded arguments.
+        const QString tricky = QStringLiteral("it's \"quoted\"\\ and\n</script> 中文");
+        view.evaluateJavaScript(WebView::scriptCall(QStringLiteral("setSection"), {QStringLiteral("postwrap"), tricky.toHtmlEscaped()}));
+        QTRY_COMPARE_WITH_TIMEOUT(view.stringByEvaluatingJavaScript(QStringLiteral("document.getElementById('postwrap').textContent")), tricky, 5000);
+        QTest::qWait(200);
+        QCOMPARE(delegate.finished, 1);
+    }
+
+    void waitingEvaluationAnswersOrReturnsAtItsTimeOut()
+    {
+        WebView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(loadAndWait(view, QStringLiteral("<html><body><p id=\"p\">x</p></body></html>"), kThreadUrl));
+
+        bool answered = false;
+        QCOMPARE(view.evaluateJavaScriptAndWait(QStringLiteral("6 * 7"), 5000, &answered).toInt(), 42);
+        QVERIFY(answered);
+
+        // The page is busy for 4 s: the wait gives up at its time-out, long before the page answers.
+        QElapsedTimer clock;
+        clock.start();
+        const QVariant late = view.evaluateJavaScriptAndWait(
+            QStringLiteral("var t = Date.now(); while (Date.now() - t < 4000) {} 'late'"), 300, &answered);
+        const qint64 waited = clock.elapsed();
+        QVERIFY(!answered);
+        QVERIFY(!late.isValid());
+        QVERIFY2(waited >= 290 && waited < 3500, qPrintable(QString::number(waited)));
+        // The late answer, when it comes, lands nowhere; the page answers again afterwards.
+        QTRY_COMPARE_WITH_TIMEOUT(view.stringByEvaluatingJavaScript(QStringLiteral("document.getElementById('p').id"), 500),
+                                  QStringLiteral("p"), 10000);
+    }
+
+    void scriptAnswersAsTextAndCallsWithJsonArguments_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QVariant(QStringLiteral("标题")) << QStringLiteral("标题");
+        QTest::newRow("whole number") << QVariant(1024) << QStringLiteral("1024");
+        QTest::newRow("whole double") << QVariant(3035.0) << QStringLiteral("3035");
+        QTest::newRow("fraction") << QVariant(0.1) << QStringLiteral("0.1");
+        QTest::newRow("true") << QVariant(true) << QStringLiteral("true");
+        QTest::newRow("undefined or null") << QVariant() << QString();
+        QTest::newRow("object") << QVariant(QVariantMap{{QStringLiteral("a"), 1}}) << QString();
+        QTest::newRow("array") << QVariant(QVariantList{1, 2}) << QString();
+    }
+
+    void scriptAnswersAsTextAndCallsWithJsonArguments()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, text);
+        QCOMPARE(WebView::scriptAnswerText(answer), text);
+        QCOMPARE(WebView::scriptCall(QStringLiteral("setSection"), {QStringLiteral("postwrap"), QStringLiteral("a'b\"c\\\n")}),
+                 QStringLiteral("setSection(\"postwrap\",\"a'b\\\"c\\\\\\n\");"));
+    }
+};
+
+MOLAN_TEST_MAIN(TestWebView)
+#include "tst_webview.moc"
