@@ -1,6 +1,8 @@
 #include "WebView.h"
 
 #include "WebChannelBridge.h"
+#include "CookieStore.h"
+#include "WebViewError.h"
 #include "WebViewPage.h"
 #include "WebViewScrollView.h"
 
@@ -13,7 +15,9 @@
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QNetworkCookie>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -75,11 +79,22 @@ QString jsonArguments(const QVariantList &values)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+// Every web view shares the default profile, and with it the app's one cookie store.
+void shareCookieStoreOnce()
+{
+    static const bool shared = [] {
+        CookieStore::shared().mirrorInto(QWebEngineProfile::defaultProfile()->cookieStore());
+        return true;
+    }();
+    Q_UNUSED(shared);
+}
+
 } // namespace
 
 WebView::WebView(QWidget *parent)
     : QWidget(parent)
 {
+    shareCookieStoreOnce();
     m_page = new WebViewPage(this);
     m_page->setNavigationHook([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         return acceptNavigation(url, type, isMainFrame);
@@ -147,6 +162,17 @@ void WebView::loadRequest(const QWebEngineHttpRequest &request)
 {
     m_largeHtml.clear();
     m_htmlRequestPending = false;
+    // Chromium sends the shared store's cookies in place of a Cookie header of the load's own;
+    // the owner's cookies therefore go into the store for that host first, and are sent with it.
+    QByteArray cookieHeader = request.header("Cookie");
+    if (!cookieHeader.isEmpty()) {
+        QWebEngineCookieStore *webStore = m_page->profile()->cookieStore();
+        for (QNetworkCookie cookie : QNetworkCookie::parseCookies(cookieHeader.replace(';', '\n'))) {
+            cookie.setDomain(request.url().host());
+            cookie.setPath(QStringLiteral("/"));
+            webStore->setCookie(cookie, request.url());
+        }
+    }
     m_page->load(request);
 }
 
@@ -237,6 +263,7 @@ QVariant WebView::evaluateJavaScriptAndWait(const QString &script, int timeoutMs
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
+        limit.setTimerType(Qt::PreciseTimer);  // a coarse timer may give up a little early
         connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(qMax(0, timeoutMs));
         wait->loop = &loop;
@@ -440,14 +467,10 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadFailedStatus: {
         m_largeHtml.clear();
         m_writingLargeHtml = false;
-        WebViewLoadError error;
-        error.urlText = info.url().toString(QUrl::FullyEncoded);
         // ERR_ABORTED is Chromium's word for a load replaced by the next one.
         const bool cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == -3;
-        error.code = cancelled ? WebViewLoadError::Cancelled : info.errorCode();
-        error.domain = errorDomainText(info.errorDomain());
-        error.description = info.errorString();
-        reportFailure(error);
+        reportFailure(WebViewError::make(cancelled ? WebViewError::Cancelled : info.errorCode(), info.errorString(),
+                                         info.url().toString(QUrl::FullyEncoded), errorDomainText(info.errorDomain())));
         break;
     }
     }
@@ -488,7 +511,7 @@ void WebView::reportFinish()
     Q_EMIT loadFinished();
 }
 
-void WebView::reportFailure(const WebViewLoadError &error)
+void WebView::reportFailure(const Error &error)
 {
     m_loading = false;
     if (WebViewDelegate *d = delegate())

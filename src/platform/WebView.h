@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WebViewDelegate.h"
-#include "WebViewLoadError.h"
+#include "Error.h"
 #include "WebViewNavigation.h"
 
 #include <QList>
@@ -101,7 +101,7 @@ public:
 Q_SIGNALS:
     void loadStarted();
     void loadFinished();
-    void loadFailed(const WebViewLoadError &error);
+    void loadFailed(const Error &error);  // WebViewError
     void titleChanged(const QString &title);
 
 protected:
@@ -118,7 +118,7 @@ private:
     void writeLargeHtml();
     void reportStart();
     void reportFinish();
-    void reportFailure(const WebViewLoadError &error);
+    void reportFailure(const Error &error);
     void watchInputWidget();
     void showEditMenu(const QPoint &position);
 

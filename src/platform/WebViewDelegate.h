@@ -1,12 +1,12 @@
 #pragma once
 
-#include "WebViewLoadError.h"
+#include "Error.h"
 #include "WebViewNavigation.h"
 
 class WebView;
 
 // The owner's say over a web view: every navigation the page or the owner starts is put to it
-// first, and it hears when loads start, finish or fail. All operations are optional.
+// first, and it hears when loads start, finish or fail (WebViewError). All operations are optional.
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
@@ -21,7 +21,7 @@ public:
     }
     virtual void webViewDidStartLoad(WebView *webView) { Q_UNUSED(webView); }
     virtual void webViewDidFinishLoad(WebView *webView) { Q_UNUSED(webView); }
-    virtual void webViewDidFailLoad(WebView *webView, const WebViewLoadError &error)
+    virtual void webViewDidFailLoad(WebView *webView, const Error &error)
     {
         Q_UNUSED(webView);
         Q_UNUSED(error);

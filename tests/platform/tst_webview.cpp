@@ -3,7 +3,9 @@
 // large pages load, and script answers come back, at once or at their time-out.
 #include "MolanTest.h"
 #include "SampleForum.h"
+#include "CookieStore.h"
 #include "WebView.h"
+#include "WebViewError.h"
 #include "WebViewScrollView.h"
 
 #include <QElapsedTimer>
@@ -23,13 +25,13 @@ public:
     }
     void webViewDidStartLoad(WebView *) override { ++started; }
     void webViewDidFinishLoad(WebView *) override { ++finished; }
-    void webViewDidFailLoad(WebView *, const WebViewLoadError &error) override { failures.append(error); }
+    void webViewDidFailLoad(WebView *, const Error &error) override { failures.append(error); }
 
     std::function<bool(const WebViewNavigation &)> allow;
     QList<WebViewNavigation> asked;
     int started = 0;
     int finished = 0;
-    QList<WebViewLoadError> failures;
+    QList<Error> failures;
 };
 
 const QUrl kThreadUrl(QStringLiteral("http://bbs.molan.test/m/post-1-2-1.shtml"));
@@ -140,10 +142,17 @@ private Q_SLOTS:
     {
         SampleForum &forum = TestEnvironment::forum();
         forum.addRoute(QStringLiteral("web.molan.test"), QStringLiteral("/page.html"), [](const SampleRequest &) {
-            return SampleResponse::html(QStringLiteral("<html><head><title>外页</title></head><body>页</body></html>"));
+            return SampleResponse::html(QStringLiteral("<html><head><title>外页</title></head><body>页</body></html>"))
+                .addCookie("webside=1; Domain=.molan.test; Path=/");
         });
         forum.setFault(QStringLiteral("web.molan.test"), QStringLiteral("/gone.html"), SampleForum::Fault::Drop);
         forum.clearLog();
+        // The app's cookie store and the web views' are one: what the app holds goes with the
+        // page's requests, what a page is given lands in the app's store.
+        QNetworkCookie appSide("appside", "2");
+        appSide.setDomain(QStringLiteral(".molan.test"));
+        appSide.setPath(QStringLiteral("/"));
+        CookieStore::shared().insertCookie(appSide);
         const QString userAgent = QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_9_1) AppleWebKit/537 (KHTML, like Gecko) Chrome/30.1.2.3 Safari/537");
         WebView::setUserAgentForAllWebViews(userAgent);
 
@@ -167,7 +176,10 @@ private Q_SLOTS:
         QCOMPARE(delegate.asked.first().type, WebViewNavigation::Type::Other);
         const auto seen = forum.requestsTo(QStringLiteral("web.molan.test"), QStringLiteral("/page.html"));
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.first().header("Cookie"), QByteArray("a=1; b=2"));
+        QStringList sent = QString::fromLatin1(seen.first().header("Cookie")).split(QStringLiteral("; "));
+        sent.sort();
+        QCOMPARE(sent, (QStringList{QStringLiteral("a=1"), QStringLiteral("appside=2"), QStringLiteral("b=2")}));
+        QTRY_VERIFY_WITH_TIMEOUT(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://bbs.molan.test/"))).size() == 2, 5000);
         QCOMPARE(QString::fromUtf8(seen.first().header("User-Agent")), userAgent);
 
         // A link the owner refuses: asked once, nothing loads, nothing is reported.
@@ -194,7 +206,9 @@ private Q_SLOTS:
         QVERIFY(failed.wait(20000));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(delegate.failures.size(), 1);
-        QVERIFY(!delegate.failures.first().isCancelled());
+        QVERIFY(!WebViewError::isCancelled(delegate.failures.first()));
+        QCOMPARE(delegate.failures.first().domain, WebViewError::domain());
+        QCOMPARE(delegate.failures.first().userInfo.value(QStringLiteral("url")).toString(), QStringLiteral("http://web.molan.test/gone.html"));
         QCOMPARE(delegate.started, 3);
         QCOMPARE(delegate.finished, 2);
         forum.clearFaults();
@@ -202,15 +216,12 @@ private Q_SLOTS:
 
     void htmlLargerThanChromiumTakesInOnePieceLoadsWhole()
     {
-        // About 3.5 MB of Chinese text: far past what a data: URL can carry.
-        const QString post = QStringLiteral("<p>墨岚论坛的帖子正文，第%1段。</p>");
-        QString body;
-        for (int i = 0; i < 60000; ++i)
-            body += post.arg(i);
+        // Chinese text past what a data: URL can carry once percent-encoded.
+        const QString body = QStringLiteral("<p>墨岚论坛的帖子正文，一段又一段。</p>").repeated(14000);
         const QString html = QStringLiteral("<html><head><title>长帖</title><script>function setSection(id, v) {"
                                             "document.getElementById(id).innerHTML = v; }</script></head>"
                                             "<body><div id=\"postwrap\">%1</div></body></html>").arg(body);
-        QVERIFY(html.toUtf8().size() > 3 * 1000 * 1000);
+        QVERIFY(html.toUtf8().toPercentEncoding().size() > 2 * 1024 * 1024);
         RecordingDelegate delegate;
         delegate.allow = [](const WebViewNavigation &) { return true; };
         WebView view;
@@ -222,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(delegate.finished, 1);
         QCOMPARE(delegate.asked.size(), 1);
         QCOMPARE(delegate.asked.first().urlText, kThreadUrl.toString());
-        QCOMPARE(view.stringByEvaluatingJavaScript(QStringLiteral("document.querySelectorAll('p').length")), QStringLiteral("60000"));
+        QCOMPARE(view.stringByEvaluatingJavaScript(QStringLiteral("document.querySelectorAll('p').length")), QStringLiteral("14000"));
         QCOMPARE(view.stringByEvaluatingJavaScript(QStringLiteral("document.baseURI")), kThreadUrl.toString());
         QCOMPARE(view.title(), QStringLiteral("长帖"));
         // The page's own functions are there, and content goes in as JSON-encoded arguments.
@@ -244,18 +255,19 @@ private Q_SLOTS:
         QCOMPARE(view.evaluateJavaScriptAndWait(QStringLiteral("6 * 7"), 5000, &answered).toInt(), 42);
         QVERIFY(answered);
 
-        // The page is busy for 4 s: the wait gives up at its time-out, long before the page answers.
+        // The page is busy for 2 s: the wait gives up at its time-out, long before the page answers.
         QElapsedTimer clock;
         clock.start();
         const QVariant late = view.evaluateJavaScriptAndWait(
-            QStringLiteral("var t = Date.now(); while (Date.now() - t < 4000) {} 'late'"), 300, &answered);
+            QStringLiteral("var t = Date.now(); while (Date.now() - t < 2000) {} 'late'"), 300, &answered);
         const qint64 waited = clock.elapsed();
         QVERIFY(!answered);
         QVERIFY(!late.isValid());
-        QVERIFY2(waited >= 290 && waited < 3500, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= 299 && waited < 1800, qPrintable(QString::number(waited)));
         // The late answer, when it comes, lands nowhere; the page answers again afterwards.
-        QTRY_COMPARE_WITH_TIMEOUT(view.stringByEvaluatingJavaScript(QStringLiteral("document.getElementById('p').id"), 500),
-                                  QStringLiteral("p"), 10000);
+        QString next;
+        view.evaluateJavaScript(QStringLiteral("document.getElementById('p').id"), [&next](const QVariant &v) { next = v.toString(); });
+        QTRY_COMPARE_WITH_TIMEOUT(next, QStringLiteral("p"), 10000);
     }
 
     void scriptAnswersAsTextAndCallsWithJsonArguments_data()
