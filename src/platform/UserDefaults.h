@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The app's user defaults: small settings and state under text keys, kept in one XML property
+// list in the app's data folder that only its user can read (mode 0600: it holds the login name
+// and password). Values are property-list values (texts, numbers, flags, dates, data, lists and
+// dictionaries of them); records are stored as their keyed archive (KeyedArchiver::archivedData).
+//
+// Changes are written soon after they are made (one write for a burst of changes), when the
+// application quits, and on synchronize(); each write replaces the file atomically. A file that
+// cannot be read is moved aside (next to it, as "<name>.corrupt-<time>") and the defaults start
+// empty. Safe to use from any thread.
+class UserDefaults : public QObject {
+    Q_OBJECT
+public:
+    // How long after a change the file is written.
+    static constexpr int saveDelayMs = 500;
+
+    // The app's defaults, in AppPaths::dataDir(). Made on first use; lives for the process.
+    static UserDefaults &standard();
+
+    // Defaults kept in the given file (the standard ones use standard()).
+    explicit UserDefaults(const QString &filePath, QObject *parent = nullptr);
+    // Writes changes not yet written.
+    ~UserDefaults() override;
+
+    QString filePath() const { return m_filePath; }
+
+    // The stored value, or an invalid QVariant.
+    QVariant objectForKey(const QString &key) const;
+    // Texts as stored; a number as its text (1 and 0 for flags); otherwise a null text.
+    QString stringForKey(const QString &key) const;
+    // A flag or number (non-zero); a text starting with Y, y, T, t or a digit 1-9 (after blanks,
+    // a sign and zeros); otherwise false.
+    bool boolForKey(const QString &key) const;
+    // A number (a real is cut toward zero), a flag as 1 or 0, a text read as a number; else 0.
+    qint64 integerForKey(const QString &key) const;
+    double doubleForKey(const QString &key) const;
+    // The value when it is of that kind, else null data or an empty list or dictionary.
+    QByteArray dataForKey(const QString &key) const;
+    QVariantList arrayForKey(const QString &key) const;
+    QVariantMap dictionaryForKey(const QString &key) const;
+    QVariantMap dictionaryRepresentation() const;
+
+    // Stores a property-list value; an invalid QVariant removes the key. A value that is no
+    // property list is refused with a warning and changes nothing.
+    void setObject(const QVariant &value, const QString &key);
+    void setBool(bool value, const QString &key);
+    void setInteger(qint64 value, const QString &key);
+    void setDouble(double value, const QString &key);
+    void removeObjectForKey(const QString &key);
+
+    // Writes the changes not yet written, now. Answers false when the file could not be written
+    // (the changes stay pending and are tried again on the next write).
+    bool synchronize();
+
+Q_SIGNALS:
+    // After each successful write of the file.
+    void saved();
+
+private:
+    void load();
+    void keepCorruptFileAside(const QString &reason);
+    void changed();
+    void scheduleSave();
+
+    const QString m_filePath;
+    mutable QMutex m_mutex;     // guards m_values and m_dirty
+    QMutex m_writeMutex;        // one write of the file at a time
+    QVariantMap m_values;
+    bool m_dirty = false;
+    QTimer m_saveTimer;
+};
