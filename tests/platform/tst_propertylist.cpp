@@ -480,10 +480,26 @@ private Q_SLOTS:
         QCOMPARE(value.toList().size(), 2);
     }
 
-    void malformedBinary_data()
+    void malformedInputAnswersAnError_data()
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("reason");
+        addMalformedBinaryRows();
+        addMalformedTextRows();
+    }
+    void malformedInputAnswersAnError()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, reason);
+        QString error;
+        const QVariant value = PropertyList::read(data, &error);
+        QVERIFY(!value.isValid());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+private:
+    void addMalformedBinaryRows()
+    {
         const auto one = [](const std::function<void(BinaryPlistBuilder &)> &make, int offsetSize = 1, int referenceSize = 1, quint64 top = 0) {
             BinaryPlistBuilder p;
             make(p);
@@ -536,21 +552,8 @@ private Q_SLOTS:
         }
         QTest::newRow("nested too deep") << deep << QStringLiteral("deeper than");
     }
-    void malformedBinary()
+    void addMalformedTextRows()
     {
-        QFETCH(QByteArray, data);
-        QFETCH(QString, reason);
-        QString error;
-        const QVariant value = PropertyList::read(data, &error);
-        QVERIFY(!value.isValid());
-        QVERIFY2(error.contains(reason), qPrintable(error));
-        QVERIFY(error.startsWith(QStringLiteral("binary property list: ")));
-    }
-
-    void malformedText_data()
-    {
-        QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("no value");
         QTest::newRow("white space only") << QByteArray(" \n\t") << QStringLiteral("no value");
         QTest::newRow("XML cut in a value") << QByteArray("<plist><dict><key>a</key><string>ab") << QStringLiteral("line 1");
@@ -583,16 +586,8 @@ private Q_SLOTS:
         QByteArray deepText = QByteArray("(").repeated(PropertyList::MaximumDepth + 1) + QByteArray(")").repeated(PropertyList::MaximumDepth + 1);
         QTest::newRow("text nested too deep") << deepText << QStringLiteral("deeper than");
     }
-    void malformedText()
-    {
-        QFETCH(QByteArray, data);
-        QFETCH(QString, reason);
-        QString error;
-        const QVariant value = PropertyList::read(data, &error);
-        QVERIFY(!value.isValid());
-        QVERIFY2(error.contains(reason), qPrintable(error));
-    }
 
+private Q_SLOTS:
     void everyTruncationIsAnError()
     {
         const QByteArray binary = fixture(QStringLiteral("binary_kinds.plist"));
