@@ -4,6 +4,7 @@
 #include "NSData+EX.h"
 #include "NumberText.h"
 #include "PropertyList.h"
+#include "VLCharsetConvert.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -73,42 +74,6 @@ QString utf8OrNull(const QByteArray &bytes)
     if (text.isNull())
         text = QString(QLatin1String(""));
     return text;
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// "%XX" escapes read as UTF-8 bytes; a "%" without two hex digits stays as it is. Null when the
-// result is not valid UTF-8.
-QString percentDecodedUtf8(const QString &text)
-{
-    if (text.isNull())
-        return QString();
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(utf8.size());
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (utf8.at(i) == '%' && i + 2 < utf8.size()) {
-            const int high = hexValue(QLatin1Char(utf8.at(i + 1)));
-            const int low = hexValue(QLatin1Char(utf8.at(i + 2)));
-            if (high >= 0 && low >= 0) {
-                bytes.append(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.append(utf8.at(i));
-    }
-    return utf8OrNull(bytes);
 }
 
 // Every byte of the UTF-8 form escaped but the RFC 3986 unreserved characters; `keep` adds more.
@@ -231,7 +196,7 @@ QString decodedCookieValue(const QString &text)
     if (text.isNull())
         return QString();
     // "+" first: an escaped plus ("%2B") must come out as a plus, not a blank.
-    return percentDecodedUtf8(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')));
+    return VLCharsetConvert::stringFromUTF8URLdecode(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')));
 }
 
 QString encodedCookieValue(const QString &text)
@@ -295,7 +260,7 @@ QString unescapeUnicode(const QString &text)
             int unit = 0;
             bool hex = true;
             for (int k = 2; k < 6 && hex; ++k) {
-                const int digit = hexValue(text.at(i + k));
+                const int digit = NumberText::hexDigitValue(text.at(i + k));
                 hex = digit >= 0;
                 unit = unit * 16 + digit;
             }
@@ -445,7 +410,7 @@ QString stringByDecodingURLFormat(const QString &text)
 {
     if (text.isNull())
         return QString();
-    return percentDecodedUtf8(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')));
+    return VLCharsetConvert::stringFromUTF8URLdecode(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')));
 }
 
 QString stringByEncodingURLFormat(const QString &text)

@@ -116,4 +116,16 @@ bool boolValue(QStringView text)
         || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
 }
 
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 } // namespace NumberText

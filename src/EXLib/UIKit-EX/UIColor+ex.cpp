@@ -1,6 +1,7 @@
 #include "UIColor+ex.h"
 
 #include "AppPaths.h"
+#include "NumberText.h"
 #include "UIColor+ColorC.h"
 
 #include <QPainter>
@@ -10,18 +11,6 @@
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The leading hexadecimal number of the text as 32 bits; all ones past that.
 quint32 scanHex32(const QString &text)
 {
@@ -29,11 +18,11 @@ quint32 scanHex32(const QString &text)
     while (i < text.size() && text.at(i).isSpace())
         ++i;
     if (i + 2 < text.size() && text.at(i) == QLatin1Char('0')
-        && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X')) && hexDigit(text.at(i + 2)) >= 0)
+        && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X')) && NumberText::hexDigitValue(text.at(i + 2)) >= 0)
         i += 2;
     quint64 value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hexDigit(text.at(i));
+        const int digit = NumberText::hexDigitValue(text.at(i));
         if (digit < 0)
             break;
         value = value * 16 + digit;
