@@ -1,9 +1,31 @@
 // The app as a process: it starts, shows its window and quits cleanly on SIGINT and SIGTERM.
 #include "MolanTest.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <csignal>
+
+namespace {
+
+// Whether the process has installed its own handler for the signal: bit (n-1) of SigCgt in
+// /proc/<pid>/status. Waiting for it, rather than a fixed time, keeps the test sound on a busy machine.
+bool catchesSignal(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (quint64(1) << (signalNumber - 1)));
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 class TestAppProcess : public QObject {
     Q_OBJECT
@@ -24,8 +46,9 @@ private Q_SLOTS:
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
-        // Give it time to build its window and enter the event loop.
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(app.processId(), signalNumber), 60000);
+        // Then let it reach its event loop.
+        QTest::qWait(500);
         QCOMPARE(app.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(app.processId()), signalNumber);
         QVERIFY(app.waitForFinished(20000));
