@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "PropertyList.h"
 #include "ReviewState.h"
+#include "UserDefaults.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -385,6 +386,22 @@ QString Utility::DreeDiskSpaceString()
 {
     const QVariant space = DreeDiskSpace();
     return space.isValid() ? StringFromDiskSize(space.toULongLong()) : QString();
+}
+
+QVariant Utility::GetUserDefaults(const QString &key)
+{
+    if (key.isEmpty())
+        return QVariant();
+    return UserDefaults::standard().objectForKey(key);
+}
+
+void Utility::SetUserDefaults(const QString &key, const QVariant &object)
+{
+    if (key.isEmpty() || !object.isValid())
+        return;
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setObject(object, key);
+    defaults.synchronize();
 }
 
 quint64 Utility::DeviceSystemMajorVersion()

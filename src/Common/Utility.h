@@ -82,6 +82,11 @@ public:
     static QVariant DreeDiskSpace();
     static QString DreeDiskSpaceString();
 
+    // The standard user defaults' value for the key; invalid for no key.
+    static QVariant GetUserDefaults(const QString &key);
+    // Stores the value and writes the defaults at once; nothing for no key or no value.
+    static void SetUserDefaults(const QString &key, const QVariant &object);
+
     // Device and system tests. The desktop answers as a tablet on a recent system.
 
     static quint64 DeviceSystemMajorVersion();

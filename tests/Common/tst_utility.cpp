@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "PropertyList.h"
 #include "ReviewState.h"
+#include "UserDefaults.h"
 #include "Utility.h"
 
 #include <QRegularExpression>
@@ -248,6 +249,21 @@ private Q_SLOTS:
         QVERIFY(free.isValid());
         QVERIFY(free.toULongLong() > 0);
         QVERIFY(Utility::DreeDiskSpaceString().endsWith(QLatin1Char('B')));
+    }
+
+    void userDefaults()
+    {
+        const QString key = QStringLiteral("utility_test_key");
+        QVERIFY(!Utility::GetUserDefaults(key).isValid());
+        Utility::SetUserDefaults(key, QVariantList{1, QStringLiteral("two")});
+        QCOMPARE(Utility::GetUserDefaults(key), QVariant(QVariantList{1, QStringLiteral("two")}));
+        // Written at once, not later.
+        const QVariantMap onDisk = PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
+        QCOMPARE(onDisk.value(key).toList().size(), 2);
+        Utility::SetUserDefaults(key, QVariant());          // no value: nothing changes
+        Utility::SetUserDefaults(QString(), QStringLiteral("x"));
+        QCOMPARE(Utility::GetUserDefaults(key).toList().size(), 2);
+        QVERIFY(!Utility::GetUserDefaults(QString()).isValid());
     }
 
     void device()
