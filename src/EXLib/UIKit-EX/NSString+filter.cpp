@@ -459,7 +459,8 @@ QString RemoveDoubleBRTagInHtml(const QString &html)
 {
     if (html.isNull())
         return QString();
-    static const IcuRegex doubleBreak(QStringLiteral("<br[^>]*>\\s*<br[^>]*>"), IcuRegex::CaseInsensitive);
+    // One per thread: a shared IcuRegex records its last outcome, so threads must not share it.
+    static thread_local const IcuRegex doubleBreak(QStringLiteral("<br[^>]*>\\s*<br[^>]*>"), IcuRegex::CaseInsensitive);
     return doubleBreak.replaceAll(html, QStringLiteral("<br>"));
 }
 
@@ -489,7 +490,7 @@ QString SimplifyTablesInHtml(const QString &html)
 {
     if (html.isNull())
         return QString();
-    static const IcuRegex tableWidth(QStringLiteral("<table.*width(.?)['|\"].*>"), IcuRegex::CaseInsensitive);
+    static thread_local const IcuRegex tableWidth(QStringLiteral("<table.*width(.?)['|\"].*>"), IcuRegex::CaseInsensitive);
     const QList<IcuRegex::Match> matches = tableWidth.globalMatch(html);
     QString result = html;
     // From the last match back, so the earlier ones keep their places.
