@@ -8,6 +8,7 @@
 //   /set-cookie?c=<Set-Cookie line>&c=…   sets each cookie line
 //   /redirect?to=<url>&status=<3xx>       a redirect (302 unless given)
 //   /big                256 KiB of bytes, for progress reports
+// and the external-address lookup (ip.velmora.test/), which answers a documentation address.
 // Faults (stall, drop, 500) come from SampleForum::setFault on any of them.
 void registerSampleForumHttpRoutes(SampleForum &forum)
 {
@@ -44,5 +45,9 @@ void registerSampleForumHttpRoutes(SampleForum &forum)
 
     forum.addRoute(host, QStringLiteral("/big"), [](const SampleRequest &) {
         return SampleResponse::bytes(QByteArray(256 * 1024, 'x'), "application/octet-stream");
+    });
+
+    forum.addRoute(QStringLiteral("ip.velmora.test"), QStringLiteral("/"), [](const SampleRequest &) {
+        return SampleResponse::bytes("198.51.100.23", "text/plain; charset=UTF-8");
     });
 }
