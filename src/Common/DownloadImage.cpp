@@ -3,9 +3,6 @@
 #include "DownloadImageDelegate.h"
 #include "HttpQueue.h"
 #include "HttpRequest.h"
-#include "ZASIQueueManager.h"
-
-#include <climits>
 
 namespace {
 DownloadImage *g_shared = nullptr;
@@ -13,16 +10,9 @@ bool g_sharedMade = false;
 }
 
 DownloadImage::DownloadImage(QObject *parent)
-    : QObject(parent)
-    , m_networkQueue(new HttpQueue(this))
+    : RequestQueueHolder(parent)
 {
     readly();
-}
-
-DownloadImage::~DownloadImage()
-{
-    disconnect(m_networkQueue, nullptr, this, nullptr);
-    cancelAllNetWorkRequest();
 }
 
 DownloadImage *DownloadImage::defaultCenter()
@@ -45,62 +35,10 @@ void DownloadImage::ExistClear()
     delete shared;
 }
 
-void DownloadImage::readly()
+void DownloadImage::installHooks()
 {
-    reset();
-    connect(m_networkQueue, &HttpQueue::requestFailed, this, &DownloadImage::requestFailed);
-    connect(m_networkQueue, &HttpQueue::requestFinished, this, &DownloadImage::requestFinished);
-}
-
-void DownloadImage::reset()
-{
-    m_networkQueue->reset();
-}
-
-void DownloadImage::cancelAllNetWorkRequest()
-{
-    if (operationCount() != 0)
-        m_networkQueue->cancelAllRequests();
-}
-
-QList<HttpRequest *> DownloadImage::operations() const
-{
-    return m_networkQueue->requests();
-}
-
-uint DownloadImage::operationCount() const
-{
-    return uint(m_networkQueue->requestCount());
-}
-
-void DownloadImage::waitUntilAllOperationsAreFinished()
-{
-    m_networkQueue->waitUntilAllRequestsAreFinished();
-}
-
-void DownloadImage::go()
-{
-    m_networkQueue->go();
-}
-
-void DownloadImage::suspended()
-{
-    setSuspended(true);
-}
-
-void DownloadImage::setSuspended(bool suspended)
-{
-    m_networkQueue->setSuspended(suspended);
-}
-
-bool DownloadImage::isSuspended() const
-{
-    return m_networkQueue->isSuspended();
-}
-
-void DownloadImage::setMaxQueueCount(uint count)
-{
-    m_networkQueue->setMaxConcurrent(int(qMin<uint>(count, INT_MAX)));
+    connect(networkQueue(), &HttpQueue::requestFailed, this, &DownloadImage::requestFailed);
+    connect(networkQueue(), &HttpQueue::requestFinished, this, &DownloadImage::requestFinished);
 }
 
 void DownloadImage::addOption(HttpRequest *request)
@@ -111,12 +49,7 @@ void DownloadImage::addOption(HttpRequest *request)
 
 void DownloadImage::addOptionNORun(HttpRequest *request)
 {
-    m_networkQueue->addRequest(request);
-}
-
-QByteArray DownloadImage::NeedResponseData(HttpRequest *request)
-{
-    return ZASIQueueManager::NeedResponseData(request);
+    networkQueue()->addRequest(request);
 }
 
 void DownloadImage::requestFailed(HttpRequest *request)

@@ -1,5 +1,7 @@
 #include "SLStmt.h"
 
+#include "VariantKind.h"
+
 #include <sqlite3.h>
 
 SLStmt::SLStmt(std::shared_ptr<SLDatabase> database)
@@ -267,32 +269,16 @@ bool SLStmt::bindData(const QByteArray &data, int index, Error *error)
 
 bool SLStmt::bindValue(const QVariant &value, int index, Error *error)
 {
-    const int type = value.metaType().id();
     QString text;
-    switch (type) {
-    case QMetaType::QByteArray:
+    if (value.metaType().id() == QMetaType::QByteArray)
         return bindData(value.toByteArray(), index, error);
-    case QMetaType::Nullptr:
+    if (value.metaType().id() == QMetaType::Nullptr)
         return bindNullForIndex(index, error);
-    case QMetaType::QString:
+    if (VariantKind::isText(value)) {
         text = value.toString();
-        break;
-    case QMetaType::Bool:
-        text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        text = value.toString();
-        break;
-    default:
+    } else if (VariantKind::isNumber(value)) {
+        text = VariantKind::numberText(value);
+    } else {
         if (error)
             *error = unsupportedValueError();
         return false;

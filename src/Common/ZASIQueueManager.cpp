@@ -4,77 +4,18 @@
 #include "HttpRequest.h"
 
 ZASIQueueManager::ZASIQueueManager(QObject *parent)
-    : QObject(parent)
-    , m_networkQueue(new HttpQueue(this))
+    : RequestQueueHolder(parent)
 {
     readly();
 }
 
-ZASIQueueManager::~ZASIQueueManager()
+void ZASIQueueManager::installHooks()
 {
-    // Nothing is reported to a manager that is going away.
-    disconnect(m_networkQueue, nullptr, this, nullptr);
-    cancelAllNetWorkRequest();
-}
-
-void ZASIQueueManager::readly()
-{
-    reset();
-    connect(m_networkQueue, &HttpQueue::requestStarted, this, &ZASIQueueManager::requestStarted);
-    connect(m_networkQueue, &HttpQueue::requestFailed, this, &ZASIQueueManager::requestFailed);
-    connect(m_networkQueue, &HttpQueue::requestFinished, this, &ZASIQueueManager::requestFinished);
-    connect(m_networkQueue, &HttpQueue::queueFinished, this, [this] { QueueStarted(m_networkQueue); });
-}
-
-void ZASIQueueManager::reset()
-{
-    m_networkQueue->reset();
-}
-
-void ZASIQueueManager::cancelAllNetWorkRequest()
-{
-    if (operationCount() != 0)
-        m_networkQueue->cancelAllRequests();
-}
-
-QList<HttpRequest *> ZASIQueueManager::operations() const
-{
-    return m_networkQueue->requests();
-}
-
-uint ZASIQueueManager::operationCount() const
-{
-    return uint(m_networkQueue->requestCount());
-}
-
-void ZASIQueueManager::waitUntilAllOperationsAreFinished()
-{
-    m_networkQueue->waitUntilAllRequestsAreFinished();
-}
-
-void ZASIQueueManager::go()
-{
-    m_networkQueue->go();
-}
-
-void ZASIQueueManager::suspended()
-{
-    setSuspended(true);
-}
-
-void ZASIQueueManager::setSuspended(bool suspended)
-{
-    m_networkQueue->setSuspended(suspended);
-}
-
-bool ZASIQueueManager::isSuspended() const
-{
-    return m_networkQueue->isSuspended();
-}
-
-void ZASIQueueManager::setMaxQueueCount(uint count)
-{
-    m_networkQueue->setMaxConcurrent(int(qMin<uint>(count, INT_MAX)));
+    HttpQueue *queue = networkQueue();
+    connect(queue, &HttpQueue::requestStarted, this, &ZASIQueueManager::requestStarted);
+    connect(queue, &HttpQueue::requestFailed, this, &ZASIQueueManager::requestFailed);
+    connect(queue, &HttpQueue::requestFinished, this, &ZASIQueueManager::requestFinished);
+    connect(queue, &HttpQueue::queueFinished, this, [this] { QueueStarted(networkQueue()); });
 }
 
 void ZASIQueueManager::addOption(const std::shared_ptr<ZASIQueueOption> &option)
@@ -96,12 +37,7 @@ void ZASIQueueManager::addOptionNORun(const std::shared_ptr<ZASIQueueOption> &op
     request->setUserInfo({{QStringLiteral("name"), QVariant::fromValue(option)}});
     if (!referer.isNull())
         request->setRequestHeader("Referer", referer.toUtf8());
-    m_networkQueue->addRequest(request);
-}
-
-QByteArray ZASIQueueManager::NeedResponseData(HttpRequest *request)
-{
-    return request ? request->responseDataOrDownloadedFile() : QByteArray();
+    networkQueue()->addRequest(request);
 }
 
 std::shared_ptr<ZASIQueueOption> ZASIQueueManager::optionOf(const HttpRequest *request)
