@@ -1,0 +1,208 @@
+#include "HTMLParser.h"
+
+#include "HTMLDocumentCore.h"
+#include "HTMLNodeRef.h"
+#include "HttpRequest.h"
+#include "IcuTextCodec.h"
+#include "VLCharsetConvert.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
+
+#include <climits>
+
+namespace {
+
+// Recover, no error reports, no warnings.
+constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+
+// Every GBK-family name reads through GB 18030, the superset.
+bool isGbkFamily(const QString &name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("gbk"),         QStringLiteral("gb2312"),    QStringLiteral("gb_2312-80"),
+        QStringLiteral("gb18030"),     QStringLiteral("gb-18030"),  QStringLiteral("cp936"),
+        QStringLiteral("ms936"),       QStringLiteral("windows-936"), QStringLiteral("x-gbk"),
+        QStringLiteral("euc-cn"),      QStringLiteral("x-euc-cn"),  QStringLiteral("csgb2312"),
+        QStringLiteral("chinese"),     QStringLiteral("gb_2312"),   QStringLiteral("csgb231280"),
+    };
+    return names.contains(name.trimmed().toLower());
+}
+
+htmlDocPtr readBytes(const QByteArray &bytes, const QByteArray &encoding, int options)
+{
+    if (bytes.size() > INT_MAX)
+        return nullptr;
+    const char *name = encoding.isEmpty() ? nullptr : encoding.constData();
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), "", name, options);
+    if (doc)
+        return doc;
+    // Once more through the plain document parser, still without reports.
+    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(bytes.constData(), static_cast<int>(bytes.size()));
+    if (!context)
+        return nullptr;
+    htmlCtxtUseOptions(context, options);
+    if (name) {
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(name))
+            xmlSwitchToEncoding(context, handler);
+    }
+    htmlParseDocument(context);
+    doc = context->myDoc;
+    context->myDoc = nullptr;
+    htmlFreeParserCtxt(context);
+    return doc;
+}
+
+} // namespace
+
+HTMLParser::~HTMLParser() = default;
+
+void HTMLParser::read(const QByteArray &data, const QString &encoding)
+{
+    HTMLDocumentCore::ensureLibraryReady();
+    const QString name = encoding.isEmpty() ? defaultEnc() : encoding;
+    // The text is decoded here rather than by libxml2, which stops at the first bad byte
+    // sequence: a GBK-family page through GB 18030, any charset ICU knows through ICU, each bad
+    // sequence becoming a replacement character. libxml2 then reads UTF-8 and ignores what the
+    // page says about its charset.
+    QString text;
+    if (isGbkFamily(name))
+        text = IcuTextCodec::decode(data, "gb18030", IcuTextCodec::Mode::Lenient);
+    else if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+             || name.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0)
+        text = QString::fromUtf8(data);
+    else if (IcuTextCodec::isKnownConverter(name.toLatin1().constData()))
+        text = IcuTextCodec::decode(data, name.toLatin1().constData(), IcuTextCodec::Mode::Lenient);
+
+    htmlDocPtr doc = nullptr;
+    if (!text.isNull())
+        doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC);
+    else
+        doc = readBytes(data, name.toLatin1(), kReadOptions);
+    if (doc)
+        m_core = std::make_shared<HTMLDocumentCore>(doc);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithDataEnCharNameError(const QByteArray &data, const char *encoding,
+                                                                    Error *error)
+{
+    return initWithDataEnNameError(data, encoding ? QString::fromLatin1(encoding) : QString(), error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithDataEnNameError(const QByteArray &data, const QString &encoding,
+                                                                Error *error)
+{
+    std::shared_ptr<HTMLParser> parser(new HTMLParser());
+    if (data.isNull()) {
+        if (error)
+            *error = Error(QStringLiteral("HTMLParserdomain"), 1);
+        return parser;
+    }
+    parser->read(data, encoding);
+    return parser;
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithDataEncodingError(const QByteArray &data,
+                                                                  QStringConverter::Encoding encoding,
+                                                                  Error *error)
+{
+    const char *name = QStringConverter::nameForEncoding(encoding);
+    return initWithDataEnNameError(data, name ? QString::fromLatin1(name) : QString(), error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithString(const QString &text, Error *error)
+{
+    return initWithDataEnNameError(text.isNull() ? QByteArray() : text.toUtf8(), QString(), error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithUtf8Data(const QByteArray &data, Error *error)
+{
+    return initWithDataEnNameError(data, QStringLiteral("UTF-8"), error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithGBKData(const QByteArray &data, Error *error)
+{
+    return initWithDataEnNameError(data, QStringLiteral("GBK"), error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithHTMLData(const QByteArray &data, Error *error)
+{
+    const QString declared = IANANameFromScanHTMLData(data);
+    return initWithDataEnNameError(data, declared.isEmpty() ? QStringLiteral("GBK") : declared, error);
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithContentsOfURL(const QUrl &url, Error *error)
+{
+    QByteArray bytes;
+    if (url.isLocalFile()) {
+        QFile file(url.toLocalFile());
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+        } else if (error) {
+            *error = Error(QStringLiteral("HTMLParserdomain"), 2,
+                           {{Error::descriptionKey(), file.errorString()}});
+        }
+    } else {
+        HttpRequest request(url);
+        if (request.startSynchronous())
+            bytes = request.responseData();
+        else if (error)
+            *error = request.error();
+    }
+    if (bytes.isEmpty())
+        return nullptr;
+    const QString declared = IANANameFromScanHTMLData(bytes);
+    return initWithDataEnNameError(bytes, declared, error);
+}
+
+bool HTMLParser::hasDocument() const
+{
+    return m_core && m_core->doc();
+}
+
+HTMLNode HTMLParser::doc() const
+{
+    if (!hasDocument())
+        return HTMLNode();
+    return HTMLNode(HTMLNodeRef::refFor(reinterpret_cast<xmlNodePtr>(m_core->doc()), m_core));
+}
+
+HTMLNode HTMLParser::html() const
+{
+    return doc().findChildTag(QStringLiteral("html"));
+}
+
+HTMLNode HTMLParser::body() const
+{
+    return doc().findChildTag(QStringLiteral("body"));
+}
+
+HTMLNode HTMLParser::head() const
+{
+    return doc().findChildTag(QStringLiteral("head"));
+}
+
+std::optional<QList<HTMLNode>> HTMLParser::searchWithXPathQuery(const QString &xpath) const
+{
+    if (!hasDocument())
+        return std::nullopt;
+    return doc().nodesForXPath(xpath);
+}
+
+QString HTMLParser::defaultEnc()
+{
+    return QStringLiteral("UTF-8");
+}
+
+QStringConverter::Encoding HTMLParser::defaultHTMLDecodeNSStringEncoding()
+{
+    return QStringConverter::Latin1;
+}
+
+QString HTMLParser::IANANameFromScanHTMLData(const QByteArray &data)
+{
+    return VLCharsetConvert::IANANameFromScanHTMLData(data);
+}
