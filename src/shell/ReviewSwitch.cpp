@@ -4,6 +4,7 @@
 #include "HttpRequest.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
+#include "ReviewState.h"
 #include "Sites.h"
 
 #include <QDebug>
@@ -21,7 +22,12 @@ ReviewSwitch::ReviewSwitch(QObject *parent) : QObject(parent)
 
 ReviewSwitch *ReviewSwitch::shared()
 {
-    static ReviewSwitch *instance = new ReviewSwitch;
+    // Never released; from its first use on, the foundation's review checks ask it.
+    static ReviewSwitch *instance = [] {
+        auto *created = new ReviewSwitch;
+        ReviewState::setProvider([created] { return created->isInReview(); });
+        return created;
+    }();
     return instance;
 }
 

@@ -14,7 +14,7 @@ class ReviewSwitch : public QObject {
 public:
     explicit ReviewSwitch(QObject *parent = nullptr);
 
-    // The process-wide switch that the app's review checks read.
+    // The process-wide switch; once made, Utility::isInReview (ReviewState) answers through it.
     static ReviewSwitch *shared();
 
     // The review flag, asking the server first when it has not been asked in this period. A

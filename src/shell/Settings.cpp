@@ -4,15 +4,21 @@
 #include "BBSLoginCenter.h"
 #include "BBSUser.h"
 #include "DelayedPerform.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
 #include "NotificationCenter.h"
 #include "UIColor+ex.h"
+#include "UserDefaults.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 namespace {
 const QString kBlackListChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
 const QString kFilterPostersFile = QStringLiteral("filterposters");
+const QString kSettingKey = QStringLiteral("setting");
 constexpr int kSaveSoonMs = 1000;
 
 constexpr qint64 kDefaultBrightness = 80;
@@ -33,15 +39,148 @@ QColor grey(double level)
 }
 
 Settings *g_defaultSetting = nullptr;
+
+// The archive of the list as the blacklist file keeps it: a keyed archive whose root is the list.
+QStringList readFilterPostersFile()
+{
+    QFile file(AppPaths::documentsFile(kFilterPostersFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QVariant root = KeyedUnarchiver::unarchiveValue(file.readAll());
+    if (root.typeId() != QMetaType::QVariantList)
+        return {};
+    QStringList posters;
+    const QVariantList list = root.toList();
+    for (const QVariant &entry : list) {
+        if (entry.typeId() == QMetaType::QString)
+            posters.append(entry.toString());
+    }
+    return posters;
+}
+
+void writeFilterPostersFile(const QStringList &posters)
+{
+    QString error;
+    const QByteArray data = KeyedArchiver::archivedData(QVariant(posters), &error);
+    QSaveFile file(AppPaths::documentsFile(kFilterPostersFile));
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(error.isEmpty() ? file.errorString() : error);
+}
 } // namespace
 
 Settings *Settings::defaultSetting()
 {
     if (g_defaultSetting)
         return g_defaultSetting;
-    // Archive loading comes with the user defaults (below, once wired).
-    g_defaultSetting = new Settings;
+    // Never released: it lives until the process ends, past every static of the platform.
+    auto *shared = new std::shared_ptr<Settings>(fromDefaults(UserDefaults::standard()));
+    if (!*shared)
+        *shared = std::make_shared<Settings>();
+    g_defaultSetting = shared->get();
     return g_defaultSetting;
+}
+
+std::shared_ptr<Settings> Settings::fromDefaults(UserDefaults &defaults)
+{
+    const QVariant stored = defaults.objectForKey(kSettingKey);
+    if (!stored.isValid())
+        return nullptr;
+    QString error;
+    const std::shared_ptr<Coding> object = stored.typeId() == QMetaType::QByteArray
+        ? KeyedUnarchiver::unarchiveObject(stored.toByteArray(), &error)
+        : nullptr;
+    if (!object) {
+        // A damaged archive is dropped; another class's archive is ignored but kept.
+        defaults.removeObjectForKey(kSettingKey);
+        defaults.synchronize();
+        qInfo().noquote() << (error.isEmpty() ? QStringLiteral("setting: not a keyed archive") : error);
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<Settings>(object);
+}
+
+std::shared_ptr<Settings> Settings::fromArchive(const QByteArray &data, QString *error)
+{
+    return KeyedUnarchiver::unarchiveObject<Settings>(data, error);
+}
+
+QByteArray Settings::archive() const
+{
+    // A non-owning handle: the archiver only reads the instance.
+    const std::shared_ptr<const Coding> self(std::shared_ptr<const Coding>(), this);
+    return KeyedArchiver::archivedData(self);
+}
+
+void Settings::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(QVariant(m_username), QStringLiteral("username"));
+    coder.encodeObject(QVariant(m_password), QStringLiteral("password"));
+    coder.encodeBool(m_loadImage, QStringLiteral("loadImage"));
+    coder.encodeBool(m_autoFullScreen, QStringLiteral("autoFullScreen"));
+    coder.encodeBool(m_enableFastOperation, QStringLiteral("enableFastOperation"));
+    coder.encodeInt32(m_fontType, QStringLiteral("fontType"));
+    coder.encodeInt32(m_historyEntry, QStringLiteral("historyEntry"));
+    coder.encodeInt32(m_filterOption, QStringLiteral("filterOption"));
+    coder.encodeInt32(m_favorOption, QStringLiteral("favorOption"));
+    coder.encodeBool(m_night, QStringLiteral("night"));
+    coder.encodeInt64(m_brightness, QStringLiteral("brightness"));
+    coder.encodeInt64(m_webSliderLeft, QStringLiteral("webSliderLeft"));
+    coder.encodeBool(m_hasWeather, QStringLiteral("hasWeather"));
+    coder.encodeBool(m_useGPSToLocalCity, QStringLiteral("useGPSToLocalCity"));
+    coder.encodeFloat(m_favorVersion, QStringLiteral("favorVersion"));
+    coder.encodeInt32(m_cacheModal, QStringLiteral("cacheModal"));
+    coder.encodeInt64(m_threadBKOption, QStringLiteral("threadBKOption"));
+    coder.encodeBool(m_showTip1, QStringLiteral("showTip1"));
+    coder.encodeBool(m_enableFilter, QStringLiteral("enableFilter"));
+}
+
+void Settings::initWithCoder(KeyedUnarchiver &coder)
+{
+    // Every stored key goes through its setter, in the order they are written, so derived
+    // colours follow; keys the archive lacks keep their defaults.
+    m_decoding = true;
+    auto has = [&coder](const char *key) { return coder.containsValueForKey(QLatin1String(key)); };
+    if (has("username"))
+        setUsername(coder.decodeStringForKey(QStringLiteral("username")));
+    if (has("password"))
+        setPassword(coder.decodeStringForKey(QStringLiteral("password")));
+    if (has("loadImage"))
+        setLoadImage(coder.decodeBoolForKey(QStringLiteral("loadImage")));
+    if (has("autoFullScreen"))
+        setAutoFullScreen(coder.decodeBoolForKey(QStringLiteral("autoFullScreen")));
+    if (has("enableFastOperation"))
+        setEnableFastOperation(coder.decodeBoolForKey(QStringLiteral("enableFastOperation")));
+    if (has("fontType"))
+        setFontType(coder.decodeInt32ForKey(QStringLiteral("fontType")));
+    if (has("historyEntry"))
+        setHistoryEntry(coder.decodeInt32ForKey(QStringLiteral("historyEntry")));
+    if (has("filterOption"))
+        setFilterOption(coder.decodeInt32ForKey(QStringLiteral("filterOption")));
+    if (has("favorOption"))
+        setFavorOption(coder.decodeInt32ForKey(QStringLiteral("favorOption")));
+    if (has("night"))
+        setNight(coder.decodeBoolForKey(QStringLiteral("night")));
+    if (has("brightness"))
+        setBrightness(coder.decodeInt64ForKey(QStringLiteral("brightness")));
+    if (has("webSliderLeft")) {
+        const qint64 slider = coder.decodeInt64ForKey(QStringLiteral("webSliderLeft"));
+        setWebSliderLeft(slider > 2 ? 1 : slider);
+    }
+    if (has("hasWeather"))
+        setHasWeather(coder.decodeBoolForKey(QStringLiteral("hasWeather")));
+    if (has("useGPSToLocalCity"))
+        setUseGPSToLocalCity(coder.decodeBoolForKey(QStringLiteral("useGPSToLocalCity")));
+    if (has("favorVersion"))
+        setFavorVersion(coder.decodeFloatForKey(QStringLiteral("favorVersion")));
+    if (has("cacheModal"))
+        setCacheModal(coder.decodeInt32ForKey(QStringLiteral("cacheModal")));
+    if (has("threadBKOption"))
+        setThreadBKOption(coder.decodeInt64ForKey(QStringLiteral("threadBKOption")));
+    if (has("showTip1"))
+        setShowTip1(coder.decodeBoolForKey(QStringLiteral("showTip1")));
+    if (has("enableFilter"))
+        setEnableFilter(coder.decodeBoolForKey(QStringLiteral("enableFilter")));
+    m_decoding = false;
 }
 
 Settings::Settings(QObject *parent) : QObject(parent)
@@ -120,7 +259,12 @@ void Settings::saveSetting()
     if (m_decoding)
         return;
     DelayedPerform::cancel(this, QStringLiteral("saveSetting"));
-    // Writing the archive under "setting" comes with the user defaults (once wired).
+    const QByteArray data = archive();
+    if (!data.isEmpty()) {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setObject(data, kSettingKey);
+        defaults.synchronize();
+    }
     saveFilterPosters();
 }
 
@@ -148,15 +292,10 @@ void Settings::setHistoryEntry(qint32 historyEntry) { m_historyEntry = historyEn
 void Settings::setFilterOption(qint32 filterOption) { m_filterOption = filterOption; changed(QStringLiteral("filterOption")); }
 void Settings::setFavorOption(qint32 favorOption) { m_favorOption = favorOption; changed(QStringLiteral("favorOption")); }
 
-void Settings::applyNight(bool night)
+void Settings::setNight(bool night)
 {
     m_night = night;
     udpateColors();
-}
-
-void Settings::setNight(bool night)
-{
-    applyNight(night);
     saveSetting();
     Q_EMIT keyChanged(QStringLiteral("night"));
 }
@@ -279,7 +418,7 @@ QStringList Settings::filterPosters()
     QMutexLocker locker(&m_filterLock);
     if (!m_filterPostersLoaded) {
         m_filterPostersLoaded = true;
-        // Reading the archived list from Documents "filterposters" comes with the keyed archive.
+        m_filterPosters = readFilterPostersFile();
     }
     return m_filterPosters;
 }
@@ -319,9 +458,7 @@ void Settings::removeFilterPoster(const QString &name)
 
 void Settings::saveFilterPosters()
 {
-    const QStringList posters = filterPosters();
-    Q_UNUSED(posters);
-    // Archived to Documents "filterposters" once the keyed archive is wired.
+    writeFilterPostersFile(filterPosters());
 }
 
 QStringList Settings::getFilterPosters()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Coding.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,8 +18,7 @@ class BBSArea;
 class BBSAuthor;
 class BBSTopic;
 class BBSUser;
-class KeyedArchiver;
-class KeyedUnarchiver;
+class UserDefaults;
 struct Notification;
 
 // The app-wide settings: theme, reading font, history size, board index and favourite boards,
@@ -27,8 +28,9 @@ struct Notification;
 //
 // Observers follow a key through keyChanged(key), emitted after the setter has finished, so
 // derived colours are already in place when they read them.
-class Settings : public QObject {
+class Settings : public QObject, public Coding {
     Q_OBJECT
+    MOLAN_CODING_CLASS(Settings)
 public:
     // The shared instance: the archive under "setting" when it holds a Settings, else defaults.
     // First use must be on the main thread.
@@ -38,12 +40,17 @@ public:
     explicit Settings(QObject *parent = nullptr);
     ~Settings() override;
 
-    // The instance stored in `data` (a keyed archive); null when the archive is damaged or
-    // holds another class. `damaged` tells the two apart.
-    static Settings *fromArchive(const QByteArray &data, bool *damaged = nullptr);
+    // The instance kept under "setting" in `defaults`. A damaged archive is removed from the
+    // defaults (they are synchronised) and null answered; another class's archive is left in
+    // place and null answered; no archive answers null.
+    static std::shared_ptr<Settings> fromDefaults(UserDefaults &defaults);
+    // The instance kept in `data` (a keyed archive); null when the archive is damaged (then
+    // *error says why) or holds another class.
+    static std::shared_ptr<Settings> fromArchive(const QByteArray &data, QString *error = nullptr);
+    // The keyed archive of the instance.
     QByteArray archive() const;
-    void encodeWithCoder(KeyedArchiver &coder) const;
-    void initWithCoder(KeyedUnarchiver &coder);
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    void initWithCoder(KeyedUnarchiver &coder) override;
 
     // Archives the instance under "setting", synchronises the defaults, then saves the blacklist.
     void saveSetting();
@@ -157,7 +164,6 @@ Q_SIGNALS:
 private:
     void commonSetUp();
     void udpateColors();
-    void applyNight(bool night);
     void blackListChangedNotification(const Notification &notification);
     // Plain setters do not save at once; the change reaches the archive soon after.
     void changed(const QString &key);

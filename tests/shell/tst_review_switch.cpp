@@ -7,6 +7,7 @@
 #include "ReviewSwitch.h"
 #include "RunLoopWait.h"
 #include "SampleForum.h"
+#include "Utility.h"
 
 namespace {
 const QString kHost = QStringLiteral("apps.velmora.test");
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void serverDownKeepsReviewOn_data();
     void serverDownKeepsReviewOn();
     void askedOncePerForegroundPeriod();
+    void foundationReviewChecksAskTheSharedSwitch();
 
 private:
     // Counts "APP_REVIEW_CHANGE" while a test runs.
@@ -162,6 +164,18 @@ void TestReviewSwitch::askedOncePerForegroundPeriod()
     QVERIFY(RunLoopWait::waitUntil([this] { return m_changes > 1; }, 5000));
     QCOMPARE(reviewSwitch.isInReview(), false);
     QCOMPARE(confRequests(), 2);
+}
+
+void TestReviewSwitch::foundationReviewChecksAskTheSharedSwitch()
+{
+    // Before the shell's switch exists, review mode is on and nothing is asked.
+    QCOMPARE(Utility::isInReview(), true);
+    QCOMPARE(confRequests(), 0);
+    ReviewSwitch::shared();
+    QCOMPARE(Utility::isInReview(), true);  // asks the server; on until it answers
+    QVERIFY(RunLoopWait::waitUntil([this] { return m_changes > 0; }, 5000));
+    QCOMPARE(Utility::isInReview(), false);
+    QCOMPARE(confRequests(), 1);
 }
 
 MOLAN_TEST_MAIN(TestReviewSwitch)
