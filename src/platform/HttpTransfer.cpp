@@ -53,6 +53,7 @@ void HttpTransfer::start()
 {
     m_result = HttpResult();
     m_redirects = 0;
+    m_resent = false;
     if (!m_spec.url.isValid() || m_spec.url.isRelative()) {
         m_result.error = HttpError::make(HttpError::UnableToCreateRequest,
                                          QStringLiteral("Unable to create a request: the URL is not valid"),
@@ -168,6 +169,16 @@ void HttpTransfer::onReplyFinished()
     const QUrl url = reply->url();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) {
+        // A keep-alive connection that the other end closed under a request takes that request
+        // down with it; a request that changes nothing is sent once more on a fresh connection,
+        // as browsers do.
+        const bool closedUnderUs = reply->error() == QNetworkReply::RemoteHostClosedError
+            || reply->error() == QNetworkReply::ProxyConnectionClosedError;
+        if (closedUnderUs && !m_resent && (m_method == "GET" || m_method == "HEAD")) {
+            m_resent = true;
+            send(url);
+            return;
+        }
         m_result.error = networkError(reply);
         finish();
         return;

@@ -83,6 +83,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_idleTimer;
     int m_redirects = 0;
+    bool m_resent = false;
     bool m_done = false;
     HttpResult m_result;
 };

@@ -99,7 +99,10 @@ private Q_SLOTS:
         QCOMPARE(queue.requestCount(), 0);
 
         std::sort(log.failed.begin(), log.failed.end());
-        QCOMPARE(log.failed, (QList<int>{3, 5, 7}));
+        QString failures;
+        for (int index : log.failed)
+            failures += QStringLiteral("%1: %2; ").arg(index).arg(log.errors.value(index).localizedDescription());
+        QVERIFY2(log.failed == (QList<int>{3, 5, 7}), qPrintable(failures));
         QCOMPARE(HttpError::statusOf(log.errors.value(3)), 500);
         QCOMPARE(log.errors.value(5).code, qint64(HttpError::ConnectionFailure));
         QCOMPARE(log.errors.value(7).code, qint64(HttpError::TimedOut));
