@@ -3,6 +3,7 @@
 #include "IcuRegex.h"
 #include "IcuTextCodec.h"
 #include "NSString+filter.h"
+#include "NumberText.h"
 
 #include <QDebug>
 
@@ -144,18 +145,6 @@ QString percentEscape(const QString &text, const char *converter)
     return QString::fromLatin1(out);
 }
 
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 QString percentUnescape(const QString &text, const char *converter)
 {
     if (text.isNull())
@@ -174,11 +163,11 @@ QString percentUnescape(const QString &text, const char *converter)
         return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0
-            && hexDigitValue(text[i + 2]) >= 0) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && NumberText::hexDigitValue(text[i + 1]) >= 0
+            && NumberText::hexDigitValue(text[i + 2]) >= 0) {
             if (!flushLiteral())
                 return {};
-            bytes.append(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
+            bytes.append(static_cast<char>(NumberText::hexDigitValue(text[i + 1]) * 16 + NumberText::hexDigitValue(text[i + 2])));
             i += 2;
         } else {
             literal.append(text[i]);

@@ -1,5 +1,7 @@
 #include "NSNumber+CTEX.h"
 
+#include "VariantKind.h"
+
 #include <unicode/decimfmt.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
@@ -9,22 +11,6 @@
 namespace NSNumber_CTEX {
 
 namespace {
-
-bool isSignedInteger(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isUnsignedInteger(const QVariant &value)
 {
@@ -40,12 +26,15 @@ bool isUnsignedInteger(const QVariant &value)
     }
 }
 
+bool isSignedInteger(const QVariant &value)
+{
+    return VariantKind::isInteger(value) && !isUnsignedInteger(value);
+}
+
 // -1, 0 or 1, as the platform's number comparison answers.
 int compare(const QVariant &a, const QVariant &b)
 {
-    const bool aInteger = isSignedInteger(a) || isUnsignedInteger(a);
-    const bool bInteger = isSignedInteger(b) || isUnsignedInteger(b);
-    if (aInteger && bInteger) {
+    if (VariantKind::isInteger(a) && VariantKind::isInteger(b)) {
         // Mixed signs never meet past the 63-bit range, so handle the negative side first.
         const bool aNegative = isSignedInteger(a) && a.toLongLong() < 0;
         const bool bNegative = isSignedInteger(b) && b.toLongLong() < 0;
