@@ -10,5 +10,12 @@ case "$config" in
   *) echo "build.sh: unknown configuration '$config' (release or sanitize)" >&2; exit 2 ;;
 esac
 jobs="${MOLAN_JOBS:-$(nproc)}"
+# Source folders pick up their files by glob. When headers come or go, the moc outputs of an
+# existing build tree can miss a new Q_OBJECT class; start those outputs afresh then.
+headers="$(cd "$root" && find src tools tests -name '*.h' | sort | md5sum | cut -d' ' -f1)"
+if [ -d "$dir" ] && [ "$(cat "$dir/.molan-headers" 2>/dev/null)" != "$headers" ]; then
+  rm -rf "$dir"/src/*_autogen "$dir"/tools/sample-forum/*_autogen "$dir"/tests/testsupport_autogen
+fi
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" --parallel "$jobs"
+echo "$headers" > "$dir/.molan-headers"
