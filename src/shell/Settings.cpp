@@ -1,6 +1,8 @@
 #include "Settings.h"
 
 #include "AppPaths.h"
+#include "BBSArea.h"
+#include "BBSTopic.h"
 #include "BBSLoginCenter.h"
 #include "BBSUser.h"
 #include "DelayedPerform.h"
@@ -122,6 +124,9 @@ void Settings::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeInt32(m_historyEntry, QStringLiteral("historyEntry"));
     coder.encodeInt32(m_filterOption, QStringLiteral("filterOption"));
     coder.encodeInt32(m_favorOption, QStringLiteral("favorOption"));
+    if (!m_bbsArray.isEmpty())
+        coder.encodeObjects(m_bbsArray, QStringLiteral("bbsArray"));
+    coder.encodeObjects(m_bbsDynamicArray, QStringLiteral("bbsDynamicArray"));
     coder.encodeBool(m_night, QStringLiteral("night"));
     coder.encodeInt64(m_brightness, QStringLiteral("brightness"));
     coder.encodeInt64(m_webSliderLeft, QStringLiteral("webSliderLeft"));
@@ -132,6 +137,8 @@ void Settings::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeInt64(m_threadBKOption, QStringLiteral("threadBKOption"));
     coder.encodeBool(m_showTip1, QStringLiteral("showTip1"));
     coder.encodeBool(m_enableFilter, QStringLiteral("enableFilter"));
+    if (m_favorTopicsMade)
+        coder.encodeObjects(m_favorTopics, QStringLiteral("favorTopics"));
 }
 
 void Settings::initWithCoder(KeyedUnarchiver &coder)
@@ -158,6 +165,10 @@ void Settings::initWithCoder(KeyedUnarchiver &coder)
         setFilterOption(coder.decodeInt32ForKey(QStringLiteral("filterOption")));
     if (has("favorOption"))
         setFavorOption(coder.decodeInt32ForKey(QStringLiteral("favorOption")));
+    if (has("bbsArray"))
+        setBbsArray(coder.decodeObjectsForKey<BBSArea>(QStringLiteral("bbsArray")));
+    if (has("bbsDynamicArray"))
+        setBbsDynamicArray(coder.decodeObjectsForKey<BBSArea>(QStringLiteral("bbsDynamicArray")));
     if (has("night"))
         setNight(coder.decodeBoolForKey(QStringLiteral("night")));
     if (has("brightness"))
@@ -180,6 +191,8 @@ void Settings::initWithCoder(KeyedUnarchiver &coder)
         setShowTip1(coder.decodeBoolForKey(QStringLiteral("showTip1")));
     if (has("enableFilter"))
         setEnableFilter(coder.decodeBoolForKey(QStringLiteral("enableFilter")));
+    if (has("favorTopics"))
+        setFavorTopics(coder.decodeObjectsForKey<BBSTopic>(QStringLiteral("favorTopics")));
     m_decoding = false;
 }
 
@@ -381,6 +394,119 @@ QColor Settings::cellTitleTextAtNightVisitedColor() const
 {
     const float level = float(m_brightness * 0.75 / 255.0);
     return QColor::fromRgbF(level, level, level, 0.55f);
+}
+
+QList<std::shared_ptr<BBSArea>> Settings::bbsArray() const
+{
+    if (m_bbsArray.isEmpty() || m_bbsDynamicArray.isEmpty())
+        return m_bbsArray;
+    return m_bbsArray + m_bbsDynamicArray;
+}
+
+void Settings::setBbsArray(const QList<std::shared_ptr<BBSArea>> &areas)
+{
+    m_bbsArray = areas;
+    changed(QStringLiteral("bbsArray"));
+}
+
+void Settings::setBbsDynamicArray(const QList<std::shared_ptr<BBSArea>> &areas)
+{
+    m_bbsDynamicArray = areas;
+    changed(QStringLiteral("bbsDynamicArray"));
+}
+
+QList<std::shared_ptr<BBSTopic>> Settings::favorTopics()
+{
+    if (!m_favorTopicsMade) {
+        m_favorTopicsMade = true;
+        m_favorTopics.clear();
+        for (const auto &area : bbsArray()) {
+            for (const auto &topic : area->list()) {
+                if (topic && topic->favor())
+                    m_favorTopics.append(topic->copy());
+            }
+        }
+    }
+    return m_favorTopics;
+}
+
+void Settings::setFavorTopics(const QList<std::shared_ptr<BBSTopic>> &topics)
+{
+    m_favorTopics = topics;
+    m_favorTopicsMade = true;
+    changed(QStringLiteral("favorTopics"));
+}
+
+bool Settings::addTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area)
+{
+    if (!topic || !area)
+        return false;
+    for (const auto &own : std::as_const(m_bbsDynamicArray)) {
+        if (own->isEqual(area)) {
+            if (own->containsTopic(topic))
+                return true;
+            own->addObject(topic);
+            saveSetting();
+            return true;
+        }
+    }
+    m_bbsDynamicArray.append(area);
+    if (area->containsTopic(topic)) {
+        scheduleSave();
+        return true;
+    }
+    area->addObject(topic);
+    saveSetting();
+    return true;
+}
+
+void Settings::updateTopic(const std::shared_ptr<BBSTopic> &topic)
+{
+    if (!topic)
+        return;
+    favorTopics();
+    for (qsizetype i = 0; i < m_favorTopics.size(); ++i) {
+        if (m_favorTopics.at(i)->isEqual(topic)) {
+            if (!topic->favor())
+                m_favorTopics.removeAt(i);
+            scheduleSave();
+            return;
+        }
+    }
+    if (topic->favor()) {
+        m_favorTopics.append(topic->copy());
+        scheduleSave();
+    }
+}
+
+bool Settings::removeTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area)
+{
+    if (!topic || !area)
+        return false;
+    for (const auto &own : std::as_const(m_bbsDynamicArray)) {
+        if (own->isEqual(area)) {
+            if (own->containsTopic(topic)) {
+                own->removeObject(topic);
+                saveSetting();
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool Settings::setFavorTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area)
+{
+    if (!topic || topic->favor())
+        return false;
+    for (const auto &own : std::as_const(m_bbsDynamicArray)) {
+        if ((!area || own->isEqual(area)) && own->containsTopic(topic)) {
+            own->removeObject(topic);
+            saveSetting();
+            return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<BBSUser> Settings::currentUser() const

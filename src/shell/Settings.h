@@ -138,6 +138,30 @@ public:
     QColor cellNameDayColor() const;
     QColor cellTitleTextAtNightVisitedColor() const;
 
+    // The board index: the cached index followed by the user's own areas, as a new list when
+    // there are own areas; empty when no index is cached.
+    QList<std::shared_ptr<BBSArea>> bbsArray() const;
+    // Replaces the cached index (without the own areas); does not save.
+    void setBbsArray(const QList<std::shared_ptr<BBSArea>> &areas);
+    QList<std::shared_ptr<BBSArea>> bbsDynamicArray() const { return m_bbsDynamicArray; }
+    void setBbsDynamicArray(const QList<std::shared_ptr<BBSArea>> &areas);
+    // The favourite boards: from the archive, else built once from copies of the index's boards
+    // whose favourite flag is set; afterwards kept in step only through updateTopic().
+    QList<std::shared_ptr<BBSTopic>> favorTopics();
+    void setFavorTopics(const QList<std::shared_ptr<BBSTopic>> &topics);
+    // Adds the board to the own area equal to `area` (appending `area` when there is none);
+    // saves when the board was added. False for a null argument.
+    bool addTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area);
+    // Keeps the favourite boards in step with the board's favourite flag; does not save.
+    void updateTopic(const std::shared_ptr<BBSTopic> &topic);
+    // Removes the board from the own area equal to `area` and saves when it was there. False
+    // for a null argument, true otherwise.
+    bool removeTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area);
+    // A board that is no longer a favourite leaves the first own area (equal to `area`, or any
+    // when null) that holds it; saves. False when the board is null or a favourite, or no area
+    // held it.
+    bool setFavorTopic(const std::shared_ptr<BBSTopic> &topic, const std::shared_ptr<BBSArea> &area);
+
     // Fronts of the login centre.
     std::shared_ptr<BBSUser> currentUser() const;
     std::shared_ptr<BBSAuthor> currentUserAuthor() const;
@@ -184,6 +208,10 @@ private:
     bool m_hasWeather = true;
     bool m_useGPSToLocalCity = true;
     float m_favorVersion = 0;
+    QList<std::shared_ptr<BBSArea>> m_bbsArray;
+    QList<std::shared_ptr<BBSArea>> m_bbsDynamicArray;
+    QList<std::shared_ptr<BBSTopic>> m_favorTopics;
+    bool m_favorTopicsMade = false;
     qint32 m_cacheModal = 0;
     QList<QColor> m_threadColors;
     QList<QColor> m_threadColors_op;
