@@ -1,13 +1,22 @@
 #pragma once
 
+#include "Coding.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
 #include <QImage>
 #include <QString>
 
-// A picture of a forum page: where it is, what it shows, its size, and the picture once fetched.
-class CacheImage {
+// A picture of a forum page: where it is, what it shows, its size, and the picture once fetched
+// (which is not archived).
+class CacheImage : public Coding {
+    MOLAN_CODING_CLASS(CacheImage)
 public:
     CacheImage() = default;
-    virtual ~CacheImage() = default;
+    ~CacheImage() override = default;
+
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    void initWithCoder(KeyedUnarchiver &coder) override;
 
     QString imageDesc() const { return m_imageDesc; }
     void setImageDesc(const QString &text) { m_imageDesc = text; }
@@ -19,7 +28,6 @@ public:
     void setWidth(qint64 width) { m_width = width; }
     qint64 height() const { return m_height; }
     void setHeight(qint64 height) { m_height = height; }
-    // Not archived.
     QImage image() const { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
 

@@ -1,0 +1,117 @@
+#include "WebImageLoader.h"
+
+#include "AppPaths.h"
+#include "HttpQueue.h"
+#include "HttpRequest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+// Memory cache size in kilobytes of decoded pixels.
+constexpr qsizetype MemoryCacheKilobytes = 48 * 1024;
+}
+
+void WebImageOperation::cancel()
+{
+    m_cancelled = true;
+    if (m_request)
+        m_request->clearDelegatesAndCancel();
+}
+
+WebImageLoader *WebImageLoader::sharedLoader()
+{
+    static WebImageLoader *const loader = new WebImageLoader(AppPaths::cachesFile(QStringLiteral("webimages")));
+    return loader;
+}
+
+WebImageLoader::WebImageLoader(const QString &diskCacheDir, QObject *parent)
+    : QObject(parent)
+    , m_diskCacheDir(diskCacheDir)
+    , m_queue(new HttpQueue(this))
+    , m_memory(MemoryCacheKilobytes)
+{
+    QDir().mkpath(m_diskCacheDir);
+    m_queue->go();
+}
+
+WebImageLoader::~WebImageLoader() = default;
+
+QString WebImageLoader::diskPath(const QUrl &url) const
+{
+    const QByteArray name = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Md5).toHex();
+    return QDir(m_diskCacheDir).filePath(QString::fromLatin1(name));
+}
+
+QImage WebImageLoader::imageFromCache(const QUrl &url)
+{
+    const QString key = QString::fromLatin1(url.toEncoded());
+    if (const QImage *image = m_memory.object(key))
+        return *image;
+    QFile file(diskPath(url));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = file.readAll();
+    const QImage image = QImage::fromData(bytes);
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+void WebImageLoader::clearMemory()
+{
+    m_memory.clear();
+}
+
+void WebImageLoader::remember(const QUrl &url, const QImage &image, const QByteArray &bytes)
+{
+    m_memory.insert(QString::fromLatin1(url.toEncoded()), new QImage(image),
+                    qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    QSaveFile file(diskPath(url));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+std::shared_ptr<WebImageOperation> WebImageLoader::downloadImage(const QUrl &url, const RequestEditor &editRequest,
+                                                                 const Completion &completion)
+{
+    if (!url.isValid() || url.isRelative()) {
+        if (completion)
+            completion(QImage(), Error(errorDomain(), 1, {{Error::descriptionKey(), QStringLiteral("no picture URL")}}), true);
+        return nullptr;
+    }
+    const QImage cached = imageFromCache(url);
+    if (!cached.isNull()) {
+        if (completion)
+            completion(cached, Error(), true);
+        return nullptr;
+    }
+
+    auto operation = std::make_shared<WebImageOperation>();
+    auto *request = new HttpRequest(url);
+    request->setTimeoutSeconds(TimeoutSeconds);
+    if (editRequest)
+        editRequest(*request);
+    operation->m_request = request;
+    // The request's handlers keep the operation alive until it reports, whether or not the
+    // caller keeps it.
+    const auto report = [operation, completion](const QImage &image, const Error &error) {
+        if (!operation->isCancelled() && completion)
+            completion(image, error, true);
+    };
+    connect(request, &HttpRequest::finished, this, [this, url, report](HttpRequest *done) {
+        const QByteArray bytes = done->responseDataOrDownloadedFile();
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull()) {
+            report(QImage(), Error(errorDomain(), 2, {{Error::descriptionKey(), QStringLiteral("the answer is no picture")}}));
+            return;
+        }
+        remember(url, image, bytes);
+        report(image, Error());
+    });
+    connect(request, &HttpRequest::failed, this, [report](HttpRequest *done) { report(QImage(), done->error()); });
+    m_queue->addRequest(request);
+    return operation;
+}
