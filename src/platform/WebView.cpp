@@ -133,15 +133,11 @@ WebView::~WebView()
 void WebView::setDelegate(WebViewDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 WebViewDelegate *WebView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void WebView::loadHTMLString(const QString &html, const QUrl &baseUrl)

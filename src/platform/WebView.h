@@ -3,6 +3,7 @@
 #include "WebViewDelegate.h"
 #include "Error.h"
 #include "WebViewNavigation.h"
+#include "WeakDelegate.h"
 
 #include <QList>
 #include <QPointF>
@@ -128,9 +129,7 @@ private:
     WebViewScrollView *m_scrollView = nullptr;
     QPointer<QWidget> m_inputWidget;
 
-    WebViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<WebViewDelegate> m_delegate;
 
     QList<QAction *> m_menuItems;
 
