@@ -1,0 +1,262 @@
+#include "PopoverController.h"
+
+#include "BarButtonItem.h"
+#include "OverlayStack.h"
+#include "PopoverControllerDelegate.h"
+#include "PopoverOverlay.h"
+#include "ViewController.h"
+
+#include <QWidget>
+
+namespace {
+QPointer<PopoverController> &currentSlot()
+{
+    static QPointer<PopoverController> slot;
+    return slot;
+}
+} // namespace
+
+PopoverController::PopoverController(ViewController *content, QObject *parent) : QObject(parent)
+{
+    setContentViewController(content);
+}
+
+PopoverController::~PopoverController()
+{
+    if (m_overlay) {
+        if (m_content && m_content->isViewLoaded() && m_content->view()->parentWidget() == m_overlay) {
+            m_content->view()->hide();
+            m_content->view()->setParent(nullptr);
+        }
+        delete m_overlay.data();
+    }
+}
+
+PopoverController *PopoverController::current()
+{
+    return currentSlot();
+}
+
+void PopoverController::setContentViewController(ViewController *content, bool)
+{
+    if (content == m_content)
+        return;
+    const bool shown = isPopoverVisible();
+    if (shown && m_content && m_content->isViewLoaded()) {
+        m_content->beginAppearanceTransition(false, false);
+        m_content->view()->hide();
+        m_content->view()->setParent(nullptr);
+        m_content->endAppearanceTransition();
+    }
+    m_content = content;
+    if (content && !content->parent())
+        content->setParent(this);
+    if (shown && content) {
+        content->beginAppearanceTransition(true, false);
+        content->view()->setParent(m_overlay);
+        content->view()->show();
+        layout();
+        content->endAppearanceTransition();
+    }
+}
+
+QSize PopoverController::popoverContentSize() const
+{
+    if (m_contentSize.isValid() && !m_contentSize.isEmpty())
+        return m_contentSize;
+    if (m_content) {
+        const QSize preferred = m_content->preferredContentSize();
+        if (preferred.isValid() && !preferred.isEmpty())
+            return preferred;
+    }
+    return QSize(320, 600);
+}
+
+void PopoverController::setPopoverContentSize(const QSize &size, bool)
+{
+    m_contentSize = size;
+    if (m_overlay)
+        layout();
+}
+
+QRect PopoverController::popoverFrame() const
+{
+    return m_overlay ? m_overlay->box() : QRect();
+}
+
+void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool animated)
+{
+    m_anchorItem = item;
+    QWidget *widget = item ? item->widget() : nullptr;
+    if (widget)
+        presentPopoverFromRect(widget->rect(), widget, arrowDirections, animated);
+    else
+        presentPopoverFromRect(QRect(0, 0, 44, 44), nullptr, arrowDirections, animated);
+}
+
+void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inView, int arrowDirections, bool)
+{
+    if (!m_content)
+        return;
+    PopoverController *shown = currentSlot();
+    if (shown && shown != this)
+        shown->close(false);
+    m_anchorView = inView;
+    m_anchorRect = rect;
+    m_allowed = arrowDirections & ArrowAny ? arrowDirections : ArrowAny;
+    const bool wasShown = isPopoverVisible();
+    if (!m_overlay) {
+        auto *overlay = new PopoverOverlay;
+        overlay->setOutsideTapHandler([this] { outsideTapped(); });
+        m_overlay = overlay;
+        OverlayStack::add(OverlayStack::hostFor(inView), overlay, OverlayStack::Level::Popover, true);
+    }
+    m_overlay->setColors(m_background, m_border);
+    m_overlay->setArrowVisible(m_arrowVisible);
+    currentSlot() = this;
+    if (!wasShown)
+        m_content->beginAppearanceTransition(true, false);
+    QWidget *view = m_content->view();
+    view->setParent(m_overlay);
+    view->show();
+    layout();
+    if (!wasShown)
+        m_content->endAppearanceTransition();
+}
+
+void PopoverController::layout()
+{
+    if (!m_overlay || !m_content)
+        return;
+    const QRect area = m_overlay->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    QRect anchor = m_anchorRect;
+    if (m_anchorView && m_anchorView != m_overlay->parentWidget())
+        anchor = QRect(m_anchorView->mapTo(m_overlay->window(), anchor.topLeft()), anchor.size());
+    if (m_overlay->parentWidget())
+        anchor.translate(-m_overlay->pos());
+    const int frame = m_arrowVisible ? 12 : 2;
+    const int arrow = m_arrowVisible ? PopoverOverlay::kArrow : 0;
+    QSize box = popoverContentSize() + QSize(frame, frame + (m_arrowVisible ? 4 : 0));
+
+    // Room on each side of the anchor, in the order the arrow directions are tried.
+    struct Choice {
+        int direction;
+        int room;
+    };
+    const Choice choices[] = {
+        {ArrowUp, area.bottom() - anchor.bottom() - arrow},
+        {ArrowDown, anchor.top() - area.top() - arrow},
+        {ArrowLeft, area.right() - anchor.right() - arrow},
+        {ArrowRight, anchor.left() - area.left() - arrow},
+    };
+    int direction = 0, best = -1;
+    for (const Choice &choice : choices) {
+        if (!(m_allowed & choice.direction))
+            continue;
+        const bool vertical = choice.direction == ArrowUp || choice.direction == ArrowDown;
+        const int need = vertical ? box.height() : box.width();
+        if (choice.room >= need) {
+            direction = choice.direction;
+            break;
+        }
+        if (choice.room > best) {
+            best = choice.room;
+            direction = choice.direction;
+        }
+    }
+    const bool vertical = direction == ArrowUp || direction == ArrowDown;
+    const int room = [&] {
+        for (const Choice &choice : choices) {
+            if (choice.direction == direction)
+                return choice.room;
+        }
+        return 0;
+    }();
+    if (vertical)
+        box.setHeight(qMin(box.height(), qMax(40, room)));
+    else
+        box.setWidth(qMin(box.width(), qMax(40, room)));
+    box = box.boundedTo(area.size());
+
+    QRect rect(QPoint(0, 0), box);
+    QPoint tip;
+    PopoverOverlay::Edge edge = PopoverOverlay::Edge::None;
+    if (vertical) {
+        rect.moveLeft(anchor.center().x() - box.width() / 2);
+        if (direction == ArrowUp) {
+            rect.moveTop(anchor.bottom() + 1 + arrow);
+            tip = QPoint(anchor.center().x(), anchor.bottom() + 1);
+            edge = PopoverOverlay::Edge::Top;
+        } else {
+            rect.moveBottom(anchor.top() - 1 - arrow);
+            tip = QPoint(anchor.center().x(), anchor.top() - 1);
+            edge = PopoverOverlay::Edge::Bottom;
+        }
+    } else {
+        rect.moveTop(anchor.center().y() - box.height() / 2);
+        if (direction == ArrowLeft) {
+            rect.moveLeft(anchor.right() + 1 + arrow);
+            tip = QPoint(anchor.right() + 1, anchor.center().y());
+            edge = PopoverOverlay::Edge::Left;
+        } else {
+            rect.moveRight(anchor.left() - 1 - arrow);
+            tip = QPoint(anchor.left() - 1, anchor.center().y());
+            edge = PopoverOverlay::Edge::Right;
+        }
+    }
+    // Keep the box inside the window; the arrow keeps pointing at the anchor.
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    const int inner = PopoverOverlay::kRadius + PopoverOverlay::kArrow;
+    if (vertical)
+        tip.setX(qBound(rect.left() + inner, tip.x(), rect.right() - inner));
+    else
+        tip.setY(qBound(rect.top() + inner, tip.y(), rect.bottom() - inner));
+    m_direction = m_arrowVisible ? direction : 0;
+    m_overlay->setBox(rect, edge, tip);
+    m_content->view()->setGeometry(m_overlay->contentRect());
+}
+
+void PopoverController::outsideTapped()
+{
+    if (PopoverControllerDelegate *d = m_delegate.get(); d && !d->popoverControllerShouldDismissPopover(this))
+        return;
+    close(true);
+}
+
+void PopoverController::dismissPopoverAnimated(bool)
+{
+    close(false);
+}
+
+void PopoverController::close(bool notifyDelegate)
+{
+    if (!m_overlay)
+        return;
+    QPointer<PopoverController> self(this);
+    if (m_content)
+        m_content->beginAppearanceTransition(false, false);
+    if (m_content && m_content->isViewLoaded() && m_content->view()->parentWidget() == m_overlay) {
+        m_content->view()->hide();
+        m_content->view()->setParent(nullptr);
+    }
+    PopoverOverlay *overlay = m_overlay;
+    m_overlay = nullptr;
+    m_direction = 0;
+    overlay->hide();
+    overlay->deleteLater();
+    if (currentSlot() == this)
+        currentSlot() = nullptr;
+    if (m_content)
+        m_content->endAppearanceTransition();
+    if (notifyDelegate && self) {
+        if (PopoverControllerDelegate *d = m_delegate.get())
+            d->popoverControllerDidDismissPopover(this);
+    }
+}

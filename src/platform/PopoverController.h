@@ -1,0 +1,73 @@
+#pragma once
+
+#include "DelegateRef.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+class BarButtonItem;
+#include "PopoverControllerDelegate.h"
+#include "PopoverOverlay.h"
+class QWidget;
+class ViewController;
+
+// A box with an arrow that shows a screen next to a bar item or a rectangle, inside the window.
+// One popover is shown at a time: showing another closes the one on screen. A tap outside the box
+// closes it (when the delegate agrees).
+class PopoverController : public QObject {
+    Q_OBJECT
+public:
+    enum ArrowDirection { ArrowUp = 1, ArrowDown = 2, ArrowLeft = 4, ArrowRight = 8, ArrowAny = 15 };
+    static constexpr int kMargin = 10;
+
+    // A content controller without a parent becomes the popover's.
+    explicit PopoverController(ViewController *content, QObject *parent = nullptr);
+    ~PopoverController() override;
+
+    ViewController *contentViewController() const { return m_content; }
+    void setContentViewController(ViewController *content, bool animated = false);
+    // The content's size: the set size, else the content's preferred size, else 320 × 600.
+    QSize popoverContentSize() const;
+    void setPopoverContentSize(const QSize &size, bool animated = false);
+
+    void presentPopoverFromRect(const QRect &rect, QWidget *inView, int arrowDirections, bool animated);
+    void presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool animated);
+    void dismissPopoverAnimated(bool animated);
+    bool isPopoverVisible() const { return m_overlay != nullptr; }
+    // The side of the box the arrow is on now (0 while hidden or without arrow).
+    int popoverArrowDirection() const { return m_direction; }
+    // The box on screen in window coordinates (empty while hidden).
+    QRect popoverFrame() const;
+
+    void setDelegate(PopoverControllerDelegate *delegate) { m_delegate = delegate; }
+    PopoverControllerDelegate *delegate() const { return m_delegate.get(); }
+
+    // Look: the box colour, a thin border, and whether the box has its arrow and shadow.
+    void setBackgroundColor(const QColor &color) { m_background = color; }
+    void setBorderColor(const QColor &color) { m_border = color; }
+    void setArrowVisible(bool visible) { m_arrowVisible = visible; }
+
+    // The popover on screen now, or nullptr.
+    static PopoverController *current();
+
+private:
+    void layout();
+    void outsideTapped();
+    void close(bool notifyDelegate);
+
+    QPointer<ViewController> m_content;
+    QSize m_contentSize;
+    DelegateRef<PopoverControllerDelegate> m_delegate;
+    QPointer<PopoverOverlay> m_overlay;
+    QPointer<QWidget> m_anchorView;
+    QPointer<BarButtonItem> m_anchorItem;
+    QRect m_anchorRect;
+    int m_allowed = ArrowAny;
+    int m_direction = 0;
+    QColor m_background = Qt::white;
+    QColor m_border;
+    bool m_arrowVisible = true;
+};

@@ -1,0 +1,114 @@
+#include "PresentationOverlay.h"
+
+#include "OverlayStack.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+PresentationOverlay::PresentationOverlay(ViewController *presented, QWidget *host)
+    : QWidget(nullptr), m_content(presented->view()), m_style(presented->modalPresentationStyle())
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    m_content->setParent(this);
+    OverlayStack::add(host, this, OverlayStack::Level::Presentation, true);
+    m_content->setGeometry(contentRect());
+    m_content->show();
+}
+
+QRect PresentationOverlay::contentRect() const
+{
+    QRect area = rect();
+    if (m_style == ViewController::ModalPresentationStyle::FullScreen)
+        return area.translated(0, m_slide);
+    QSize size = m_style == ViewController::ModalPresentationStyle::FormSheet ? QSize(540, 620)
+                                                                             : QSize(768, area.height());
+    const int margin = m_style == ViewController::ModalPresentationStyle::FormSheet ? 20 : 0;
+    size = size.boundedTo(area.size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(1, 1));
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(area.center());
+    if (m_style == ViewController::ModalPresentationStyle::PageSheet)
+        r.moveTop(0);
+    return r.translated(0, m_slide);
+}
+
+void PresentationOverlay::showAnimated(bool animated, std::function<void()> done)
+{
+    if (!animated) {
+        if (done)
+            done();
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(kAnimationMs);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_slide = 0;
+        const int top = contentRect().top();
+        m_slide = qRound(value.toReal() * (height() - top));
+        m_dim = 1.0 - value.toReal();
+        if (m_content)
+            m_content->setGeometry(contentRect());
+        update();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, done] {
+        m_slide = 0;
+        m_dim = 1.0;
+        if (m_content)
+            m_content->setGeometry(contentRect());
+        update();
+        if (done)
+            done();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PresentationOverlay::hideAnimated(bool animated, std::function<void()> done)
+{
+    if (!animated) {
+        if (done)
+            done();
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(kAnimationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::InCubic);
+    const int distance = height();
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, distance](const QVariant &value) {
+        m_slide = qRound(value.toReal() * distance);
+        m_dim = 1.0 - value.toReal();
+        if (m_content)
+            m_content->setGeometry(contentRect());
+        update();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [done] {
+        if (done)
+            done();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PresentationOverlay::paintEvent(QPaintEvent *)
+{
+    if (m_style == ViewController::ModalPresentationStyle::FullScreen)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(102 * m_dim)));
+}
+
+void PresentationOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content)
+        m_content->setGeometry(contentRect());
+}
+
+void PresentationOverlay::mousePressEvent(QMouseEvent *event)
+{
+    // A modal sheet keeps what lies below from being touched.
+    event->accept();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// The layer a presented controller's view lives in while it is presented: it covers the window,
+// dims what lies below for the sheet styles and places the view: full screen fills the window, a
+// form sheet is 540 × 620 and a page sheet 768 wide and full height, both centred and never larger
+// than the window. It slides the view up when shown and down when dismissed.
+class PresentationOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAnimationMs = 300;
+
+    PresentationOverlay(ViewController *presented, QWidget *host);
+
+    ViewController::ModalPresentationStyle style() const { return m_style; }
+    QRect contentRect() const;
+    void showAnimated(bool animated, std::function<void()> done);
+    void hideAnimated(bool animated, std::function<void()> done);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    ViewController::ModalPresentationStyle m_style;
+    int m_slide = 0;  // how far the content is still below its place
+    qreal m_dim = 1.0;
+};
