@@ -259,4 +259,6 @@ void PopoverController::close(bool notifyDelegate)
         if (PopoverControllerDelegate *d = m_delegate.get())
             d->popoverControllerDidDismissPopover(this);
     }
+    if (self)
+        Q_EMIT popoverClosed();
 }

@@ -53,6 +53,10 @@ public:
     // The popover on screen now, or nullptr.
     static PopoverController *current();
 
+Q_SIGNALS:
+    // The popover left the screen, for whatever reason (a tap outside, the code, another popover).
+    void popoverClosed();
+
 private:
     void layout();
     void outsideTapped();

@@ -1,0 +1,203 @@
+#include "ActionSheet.h"
+
+#include "DialogTestHook.h"
+#include "OverlayStack.h"
+#include "PopoverController.h"
+#include "ViewController.h"
+#include "Window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWidth = 272;
+constexpr int kRowHeight = 44;
+} // namespace
+
+ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
+                         const QString &destructiveButtonTitle, const QStringList &otherButtonTitles, QObject *parent)
+    : QObject(parent), m_title(title)
+{
+    m_delegate = delegate;
+    if (!destructiveButtonTitle.isNull()) {
+        m_destructiveIndex = 0;
+        m_buttons << destructiveButtonTitle;
+    }
+    for (const QString &other : otherButtonTitles) {
+        if (!other.isNull())
+            m_buttons << other;
+    }
+    if (!cancelButtonTitle.isNull()) {
+        m_cancelIndex = static_cast<int>(m_buttons.size());
+        m_buttons << cancelButtonTitle;
+    }
+}
+
+ActionSheet::~ActionSheet()
+{
+    DialogTestHook::dialogClosed(this);
+    if (m_popover) {
+        PopoverController *popover = m_popover;
+        m_popover = nullptr;
+        delete popover;
+    }
+}
+
+int ActionSheet::addButtonWithTitle(const QString &title)
+{
+    m_buttons << title;
+    return static_cast<int>(m_buttons.size()) - 1;
+}
+
+int ActionSheet::firstOtherButtonIndex() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (i != m_cancelIndex && i != m_destructiveIndex)
+            return i;
+    }
+    return -1;
+}
+
+bool ActionSheet::isVisible() const
+{
+    return m_popover && m_popover->isPopoverVisible();
+}
+
+void ActionSheet::showInView(QWidget *view)
+{
+    if (!view) {
+        Window *key = Window::keyWindow();
+        view = key ? static_cast<QWidget *>(key) : OverlayStack::hostFor(nullptr);
+    }
+    const QRect middle = view ? QRect(view->rect().center() - QPoint(1, 1), QSize(2, 2)) : QRect(0, 0, 2, 2);
+    present(middle, view, nullptr);
+}
+
+void ActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
+{
+    present(rect, inView, nullptr);
+}
+
+void ActionSheet::showFromBarButtonItem(BarButtonItem *item, bool)
+{
+    present(QRect(), nullptr, item);
+}
+
+void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *item)
+{
+    if (isVisible())
+        return;
+    if (!parent()) {
+        m_ownsItself = true;
+        setParent(QCoreApplication::instance());
+    }
+    auto *content = new ViewController;
+    auto *list = new QWidget;
+    list->setAutoFillBackground(true);
+    list->setPalette(QPalette(Qt::white));
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    int height = 0;
+    if (!m_title.isEmpty()) {
+        auto *label = new QLabel(m_title, list);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(12, 10, 12, 10);
+        label->setStyleSheet(QStringLiteral("color: #8F8F8F; font-size: 13px; border-bottom: 1px solid #DBDBDF;"));
+        label->setFixedWidth(kWidth);
+        layout->addWidget(label);
+        height += label->heightForWidth(kWidth) > 0 ? label->heightForWidth(kWidth) : 36;
+    }
+    QPointer<ActionSheet> self(this);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        auto *button = new QPushButton(m_buttons.at(i), list);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(kRowHeight);
+        const QString colour = i == m_destructiveIndex ? QStringLiteral("#FF3B30") : QStringLiteral("#007AFF");
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 19px; border: none; border-bottom: 1px solid #DBDBDF;"
+                                             " background: transparent; %2 } QPushButton:pressed { background: #E5E5EA; }")
+                                  .arg(colour, i == m_cancelIndex ? QStringLiteral("font-weight: bold;") : QString()));
+        connect(button, &QPushButton::clicked, this, [self, i] {
+            if (self)
+                self->pressButton(i);
+        });
+        layout->addWidget(button);
+        height += kRowHeight;
+    }
+    content->setView(list);
+    content->setPreferredContentSize(QSize(kWidth, height));
+    auto *popover = new PopoverController(content, this);
+    m_popover = popover;
+    // Gone without a press (a tap outside, another popover): the cancel button's answer.
+    connect(popover, &PopoverController::popoverClosed, this, [self, popover] {
+        if (self && self->m_popover == popover)
+            self->close(self->m_cancelIndex, true);
+    });
+    if (item)
+        popover->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, false);
+    else
+        popover->presentPopoverFromRect(rect, inView, PopoverController::ArrowAny, false);
+
+    DialogRecord record;
+    record.kind = DialogRecord::Kind::ActionSheet;
+    record.title = m_title;
+    record.buttonTitles = m_buttons;
+    record.cancelButtonIndex = m_cancelIndex;
+    record.destructiveButtonIndex = m_destructiveIndex;
+    record.firstOtherButtonIndex = firstOtherButtonIndex();
+    record.style = m_style;
+    record.tag = m_tag;
+    record.dialog = this;
+    DialogTestHook::dialogShown(record, [self](int index) {
+        if (!self)
+            return;
+        if (index < 0 || index >= self->numberOfButtons())
+            self->close(self->m_cancelIndex, true);
+        else
+            self->pressButton(index);
+    });
+}
+
+void ActionSheet::pressButton(int index)
+{
+    if (!isVisible() || index < 0 || index >= m_buttons.size())
+        return;
+    close(index, true);
+}
+
+void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
+{
+    if (!isVisible())
+        return;
+    close(index, false);
+}
+
+void ActionSheet::close(int index, bool clicked)
+{
+    QPointer<ActionSheet> self(this);
+    PopoverController *popover = m_popover;
+    if (!popover)
+        return;
+    m_popover = nullptr;
+    popover->dismissPopoverAnimated(false);
+    popover->deleteLater();
+    DialogTestHook::dialogClosed(this);
+    if (clicked) {
+        if (ActionSheetDelegate *d = m_delegate.get())
+            d->actionSheetClickedButtonAtIndex(this, index);
+    }
+    if (!self)
+        return;
+    if (ActionSheetDelegate *d = m_delegate.get())
+        d->actionSheetWillDismissWithButtonIndex(this, index);
+    if (!self)
+        return;
+    if (ActionSheetDelegate *d = m_delegate.get())
+        d->actionSheetDidDismissWithButtonIndex(this, index);
+    if (self && m_ownsItself && !m_popover)
+        deleteLater();
+}

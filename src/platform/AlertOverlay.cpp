@@ -1,0 +1,119 @@
+#include "AlertOverlay.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *makeButton(const QString &title, bool bold, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: #007AFF; font-size: 17px; border: none; border-top: 1px solid #DBDBDF;"
+                                         " background: transparent; %1 }"
+                                         "QPushButton:pressed { background: #E5E5EA; }")
+                              .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
+    return button;
+}
+} // namespace
+
+AlertOverlay::AlertOverlay(const QString &title, const QString &message, const QStringList &buttons, int cancelIndex,
+                           std::function<void(int)> pressed)
+    : m_cancel(cancelIndex), m_pressed(std::move(pressed))
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
+    m_box = new QFrame(this);
+    m_box->setObjectName(QStringLiteral("alertBox"));
+    m_box->setStyleSheet(QStringLiteral("QFrame#alertBox { background: rgba(248,248,248,250); border-radius: 12px; }"));
+    auto *layout = new QVBoxLayout(m_box);
+    layout->setContentsMargins(0, 18, 0, 0);
+    layout->setSpacing(4);
+    auto addText = [&](const QString &text, int pixels, bool bold) {
+        if (text.isEmpty())
+            return;
+        auto *label = new QLabel(text, m_box);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(16, 0, 16, 0);
+        QFont f = label->font();
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        label->setFont(f);
+        layout->addWidget(label);
+    };
+    addText(title, 17, true);
+    addText(message, 13, false);
+    layout->addSpacing(14);
+
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i != cancelIndex) {
+            m_default = i;
+            break;
+        }
+    }
+    if (m_default < 0)
+        m_default = cancelIndex;
+    QList<int> order;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i != cancelIndex)
+            order << i;
+    }
+    if (buttons.size() == 2 && cancelIndex >= 0) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        for (int index : {cancelIndex, order.value(0)}) {
+            QPushButton *button = makeButton(buttons.at(index), index != cancelIndex, m_box);
+            connect(button, &QPushButton::clicked, this, [this, index] { m_pressed(index); });
+            row->addWidget(button);
+        }
+        layout->addLayout(row);
+    } else {
+        if (cancelIndex >= 0 && cancelIndex < buttons.size())
+            order << cancelIndex;
+        for (int index : order) {
+            QPushButton *button = makeButton(buttons.at(index), index == cancelIndex, m_box);
+            connect(button, &QPushButton::clicked, this, [this, index] { m_pressed(index); });
+            layout->addWidget(button);
+        }
+    }
+}
+
+void AlertOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 80));
+}
+
+void AlertOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int width = qMin(300, qMax(200, this->width() - 40));
+    m_box->setFixedWidth(width);
+    m_box->adjustSize();
+    QRect box(QPoint(0, 0), QSize(width, m_box->sizeHint().height()));
+    box.moveCenter(rect().center());
+    m_box->setGeometry(box);
+}
+
+void AlertOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_cancel >= 0)
+        m_pressed(m_cancel);
+    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default >= 0)
+        m_pressed(m_default);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void AlertOverlay::mousePressEvent(QMouseEvent *event)
+{
+    // An alert is modal: touches beside it do nothing.
+    event->accept();
+}

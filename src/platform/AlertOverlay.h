@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+
+// The look of an alert: the window dimmed, a rounded box in the middle with the title, the
+// message and the buttons (two side by side, cancel on the left; more stacked, cancel last).
+// Escape presses cancel, Return the first other button.
+class AlertOverlay : public QWidget {
+    Q_OBJECT
+public:
+    AlertOverlay(const QString &title, const QString &message, const QStringList &buttons, int cancelIndex,
+                 std::function<void(int)> pressed);
+
+    QFrame *box() const { return m_box; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QFrame *m_box = nullptr;
+    int m_cancel = -1;
+    int m_default = -1;
+    std::function<void(int)> m_pressed;
+};

@@ -1,0 +1,223 @@
+// The app's dialogs and notices: which index each question answers for which button, the wait
+// that keeps the app running, the tagged form, the self-closing notice, the tip box and the
+// status message line.
+#include "MolanTest.h"
+
+#include "AGMessageView.h"
+#include "AlertView.h"
+#include "DialogTestHook.h"
+#include "NLBaseAlert.h"
+#include "OverlayStack.h"
+#include "StatusBar.h"
+#include "ViewController.h"
+#include "Window.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+const QString kNull;
+QString t(const char *text) { return QString::fromUtf8(text); }
+} // namespace
+
+class TestAlerts : public QObject {
+    Q_OBJECT
+private:
+    Window *m_window = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_window = new Window;
+        m_window->setRootViewController(new ViewController);
+        m_window->resize(1024, 768);
+        m_window->makeKeyAndVisible();
+    }
+    void cleanupTestCase() { delete m_window; }
+    void init()
+    {
+        DialogTestHook::clearShownDialogs();
+        DialogTestHook::setAnswerer(nullptr);
+        StatusBar::setHidden(false);
+    }
+
+    void buttonIndexes_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("titles");   // the call's titles, by form
+        QTest::addColumn<QString>("press");        // a button title, or "" for going away
+        QTest::addColumn<QStringList>("shown");    // the buttons in index order
+        QTest::addColumn<qint64>("answer");
+        const QStringList ten{t("一"), t("二"), t("三"), t("四"), t("五"), t("六"), t("七"), t("八"), t("九"), t("十")};
+        QTest::newRow("alert: cancel is 0") << "alert" << QStringList{t("取消"), t("确定")} << t("取消") << QStringList{t("取消"), t("确定")} << qint64(0);
+        QTest::newRow("alert: confirm is 1") << "alert" << QStringList{t("取消"), t("确定")} << t("确定") << QStringList{t("取消"), t("确定")} << qint64(1);
+        QTest::newRow("alert without cancel: confirm is 0") << "alert" << QStringList{kNull, t("好")} << t("好") << QStringList{t("好")} << qint64(0);
+        QTest::newRow("alert gone without a press") << "alert" << QStringList{t("取消"), t("确定")} << QString() << QStringList{t("取消"), t("确定")} << qint64(-1);
+        QTest::newRow("third title is 2") << "alert3" << QStringList{t("取消"), t("确定"), t("稍后")} << t("稍后") << QStringList{t("取消"), t("确定"), t("稍后")} << qint64(2);
+        QTest::newRow("nil confirm drops the third title") << "alert3" << QStringList{t("取消"), kNull, t("稍后")} << t("取消") << QStringList{t("取消")} << qint64(0);
+        QTest::newRow("ten sheet titles: the tenth") << "sheet" << (QStringList{t("取消"), kNull} + ten) << t("十") << (ten + QStringList{t("取消")}) << qint64(9);
+        QTest::newRow("ten sheet titles: cancel is last") << "sheet" << (QStringList{t("取消"), kNull} + ten) << t("取消") << (ten + QStringList{t("取消")}) << qint64(10);
+        QTest::newRow("eleven sheet titles show none") << "sheet" << (QStringList{t("取消"), kNull} + ten + QStringList{t("十一")}) << t("取消") << QStringList{t("取消")} << qint64(0);
+        QTest::newRow("destructive button first") << "sheet" << QStringList{t("取消"), t("删除"), t("复制"), t("举报")} << t("删除") << QStringList{t("删除"), t("复制"), t("举报"), t("取消")} << qint64(0);
+        QTest::newRow("destructive first: others after it") << "sheet" << QStringList{t("取消"), t("删除"), t("复制"), t("举报")} << t("举报") << QStringList{t("删除"), t("复制"), t("举报"), t("取消")} << qint64(2);
+        QTest::newRow("sheet: a tap outside is cancel") << "sheet" << QStringList{t("取消"), t("删除"), t("复制")} << QString() << QStringList{t("删除"), t("复制"), t("取消")} << qint64(2);
+        QTest::newRow("sheet without cancel: outside is -1") << "sheet" << QStringList{kNull, kNull, t("复制")} << QString() << QStringList{t("复制")} << qint64(-1);
+        QTest::newRow("single titles: a nil title ends the list") << "sheet5" << QStringList{t("取消"), kNull, t("甲"), kNull, t("丙")} << t("取消") << QStringList{t("甲"), t("取消")} << qint64(1);
+        QTest::newRow("single titles: five") << "sheet5" << QStringList{t("取消"), t("删除"), t("甲"), t("乙"), t("丙"), t("丁"), t("戊")} << t("戊") << QStringList{t("删除"), t("甲"), t("乙"), t("丙"), t("丁"), t("戊"), t("取消")} << qint64(5);
+    }
+
+    void buttonIndexes()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, press);
+        QFETCH(QStringList, shown);
+        QFETCH(qint64, answer);
+        DialogTestHook::setAnswerer([press](const DialogRecord &record) -> std::optional<int> {
+            return press.isEmpty() ? -1 : static_cast<int>(record.buttonTitles.indexOf(press));
+        });
+        qint64 index = -2;
+        if (form == QLatin1String("alert")) {
+            index = NLBaseAlert::ModeAlertTitle(t("提示"), t("确定要退出吗？"), titles.at(0), titles.at(1));
+        } else if (form == QLatin1String("alert3")) {
+            index = NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOtherButtonTitle(
+                t("提示"), t("有新版本"), titles.at(0), titles.at(1), titles.at(2));
+        } else if (form == QLatin1String("sheet")) {
+            index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+                0, t("操作"), titles.at(0), titles.at(1), m_window->rootViewController()->view(), titles.mid(2));
+        } else {
+            const QStringList o = titles.mid(2) + QStringList{kNull, kNull, kNull, kNull, kNull};
+            index = NLBaseAlert::ActionSheetWithTitle(t("操作"), titles.at(0), titles.at(1), nullptr, o.at(0), o.at(1), o.at(2), o.at(3), o.at(4));
+        }
+        QCOMPARE(index, answer);
+        const QList<DialogRecord> records = DialogTestHook::shownDialogs();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().buttonTitles, shown);
+        if (form.startsWith(QLatin1String("sheet5")))
+            QCOMPARE(records.first().style, 2);
+        // The dialog is gone from the screen.
+        QTRY_VERIFY(!records.first().dialog);
+    }
+
+    void waitingKeepsTheAppRunning()
+    {
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QTimer::singleShot(120, this, [] { QVERIFY(DialogTestHook::pressButton(1)); });
+        const qint64 index = NLBaseAlert::ModeAlertTitle(t("提示"), t("继续？"), t("否"), t("是"));
+        QCOMPARE(index, qint64(1));
+        QVERIFY2(ticks >= 3, "timers kept firing while the question waited");
+    }
+
+    void taggedAlertTellsItsDelegate()
+    {
+        struct Listener : AlertViewDelegate {
+            QStringList calls;
+            void alertViewClickedButtonAtIndex(AlertView *alert, int index) override
+            {
+                calls << QStringLiteral("clicked %1 tag %2").arg(index).arg(alert->tag());
+            }
+            void alertViewDidDismissWithButtonIndex(AlertView *, int index) override { calls << QStringLiteral("dismissed %1").arg(index); }
+        } listener;
+        auto *alert = new AlertView(t("链接"), t("用内置浏览器打开？"), &listener, t("取消"), {t("打开")});
+        alert->setTag(98713);
+        alert->show();
+        QVERIFY(alert->isVisible());
+        QVERIFY(listener.calls.isEmpty());  // show() returned before any answer
+        QCOMPARE(DialogTestHook::shownDialogs().value(0).tag, 98713);
+        QVERIFY(DialogTestHook::pressButton(1));
+        QCOMPARE(listener.calls, (QStringList{QStringLiteral("clicked 1 tag 98713"), QStringLiteral("dismissed 1")}));
+    }
+
+    void noticesWithoutQuestions()
+    {
+        NLBaseAlert::SystemAlertMessageViewController(kNull, kNull, nullptr);
+        DialogRecord notice = DialogTestHook::shownDialogs().value(0);
+        QCOMPARE(notice.title, QStringLiteral(""));
+        QCOMPARE(notice.message, QStringLiteral(""));
+        QCOMPARE(notice.buttonTitles, QStringList{t("确认")});
+        QVERIFY(DialogTestHook::pressButton(0));
+
+        NLBaseAlert::SystemAsyTimerAlert(t("已复制"));
+        DialogRecord timed = DialogTestHook::shownDialogs().value(1);
+        QVERIFY(timed.buttonTitles.isEmpty());
+        QVERIFY(timed.dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!timed.dialog, 2000);
+    }
+
+    void tipBox_data()
+    {
+        QTest::addColumn<float>("delay");
+        QTest::addColumn<bool>("statusBarHidden");
+        QTest::addColumn<int>("shownMs");
+        QTest::addColumn<int>("top");
+        QTest::newRow("0.5 s counts as 2 s") << 0.5f << false << 2000 << 20;
+        QTest::newRow("3 s") << 3.0f << false << 3000 << 20;
+        QTest::newRow("status bar hidden: at the very top") << 2.0f << true << 2000 << 0;
+    }
+
+    void tipBox()
+    {
+        QFETCH(float, delay);
+        QFETCH(bool, statusBarHidden);
+        QFETCH(int, shownMs);
+        QFETCH(int, top);
+        StatusBar::setHidden(statusBarHidden);
+        QTRY_VERIFY(!NLBaseAlert::currentTipView());  // the previous row's tip has gone
+        QElapsedTimer clock;
+        clock.start();
+        NLBaseAlert::ShowTipMessageDelay(t("刷新失败，请检查网络或下拉再次刷新。"), delay);
+        QWidget *tip = NLBaseAlert::currentTipView();
+        QVERIFY(tip);
+        QCOMPARE(tip->parentWidget(), m_window->rootViewController()->view());
+        QCOMPARE(tip->size(), QSize(320, 40));
+        // A second tip while the first shows is dropped.
+        NLBaseAlert::ShowTipMessage(t("无更新数据"));
+        QCOMPARE(NLBaseAlert::currentTipView(), tip);
+        QVERIFY(tip->findChild<QLabel *>()->text().startsWith(t("刷新失败")));
+        QTRY_COMPARE(tip->y(), top);  // slid down under the status bar
+        QTest::qWait(qMax(0, shownMs - 250 - static_cast<int>(clock.elapsed())));
+        QVERIFY2(NLBaseAlert::currentTipView() == tip, "still shown just before its time is up");
+        QTRY_VERIFY_WITH_TIMEOUT(!NLBaseAlert::currentTipView(), 1500);
+        QVERIFY(clock.elapsed() >= shownMs);
+        // Once it has gone a new tip shows.
+        NLBaseAlert::ShowTipMessage(t("无更新数据"));
+        QVERIFY(NLBaseAlert::currentTipView());
+    }
+
+    void statusMessageShowsForItsTime()
+    {
+        AGMessageView *message = AGMessageView::loadFromNib();
+        QVERIFY(message);
+        QVERIFY(message->messageLabel());
+        QVERIFY(message->messageLabel()->styleSheet().contains(QStringLiteral("border-radius: 5px")));
+        message->hideUI();  // nothing shown: nothing happens
+        QVERIFY(!message->windowView());
+
+        QElapsedTimer clock;
+        clock.start();
+        message->showMessage(t("无更新数据"), true, 2.0);
+        QWidget *windowView = message->windowView();
+        QVERIFY(windowView);
+        QCOMPARE(windowView->parentWidget(), m_window);
+        QVERIFY(OverlayStack::isOverlay(windowView));
+        QVERIFY(windowView->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(message->messageLabel()->text(), t("无更新数据"));
+        QCOMPARE(message->geometry(), windowView->rect());
+        // A second message one second later keeps its own full two seconds.
+        QTest::qWait(1000);
+        message->showMessage(t("已收藏"), true, 2.0);
+        QTest::qWait(qMax(0, 2800 - static_cast<int>(clock.elapsed())));
+        QVERIFY2(message->windowView(), "the second message is still shown");
+        QTRY_VERIFY_WITH_TIMEOUT(!message->windowView(), 1500);
+        QVERIFY(clock.elapsed() >= 3000);
+        QVERIFY(!message->parentWidget());
+        delete message;
+    }
+};
+
+MOLAN_TEST_MAIN(TestAlerts)
+#include "tst_alerts.moc"
