@@ -131,3 +131,15 @@ void TabBar::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     place();
 }
+
+void TabBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT visibilityChanged();
+}
+
+void TabBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged();
+}

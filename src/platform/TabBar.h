@@ -33,10 +33,14 @@ public:
 Q_SIGNALS:
     // A button was pressed (the controller decides whether the selection changes).
     void itemPressed(int index);
+    // Shown or hidden (the controller lays its content out again).
+    void visibilityChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void rebuild();

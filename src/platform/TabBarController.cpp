@@ -5,11 +5,10 @@
 #include "TabBarControllerDelegate.h"
 #include "TabBarItem.h"
 
-#include <QEvent>
 
 TabBarController::TabBarController(QObject *parent) : ViewController(parent), m_tabBar(new TabBar)
 {
-    m_tabBar->installEventFilter(this);
+    connect(m_tabBar.data(), &TabBar::visibilityChanged, this, &TabBarController::layoutContent);
     connect(m_tabBar.data(), &TabBar::itemPressed, this, &TabBarController::userPressed);
 }
 
@@ -68,13 +67,6 @@ void TabBarController::layoutContent()
     m_tabBar->setGeometry(0, area.height() - TabBar::kHeight, area.width(), TabBar::kHeight);
     const int contentHeight = m_tabBar->isHidden() ? area.height() : qMax(0, area.height() - TabBar::kHeight);
     m_content->setGeometry(0, 0, area.width(), contentHeight);
-}
-
-bool TabBarController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_tabBar && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        layoutContent();
-    return ViewController::eventFilter(watched, event);
 }
 
 QList<ViewController *> TabBarController::childViewControllersForAppearance() const

@@ -34,7 +34,6 @@ public:
 protected:
     void loadView() override;
     QList<ViewController *> childViewControllersForAppearance() const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void userPressed(int index);

@@ -102,11 +102,14 @@ private Q_SLOTS:
 
     void waitingKeepsTheAppRunning()
     {
+        // The answer comes from a timer that fires while the question waits.
         int ticks = 0;
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        connect(&ticker, &QTimer::timeout, this, [&ticks] {
+            if (++ticks == 3)
+                QVERIFY(DialogTestHook::pressButton(1));
+        });
         ticker.start(10);
-        QTimer::singleShot(120, this, [] { QVERIFY(DialogTestHook::pressButton(1)); });
         const qint64 index = NLBaseAlert::ModeAlertTitle(t("提示"), t("继续？"), t("否"), t("是"));
         QCOMPARE(index, qint64(1));
         QVERIFY2(ticks >= 3, "timers kept firing while the question waited");
