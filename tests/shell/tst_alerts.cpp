@@ -9,6 +9,7 @@
 #include "NLBaseAlert.h"
 #include "OverlayStack.h"
 #include "StatusBar.h"
+#include "VLStatusBar.h"
 #include "ViewController.h"
 #include "Window.h"
 
@@ -219,6 +220,22 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 3000);
         QVERIFY(!message->parentWidget());
         delete message;
+    }
+
+    void statusBarTipWindow()
+    {
+        VLStatusBar bar(m_window);
+        QCOMPARE(bar.parentWidget(), m_window);
+        QCOMPARE(bar.geometry(), QRect(0, 0, 1024, 40));
+        bar.showTipsHideAfterDelay(t("已是最新版本"), 1.0);
+        QVERIFY(bar.isVisible());
+        QVERIFY(bar.tipsLabel()->x() + bar.tipsLabel()->width() == 1024);  // at the right end
+        QTRY_COMPARE(bar.tipsLabel()->y(), 20);  // slid under the bar
+        bar.showTips(t("正在更新"));  // while shown: only the text changes, the hide timer stops
+        QCOMPARE(bar.tipsLabel()->text(), t("正在更新"));
+        QVERIFY(!bar.hideTimer());
+        bar.startHideTimer(0.2);
+        QTRY_VERIFY(!bar.isVisible());
     }
 };
 
