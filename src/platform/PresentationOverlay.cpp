@@ -34,52 +34,31 @@ QRect PresentationOverlay::contentRect() const
 
 void PresentationOverlay::showAnimated(bool animated, std::function<void()> done)
 {
-    if (!animated) {
-        if (done)
-            done();
-        return;
-    }
-    auto *animation = new QVariantAnimation(this);
-    animation->setDuration(kAnimationMs);
-    animation->setStartValue(1.0);
-    animation->setEndValue(0.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_slide = 0;
-        const int top = contentRect().top();
-        m_slide = qRound(value.toReal() * (height() - top));
-        m_dim = 1.0 - value.toReal();
-        if (m_content)
-            m_content->setGeometry(contentRect());
-        update();
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this, done] {
-        m_slide = 0;
-        m_dim = 1.0;
-        if (m_content)
-            m_content->setGeometry(contentRect());
-        update();
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    slide(animated, 1.0, 0.0, QEasingCurve::OutCubic, std::move(done));
 }
 
 void PresentationOverlay::hideAnimated(bool animated, std::function<void()> done)
+{
+    slide(animated, 0.0, 1.0, QEasingCurve::InCubic, std::move(done));
+}
+
+void PresentationOverlay::slide(bool animated, qreal from, qreal to, QEasingCurve::Type easing, std::function<void()> done)
 {
     if (!animated) {
         if (done)
             done();
         return;
     }
+    // `from` and `to` are how far the content is below its place, as a share of the way down.
     auto *animation = new QVariantAnimation(this);
     animation->setDuration(kAnimationMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::InCubic);
-    const int distance = height();
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, distance](const QVariant &value) {
-        m_slide = qRound(value.toReal() * distance);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setEasingCurve(easing);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_slide = 0;
+        const int top = contentRect().top();
+        m_slide = qRound(value.toReal() * (height() - top));
         m_dim = 1.0 - value.toReal();
         if (m_content)
             m_content->setGeometry(contentRect());

@@ -2,6 +2,7 @@
 
 #include "ViewController.h"
 
+#include <QEasingCurve>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void slide(bool animated, qreal from, qreal to, QEasingCurve::Type easing, std::function<void()> done);
+
     QPointer<QWidget> m_content;
     ViewController::ModalPresentationStyle m_style;
     int m_slide = 0;  // how far the content is still below its place
