@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QSet>
+
+class VLScrollPageViewProtocol;
+class VLScrollViewDelegate;
+
+// A horizontally paging view whose pages come from a delegate. Only the pages that intersect the
+// visible bounds are shown; pages that scroll out wait in a pool and are filled again for the next
+// index that comes into view, so a long strip costs no more widgets than fit on screen.
+class VLCustomScrollView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit VLCustomScrollView(QWidget *parent = nullptr);
+    ~VLCustomScrollView() override;
+
+    // Not owned; the owner clears it before it goes away.
+    VLScrollViewDelegate *mDelegate() const { return m_delegate; }
+    void setMDelegate(VLScrollViewDelegate *delegate) { m_delegate = delegate; }
+    qint64 mPageCounts() const { return m_pageCounts; }
+    qint64 currentPageIndex() const { return m_currentPageIndex; }
+
+    // The visible part of the content, in content coordinates.
+    QRect bounds() const;
+    QRect frameForPagingScrollView() const { return bounds(); }
+    QRect frameForPageAtIndex(quint64 index) const;
+    QSize contentSizeForPagingScrollView() const;
+    QPoint contentOffsetForPageAtIndex(quint64 index) const;
+    QPoint contentOffset() const;
+    void setContentOffset(const QPoint &offset);
+
+    // Asks the count again, sizes the content and fills every page in view afresh.
+    void reloadData();
+    bool isDisplayingPageForIndex(quint64 index) const;
+    VLScrollPageViewProtocol *pageDisplayedAtIndex(quint64 index) const;
+    // A page from the pool (taken out of it), or null.
+    VLScrollPageViewProtocol *dequeueRecycledPage();
+    // Recycles the pages out of view and brings in the missing ones.
+    void loadPagesView();
+    QList<VLScrollPageViewProtocol *> visiblePages() const { return m_visiblePages.values(); }
+
+protected:
+    // Called when the page under the middle changes.
+    virtual void didStartViewingPageAtIndex(quint64 index);
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void commom();
+    void scrollViewDidScroll();
+    // The indexes that intersect the bounds; false when there are no pages.
+    bool neededRange(qint64 *first, qint64 *last) const;
+    void recyclePagesOutside(qint64 first, qint64 last);
+    void bringInPage(quint64 index);
+    void configurePage(VLScrollPageViewProtocol *page, quint64 index);
+    VLScrollPageViewProtocol *pageViewForVLScrollView();
+    void displayingPageForIndex(quint64 index);
+    void updateContentSize();
+
+    VLScrollViewDelegate *m_delegate = nullptr;
+    QSet<VLScrollPageViewProtocol *> m_visiblePages;
+    QSet<VLScrollPageViewProtocol *> m_recycledPages;
+    qint64 m_currentPageIndex = 0;
+    qint64 m_pageCounts = 0;
+    QWidget *m_content = nullptr;
+};

@@ -1,0 +1,201 @@
+// The recycling page view: tiling, reuse while scrolling, reloads; and the pass-through scroll view.
+#include "MolanTest.h"
+
+#include "TouchScrollView.h"
+#include "VLCustomScrollView.h"
+#include "VLScrollPageViewProtocol.h"
+#include "VLScrollViewDelegate.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+class Page : public QWidget, public VLScrollPageViewProtocol {
+public:
+    quint64 index() const override { return m_index; }
+    void setIndex(quint64 index) override { m_index = index; }
+    QWidget *pageWidget() override { return this; }
+    quint64 m_index = 0;
+    quint64 filledFor = 0;
+};
+
+class Source : public VLScrollViewDelegate {
+public:
+    qint64 pageCountsAtVLScrollView(VLCustomScrollView *) override { return count; }
+    VLScrollPageViewProtocol *pageViewForVLScrollView(VLCustomScrollView *) override
+    {
+        ++made;
+        return makesPages ? new Page : nullptr;
+    }
+    void VLScrollView(VLCustomScrollView *, VLScrollPageViewProtocol *page, quint64 index) override
+    {
+        ++fills;
+        static_cast<Page *>(page)->filledFor = index;
+    }
+    void VLScrollViewDidShowPageForIndex(VLCustomScrollView *, quint64 index) override { shown.append(index); }
+
+    qint64 count = 0;
+    bool makesPages = true;
+    int made = 0;
+    int fills = 0;
+    QList<quint64> shown;
+};
+
+QList<quint64> shownIndexes(const VLCustomScrollView &view)
+{
+    QList<quint64> indexes;
+    for (VLScrollPageViewProtocol *page : view.visiblePages()) {
+        indexes.append(page->index());
+        // What is in view is filled for its own index, at its own place, and showing.
+        if (static_cast<Page *>(page)->filledFor != page->index() || !page->pageWidget()->isVisible()
+            || page->frame() != view.frameForPageAtIndex(page->index()))
+            indexes.append(quint64(-1));
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+} // namespace
+
+class TestPageScroll : public QObject {
+    Q_OBJECT
+private:
+    static constexpr int W = 200;
+    static constexpr int H = 100;
+
+    void showView(VLCustomScrollView &view, Source &source)
+    {
+        view.resize(W, H);
+        view.setMDelegate(&source);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.bounds().size(), QSize(W, H));
+    }
+
+private Q_SLOTS:
+    void noPagesWithoutCount()
+    {
+        VLCustomScrollView view;
+        Source source;
+        showView(view, source);
+        view.reloadData();
+        QCOMPARE(view.mPageCounts(), 0);
+        QCOMPARE(view.contentSizeForPagingScrollView(), QSize(W, H));
+        QVERIFY(view.visiblePages().isEmpty());
+        QCOMPARE(source.made, 0);
+
+        VLCustomScrollView orphan;
+        orphan.reloadData();
+        QCOMPARE(orphan.mPageCounts(), 0);
+    }
+
+    void twoPagesTileAsTheyComeIntoView()
+    {
+        VLCustomScrollView view;
+        Source source;
+        source.count = 2;
+        showView(view, source);
+        view.reloadData();
+        QCOMPARE(view.contentSizeForPagingScrollView(), QSize(2 * W, H));
+        QCOMPARE(view.contentOffsetForPageAtIndex(1), QPoint(W, 0));
+        QCOMPARE(shownIndexes(view), QList<quint64>({0}));
+
+        view.setContentOffset(QPoint(W / 2, 0));
+        QCOMPARE(shownIndexes(view), QList<quint64>({0, 1}));
+        QCOMPARE(view.currentPageIndex(), 1); // the middle stands exactly on page 1's edge
+        view.setContentOffset(QPoint(W / 2 - 1, 0));
+        QCOMPARE(view.currentPageIndex(), 0);
+        QCOMPARE(source.shown.last(), 0u);
+
+        // A reload fills the pages in view again without making new ones.
+        const int made = source.made;
+        source.fills = 0;
+        view.reloadData();
+        QCOMPARE(source.made, made);
+        QCOMPARE(source.fills, 2);
+        QCOMPARE(shownIndexes(view), QList<quint64>({0, 1}));
+    }
+
+    // Back and forth over many pages in uneven steps: never more page widgets than fit at once.
+    void scrollingRecyclesPages()
+    {
+        VLCustomScrollView view;
+        Source source;
+        source.count = 25;
+        showView(view, source);
+        view.reloadData();
+        const int end = W * 24;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int x = 0; x <= end; x += 70)
+                view.setContentOffset(QPoint(x, 0));
+            view.setContentOffset(QPoint(end, 0));
+            QCOMPARE(shownIndexes(view), QList<quint64>({24}));
+            for (int x = end; x >= 0; x -= 130)
+                view.setContentOffset(QPoint(x, 0));
+            view.setContentOffset(QPoint(0, 0));
+            QCOMPARE(shownIndexes(view), QList<quint64>({0}));
+        }
+        QCOMPARE(source.made, 2);
+        QVERIFY(view.dequeueRecycledPage() != nullptr);
+    }
+
+    void missingPagesAndShrinkingCount()
+    {
+        VLCustomScrollView view;
+        Source source;
+        source.count = 3;
+        source.makesPages = false;
+        showView(view, source);
+        view.reloadData();
+        QVERIFY(view.visiblePages().isEmpty());
+        QVERIFY(!view.isDisplayingPageForIndex(0));
+
+        source.makesPages = true;
+        view.reloadData();
+        QCOMPARE(shownIndexes(view), QList<quint64>({0}));
+        // The data went away: no stale page stays in view.
+        source.count = 0;
+        view.reloadData();
+        QVERIFY(view.visiblePages().isEmpty());
+        QVERIFY(view.pageDisplayedAtIndex(0) == nullptr);
+    }
+
+    void touchesPassOnUnlessDragging()
+    {
+        struct Row : QWidget {
+            int presses = 0;
+            int releases = 0;
+            void mousePressEvent(QMouseEvent *) override { ++presses; }
+            void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+        } row;
+        row.resize(300, 100);
+        auto *strip = new TouchScrollView(&row);
+        strip->setGeometry(0, 0, 300, 100);
+        auto *content = new QWidget;
+        content->resize(900, 100);
+        strip->setWidget(content);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+        QVERIFY(!strip->isDragging());
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(row.presses, 1);
+        QCOMPARE(row.releases, 1);
+
+        // While the content is being dragged, neither press nor release reaches the row.
+        strip->horizontalScrollBar()->setSliderDown(true);
+        QVERIFY(strip->isDragging());
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(60, 50));
+        QCOMPARE(row.presses, 1);
+        QCOMPARE(row.releases, 1);
+        strip->horizontalScrollBar()->setSliderDown(false);
+        // The next tap is a tap again.
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(50, 50), 300);
+        QCOMPARE(row.presses, 2);
+        QCOMPARE(row.releases, 2);
+    }
+};
+
+MOLAN_TEST_MAIN(TestPageScroll)
+#include "tst_pagescroll.moc"
