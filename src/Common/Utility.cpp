@@ -1,10 +1,12 @@
 #include "Utility.h"
 
+#include "AlertView.h"
 #include "AppPaths.h"
 #include "DeviceProfile.h"
 #include "NumberText.h"
 #include "PropertyList.h"
 #include "ReviewState.h"
+#include "UiLoader.h"
 #include "UserDefaults.h"
 
 #include <QDateTime>
@@ -176,6 +178,13 @@ QVariant Utility::ParserJSONString(const QString &json)
     return values.first();
 }
 
+void Utility::showAlert(const QString &message)
+{
+    // Goes away by itself once answered.
+    auto *alert = new AlertView(message, QString(QLatin1String("")), nullptr, QStringLiteral("确认"), QStringList());
+    alert->show();
+}
+
 QString Utility::getCurrentCalendarProject()
 {
     QMutexLocker locker(&calendarProjectLock());
@@ -254,6 +263,11 @@ QString Utility::appDocumentsFile(const QString &name)
 {
     const QString dir = appDocumentsDir();
     return dir.isEmpty() ? QString() : joined(dir, name);
+}
+
+QWidget *Utility::loadNib(const QString &className)
+{
+    return UiLoader::loadNib(className, className);
 }
 
 bool Utility::FileIsExist(const QString &path)

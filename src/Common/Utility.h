@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 // The app-wide toolbox: the app's folders and files, new UUIDs, device and system-version tests,
 // JSON text, random stamps for request parameters, disk-space texts and the masking of listed
 // words while the running version is under review. Class operations only.
@@ -35,6 +37,8 @@ public:
     // The JSON value of the text (dictionary, array, text, number or flag); invalid for no text
     // or text that does not parse (the error is logged).
     static QVariant ParserJSONString(const QString &json);
+    // A modal alert titled with the message and one button "确认".
+    static void showAlert(const QString &message);
 
     // Folders and files. Folders named "…Dir" that are made on demand are made when asked for;
     // a failure is logged as "Create <path> failed!" and the path answered all the same.
@@ -55,6 +59,10 @@ public:
     static QString AppDocumentSmileDir();
     static QString AppDocumentPhotoDir();
     static QString appDocumentsFile(const QString &name);
+
+    // The first object of the interface file named after the class that is of that class or a
+    // subclass (the caller owns it); nullptr for no class or when the file holds none.
+    static QWidget *loadNib(const QString &className);
 
     // Whether a file or folder exists at the path.
     static bool FileIsExist(const QString &path);

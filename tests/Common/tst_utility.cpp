@@ -3,13 +3,17 @@
 #include "MolanTest.h"
 
 #include "AppPaths.h"
+#include "DialogTestHook.h"
 #include "PropertyList.h"
 #include "ReviewState.h"
 #include "UserDefaults.h"
 #include "Utility.h"
 
 #include <QRegularExpression>
+#include <QWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -152,6 +156,49 @@ private Q_SLOTS:
                  Utility::appDocumentsFile(QStringLiteral("sn_list/icons/a.png")));
         QCOMPARE(Utility::LocalDevicePath(), Utility::appDocumentsFile(QStringLiteral("sn_list/local.data")));
         QVERIFY(!Utility::FileIsExist(Utility::DeviceListDir())); // named, not made
+    }
+
+    void interfaceFiles()
+    {
+        // A plain view first, the wanted object further down.
+        const QByteArray form = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Form</class>
+ <widget class="QWidget" name="Form">
+  <widget class="QLabel" name="label"/>
+  <widget class="QPushButton" name="button"/>
+ </widget>
+</ui>
+)";
+        QVERIFY(QDir().mkpath(m_resources.filePath(QStringLiteral("ui"))));
+        for (const char *name : {"QPushButton", "QAbstractButton", "QCheckBox"})
+            QVERIFY(writeFile(m_resources.filePath(QStringLiteral("ui/%1.ui").arg(QLatin1String(name))), form));
+
+        std::unique_ptr<QWidget> button(Utility::loadNib(QStringLiteral("QPushButton")));
+        QVERIFY(button);
+        QCOMPARE(button->objectName(), QStringLiteral("button"));
+        QVERIFY(!button->parent());
+        std::unique_ptr<QWidget> subclass(Utility::loadNib(QStringLiteral("QAbstractButton")));
+        QVERIFY(subclass && subclass->inherits("QPushButton"));
+        QVERIFY(!Utility::loadNib(QStringLiteral("QCheckBox")));  // file without one
+        QVERIFY(!Utility::loadNib(QStringLiteral("QLineEdit")));  // no file
+        QVERIFY(!Utility::loadNib(QString()));
+    }
+
+    void alert()
+    {
+        DialogTestHook::clearShownDialogs();
+        DialogTestHook::setAnswerer([](const DialogRecord &) { return std::optional<int>(0); });
+        Utility::showAlert(QStringLiteral("保存成功"));
+        const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, QStringLiteral("保存成功"));
+        QCOMPARE(shown.first().message, QString());
+        QCOMPARE(shown.first().buttonTitles, QStringList({QStringLiteral("确认")}));
+        QCOMPARE(shown.first().cancelButtonIndex, 0);
+        // Answered, it goes away by itself.
+        QTRY_VERIFY(shown.first().dialog.isNull());
+        DialogTestHook::setAnswerer({});
     }
 
     void createAndDelete()
