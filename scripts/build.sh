@@ -16,6 +16,11 @@ headers="$(cd "$root" && find src tools tests -name '*.h' | sort | md5sum | cut 
 if [ -d "$dir" ] && [ "$(cat "$dir/.molan-headers" 2>/dev/null)" != "$headers" ]; then
   rm -rf "$dir"/src/*_autogen "$dir"/tools/sample-forum/*_autogen "$dir"/tests/testsupport_autogen
 fi
+# A compiler cache, where the machine has one, lets several work trees share their objects.
+if command -v ccache >/dev/null; then
+  flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" --parallel "$jobs"
 echo "$headers" > "$dir/.molan-headers"
