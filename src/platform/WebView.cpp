@@ -13,9 +13,9 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QMenu>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QNetworkCookie>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
@@ -108,9 +108,8 @@ WebView::WebView(QWidget *parent)
     m_engine->installEventFilter(this);
     connect(m_engine, &QWidget::customContextMenuRequested, this, &WebView::showEditMenu);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_engine);
+    // Placed by hand (see resizeEvent) so that the page can be shifted inside the view.
+    m_engine->setGeometry(rect());
 
     m_bridge = WebChannelBridge::install(m_page);
     connect(m_bridge, &WebChannelBridge::navigationCaught, this, &WebView::followCaughtNavigation);
@@ -359,6 +358,26 @@ QWebEnginePage *WebView::page() const
 void WebView::setUserAgentForAllWebViews(const QString &userAgent)
 {
     QWebEngineProfile::defaultProfile()->setHttpUserAgent(userAgent);
+}
+
+void WebView::setPageShift(int shift)
+{
+    if (shift == m_pageShift)
+        return;
+    m_pageShift = shift;
+    // A move only: the page keeps its size, so Chromium lays nothing out again.
+    m_engine->move(0, shift);
+}
+
+QSize WebView::sizeHint() const
+{
+    return m_engine ? m_engine->sizeHint() : QWidget::sizeHint();
+}
+
+void WebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_engine->setGeometry(0, m_pageShift, width(), height());
 }
 
 bool WebView::inputEvent(QEvent *event)

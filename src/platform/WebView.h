@@ -99,6 +99,14 @@ public:
     // The User-Agent every web view of the app sends from now on.
     static void setUserAgentForAllWebViews(const QString &userAgent);
 
+    // Moves the page down (or, negative, up) inside the view by that many points, the view's
+    // own children staying where they are: what lies beyond the page's top or end comes into
+    // sight, as when a touch screen pulls a page past its ends. 0 puts the page back.
+    void setPageShift(int shift);
+    int pageShift() const { return m_pageShift; }
+
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void loadStarted();
     void loadFinished();
@@ -110,6 +118,7 @@ protected:
     virtual bool inputEvent(QEvent *event);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame);
@@ -124,6 +133,7 @@ private:
     void showEditMenu(const QPoint &position);
 
     QWebEngineView *m_engine = nullptr;
+    int m_pageShift = 0;
     WebViewPage *m_page = nullptr;
     WebChannelBridge *m_bridge = nullptr;
     WebViewScrollView *m_scrollView = nullptr;

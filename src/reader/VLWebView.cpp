@@ -205,6 +205,11 @@ void VLWebView::updatePulldownWithTheme()
     QPalette palette = m_refreshLabel->palette();
     palette.setColor(QPalette::WindowText, Settings::defaultSetting()->frontColor());
     m_refreshLabel->setPalette(palette);
+    // What a pulled page uncovers is the reading background, as behind the page on a touch screen.
+    QPalette backdrop = this->palette();
+    backdrop.setColor(QPalette::Window, Settings::defaultSetting()->backgroundColor2());
+    setPalette(backdrop);
+    setAutoFillBackground(true);
 }
 
 void VLWebView::addPullView()
@@ -230,7 +235,9 @@ void VLWebView::placePullHeader()
 {
     if (!m_refreshHeaderView)
         return;
-    // It stands above the page's first line and comes into sight as the page is pulled down.
+    // The page follows the pull, so the header stands above the page's first line and comes into
+    // sight as the page is pulled down (and a pull past the end shows what lies below the page).
+    setPageShift(int(std::lround(m_topPull - m_bottomPull)));
     m_refreshHeaderView->setGeometry(0, int(std::lround(m_topPull)) - kHeaderHeight, width(), kHeaderHeight);
     m_refreshHeaderView->setVisible(m_topPull > 0);
     m_refreshHeaderView->raise();

@@ -140,6 +140,7 @@ private Q_SLOTS:
         wheel(view, QPoint(0, 120));
         wheel(view, QPoint(0, 120));
         QCOMPARE(view.pullDistance(), 40.0);
+        QCOMPARE(view.pageShift(), 40);  // the page follows the pull
         QVERIFY(view.isDragging());
         QVERIFY(view.refreshHeaderView()->isVisible());
         QCOMPARE(view.refreshHeaderView()->geometry().bottom() + 1, 40);
@@ -148,6 +149,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
         QCOMPARE(delegate.fromTop, 0);
         QCOMPARE(view.pullDistance(), 0.0);
+        QCOMPARE(view.pageShift(), 0);
         QVERIFY(!view.refreshHeaderView()->isVisible());
         QCOMPARE(view.shapeLayer()->targetStrokeEnd(), 0.5);  // the ring keeps its fill
 
@@ -194,6 +196,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             wheel(view, QPoint(0, -120));
         QCOMPARE(view.pullDistance(), -80.0);
+        QCOMPARE(view.pageShift(), -80);  // what lies below the page comes into sight
         QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
         QCOMPARE(delegate.fromBottom, 0);
         for (int i = 0; i < 5; ++i)

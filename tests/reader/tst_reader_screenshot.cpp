@@ -1,0 +1,160 @@
+// What a reader sees on a long thread page: the fast-scroll bar with its thumb while the page
+// scrolls, and the pull header with its text and red ring at a 40-point and a 100-point pull,
+// grabbed offscreen into pictures under /tmp.
+#include "MolanTest.h"
+#include "Settings.h"
+#include "VLSlider.h"
+#include "VLWebScrollView.h"
+#include "VLWebView.h"
+#include "VLWebViewPullRing.h"
+#include "WebViewScrollView.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+namespace {
+
+QString longThreadPage()
+{
+    QString floors;
+    for (int floor = 1; floor <= 60; ++floor)
+        floors += QStringLiteral("<p style=\"height:90px;margin:0;padding:8px 60px;border-bottom:1px dashed #ccc\">"
+                                 "%1楼：周末去美术馆看版画展，有人一起吗？</p>").arg(floor);
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>长帖</title></head>"
+                          "<body style=\"margin:0;background:#ffffff;color:#333;font-size:16px\">%1</body></html>")
+        .arg(floors);
+}
+
+// A wheel notch up (or a still wheel, which only keeps the pull from being let go).
+void wheelUp(VLWebView &view, int notches)
+{
+    QWidget *input = view.inputWidget();
+    const QPointF at(400, 300);
+    QWheelEvent event(at, input->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(input, &event);
+}
+
+// Holds the pull still (the wheel never idle long enough to let go) while the ring catches up.
+void holdPull(VLWebView &view, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        wheelUp(view, 0);
+        QTest::qWait(50);
+    }
+}
+
+// Text-dark pixels of the picture inside a rectangle.
+int darkPixels(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixelColor(x, y).lightness() < 120)
+                ++count;
+    return count;
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 150 && c.green() < 140 && c.blue() < 140;
+}
+
+// Red pixels of the picture inside a rectangle.
+int redPixels(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isRed(picture.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+} // namespace
+
+class TestReaderScreenshot : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Settings::defaultSetting()->setWebSliderLeft(1);
+        Settings::defaultSetting()->setNight(false);
+    }
+    void cleanup() { Settings::defaultSetting()->setWebSliderLeft(0); }
+
+    void scrollBarAndPullRing()
+    {
+        VLWebView view;
+        view.resize(800, 600);
+        view.show();
+        QSignalSpy finished(&view, &WebView::loadFinished);
+        view.loadHTMLString(longThreadPage(), QUrl(QStringLiteral("http://bbs.molan.test/m/post-1-2-1.shtml")));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(QTest::qWaitFor([&] { return view.scrollView()->contentSize().height() > 5000 && view.inputWidget(); }, 10000));
+
+        // The bar on the right while the page scrolls: a dark, half-transparent thumb.
+        view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 2000);"));
+        QTRY_VERIFY_WITH_TIMEOUT(view.isSliderShown(), 5000);
+        QTest::qWait(150);  // the page paints its new place
+        const QImage scrolled = view.grab().toImage();
+        QVERIFY(scrolled.save(QStringLiteral("/tmp/molan-reader-scrollbar.png")));
+        const QRect thumb = view.webscrollView()->slider()->geometry().translated(view.webscrollView()->pos());
+        QCOMPARE(view.webscrollView()->geometry(), QRect(760, 20, 40, 520));
+        QCOMPARE(thumb.width(), 16);
+        QVERIFY2(thumb.right() == 799, qPrintable(QString::number(thumb.right())));  // the right side of the strip
+        const QColor body = scrolled.pixelColor(thumb.center());
+        QVERIFY2(body.lightness() < 200 && body.lightness() > 60, qPrintable(body.name()));
+        const QColor besideBody = scrolled.pixelColor(thumb.center().x(), thumb.top() - 30);
+        QVERIFY2(besideBody.lightness() > 230, qPrintable(besideBody.name()));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isSliderShown(), 5000);
+
+        // Back at the top, a 40-point pull: the header's lower half and half a ring.
+        view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 0);"));
+        QTRY_VERIFY_WITH_TIMEOUT(view.scrollView()->contentOffset().y() < 0.5, 5000);
+        wheelUp(view, 1);
+        wheelUp(view, 1);
+        QCOMPARE(view.pullDistance(), 40.0);
+        holdPull(view, 800);
+        QCOMPARE(view.shapeLayer()->strokeEnd(), 0.5);
+        const QImage short40 = view.grab().toImage();
+        QVERIFY(short40.save(QStringLiteral("/tmp/molan-reader-pull40.png")));
+        QCOMPARE(view.refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
+        // The ring is centred 70 points in, 40 points above the header's bottom: at the view's
+        // top edge here. Drawn anticlockwise from its top, the half ring is its left half.
+        QVERIFY(redPixels(short40, QRect(52, 0, 14, 16)) > 0);
+        QCOMPARE(redPixels(short40, QRect(74, 0, 14, 16)), 0);
+
+        // Pulled on to 100 points: the whole ring and the text that says let go.
+        wheelUp(view, 3);
+        QCOMPARE(view.pullDistance(), 100.0);
+        holdPull(view, 800);
+        QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
+        QCOMPARE(view.refreshLabel()->text(), QStringLiteral("松开重新下载文章"));
+        const QImage full = view.grab().toImage();
+        QVERIFY(full.save(QStringLiteral("/tmp/molan-reader-pull100.png")));
+        const QPoint centre(70, 100 - 80 + 40);
+        QVERIFY(redPixels(full, QRect(centre.x() - 18, centre.y() - 4, 8, 8)) > 0);  // left of the ring
+        QVERIFY(redPixels(full, QRect(centre.x() + 10, centre.y() - 4, 8, 8)) > 0);  // right of it
+        QVERIFY(redPixels(full, QRect(centre.x() - 4, centre.y() + 10, 8, 8)) > 0);  // below it
+        QCOMPARE(redPixels(full, QRect(centre.x() - 6, centre.y() - 6, 12, 12)), 0); // hollow
+        // The page went down with the pull: its first line now stands below the header, and
+        // where it stood there is only the header.
+        QCOMPARE(view.pageShift(), 100);
+        QCOMPARE(darkPixels(full, QRect(100, 4, 200, 26)), 0);
+        QVERIFY(darkPixels(full, QRect(100, 104, 200, 26)) > 0);
+
+        // Let go: the page is back in its place.
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
+        QCOMPARE(view.pageShift(), 0);
+        QTest::qWait(100);
+        QVERIFY(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0);
+        qInfo().noquote() << "screenshots: /tmp/molan-reader-scrollbar.png /tmp/molan-reader-pull40.png"
+                             " /tmp/molan-reader-pull100.png";
+    }
+};
+
+MOLAN_TEST_MAIN(TestReaderScreenshot)
+#include "tst_reader_screenshot.moc"
