@@ -481,12 +481,12 @@ void VLWebView::handleTap(const QPointF &location)
     const QString singleTapKey = QString::fromLatin1(kSingleTapKey);
     if (DelayedPerform::isPending(this, singleTapKey) && (location - m_pendingTapAt).manhattanLength() <= kDoubleTapSlack) {
         DelayedPerform::cancel(this, singleTapKey);
-        webviewDoubleTap(location);
+        handleDoubleTapGuesture(location);
         return;
     }
     m_pendingTapAt = location;
     DelayedPerform::perform(this, singleTapKey, QApplication::doubleClickInterval(), [this, location] {
-        webviewSingleTap(location);
+        handleSingleTapGuesture(location);
     });
 }
 
@@ -503,9 +503,9 @@ bool VLWebView::handleWheel(QWheelEvent *event)
         if (!m_swipedThisGesture && std::fabs(m_swipeTravel) >= kSwipePoints) {
             m_swipedThisGesture = true;
             if (m_swipeTravel < 0)
-                leftSwipe();
+                handleSwipeGesture(SwipeGestureRecognizer::Left);
             else if (hasRightSwipe() && rightSwipeMayBeginAt(event->position()))
-                rightSwipe();
+                handleSwipeGesture(SwipeGestureRecognizer::Right);
         }
         taken = true;
     } else {
@@ -569,12 +569,12 @@ bool VLWebView::handleKey(QKeyEvent *event)
     case Qt::Key_Right:
         if (isEditingText())
             return false;
-        leftSwipe();
+        handleSwipeGesture(SwipeGestureRecognizer::Left);
         return true;
     case Qt::Key_Left:
         if (isEditingText() || !hasRightSwipe())
             return false;
-        rightSwipe();
+        handleSwipeGesture(SwipeGestureRecognizer::Right);
         return true;
     default:
         return false;
@@ -628,6 +628,24 @@ void VLWebView::leftSwipe()
 void VLWebView::handleLongPress(const QPointF &location)
 {
     webviewTapAndHold(location);
+}
+
+void VLWebView::handleSingleTapGuesture(const QPointF &location)
+{
+    webviewSingleTap(location);
+}
+
+void VLWebView::handleDoubleTapGuesture(const QPointF &location)
+{
+    webviewDoubleTap(location);
+}
+
+void VLWebView::handleSwipeGesture(int direction)
+{
+    if (direction == SwipeGestureRecognizer::Left)
+        leftSwipe();
+    else if (direction == SwipeGestureRecognizer::Right)
+        rightSwipe();
 }
 
 bool VLWebView::canPerformAction(QWebEnginePage::WebAction action) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SwipeGestureRecognizer.h"
 #include "VLWebDelegate.h"
 #include "WeakDelegate.h"
 #include "WebView.h"
@@ -111,6 +112,11 @@ public:
     void leftSwipe();
     // An owner's long-press recogniser has ended at `location`.
     void handleLongPress(const QPointF &location);
+    // The gestures as the mouse, the wheel and the keys make them: a single tap (once a double
+    // tap is out of the question), a double tap, a swipe (SwipeGestureRecognizer::Left or Right).
+    void handleSingleTapGuesture(const QPointF &location);
+    void handleDoubleTapGuesture(const QPointF &location);
+    void handleSwipeGesture(int direction);
     // Whether a swipe to the right may begin there: not within 100 points of the left edge.
     static bool rightSwipeMayBeginAt(const QPointF &location);
 
