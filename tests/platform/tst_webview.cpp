@@ -1,6 +1,6 @@
 // The platform web view: the navigation hook hears every link and window.open target with its
-// exact text (also those Chromium drops), loads report start, finish and failure once each,
-// large pages load, and script answers come back, at once or at their time-out.
+// exact text (also those Chromium drops) and form posts as forms, loads report start, finish and
+// failure once each, large pages load, and script answers come back, at once or at their time-out.
 #include "MolanTest.h"
 #include "SampleForum.h"
 #include "CookieStore.h"
@@ -136,6 +136,31 @@ private Q_SLOTS:
         QCOMPARE(delegate.finished, 1);
         QVERIFY(delegate.failures.isEmpty());
         QCOMPARE(view.title(), QStringLiteral("帖子"));
+    }
+
+    void formSubmissionReachesTheHookAsAForm()
+    {
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &n) { return n.urlText == kThreadUrl.toString(); };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(loadAndWait(view, QStringLiteral(
+            "<html><head><meta charset=\"utf-8\"><title>回帖</title></head><body style=\"margin:0\">"
+            "<form method=\"post\" action=\"/api?method=bbs.ice.reply\"><input name=\"content\" value=\"顶\">"
+            "<input id=\"go\" type=\"submit\" value=\"发表\"></form></body></html>"), kThreadUrl));
+        QVERIFY(view.inputWidget());
+        delegate.allow = {};
+        const int asksBefore = delegate.asked.size();
+        QTest::mouseClick(view.inputWidget(), Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("go")));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.asked.size(), asksBefore + 1, 5000);
+        QCOMPARE(delegate.asked.last().type, WebViewNavigation::Type::FormSubmitted);
+        QCOMPARE(delegate.asked.last().urlText, QStringLiteral("http://bbs.molan.test/api?method=bbs.ice.reply"));
+        // Refused: the page stays.
+        QTest::qWait(200);
+        QCOMPARE(view.url(), kThreadUrl);
+        QCOMPARE(view.title(), QStringLiteral("回帖"));
     }
 
     void loadsReportStartAndFinishOnceAndRefusedOnesNothing()
