@@ -63,7 +63,9 @@ public:
                                                         const QList<QImage> &images);
     void showAtPointInViewWithTitleWithStringArrayWithImageArray(const QPoint &point, QWidget *view, const QString &title,
                                                                  const QStringList &strings, const QList<QImage> &images);
-    // The views become the rows, stacked in a container of the popover's.
+    // The views become the rows, stacked in a container of the popover's, each centred in the
+    // widest one's width; a view whose size policy expands across (and not down) is stretched to
+    // that width instead.
     void showAtPointInViewWithViewArray(const QPoint &point, QWidget *view, const QList<QWidget *> &views);
     void showAtPointInViewWithTitleWithViewArray(const QPoint &point, QWidget *view, const QString &title, const QList<QWidget *> &views);
     void showAtPointInViewWithTitleWithContentView(const QPoint &point, QWidget *view, const QString &title, QWidget *contentView);

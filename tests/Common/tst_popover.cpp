@@ -319,6 +319,37 @@ private Q_SLOTS:
         QTRY_VERIFY(popover.isNull());
     }
 
+    // Opening and closing scale about the arrow tip: half-way, the box is half its size and
+    // still touches the tip.
+    void scalesAboutTheTip()
+    {
+        Host host;
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *popover = new PopoverView;
+        popover->showAtPointInViewWithContentView(QPoint(200, 500), &host, block(200, 100));
+        // Held where it is, so the picture shows the state set below.
+        for (QAbstractAnimation *animation : popover->findChildren<QAbstractAnimation *>()) {
+            if (!animation->group() && animation->state() == QAbstractAnimation::Running)
+                animation->pause();
+        }
+        auto *effect = qobject_cast<PopoverTransformEffect *>(popover->graphicsEffect());
+        QVERIFY(effect && effect->isEnabled());
+        QCOMPARE(effect->anchor(), QPointF(200.0 / 768, 500.0 / 1024));
+        effect->setOpacity(1);
+        effect->setScale(0.5);
+        const QImage half = shot(&host, "opening-half-way");
+        const QRectF box = popover->boxFrame(); // (90, 368, 220, 120) above the tip
+        auto isBox = [&](QPointF at) { return lightness(half, at) > 200; };
+        const QPointF tip(200, 500);
+        auto scaled = [&](QPointF p) { return tip + (p - tip) * 0.5; };
+        QVERIFY(isBox(scaled(box.center())));
+        QVERIFY(isBox(scaled(QPointF(box.left() + 6, box.top() + 6))));
+        QVERIFY(!isBox(QPointF(box.left() + 6, box.top() + 6)));
+        QVERIFY(!isBox(box.center() + QPointF(0, -30)));
+        popover->dismiss(false);
+    }
+
     void outline()
     {
         PopoverOutline below;
