@@ -2,22 +2,16 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollBar>
 
 TouchScrollView::TouchScrollView(QWidget *parent)
-    : QScrollArea(parent)
+    : ScrollView(parent)
 {
-}
-
-bool TouchScrollView::isDragging() const
-{
-    return horizontalScrollBar()->isSliderDown() || verticalScrollBar()->isSliderDown();
 }
 
 void TouchScrollView::passToNextResponder(QMouseEvent *event)
 {
     QWidget *next = parentWidget();
-    if (!next)
+    if (!next || isDragging())
         return;
     const QPointF local = next->mapFromGlobal(event->globalPosition());
     QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
@@ -25,15 +19,17 @@ void TouchScrollView::passToNextResponder(QMouseEvent *event)
     QApplication::sendEvent(next, &copy);
 }
 
-bool TouchScrollView::viewportEvent(QEvent *event)
+void TouchScrollView::mousePressEvent(QMouseEvent *event)
 {
-    const bool pressOrRelease = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
-    if (!pressOrRelease)
-        return QScrollArea::viewportEvent(event);
-    if (!isDragging())
-        passToNextResponder(static_cast<QMouseEvent *>(event));
-    QScrollArea::viewportEvent(event);
-    // Handed on above (or withheld during a drag): Qt's own propagation must not deliver it again.
+    passToNextResponder(event);
+    // The scroll view keeps the press (a drag may follow); Qt must not hand it up a second time.
+    ScrollView::mousePressEvent(event);
     event->accept();
-    return true;
+}
+
+void TouchScrollView::mouseReleaseEvent(QMouseEvent *event)
+{
+    passToNextResponder(event);
+    ScrollView::mouseReleaseEvent(event);
+    event->accept();
 }

@@ -3,9 +3,6 @@
 #include "VLScrollPageViewProtocol.h"
 #include "VLScrollViewDelegate.h"
 
-#include <QScrollBar>
-#include <QScroller>
-
 #include <cmath>
 #include <limits>
 
@@ -17,7 +14,7 @@ constexpr quint64 kOffScreenIndex = quint64(std::numeric_limits<qint64>::max());
 } // namespace
 
 VLCustomScrollView::VLCustomScrollView(QWidget *parent)
-    : QScrollArea(parent)
+    : ScrollView(parent)
 {
     commom();
 }
@@ -25,27 +22,20 @@ VLCustomScrollView::VLCustomScrollView(QWidget *parent)
 VLCustomScrollView::~VLCustomScrollView()
 {
     m_delegate = nullptr;
+    // The pages go with the content view after this object is gone: they must not call back.
+    for (auto it = m_pageWidgets.cbegin(); it != m_pageWidgets.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
 }
 
 void VLCustomScrollView::commom()
 {
     m_pageCounts = 0;
     m_currentPageIndex = 0;
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
-    m_content = new QWidget;
-    setWidget(m_content);
-    // Dragging with the mouse snaps to whole pages.
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrollViewDidScroll(); });
-    updateContentSize();
-}
-
-QRect VLCustomScrollView::bounds() const
-{
-    return QRect(contentOffset(), viewport()->size());
+    setPagingEnabled(true);
+    setDelegate(this);
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setContentSize(contentSizeForPagingScrollView());
 }
 
 QRect VLCustomScrollView::frameForPageAtIndex(quint64 index) const
@@ -65,30 +55,11 @@ QPoint VLCustomScrollView::contentOffsetForPageAtIndex(quint64 index) const
     return QPoint(int(index) * bounds().width(), 0);
 }
 
-QPoint VLCustomScrollView::contentOffset() const
-{
-    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-}
-
-void VLCustomScrollView::setContentOffset(const QPoint &offset)
-{
-    verticalScrollBar()->setValue(offset.y());
-    horizontalScrollBar()->setValue(offset.x());
-}
-
-void VLCustomScrollView::updateContentSize()
-{
-    m_content->resize(contentSizeForPagingScrollView());
-    const int width = viewport()->width();
-    if (width > 0)
-        QScroller::scroller(viewport())->setSnapPositionsX(0, width);
-}
-
 void VLCustomScrollView::resizeEvent(QResizeEvent *event)
 {
-    QScrollArea::resizeEvent(event);
+    ScrollView::resizeEvent(event);
     // Pages are as wide as the view: a new size moves and resizes the ones in view.
-    updateContentSize();
+    setContentSize(contentSizeForPagingScrollView());
     for (VLScrollPageViewProtocol *page : std::as_const(m_visiblePages))
         page->setFrame(frameForPageAtIndex(page->index()));
     loadPagesView();
@@ -130,9 +101,13 @@ void VLCustomScrollView::bringInPage(quint64 index)
         return;
     configurePage(page, index);
     m_visiblePages.insert(page);
+    // Pages live in the content view, so their frames are content coordinates.
     QWidget *widget = page->pageWidget();
-    if (widget->parentWidget() != m_content)
-        widget->setParent(m_content);
+    if (widget->parentWidget() != contentView()) {
+        widget->setParent(contentView());
+        m_pageWidgets.insert(widget, page);
+        connect(widget, &QObject::destroyed, this, &VLCustomScrollView::forgetPage);
+    }
     widget->show();
 }
 
@@ -151,7 +126,7 @@ void VLCustomScrollView::loadPagesView()
 void VLCustomScrollView::reloadData()
 {
     m_pageCounts = m_delegate ? m_delegate->pageCountsAtVLScrollView(this) : 0;
-    updateContentSize();
+    setContentSize(contentSizeForPagingScrollView());
     qint64 first = 0, last = 0;
     if (!neededRange(&first, &last)) {
         // No pages any more: nothing stale stays on screen.
@@ -173,7 +148,7 @@ void VLCustomScrollView::didStartViewingPageAtIndex(quint64)
 {
 }
 
-void VLCustomScrollView::scrollViewDidScroll()
+void VLCustomScrollView::scrollViewDidScroll(ScrollView *)
 {
     loadPagesView();
     const QRect visible = bounds();
@@ -229,4 +204,13 @@ void VLCustomScrollView::displayingPageForIndex(quint64 index)
 {
     if (m_delegate)
         m_delegate->VLScrollViewDidShowPageForIndex(this, index);
+}
+
+void VLCustomScrollView::forgetPage(QObject *widget)
+{
+    // A page its owner deleted is no longer ours to show or hand out. Only the stored pointer is
+    // used: the page object itself is already half gone.
+    VLScrollPageViewProtocol *page = m_pageWidgets.take(widget);
+    m_visiblePages.remove(page);
+    m_recycledPages.remove(page);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QScrollArea>
+#include "ScrollView.h"
+#include "ScrollViewDelegate.h"
+
+#include <QHash>
 #include <QSet>
 
 class VLScrollPageViewProtocol;
@@ -8,8 +11,9 @@ class VLScrollViewDelegate;
 
 // A horizontally paging view whose pages come from a delegate. Only the pages that intersect the
 // visible bounds are shown; pages that scroll out wait in a pool and are filled again for the next
-// index that comes into view, so a long strip costs no more widgets than fit on screen.
-class VLCustomScrollView : public QScrollArea {
+// index that comes into view, so a long strip costs no more widgets than fit on screen. It hears
+// its own movements (it is its own scroll delegate).
+class VLCustomScrollView : public ScrollView, private ScrollViewDelegate {
     Q_OBJECT
 public:
     explicit VLCustomScrollView(QWidget *parent = nullptr);
@@ -22,13 +26,11 @@ public:
     qint64 currentPageIndex() const { return m_currentPageIndex; }
 
     // The visible part of the content, in content coordinates.
-    QRect bounds() const;
+    QRect bounds() const { return visibleContentRect(); }
     QRect frameForPagingScrollView() const { return bounds(); }
     QRect frameForPageAtIndex(quint64 index) const;
     QSize contentSizeForPagingScrollView() const;
     QPoint contentOffsetForPageAtIndex(quint64 index) const;
-    QPoint contentOffset() const;
-    void setContentOffset(const QPoint &offset);
 
     // Asks the count again, sizes the content and fills every page in view afresh.
     void reloadData();
@@ -47,7 +49,7 @@ protected:
 
 private:
     void commom();
-    void scrollViewDidScroll();
+    void scrollViewDidScroll(ScrollView *scrollView) override;
     // The indexes that intersect the bounds; false when there are no pages.
     bool neededRange(qint64 *first, qint64 *last) const;
     void recyclePagesOutside(qint64 first, qint64 last);
@@ -55,12 +57,12 @@ private:
     void configurePage(VLScrollPageViewProtocol *page, quint64 index);
     VLScrollPageViewProtocol *pageViewForVLScrollView();
     void displayingPageForIndex(quint64 index);
-    void updateContentSize();
+    void forgetPage(QObject *widget);
 
     VLScrollViewDelegate *m_delegate = nullptr;
     QSet<VLScrollPageViewProtocol *> m_visiblePages;
     QSet<VLScrollPageViewProtocol *> m_recycledPages;
     qint64 m_currentPageIndex = 0;
     qint64 m_pageCounts = 0;
-    QWidget *m_content = nullptr;
+    QHash<QObject *, VLScrollPageViewProtocol *> m_pageWidgets;
 };

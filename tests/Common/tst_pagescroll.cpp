@@ -7,7 +7,6 @@
 #include "VLScrollViewDelegate.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 
 namespace {
 
@@ -161,6 +160,42 @@ private Q_SLOTS:
         QVERIFY(view.pageDisplayedAtIndex(0) == nullptr);
     }
 
+    // A drag past half a page settles on the next page; the page under the middle follows.
+    void dragSettlesOnWholePages()
+    {
+        VLCustomScrollView view;
+        Source source;
+        source.count = 5;
+        showView(view, source);
+        view.reloadData();
+        const QPoint start = view.mapToGlobal(QPoint(150, 50));
+        view.beginDrag(start);
+        view.dragTo(start - QPoint(60, 0));
+        view.dragTo(start - QPoint(120, 0));
+        QTest::qWait(200); // let go slowly: no fling
+        view.endDrag(start - QPoint(120, 0));
+        QTRY_COMPARE(view.contentOffset(), QPoint(W, 0));
+        QCOMPARE(view.currentPageIndex(), 1);
+        QCOMPARE(shownIndexes(view), QList<quint64>({1}));
+        QCOMPARE(source.made, 2);
+    }
+
+    // A page its owner deletes is dropped from the view's books, and its place filled anew.
+    void deletedPageIsForgotten()
+    {
+        VLCustomScrollView view;
+        Source source;
+        source.count = 3;
+        showView(view, source);
+        view.reloadData();
+        QCOMPARE(view.visiblePages().size(), 1);
+        delete view.visiblePages().first()->pageWidget();
+        QVERIFY(view.visiblePages().isEmpty());
+        view.reloadData();
+        QCOMPARE(shownIndexes(view), QList<quint64>({0}));
+        QCOMPARE(source.made, 2);
+    }
+
     void touchesPassOnUnlessDragging()
     {
         struct Row : QWidget {
@@ -172,28 +207,35 @@ private Q_SLOTS:
         row.resize(300, 100);
         auto *strip = new TouchScrollView(&row);
         strip->setGeometry(0, 0, 300, 100);
-        auto *content = new QWidget;
-        content->resize(900, 100);
-        strip->setWidget(content);
+        strip->setContentSize(QSize(900, 100));
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
 
         QVERIFY(!strip->isDragging());
-        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(row.presses, 1);
         QCOMPARE(row.releases, 1);
-
-        // While the content is being dragged, neither press nor release reaches the row.
-        strip->horizontalScrollBar()->setSliderDown(true);
-        QVERIFY(strip->isDragging());
-        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(60, 50));
-        QCOMPARE(row.presses, 1);
-        QCOMPARE(row.releases, 1);
-        strip->horizontalScrollBar()->setSliderDown(false);
-        // The next tap is a tap again.
-        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, QPoint(50, 50), 300);
+        // A press on the strip's content goes the same way.
+        QTest::mouseClick(strip->contentView(), Qt::LeftButton, {}, QPoint(250, 50), 300);
         QCOMPARE(row.presses, 2);
         QCOMPARE(row.releases, 2);
+
+        // While the content is being dragged, neither press nor release reaches the row.
+        const QPoint start = strip->mapToGlobal(QPoint(200, 50));
+        strip->beginDrag(start);
+        strip->dragTo(start - QPoint(80, 0));
+        QVERIFY(strip->isDragging());
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(60, 50), 300);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(60, 50));
+        QCOMPARE(row.presses, 2);
+        QCOMPARE(row.releases, 2);
+        strip->endDrag(start - QPoint(80, 0));
+        QVERIFY(!strip->isDragging());
+        QVERIFY(strip->contentOffset().x() > 0);
+        // The next tap is a tap again.
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(50, 50), 300);
+        QCOMPARE(row.presses, 3);
+        QCOMPARE(row.releases, 3);
     }
 };
 
