@@ -1,7 +1,16 @@
 #include "NLPageControl.h"
 
+#include "UiClassRegistry.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget<NLPageControl>(QStringLiteral("NLPageControl"));
+    return true;
+}();
+} // namespace
 
 NLPageControl::NLPageControl(QWidget *parent) : QWidget(parent)
 {

@@ -2,11 +2,19 @@
 
 #include "Line.h"
 #include "Settings.h"
+#include "UiClassRegistry.h"
 
 #include <QPainter>
 #include <QPen>
 
 namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget(QStringLiteral("VLTableViewCell"), [](QWidget *parent) -> QWidget * {
+        return new VLTableViewCell(TableViewCell::CellStyle::Default, QString(), parent);
+    });
+    return true;
+}();
+
 constexpr qreal Inset = 8.0;
 
 void setFilledBackground(QWidget *widget, const QColor &color)

@@ -13,6 +13,7 @@
 #include "StyleCell.h"
 #include "ToolBarView.h"
 #include "UIImage+Stretchable.h"
+#include "UiClassRegistry.h"
 #include "VLTableViewCell.h"
 #include "ViewController.h"
 #include "Window.h"
@@ -403,6 +404,21 @@ private Q_SLOTS:
         QVERIFY(!background->imageView()->pixmap().isNull());
         QCOMPARE(background->imageView()->pixmap().size(), QSize(210, 610));
         keep(render(&host), QStringLiteral("comic-popover"));
+    }
+
+    void interfaceFilesCanNameTheViews_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const char *name : {"VLTableViewCell", "StyleCell", "NavigationView", "ToolBarView", "SegmentView",
+                                 "NLPageControl"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void interfaceFilesCanNameTheViews()
+    {
+        QFETCH(QString, className);
+        std::unique_ptr<QWidget> widget(UiClassRegistry::createWidget(className));
+        QVERIFY(widget);
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     }
 
     void stretchingKeepsTheCaps()
