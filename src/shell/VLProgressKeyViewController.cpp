@@ -190,8 +190,10 @@ void VLProgressKeyViewController::removekeyBoardTopView()
     QRect to = bar->geometry();
     to.moveTop(screenFrame.top() + screenFrame.height());
     // The bar leaves the view at once, so there is no slide to watch: it just ends below the screen.
-    for (QPropertyAnimation *running : bar->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly))
+    for (QPropertyAnimation *running : bar->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly)) {
         running->stop();
+        running->deleteLater();
+    }
     bar->setGeometry(to);
     bar->hide();
     bar->setParent(nullptr);
@@ -201,8 +203,10 @@ void VLProgressKeyViewController::removekeyBoardTopView()
 void VLProgressKeyViewController::animateBar(QWidget *bar, const QRect &to, const QString &animationName)
 {
     // One slide at a time per bar: a newer one takes over from where the bar is now.
-    for (QPropertyAnimation *running : bar->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly))
+    for (QPropertyAnimation *running : bar->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly)) {
         running->stop();
+        running->deleteLater();
+    }
     const int durationMs = int(m_animationSeconds * 1000.0f);
     if (durationMs <= 0 || !bar->isVisible()) {
         bar->setGeometry(to);
@@ -212,14 +216,7 @@ void VLProgressKeyViewController::animateBar(QWidget *bar, const QRect &to, cons
     animation->setObjectName(animationName);
     animation->setDuration(durationMs);
     animation->setEndValue(to);
-    connect(animation, &QAbstractAnimation::stateChanged, animation,
-            [animation, bar, to](QAbstractAnimation::State now, QAbstractAnimation::State) {
-                // A slide cut short still leaves the bar where it was going.
-                if (now == QAbstractAnimation::Stopped) {
-                    bar->setGeometry(to);
-                    animation->deleteLater();
-                }
-            });
+    connect(animation, &QAbstractAnimation::finished, animation, &QObject::deleteLater);
     animation->start();
 }
 
