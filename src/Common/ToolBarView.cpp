@@ -1,0 +1,23 @@
+#include "ToolBarView.h"
+
+#include "BarBackgroundPainter.h"
+#include "UiClassRegistry.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget<ToolBarView>(QStringLiteral("ToolBarView"));
+    return true;
+}();
+} // namespace
+
+ToolBarView::ToolBarView(QWidget *parent) : QWidget(parent) {}
+
+void ToolBarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF area = rect();
+    BarBackgroundPainter::paint(painter, area, QLineF(0, 0.5, area.width(), 0.5));
+}
