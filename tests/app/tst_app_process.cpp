@@ -41,6 +41,8 @@ private Q_SLOTS:
     {
         QFETCH(int, signalNumber);
         QProcess app;
+        // The app asks the maker's server at launch: through the sample forum, never the net.
+        TestEnvironment::forum();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
