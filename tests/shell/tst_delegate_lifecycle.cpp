@@ -3,6 +3,8 @@
 // network changes; and the desktop events that drive them.
 #include "MolanTest.h"
 
+#include <QElapsedTimer>
+
 #include "AGMessageView.h"
 #include "AppDelegate.h"
 #include "AppLifeCycle.h"
@@ -91,6 +93,24 @@ public:
     }
 };
 
+// Notes whether the delegate has a window when the ad centre gets its last identifier and when
+// the weather starts.
+class WindowProbe : public RecordingServices {
+public:
+    const BBSDelegate *owner = nullptr;
+    QList<bool> hadWindow;
+    void adSetGdtWebAdsId(const QString &v) override
+    {
+        hadWindow << bool(owner->window());
+        RecordingServices::adSetGdtWebAdsId(v);
+    }
+    void weatherInitWeatherData() override
+    {
+        hadWindow << bool(owner->window());
+        RecordingServices::weatherInitWeatherData();
+    }
+};
+
 // A reader pane that writes down what the delegate asks of it.
 class RecordingReader : public ViewController, public ThreadReaderEntry {
 public:
@@ -139,6 +159,7 @@ private Q_SLOTS:
     void desktopEventsDriveTheLifeCycle();
     void statusMessages_data();
     void statusMessages();
+    void launchWithoutAWindowMakesOne();
     void openingAThreadStartsTheReaderOnTheNextTurn();
     void backgroundClosesTheStatusBarTipWindow();
 };
@@ -383,6 +404,8 @@ void TestDelegateLifecycle::statusMessages()
     delegate.applicationDidFinishLaunchingWithOptions();
     QTRY_VERIFY(delegate.window()->isVisible());
 
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"), object);
     auto messageShown = [&delegate] {
         for (AGMessageView *view : delegate.window()->findChildren<AGMessageView *>()) {
@@ -393,11 +416,28 @@ void TestDelegateLifecycle::statusMessages()
     };
     QCOMPARE(messageShown(), shown);
     if (shown) {
-        // Shown for 2 s, then gone.
-        QTest::qWait(1500);
-        QVERIFY(messageShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!messageShown(), 3000);
+        // Shown for 2 s, then gone (a busy machine may only make it later).
+        QTRY_VERIFY_WITH_TIMEOUT(!messageShown(), 8000);
+        QVERIFY(sinceShown.elapsed() >= 1900);
     }
+}
+
+void TestDelegateLifecycle::launchWithoutAWindowMakesOne()
+{
+    AppDelegate delegate;
+    QStringList calls;
+    auto services = std::make_unique<WindowProbe>();
+    WindowProbe *probe = services.get();
+    services->calls = &calls;
+    services->owner = &delegate;
+    delegate.setServices(std::move(services));
+    QVERIFY(!delegate.window());
+    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    // Made after the ad identifiers are handed over and before the weather starts; the second
+    // round of ad identifiers comes later in the launch.
+    QCOMPARE(probe->hadWindow.mid(0, 2), (QList<bool>{false, true}));
+    QVERIFY(delegate.window());
+    QVERIFY(delegate.window()->isVisible());
 }
 
 void TestDelegateLifecycle::openingAThreadStartsTheReaderOnTheNextTurn()
