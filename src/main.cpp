@@ -1,10 +1,11 @@
 // Molan: a desktop reading and posting client for the 墨岚 forum.
+#include "AppDelegate.h"
 #include "AppInfo.h"
+#include "AppLifeCycle.h"
+#include "MainInterface.h"
 #include "UnixSignalQuitter.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QNetworkProxyFactory>
 
 int main(int argc, char **argv)
@@ -21,12 +22,11 @@ int main(int argc, char **argv)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     UnixSignalQuitter::install(&app);
 
-    QMainWindow window;
-    window.setWindowTitle(AppInfo::displayName());
-    auto *label = new QLabel(AppInfo::displayName(), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 768);
-    window.show();
+    AppDelegate delegate;
+    MainInterface::load(&delegate);
+    delegate.applicationDidFinishLaunchingWithOptions();
+    delegate.applicationDidBecomeActive();
+    // From here the window's state and the application's end drive the life cycle.
+    AppLifeCycle lifeCycle(&delegate, delegate.window());
     return app.exec();
 }

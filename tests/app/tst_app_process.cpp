@@ -1,8 +1,13 @@
-// The app as a process: it starts, shows its window and quits cleanly on SIGINT and SIGTERM.
+// The app as a process: it starts, shows its window and quits cleanly on SIGINT and SIGTERM,
+// saving its settings on the way out into a user-defaults file only its user can read.
 #include "MolanTest.h"
 
+#include "PropertyList.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -41,8 +46,14 @@ private Q_SLOTS:
     {
         QFETCH(int, signalNumber);
         QProcess app;
+        // The app asks the maker's server at launch: through the sample forum, never the net.
+        TestEnvironment::forum();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A data folder of its own, so what the app saves on quitting can be read back.
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
@@ -54,6 +65,13 @@ private Q_SLOTS:
         QVERIFY(app.waitForFinished(20000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
+
+        QDirIterator files(data.path(), {QStringLiteral("UserDefaults.plist")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(files.hasNext());
+        const QString defaultsPath = files.next();
+        QCOMPARE(QFile::permissions(defaultsPath) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(PropertyList::readFile(defaultsPath).toMap().contains(QStringLiteral("setting")));
     }
 };
 

@@ -1,0 +1,55 @@
+#include "AppLifeCycle.h"
+
+#include "BBSDelegate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+AppLifeCycle::AppLifeCycle(BBSDelegate *delegate, QWidget *window, QObject *parent)
+    : QObject(parent), m_delegate(delegate), m_window(window)
+{
+    if (m_window)
+        m_window->installEventFilter(this);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppLifeCycle::applicationAboutToQuit);
+}
+
+bool AppLifeCycle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            windowStateMayHaveChanged();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppLifeCycle::windowStateMayHaveChanged()
+{
+    if (!m_delegate || !m_window || m_terminated)
+        return;
+    const bool away = !m_window->isVisible() || m_window->isMinimized();
+    if (away == m_inBackground)
+        return;
+    m_inBackground = away;
+    if (away) {
+        m_delegate->applicationDidEnterBackground();
+    } else {
+        m_delegate->applicationWillEnterForeground();
+        m_delegate->applicationDidBecomeActive();
+    }
+}
+
+void AppLifeCycle::applicationAboutToQuit()
+{
+    if (m_terminated || !m_delegate)
+        return;
+    m_terminated = true;
+    m_delegate->applicationWillTerminate();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class BBSDelegate;
+class QWidget;
+
+// Turns the desktop's events into the application delegate's life-cycle calls: the main window
+// minimised or hidden is entering the background; its return is entering the foreground followed
+// by becoming active; the application's aboutToQuit (window closed, quit, SIGINT, SIGTERM) is
+// termination, at most once. Focus changes are not life-cycle events.
+class AppLifeCycle : public QObject {
+    Q_OBJECT
+public:
+    AppLifeCycle(BBSDelegate *delegate, QWidget *window, QObject *parent = nullptr);
+
+    bool isInBackground() const { return m_inBackground; }
+    // The application is about to quit (connected to aboutToQuit): termination, at most once.
+    void applicationAboutToQuit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void windowStateMayHaveChanged();
+
+    QPointer<BBSDelegate> m_delegate;
+    QPointer<QWidget> m_window;
+    bool m_inBackground = false;
+    bool m_terminated = false;
+};

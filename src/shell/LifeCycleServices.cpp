@@ -1,0 +1,73 @@
+#include "LifeCycleServices.h"
+
+#include "AdCenter.h"
+#include "BBSLoginCenter.h"
+#include "BBSParserCenter.h"
+#include "CalWeather.h"
+#include "DownloadImage.h"
+#include "Favories.h"
+#include "History.h"
+#include "ReviewSwitch.h"
+#include "Settings.h"
+#include "VLNetWorkMode.h"
+
+void LifeCycleServices::adSetMGLicense(const QString &license) { AdCenter::defaultCenter()->setMGLicense(license); }
+void LifeCycleServices::adSetCellAdsID(const QString &id) { AdCenter::defaultCenter()->setCellAdsID(id); }
+void LifeCycleServices::adSetWebAdsID(const QString &id) { AdCenter::defaultCenter()->setWebAdsID(id); }
+void LifeCycleServices::adSetGdtAppId(const QString &id) { AdCenter::defaultCenter()->setGdtAppId(id); }
+void LifeCycleServices::adSetGdtCellAdsId(const QString &id) { AdCenter::defaultCenter()->setGdtCellAdsId(id); }
+void LifeCycleServices::adSetGdtWebAdsId(const QString &id) { AdCenter::defaultCenter()->setGdtWebAdsId(id); }
+void LifeCycleServices::adSetAppRootViewController(QObject *controller) { AdCenter::defaultCenter()->setAppRootViewController(controller); }
+void LifeCycleServices::adSetRootViewController(QObject *controller) { AdCenter::defaultCenter()->setRootViewController(controller); }
+void LifeCycleServices::adInitMoGoNativeAds() { AdCenter::defaultCenter()->initMoGoNativeAds(); }
+void LifeCycleServices::adLoad() { AdCenter::defaultCenter()->load(); }
+void LifeCycleServices::adStartAdRequest() { AdCenter::defaultCenter()->startAdRequest(); }
+void LifeCycleServices::adReleaseCenter() { AdCenter::releaseCenter(); }
+
+void LifeCycleServices::weatherInitWeatherData() { CalWeather::sharedCalWeather()->InitWeatherData(); }
+void LifeCycleServices::weatherSetIsOpenGPS(bool isOpenGPS) { CalWeather::sharedCalWeather()->setIsOpenGPS(isOpenGPS); }
+void LifeCycleServices::weatherWillStart() { CalWeather::sharedCalWeather()->willStart(); }
+void LifeCycleServices::weatherWillExit() { CalWeather::sharedCalWeather()->willExit(); }
+void LifeCycleServices::weatherUpdateAllCityWeather() { CalWeather::sharedCalWeather()->updateAllCityWeather(); }
+void LifeCycleServices::weatherReleaseWeatherData() { CalWeather::sharedCalWeather()->ReleaseWeatherData(); }
+
+void LifeCycleServices::reachabilityRegister() { VLNetWorkMode::defaultCenter()->registerForNetworkReachabilityNotifications(); }
+void LifeCycleServices::reachabilityUnsubscribe() { VLNetWorkMode::defaultCenter()->unsubscribeFromNetworkReachabilityNotifications(); }
+void LifeCycleServices::reachabilitySetDelegate(VLNetWorkChangeDelegate *delegate) { VLNetWorkMode::defaultCenter()->setNwDelegate(delegate); }
+bool LifeCycleServices::reachabilityIsNetworkReachable() { return VLNetWorkMode::defaultCenter()->isNetworkReachable(); }
+bool LifeCycleServices::reachabilityIsNetworkReachableViaWWAN() { return VLNetWorkMode::defaultCenter()->isNetworkReachableViaWWAN(); }
+bool LifeCycleServices::reachabilityIsNetworkReachableViaWIFI() { return VLNetWorkMode::defaultCenter()->isNetworkReachableViaWIFI(); }
+bool LifeCycleServices::reachabilityIsNetworkReachableApple() { return VLNetWorkMode::defaultCenter()->isNetworkReachableApple(); }
+
+void LifeCycleServices::downloadSetDelegate(DownloadImageDelegate *delegate)
+{
+    // The shared download centre is gone for good once cleared.
+    if (DownloadImage *center = DownloadImage::defaultCenter())
+        center->setMDelegate(delegate);
+}
+void LifeCycleServices::downloadExistClear() { DownloadImage::ExistClear(); }
+
+void LifeCycleServices::loginBackGroundRunLogin() { BBSLoginCenter::loginCenter()->backGroundRunLogin(); }
+
+void LifeCycleServices::settingsDidChangeUpdate() { Settings::defaultSetting()->didChangeUpdate(); }
+void LifeCycleServices::favoriesSave() { Favories::defaultFavories()->saveFavories(); }
+void LifeCycleServices::historySave() { History::defaultHistory()->saveHistory(); }
+
+bool LifeCycleServices::reviewIsInReview() { return ReviewSwitch::shared()->isInReview(); }
+void LifeCycleServices::reviewResetConf() { ReviewSwitch::shared()->resetConf(); }
+
+// The update prompts and the rating counter come with their own prompt centre and utilities;
+// until then nothing is counted or prompted.
+void LifeCycleServices::promptStart(QObject *, const QString &) {}
+void LifeCycleServices::promptEnd() {}
+void LifeCycleServices::ratingShowRatingInfo(const QString &) {}
+
+void LifeCycleServices::rulesBackgroundUpdateConfig() { BBSParserCenter::shareInstance()->backgroundUpdateConfig(); }
+
+// The sharing sheet and the analytics tracker (events written to the log, the opt-out honoured)
+// come with the sharing and analytics service; until then no platform is registered and no
+// tracker exists, so events go nowhere, as they do without a tracker.
+void LifeCycleServices::shareRegisterPlatforms(const QString &) {}
+void LifeCycleServices::analyticsStartTracker(const QString &, const QString &) {}
+void LifeCycleServices::analyticsSetOptOut(bool) {}
+void LifeCycleServices::analyticsTrackEvent(const QString &, const QString &, const QString &) {}

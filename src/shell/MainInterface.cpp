@@ -1,0 +1,44 @@
+#include "MainInterface.h"
+
+#include "BBSDelegate.h"
+#include "BBSSplitViewController.h"
+#include "VLBBSTabBarController.h"
+#include "VLNavigationController.h"
+#include "ViewController.h"
+#include "Window.h"
+
+namespace MainInterface {
+
+void load(BBSDelegate *delegate)
+{
+    if (!delegate)
+        return;
+    auto *window = new Window;
+    window->setWindowTitle(delegate->productName());
+
+    // The list screens of the tabs and the thread reader come with their own subsystems; until
+    // then each tab and the reader pane is an empty screen.
+    auto *tabBarController = new VLBBSTabBarController;
+    QList<ViewController *> tabs;
+    for (const char *title : kTabTitles) {
+        auto *tab = new ViewController;
+        tab->setTitle(QString::fromUtf8(title));
+        tabs << tab;
+    }
+    tabBarController->setViewControllers(tabs);
+
+    auto *navigationController = new VLNavigationController;
+    auto *detailViewController = new ViewController;
+    auto *splitViewController = new BBSSplitViewController(window);
+    splitViewController->setViewControllers({navigationController, detailViewController});
+    // The tab bar controller is held by the navigation container from launch on.
+    tabBarController->setParent(navigationController);
+
+    delegate->setWindow(window);
+    delegate->setNavigationController(navigationController);
+    delegate->setTabBarController(tabBarController);
+    delegate->setSplitViewController(splitViewController);
+    delegate->setDetailViewController(detailViewController);
+}
+
+} // namespace MainInterface
