@@ -118,9 +118,8 @@ void BBSVideoRewriter::mp4Links(const HTMLNode &node)
         const QString tag = element.tagName().toLower();
         if (tag == QLatin1String("video") || tag == QLatin1String("source"))
             continue;
-        QString address = element.getAttributeNamed(QStringLiteral("src"));
-        if (!address.contains(QLatin1String(".mp4")))
-            address = element.getAttributeNamed(QStringLiteral("href"));
+        // Only a player's own source plays; a link to an MP4 file stays a download link.
+        const QString address = element.getAttributeNamed(QStringLiteral("src"));
         QString video = captured(address, QStringLiteral("http:(.*.mp4)"), 0);
         if (video.isEmpty())
             video = captured(address, QStringLiteral("https:(.*.mp4)"), 0);
