@@ -108,6 +108,11 @@ private Q_SLOTS:
                                                       "<body onload=\"z()\"><p onfocus=\"z()\" tabindex=\"1\">p</p>";
         QTest::newRow("form actions") << "<form action=\"javascript:alert(1)\"><button formaction=\"javascript:alert(2)\">b</button></form>";
         QTest::newRow("math") << "<math><mtext><a href=\"javascript:alert(1)\">m</a></mtext></math>文字";
+        QTest::newRow("markup hidden in raw-text elements")
+            << "<noscript><p title=\"</noscript><img src=x onerror=alert(1)>\"></p></noscript>"
+               "<noembed><p title=\"</noembed><img src=x onerror=alert(2)>\"></p></noembed>"
+               "<xmp><p title=\"</xmp><img src=x onerror=alert(3)>\"></p></xmp>"
+               "<noframes><p title=\"</noframes><img src=x onerror=alert(4)>\"></p></noframes>文字";
         QTest::newRow("fake placeholder on a picture") << "<img src=\"a.png\" onclick=\"displayImage(this);\">";
     }
     void hostileBodies()
@@ -122,6 +127,9 @@ private Q_SLOTS:
                 const QStringList active = activeParts(post->mContentString());
                 QVERIFY2(active.isEmpty(), qPrintable(active.join(QLatin1Char(' ')) + QLatin1String(" in ") + post->mContentString()));
             }
+            // What a browser reads as raw text never ends early into live markup.
+            for (const auto &post : posts)
+                QVERIFY2(!post->mContentString().contains(QLatin1String("<img src=x")), qPrintable(post->mContentString()));
             QCOMPARE(posts.at(2)->rpUserName(), QStringLiteral("丙"));
             QVERIFY(posts.at(2)->mContentString().contains(QStringLiteral("后面的回复")));
             QVERIFY(!posts.at(1)->mContentString().contains(QStringLiteral("后面的回复")));

@@ -225,6 +225,20 @@ private Q_SLOTS:
         QVERIFY(first.posts.at(10)->mContentString().contains(
             QStringLiteral("<video src=\"http://v.youku.test/player/getRealM3U8/vid/XNjYxMjM0NTY4/type/video.m3u8\"")));
         QVERIFY(!first.posts.at(10)->mContentString().contains(QStringLiteral("<embed")));
+
+        // Every player of the thread became a video (Tudou's has two parts); the posted video
+        // element stays one; no flash object or script is left.
+        const QList<int> videosPerPage{5, 3, 2};
+        for (int page = 1; page <= 3; ++page) {
+            const PageRecords records = readPage(m_pages.at(page - 1), kThread.arg(page), m_rules.get());
+            QString all = records.owner ? records.owner->mContentString() : QString();
+            for (const auto &post : records.posts)
+                all += post->mContentString();
+            QCOMPARE(all.count(QStringLiteral("<video")), videosPerPage.at(page - 1));
+            QVERIFY(!all.contains(QStringLiteral("<embed")));
+            QVERIFY(!all.contains(QStringLiteral("<script")));
+            QVERIFY(!all.contains(QStringLiteral("javascript:")));
+        }
     }
 
     void pagesThatAreNoThreadPage_data()
