@@ -15,7 +15,23 @@
 #include "BBSSearchParser.h"
 #include "BBSTopicJSONParser.h"
 #include "BBSTopicParser.h"
+#include "BaiduSearchTopicParser.h"
+#include "morlaMsgBBSTopicParser.h"
+#include "morlanBBSSearchParser.h"
 #include "morlanContentParser.h"
+#include "morlanHotIndexParser.h"
+#include "morlanHotTopicParser.h"
+#include "morlanIndexParser.h"
+#include "morlanNewFocusTopicParser.h"
+#include "morlanNewHotParser.h"
+#include "morlanNewStyleHotParser.h"
+#include "morlanPostThreadParser.h"
+#include "morlanSelfIndexParser.h"
+#include "morlanSysMsgTopicParser.h"
+#include "morlanTopicFocus.h"
+#include "morlanTopicParser.h"
+#include "morlanUserCenterTopicParser.h"
+#include "morlanUserCollectTopicParser.h"
 
 std::shared_ptr<BBSHtmlParser> BBSHtmlParser::initWithGBKDataOfClass(const QString &className, const QByteArray &data,
                                                                      const QString &declaredCharset)
