@@ -100,7 +100,8 @@ private slots:
             << QStringList{QStringLiteral("社区年度盘点上线 | http://www.molan.test/notice/2026/1201.shtml | 站务 | 12-01 09:00 | (none) | 0 | 5000"),
                            QStringLiteral("社区规则（2026版） | http://bbs.molan.test/notice-rules.html | 站务 | 11-20 10:00 | (none) | 3 | 12000")}
             << QString() << QStringList();
-        addBrokenAnswers(kBoard, page1, QStringLiteral("<div class=\"bbs-type"), fetch(QStringLiteral("http://bbs.molan.test/")));
+        // Cut in the middle of a character of the board's description, before the tabs and the table.
+        addBrokenAnswers(kBoard, page1, QStringLiteral("聊天"), fetch(QStringLiteral("http://bbs.molan.test/")));
     }
 
     void boardList()

@@ -12,7 +12,7 @@ const QString kNoResultHint = QStringLiteral("欢迎您搜索其他关键词");
 
 } // namespace
 
-std::shared_ptr<BBSItem> BaiduSearchTopicParser::makeBBSItem() const
+std::shared_ptr<BBSItem> BaiduSearchTopicParser::BBSItemClass() const
 {
     return std::make_shared<BBSItem>();
 }
@@ -36,7 +36,7 @@ std::optional<QList<std::shared_ptr<BBSItem>>> BaiduSearchTopicParser::searchRes
             continue;
         const HTMLNode summary = cell.findChildWithAttributeMatchingNameAllowPartial(QStringLiteral("class"),
                                                                                      QStringLiteral("c-abstract"), true);
-        const std::shared_ptr<BBSItem> item = makeBBSItem();
+        const std::shared_ptr<BBSItem> item = BBSItemClass();
         if (!item)
             continue;
         item->setTitle(title);

@@ -10,8 +10,8 @@ public:
     BaiduSearchTopicParser() = default;
     ~BaiduSearchTopicParser() override = default;
 
-    // The class of the result rows.
-    virtual std::shared_ptr<BBSItem> makeBBSItem() const;
+    // A new row of the class the results are made of (BBSItem here; a subclass may answer its own).
+    virtual std::shared_ptr<BBSItem> BBSItemClass() const;
 
     // The results, possibly none; nil without a page body.
     std::optional<QList<std::shared_ptr<BBSItem>>> searchResultList() override;

@@ -15,7 +15,7 @@ public:
     // The threads, possibly none; nil without a page body.
     std::optional<QList<std::shared_ptr<BBSItem>>> getAllItems() override;
     // The threads linked from paragraphs of the block with that id, labelled `name`.
-    QList<std::shared_ptr<BBSItem>> getList(const HTMLNode &body, const QString &divId, const QString &name) const;
+    QList<std::shared_ptr<BBSItem>> getList(const HTMLNode &page, const QString &divId, const QString &name) const;
 
 private:
     QList<std::shared_ptr<BBSItem>> pageRows(const HTMLNode &page) const;
