@@ -9,6 +9,7 @@ void registerSampleForumThreadsRoutes(SampleForum &forum);
 void registerSampleForumListsRoutes(SampleForum &forum);
 void registerSampleForumUserCentreRoutes(SampleForum &forum);
 void registerSampleForumFetchRoutes(SampleForum &forum);
+void registerSampleForumListPagesRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -19,4 +20,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumListsRoutes(forum);
     registerSampleForumUserCentreRoutes(forum);
     registerSampleForumFetchRoutes(forum);
+    registerSampleForumListPagesRoutes(forum);
 }

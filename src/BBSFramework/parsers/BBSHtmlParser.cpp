@@ -1,0 +1,389 @@
+#include "BBSHtmlParser.h"
+
+#include "BBSParserCenter.h"
+#include "BBSPostBodySanitizer.h"
+#include "BBSVideoRewriter.h"
+#include "Error.h"
+#include "HTMLParser.h"
+#include "HttpRequest.h"
+#include "IcuRegex.h"
+#include "NSString+filter.h"
+#include "Settings.h"
+#include "Utility.h"
+#include "VLCharsetConvert.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace {
+
+// The page address read as an address; non-ASCII text in it is escaped as UTF-8.
+QUrl pageUrl(const QString &address)
+{
+    if (address.isEmpty())
+        return QUrl();
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+}
+
+// "scheme://host[:port]" of an address.
+QString originOf(const QUrl &url)
+{
+    QUrl origin;
+    origin.setScheme(url.scheme().isEmpty() ? QStringLiteral("http") : url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    return origin.toString();
+}
+
+bool startsWithHttp(const QString &text)
+{
+    return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+}
+
+bool isAbsoluteWebAddress(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString resolved(const QUrl &base, const QString &path)
+{
+    const QUrl link(path, QUrl::TolerantMode);
+    if (!link.isValid())
+        return QString();
+    return base.resolved(link).toString();
+}
+
+} // namespace
+
+BBSHtmlParser::BBSHtmlParser() = default;
+
+BBSHtmlParser::~BBSHtmlParser()
+{
+    cancelParser();
+}
+
+std::shared_ptr<BBSHtmlParser> BBSHtmlParser::initWithGBKData(const QByteArray &data, const QString &declaredCharset)
+{
+    auto parser = std::make_shared<BBSHtmlParser>();
+    return parser->readGBKData(data, declaredCharset) ? parser : nullptr;
+}
+
+std::shared_ptr<BBSHtmlParser> BBSHtmlParser::initWithHTMLData(const QByteArray &data)
+{
+    auto parser = std::make_shared<BBSHtmlParser>();
+    return parser->readHTMLData(data) ? parser : nullptr;
+}
+
+std::shared_ptr<BBSHtmlParser> BBSHtmlParser::initWithHTMLString(const QString &text)
+{
+    auto parser = std::make_shared<BBSHtmlParser>();
+    return parser->readHTMLString(text) ? parser : nullptr;
+}
+
+bool BBSHtmlParser::readGBKData(const QByteArray &data, const QString &declaredCharset)
+{
+    if (data.isNull())
+        return false;
+    // The declared charset first, then UTF-8, then the GBK family; a bad byte sequence costs one
+    // replacement character, never the rest of the page.
+    const QString text = VLCharsetConvert::stringFromAnswerData(data, VLCharsetConvert::DecodeChain::HTMLFromGBK,
+                                                                declaredCharset);
+    if (!text.isNull())
+        return readHTMLString(text);
+    return readHTMLData(data);
+}
+
+bool BBSHtmlParser::readHTMLData(const QByteArray &data)
+{
+    if (data.isNull())
+        return false;
+    Error error;
+    const auto parser = HTMLParser::initWithHTMLData(filtSourceData(data), &error);
+    return storeDocument(parser, !error.isNull());
+}
+
+bool BBSHtmlParser::readHTMLString(const QString &text)
+{
+    if (text.isNull())
+        return false;
+    Error error;
+    const auto parser = HTMLParser::initWithString(filtSourceString(text), &error);
+    return storeDocument(parser, !error.isNull());
+}
+
+bool BBSHtmlParser::storeDocument(const std::shared_ptr<HTMLParser> &parser, bool failed)
+{
+    if (!parser)
+        return false;
+    // A reader error gives a parser without a document; so does a document without a body.
+    if (!failed && !parser->body().isNull())
+        setMHTMLParser(parser);
+    return true;
+}
+
+std::shared_ptr<HTMLParser> BBSHtmlParser::mHTMLParser() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_mHTMLParser;
+}
+
+void BBSHtmlParser::setMHTMLParser(const std::shared_ptr<HTMLParser> &parser)
+{
+    QMutexLocker lock(&m_lock);
+    m_mHTMLParser = parser;
+}
+
+bool BBSHtmlParser::htmlReadly() const
+{
+    return mHTMLParser() != nullptr;
+}
+
+HTMLNode BBSHtmlParser::body() const
+{
+    const auto parser = mHTMLParser();
+    return parser ? parser->body() : HTMLNode();
+}
+
+BBSParserCenter *BBSHtmlParser::parserCenter() const
+{
+    return m_parserCenter ? m_parserCenter.data() : BBSParserCenter::shareInstance();
+}
+
+void BBSHtmlParser::setParserCenter(BBSParserCenter *center)
+{
+    m_parserCenter = center;
+}
+
+void BBSHtmlParser::cancelParser()
+{
+    QMutexLocker lock(&m_lock);
+    m_bCancel = true;
+}
+
+// --- Text helpers ------------------------------------------------------------------------------
+
+quint64 BBSHtmlParser::scanUint64String(const QString &text)
+{
+    if (text.isNull())
+        return 0;
+    qint64 value = 0;
+    if (!NSString_filter::scanToUint64(NSString_filter::filterControlString(text), &value))
+        return 0;
+    return static_cast<quint64>(value);
+}
+
+QString BBSHtmlParser::urlEncodeValue(const QString &text)
+{
+    if (text.isNull())
+        return QString();
+    // Everything but the unreserved characters and the apostrophe.
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("'")));
+}
+
+QString BBSHtmlParser::AddPercentString(const QString &text)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    const QString escaped = VLCharsetConvert::encodeStringFromGB2312URLString(text);
+    return escaped.isNull() ? QStringLiteral("") : escaped;
+}
+
+// --- Addresses ---------------------------------------------------------------------------------
+
+QString BBSHtmlParser::BaseURLString() const
+{
+    const QUrl page = pageUrl(m_mHtmlUrl);
+    return page.isEmpty() ? QString() : originOf(page);
+}
+
+QString BBSHtmlParser::BaseRelateString() const
+{
+    const QUrl page = pageUrl(m_mHtmlUrl);
+    return page.isEmpty() ? QString() : originOf(page) + page.path(QUrl::FullyEncoded);
+}
+
+QString BBSHtmlParser::addRelateURLPath(const QString &path) const
+{
+    if (path.isNull() || startsWithHttp(path))
+        return path;
+    const QString base = BaseRelateString();
+    return base.isNull() ? QString() : base + path;
+}
+
+QString BBSHtmlParser::addURLPath(const QString &path) const
+{
+    if (path.isNull())
+        return QString();
+    const QString trimmed = path.trimmed();
+    if (startsWithHttp(trimmed))
+        return trimmed;
+    const QString base = BaseURLString();
+    if (base.isNull())
+        return QString();
+    return trimmed.startsWith(QLatin1Char('/')) ? base + trimmed : base + QLatin1Char('/') + trimmed;
+}
+
+QString BBSHtmlParser::filterURLQury(const QString &url)
+{
+    const qsizetype mark = url.indexOf(QLatin1Char('?'));
+    return mark < 0 ? url : url.left(mark);
+}
+
+QString BBSHtmlParser::addURLAllPath(const QString &path) const
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    if (isAbsoluteWebAddress(trimmed))
+        return trimmed;
+    const QUrl page = pageUrl(m_mHtmlUrl);
+    if (page.isEmpty())
+        return QString();
+    return resolved(page, trimmed);
+}
+
+QString BBSHtmlParser::AddAllURLStr(const QString &base, const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    if (isAbsoluteWebAddress(trimmed))
+        return trimmed;
+    const QUrl page = pageUrl(base);
+    if (page.isEmpty() || page.path().isEmpty())
+        return QString();
+    return resolved(page, trimmed);
+}
+
+// --- Post bodies -------------------------------------------------------------------------------
+
+bool BBSHtmlParser::isEmotionPhoto(const QString &url) const
+{
+    Q_UNUSED(url);
+    return false;
+}
+
+void BBSHtmlParser::addNode(const HTMLNode &node, const QString &videoURL)
+{
+    if (node.isNull() || videoURL.isNull())
+        return;
+    // Flash objects are removed after the video pass: the video goes before the outermost one.
+    HTMLNode anchor = node;
+    for (HTMLNode up = node.parent(); !up.isNull(); up = up.parent()) {
+        const QString name = up.tagName().toLower();
+        if (name == QLatin1String("object") || name == QLatin1String("embed"))
+            anchor = up;
+    }
+    const HTMLNode video = HTMLNode::initWithName(QStringLiteral("video"));
+    video.addAttribute(QStringLiteral("src"), videoURL);
+    anchor.addPrevSibling(video);
+    ++m_isAdVideo;
+}
+
+void BBSHtmlParser::handleContentNode(const HTMLNode &node)
+{
+    handleImgNode(node);
+    handleVideoNode(node);
+}
+
+void BBSHtmlParser::handleImgNode(const HTMLNode &node)
+{
+    if (node.isNull())
+        return;
+    const QStringList attributes = imgAttributes();
+    const bool loadImage = Settings::defaultSetting()->loadImage();
+    for (const HTMLNode &img : node.findChildTags(QStringLiteral("img"))) {
+        QString address;
+        for (const QString &name : attributes) {
+            address = img.getAttributeNamedAllowPartialAllowNoCase(name, false, true);
+            if (!address.isNull())
+                break;
+        }
+        const QString oldSource = img.getAttributeNamedAllowPartialAllowNoCase(QStringLiteral("src"), false, true);
+        const bool smiley = isEmotionPhoto(oldSource);
+        img.removeAllAttribute();
+        // A picture with only "src" keeps it: smilies and plain pictures must not vanish.
+        if (address.isEmpty())
+            address = oldSource;
+        if (address.isEmpty())
+            continue;
+        if (loadImage || smiley) {
+            img.addAttribute(QStringLiteral("src"), address);
+            continue;
+        }
+        const QString id = Utility::UUID();
+        img.addAttribute(QStringLiteral("original"), address);
+        img.addAttribute(QStringLiteral("id"), id);
+        const HTMLNode link = HTMLNode::initWithNameStringValue(QStringLiteral("a"), QStringLiteral("图片设置不下载，请点击查看"));
+        link.addAttribute(QStringLiteral("class"), QStringLiteral("append"));
+        link.addAttribute(QStringLiteral("href"), QStringLiteral("http://showimg/%1").arg(id));
+        link.addAttribute(QStringLiteral("onclick"), QStringLiteral("displayImage(this);"));
+        img.addPrevSibling(link);
+    }
+}
+
+void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
+{
+    m_isAdVideo = 0;
+    if (node.isNull())
+        return;
+    BBSVideoRewriter(*this).rewrite(node);
+}
+
+void BBSHtmlParser::sanitizeContentNode(const HTMLNode &node) const
+{
+    BBSPostBodySanitizer::sanitize(node);
+}
+
+QString BBSHtmlParser::UK_VideoIDSFromURL(const QString &url)
+{
+    return BBSVideoRewriter::youkuVideoId(url);
+}
+
+QString BBSHtmlParser::UK_GetRealM3U8URL(const QString &videoId)
+{
+    return BBSVideoRewriter::youkuPlaylist(videoId);
+}
+
+QString BBSHtmlParser::UK_GetRealM3U8URLFromURL(const QString &url)
+{
+    const QString id = UK_VideoIDSFromURL(url);
+    return id.isEmpty() ? QString() : UK_GetRealM3U8URL(id);
+}
+
+QString BBSHtmlParser::extendYouTubeSupportInHtml(const QString &html)
+{
+    return BBSVideoRewriter::youTubeFrames(html);
+}
+
+void BBSHtmlParser::setVideoFetchLimits(int timeoutMs, int budgetMs)
+{
+    m_videoFetchTimeoutMs = qMax(1, timeoutMs);
+    m_videoFetchBudgetMs = qMax(0, budgetMs);
+}
+
+QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
+{
+    if (url.isEmpty())
+        return QString();
+    if (const auto known = m_videoAnswers.constFind(url); known != m_videoAnswers.cend())
+        return *known;
+    // The reader waits for these answers: each fetch is short and the page has a total budget.
+    if (!m_videoFetchClock.isValid())
+        m_videoFetchClock.start();
+    const qint64 left = m_videoFetchBudgetMs - m_videoFetchClock.elapsed();
+    if (left <= 0) {
+        qDebug().noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
+        return QString();
+    }
+    HttpRequest request{QUrl(url, QUrl::TolerantMode)};
+    request.setTimeoutSeconds(qMin<qint64>(m_videoFetchTimeoutMs, left) / 1000.0);
+    QString answer;
+    if (request.startSynchronous())
+        answer = QString::fromUtf8(request.responseData());
+    m_videoAnswers.insert(url, answer);
+    return answer;
+}

@@ -1,0 +1,332 @@
+#include "morlanContentParser.h"
+
+#include "BBSParserCenter.h"
+#include "BBSPost.h"
+#include "HTMLParser.h"
+#include "IcuRegex.h"
+#include "Sites.h"
+#include "Utility.h"
+#include "morlanBBSLink.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+namespace {
+
+const QString kForumRole = QStringLiteral("forumServer");
+const QString kMobileRole = QStringLiteral("mobileForumServer");
+
+// The fixed fields of the interaction trace that follow the time stamp (69 characters with the
+// commas); the forum reads the stamp from the first field.
+const QString kTraceTail = QStringLiteral(",2:reply:00,ipad:0:0:0,w1024h768x,c0r0s0t0u0,molan:read,v1:thread:pc0");
+
+// Group `group` of the first match of `pattern` in `text`, or a null text.
+QString capture(const QString &text, const QString &pattern, int group)
+{
+    if (text.isEmpty())
+        return QString();
+    const IcuRegex::Match match = IcuRegex(pattern).match(text);
+    return match.hasMatch ? match.captured(group) : QString();
+}
+
+// The forum's mobile site's web pages ("/web/…"): download prompts, never part of a post.
+bool isMobileWebLink(const QString &href)
+{
+    const QUrl url(href.trimmed(), QUrl::TolerantMode);
+    const QString host = Sites::host(kMobileRole);
+    return !host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0
+        && url.path().startsWith(QLatin1String("/web/"));
+}
+
+std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, const QString &name,
+                                  const QString &content)
+{
+    auto post = std::make_shared<BBSPost>();
+    post->setRpUserID(userId);
+    post->setRpDateString(date);
+    post->setRpUserName(name);
+    post->setMContentString(content);
+    return post;
+}
+
+} // namespace
+
+BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const
+{
+    BBSParserCenter *center = parserCenter();
+    if (!center)
+        return BBSRuleValue();
+    return center->parserPathContainerCurrentNodeBodyUrl(path, container, current, body(), mHtmlUrl());
+}
+
+QString morlanContentParser::ruleText(const QString &path, const QVariant &container, const HTMLNode &current) const
+{
+    const BBSRuleValue value = rule(path, container, current);
+    return value.isText() ? value.text() : QString();
+}
+
+void morlanContentParser::postContentXMLFilter(const HTMLNode &node)
+{
+    if (node.isNull())
+        return;
+    node.removeChildWithTags(QStringLiteral("iframe"));
+    node.removeChildWithTags(QStringLiteral("style"));
+    for (const HTMLNode &link : node.findChildTags(QStringLiteral("a"))) {
+        if (isMobileWebLink(link.getAttributeNamed(QStringLiteral("href"))))
+            link.parent().removeHTMLChild(link);
+    }
+    handleContentNode(node);
+    // Last, so that nothing the passes left behind (flash objects, player scripts) stays.
+    sanitizeContentNode(node);
+}
+
+std::optional<QList<std::shared_ptr<BBSPost>>> morlanContentParser::getAllPost()
+{
+    if (!m_posts)
+        m_posts = getAllPostFromNewVersion(body());
+    return m_posts;
+}
+
+QList<std::shared_ptr<BBSPost>> morlanContentParser::getAllPostFromNewVersion(const HTMLNode &body)
+{
+    QList<std::shared_ptr<BBSPost>> posts;
+    if (!body.isNull()) {
+        posts = postsFromRules(body);
+        if (posts.isEmpty() && !m_owner)
+            posts = postsFromPage(body);
+    }
+    makeRetAction();
+    return posts;
+}
+
+QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNode &body)
+{
+    QList<std::shared_ptr<BBSPost>> posts;
+    BBSParserCenter *center = parserCenter();
+    if (!center)
+        return posts;
+    const BBSParserCenter::NodeHook clean = [this](const HTMLNode &node) {
+        postContentXMLFilter(node);
+        return node;
+    };
+    bool ownerSeen = false;
+    QString firstAuthor, firstId, firstDate;
+    for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/posters"))) {
+        const BBSRuleValue rows = rule(QStringLiteral("/path"), container);
+        for (const HTMLNode &row : rows.nodes()) {
+            if (row.isNull())
+                continue;
+            const BBSRuleValue contentValue = center->parserPathContainerCurrentNodeBodyUrlCustomNode(
+                QStringLiteral("/item/content"), container, row, body, mHtmlUrl(), clean);
+            const QString content = contentValue.isText() ? contentValue.text() : QString();
+            bool ownerRow = false;
+            if (!ownerSeen) {
+                firstAuthor = ruleText(QStringLiteral("/item/firstauthor"), container, row);
+                firstId = ruleText(QStringLiteral("/item/firstauthorid"), container, row);
+                firstDate = ruleText(QStringLiteral("/item/firstdate"), container, row);
+                ownerRow = !firstAuthor.isEmpty();
+                ownerSeen = ownerRow;
+            }
+            const QString author = ruleText(QStringLiteral("/item/author"), container, row);
+            if (!author.isEmpty()) {
+                posts.append(makePost(ruleText(QStringLiteral("/item/authorid"), container, row),
+                                      ruleText(QStringLiteral("/item/date"), container, row), author, content));
+            } else if (ownerRow) {
+                m_owner = makePost(firstId, firstDate, firstAuthor, content);
+            }
+            // A row without an author that is not the owner's gives nothing: a post without a
+            // name cannot be quoted, answered or blocked.
+        }
+    }
+    return posts;
+}
+
+QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNode &body)
+{
+    QList<std::shared_ptr<BBSPost>> posts;
+    const auto rows = body.nodesForXPath(QStringLiteral("//div[contains(@class,'atl-item')]"));
+    if (!rows)
+        return posts;
+    for (const HTMLNode &row : *rows) {
+        auto post = std::make_shared<BBSPost>();
+        const HTMLNode content = row.nodeForXPath(QStringLiteral("//div[contains(@class,'bbs-content')]"));
+        if (!content.isNull()) {
+            postContentXMLFilter(content);
+            post->setMContentString(content.XMLString());
+        }
+        bool isOwner = false;
+        HTMLNode info = row.nodeForXPath(QStringLiteral("//div[contains(@class,'atl-info')]"));
+        if (info.isNull()) {
+            info = body.nodeForXPath(QStringLiteral("//div[@class='atl-head']//div[contains(@class,'atl-info')]"));
+            isOwner = true;
+        }
+        if (info.isNull())
+            continue;
+        const QString text = info.allContents();
+        const QString name = capture(text, QStringLiteral("(作者|楼主|楼主啊)：(\\S+)\\s+"), 2);
+        if (!name.isNull())
+            post->setRpUserName(name);
+        const QString date = capture(text, QStringLiteral("\\s+时间：(\\S+\\s\\S+)"), 1);
+        if (!date.isNull())
+            post->setRpDateString(date);
+        const HTMLNode user = info.nodeForXPath(QStringLiteral("//a[@uid]"));
+        if (!user.isNull())
+            post->setRpUserID(user.getAttributeNamed(QStringLiteral("uid")));
+        if (isOwner)
+            m_owner = post;
+        else
+            posts.append(post);
+    }
+    return posts;
+}
+
+QString morlanContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quint64 *replies)
+{
+    const HTMLNode page = body();
+    if (page.isNull())
+        return QString();
+    QString title = ruleText(QStringLiteral("/content/info/title"), QVariant());
+    QString access = ruleText(QStringLiteral("/content/info/access"), QVariant());
+    QString reply = ruleText(QStringLiteral("/content/info/reply"), QVariant());
+
+    const HTMLNode head = page.nodeForXPath(QStringLiteral("//div[@id='post_head']//div[@class='atl-info']"));
+    if (!head.isNull()) {
+        const QString text = head.allContents().remove(QLatin1Char('\n'));
+        const IcuRegex::Match match =
+            IcuRegex(QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)")).match(text);
+        if (match.hasMatch) {
+            if (access.isEmpty())
+                access = match.captured(2);
+            if (reply.isEmpty())
+                reply = match.captured(4);
+        }
+    }
+    if (title.isEmpty()) {
+        const HTMLNode titleNode = page.nodeForXPath(QStringLiteral("//div[@id='post_head']//span[@class='s_title']"));
+        if (!titleNode.isNull())
+            title = titleNode.allContents();
+    }
+    // The leading digits only; a count the page does not give leaves its pointer untouched.
+    const auto leading = [](const QString &text, quint64 *out) {
+        const QString digits = capture(text.trimmed(), QStringLiteral("^(\\d+)"), 1);
+        bool ok = false;
+        const quint64 value = digits.toULongLong(&ok);
+        if (ok && out)
+            *out = value;
+    };
+    leading(access, views);
+    leading(reply, replies);
+    return title.isEmpty() ? QString() : title;
+}
+
+std::shared_ptr<BBSLink> morlanContentParser::getLinkInfo()
+{
+    auto link = std::make_shared<morlanBBSLink>();
+    link->setCurrentPage(1);
+    link->setTotalPage(1);
+    link->setOldPageURL(mHtmlUrl());
+    const HTMLNode page = body();
+    BBSParserCenter *center = parserCenter();
+    if (page.isNull())
+        return link;
+
+    bool haveTotal = false;
+    bool haveCurrent = false;
+    if (center) {
+        for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/nextLink/totalPage"))) {
+            const QString text = ruleText(QStringLiteral("/path"), container);
+            if (!text.isNull()) {
+                link->setTotalPage(text.toLongLong());
+                haveTotal = true;
+                break;
+            }
+        }
+        for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/nextLink/currentPage"))) {
+            const QString text = ruleText(QStringLiteral("/path"), container);
+            if (!text.isNull()) {
+                link->setCurrentPage(text.toLongLong());
+                haveCurrent = true;
+                break;
+            }
+        }
+    }
+    if (haveTotal && haveCurrent)
+        return link;
+
+    const HTMLNode form = page.nodeForXPath(QStringLiteral("//div[@class='atl-pages']/form"));
+    if (form.isNull())
+        return link;
+    if (!haveCurrent) {
+        const HTMLNode strong = form.nodeForXPath(QStringLiteral("/strong"));
+        if (!strong.isNull())
+            link->setCurrentPage(strong.allContents().trimmed().toLongLong());
+    }
+    if (!haveTotal) {
+        const QString pages = capture(form.getAttributeNamed(QStringLiteral("onsubmit")), QStringLiteral(",\\s*(\\d+)\\);"), 1);
+        if (!pages.isEmpty())
+            link->setTotalPage(pages.toLongLong());
+    }
+    return link;
+}
+
+QString morlanContentParser::getReplyURL()
+{
+    return Sites::url(kForumRole, QStringLiteral("/api?method=bbs.ice.reply"));
+}
+
+std::optional<QVariantMap> morlanContentParser::getReplyParams()
+{
+    makeRetAction();
+    QVariantMap params;
+    const HTMLNode page = body();
+    const HTMLNode menu = page.isNull()
+        ? HTMLNode()
+        : page.nodeForXPath(QStringLiteral("//div[@id='post_head']/div[contains(@class,'atl-menu')]"));
+    if (!menu.isNull()) {
+        const auto take = [&](const QString &field, const QString &attribute) {
+            const QString value = menu.getAttributeNamed(attribute);
+            if (!value.isNull())
+                params.insert(field, value);
+        };
+        take(QStringLiteral("params.item"), QStringLiteral("js_blockid"));
+        take(QStringLiteral("params.appBlock"), QStringLiteral("js_blockid"));
+        take(QStringLiteral("params.artId"), QStringLiteral("js_postid"));
+        take(QStringLiteral("params.postId"), QStringLiteral("js_postid"));
+        take(QStringLiteral("params.preUrl"), QStringLiteral("js_activityurl"));
+        take(QStringLiteral("params.preTitle"), QStringLiteral("js_title"));
+        take(QStringLiteral("params.preUserId"), QStringLiteral("_host"));
+        take(QStringLiteral("params.preUserName"), QStringLiteral("js_activityusername"));
+        take(QStringLiteral("params.prePostTime"), QStringLiteral("js_posttime"));
+        take(QStringLiteral("params.appId"), QStringLiteral("js_appid"));
+    }
+    params.insert(QStringLiteral("params.sourceName"), QStringLiteral("墨岚论坛"));
+    params.insert(QStringLiteral("params.bScore"), QStringLiteral("true"));
+    params.insert(QStringLiteral("params.bWeiBo"), QStringLiteral("false"));
+    params.insert(QStringLiteral("params.type"), QStringLiteral("3"));
+    params.insert(QStringLiteral("params.action"), m_retAction);
+    return params;
+}
+
+bool morlanContentParser::isInnerItem(const QString &address) const
+{
+    const QString host = Sites::host(kForumRole);
+    if (host.isEmpty() || address.isEmpty())
+        return false;
+    return IcuRegex(IcuRegex::escape(host) + QStringLiteral("/\\w+-\\w+-\\d+-\\d+\\.shtml")).contains(address);
+}
+
+QString morlanContentParser::random3Text()
+{
+    return QStringLiteral("%1").arg(Utility::randomZeroTo(899), 3, 10, QLatin1Char('0'));
+}
+
+QString morlanContentParser::datetime13()
+{
+    return QString::number(QDateTime::currentSecsSinceEpoch()) + random3Text();
+}
+
+void morlanContentParser::makeRetAction()
+{
+    if (m_retAction.isNull())
+        m_retAction = datetime13() + kTraceTail;
+}

@@ -1,0 +1,404 @@
+// The thread page parser over the sample thread as the sample forum serves it (GBK): posts, the
+// owner's post, title, counts, paging and reply fields, page by page, read by the rule file's
+// rules and by the built-in queries alike; pages that are no thread page; and the small rules of
+// counts, paging and reply fields.
+#include "MolanTest.h"
+
+#include "AppPaths.h"
+#include "BBSParserCenter.h"
+#include "BBSPost.h"
+#include "HTMLParser.h"
+#include "HttpRequest.h"
+#include "IcuRegex.h"
+#include "PropertyList.h"
+#include "SampleForum.h"
+#include "SampleResponse.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "morlanBBSLink.h"
+#include "morlanContentParser.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+const QString kThread = QStringLiteral("http://bbs.molan.test/post-travel-4512378-%1.shtml");
+
+// A rule store holding exactly these rules (a version above the shipped file's, so it stays).
+std::unique_ptr<BBSParserCenter> centerWith(QVariantMap rules)
+{
+    rules.insert(QStringLiteral("version"), 999999999);
+    PropertyList::writeFile(QDir(BBSParserCenter::getLocalCacheFolder()).filePath(QStringLiteral("shell.plist")), rules);
+    return std::make_unique<BBSParserCenter>();
+}
+
+QVariantMap shippedRules()
+{
+    return PropertyList::readFile(AppPaths::resourceFile(QStringLiteral("shell.plist"))).toMap();
+}
+
+QByteArray fetch(const QString &url, QByteArray *contentType = nullptr)
+{
+    HttpRequest request{QUrl(url)};
+    request.setTimeoutSeconds(20);
+    if (!request.startSynchronous())
+        return QByteArray();
+    if (contentType)
+        *contentType = request.responseHeader("Content-Type");
+    return request.responseData();
+}
+
+// A page of posts in the forum's markup: rows of "atl-item" with the given info and body.
+QString pageWith(const QString &rows, const QString &head = QString())
+{
+    return QStringLiteral("<html><body><div id=\"post_head\" class=\"atl-head\">%1</div>"
+                          "<div class=\"atl-main\">%2</div></body></html>")
+        .arg(head, rows);
+}
+
+QString row(const QString &name, const QString &uid, const QString &body)
+{
+    return QStringLiteral("<div class=\"atl-item\"><div class=\"atl-head\"><div class=\"atl-info\">"
+                          "<span>作者：<a uid=\"%2\">%1</a> </span><span>时间：2024-05-01 10:00:00</span></div></div>"
+                          "<div class=\"bbs-content\">%3</div></div>")
+        .arg(name, uid, body);
+}
+
+struct PageRecords {
+    QList<std::shared_ptr<BBSPost>> posts;
+    std::shared_ptr<BBSPost> owner;
+    QString title;
+    quint64 views = 0;
+    quint64 replies = 0;
+    std::shared_ptr<BBSLink> link;
+    QVariantMap reply;
+};
+
+PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCenter *center)
+{
+    PageRecords records;
+    const auto parser = morlanContentParser::initWithGBKData(bytes);
+    if (!parser)
+        return records;
+    parser->setMHtmlUrl(url);
+    parser->setParserCenter(center);
+    records.posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
+    records.owner = parser->getOwner();
+    records.title = parser->getPostsTitleAndPostsReplyInfo(&records.views, &records.replies);
+    records.link = parser->getLinkInfo();
+    records.reply = parser->getReplyParams().value_or(QVariantMap());
+    return records;
+}
+
+} // namespace
+
+class TestThreadPage : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<BBSParserCenter> m_rules;
+    std::unique_ptr<BBSParserCenter> m_bare;
+    QList<QByteArray> m_pages;
+    QVariantMap m_expected;
+
+    BBSParserCenter *center(bool rules) const { return rules ? m_rules.get() : m_bare.get(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        // No refresh from the maker's server while the tests read their own rule files.
+        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
+        Settings::defaultSetting()->setLoadImage(true);
+        m_rules = centerWith(shippedRules());
+        m_bare = centerWith({});
+        QVERIFY(!m_rules->itemsForPath(QStringLiteral("/content/posters")).isEmpty());
+        QVERIFY(m_bare->itemsForPath(QStringLiteral("/content/posters")).isEmpty());
+
+        QFile expected(TestEnvironment::dataFile(QStringLiteral("thread/sample-thread-expected.json")));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        m_expected = QJsonDocument::fromJson(expected.readAll()).toVariant().toMap();
+        for (int page = 1; page <= 3; ++page) {
+            QByteArray type;
+            const QByteArray bytes = fetch(kThread.arg(page), &type);
+            QVERIFY(!bytes.isEmpty());
+            // Served as the forum serves it: GBK bytes, declared so.
+            QVERIFY2(type.toLower().contains("gbk"), type.constData());
+            QVERIFY(QString::fromUtf8(bytes).toUtf8() != bytes);
+            QVERIFY(SampleEncoding::fromGbk(bytes).contains(QStringLiteral("五一骑行环西湖")));
+            m_pages.append(bytes);
+        }
+    }
+
+    void fixtureThread_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("rules");
+        for (int page = 1; page <= 3; ++page) {
+            QTest::addRow("page %d, rule file", page) << page << true;
+            QTest::addRow("page %d, built-in", page) << page << false;
+        }
+    }
+    void fixtureThread()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, rules);
+        const PageRecords records = readPage(m_pages.at(page - 1), kThread.arg(page), center(rules));
+        const QVariantMap expected = m_expected.value(QStringLiteral("pages")).toList().at(page - 1).toMap();
+
+        const QVariantList posts = expected.value(QStringLiteral("posts")).toList();
+        QCOMPARE(records.posts.size(), posts.size());
+        for (int i = 0; i < posts.size(); ++i) {
+            const QVariantMap want = posts.at(i).toMap();
+            QCOMPARE(records.posts.at(i)->rpUserName(), want.value(QStringLiteral("name")).toString());
+            QCOMPARE(records.posts.at(i)->rpUserID(), want.value(QStringLiteral("uid")).toString());
+            QCOMPARE(records.posts.at(i)->rpDateString(), want.value(QStringLiteral("date")).toString());
+            QVERIFY(!records.posts.at(i)->mContentString().isEmpty());
+        }
+        const QVariantMap owner = expected.value(QStringLiteral("owner")).toMap();
+        QCOMPARE(bool(records.owner), !owner.isEmpty());
+        if (records.owner) {
+            QCOMPARE(records.owner->rpUserName(), owner.value(QStringLiteral("name")).toString());
+            QCOMPARE(records.owner->rpUserID(), owner.value(QStringLiteral("uid")).toString());
+            QCOMPARE(records.owner->rpDateString(), owner.value(QStringLiteral("date")).toString());
+            QVERIFY(records.owner->mContentString().contains(QStringLiteral("北山街 → 断桥")));
+        }
+
+        QCOMPARE(records.title, m_expected.value(QStringLiteral("title")).toString());
+        QCOMPARE(records.views, m_expected.value(QStringLiteral("views")).toULongLong());
+        QCOMPARE(records.replies, m_expected.value(QStringLiteral("replies")).toULongLong());
+        QVERIFY(records.link);
+        QCOMPARE(records.link->currentPage(), page);
+        QCOMPARE(records.link->totalPage(), m_expected.value(QStringLiteral("totalPage")).toLongLong());
+        QCOMPARE(std::dynamic_pointer_cast<morlanBBSLink>(records.link)->oldPageURL(), kThread.arg(page));
+
+        QCOMPARE(records.reply.value(QStringLiteral("params.item")).toString(), QStringLiteral("travel"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.appBlock")).toString(), QStringLiteral("travel"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.artId")).toString(), QStringLiteral("4512378"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.postId")).toString(), QStringLiteral("4512378"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.preUserId")).toString(), QStringLiteral("4512"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.preUserName")).toString(), QStringLiteral("山间听雨"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.preTitle")).toString(), records.title);
+        QCOMPARE(records.reply.value(QStringLiteral("params.prePostTime")).toString(), QStringLiteral("1714512686000"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.appId")).toString(), QStringLiteral("bbs"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.preUrl")).toString(), kThread.arg(1));
+        QCOMPARE(records.reply.value(QStringLiteral("params.sourceName")).toString(), QStringLiteral("墨岚论坛"));
+        QCOMPARE(records.reply.value(QStringLiteral("params.action")).toString().size(), 82);
+        QCOMPARE(records.reply.size(), 15);
+    }
+
+    void rulesAndBuiltInGiveTheSameRecords()
+    {
+        for (int page = 1; page <= 3; ++page) {
+            const PageRecords byRules = readPage(m_pages.at(page - 1), kThread.arg(page), m_rules.get());
+            const PageRecords builtIn = readPage(m_pages.at(page - 1), kThread.arg(page), m_bare.get());
+            QCOMPARE(byRules.posts.size(), builtIn.posts.size());
+            for (int i = 0; i < byRules.posts.size(); ++i) {
+                QCOMPARE(byRules.posts.at(i)->rpUserName(), builtIn.posts.at(i)->rpUserName());
+                QCOMPARE(byRules.posts.at(i)->rpUserID(), builtIn.posts.at(i)->rpUserID());
+                QCOMPARE(byRules.posts.at(i)->rpDateString(), builtIn.posts.at(i)->rpDateString());
+                QCOMPARE(byRules.posts.at(i)->mContentString(), builtIn.posts.at(i)->mContentString());
+            }
+            QCOMPARE(bool(byRules.owner), bool(builtIn.owner));
+            if (byRules.owner)
+                QCOMPARE(byRules.owner->mContentString(), builtIn.owner->mContentString());
+        }
+    }
+
+    void postBodiesOfTheFixture()
+    {
+        const PageRecords first = readPage(m_pages.at(0), kThread.arg(1), m_rules.get());
+        const QString owner = first.owner->mContentString();
+        // Pictures: the real address from "original"; a picture with only "src" keeps it.
+        QVERIFY(owner.contains(QStringLiteral("src=\"http://photo.molan.test/thread/2024/0501/xihu-morning-01.jpg\"")));
+        QVERIFY(owner.contains(QStringLiteral("src=\"http://photo.molan.test/thread/2024/0501/baidi-willow.jpg\"")));
+        QVERIFY(!owner.contains(QStringLiteral("loading.gif")));
+        QVERIFY(owner.contains(QStringLiteral("src=\"http://bbs.molan.test/images/face/12.gif\"")));
+        // The player script became a video and went; the mobile site's download link went; the
+        // link to another thread stayed.
+        QVERIFY(owner.contains(QStringLiteral("<source src=\"http://video.molan.test/ride/xihu-ride.mp4\" type=\"video/mp4\"")));
+        QVERIFY(!owner.contains(QStringLiteral("<script")));
+        QVERIFY(!owner.contains(QStringLiteral("/web/download")));
+        QVERIFY(owner.contains(QStringLiteral("href=\"http://bbs.molan.test/post-travel-3398121-1.shtml\"")));
+        // A quote keeps its markup.
+        QVERIFY(first.posts.at(4)->mContentString().contains(QStringLiteral("class=\"quote\"")));
+        // The Youku player became a video of its playlist.
+        QVERIFY(first.posts.at(10)->mContentString().contains(
+            QStringLiteral("<video src=\"http://v.youku.test/player/getRealM3U8/vid/XNjYxMjM0NTY4/type/video.m3u8\"")));
+        QVERIFY(!first.posts.at(10)->mContentString().contains(QStringLiteral("<embed")));
+
+        // Every player of the thread became a video (Tudou's has two parts); the posted video
+        // element stays one; no flash object or script is left.
+        const QList<int> videosPerPage{5, 3, 2};
+        for (int page = 1; page <= 3; ++page) {
+            const PageRecords records = readPage(m_pages.at(page - 1), kThread.arg(page), m_rules.get());
+            QString all = records.owner ? records.owner->mContentString() : QString();
+            for (const auto &post : records.posts)
+                all += post->mContentString();
+            QCOMPARE(all.count(QStringLiteral("<video")), videosPerPage.at(page - 1));
+            QVERIFY(!all.contains(QStringLiteral("<embed")));
+            QVERIFY(!all.contains(QStringLiteral("<script")));
+            QVERIFY(!all.contains(QStringLiteral("javascript:")));
+        }
+    }
+
+    void pagesThatAreNoThreadPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("board list") << SampleEncoding::toGbk(QStringLiteral(
+            "<html><body><div class=\"mt5\"><table><tr><td class=\"td-title\"><a href=\"/post-travel-1-1.shtml\">帖子</a>"
+            "</td><td><a class=\"author\">某人</a></td></tr></table></div>"
+            "<div class=\"links\"><a href=\"/list-travel-2.shtml\">下一页</a></div></body></html>"));
+        QTest::newRow("error page") << SampleEncoding::toGbk(QStringLiteral(
+            "<html><head><title>出错了</title></head><body><h1>503 Service Unavailable</h1>"
+            "<p>服务器繁忙，请稍后再试</p></body></html>"));
+        QTest::newRow("head only") << QByteArray("<html><head><title>x</title></head></html>");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("plain text") << QByteArray("Bad Gateway");
+    }
+    void pagesThatAreNoThreadPage()
+    {
+        QFETCH(QByteArray, bytes);
+        for (const bool rules : {true, false}) {
+            const PageRecords records = readPage(bytes, kThread.arg(1), center(rules));
+            QVERIFY(records.posts.isEmpty());
+            QVERIFY(!records.owner);
+            QVERIFY(records.title.isNull());
+            QCOMPARE(records.views, 0u);
+            if (records.link) {
+                QCOMPARE(records.link->currentPage(), 1);
+                QCOMPARE(records.link->totalPage(), 1);
+            }
+        }
+    }
+
+    void truncatedPages_data()
+    {
+        QTest::addColumn<QString>("cutBefore");
+        QTest::addColumn<int>("postsAtMost");
+        // Cut in the page head: nothing of the thread yet.
+        QTest::newRow("in the head") << "<div id=\"main\">" << 0;
+        // Cut inside a post: the posts before the cut, each whole.
+        QTest::newRow("inside a post") << "沙发！照片拍得真清楚" << 1;
+        QTest::newRow("inside a tag") << "class=\"atl-item\" _host=\"晴川阁下\"" << 0;
+    }
+    void truncatedPages()
+    {
+        QFETCH(QString, cutBefore);
+        QFETCH(int, postsAtMost);
+        const QString text = SampleEncoding::fromGbk(m_pages.at(0));
+        const qsizetype cut = text.indexOf(cutBefore);
+        QVERIFY(cut > 0);
+        const QByteArray bytes = SampleEncoding::toGbk(text.left(cut + 7));
+        for (const bool rules : {true, false}) {
+            const PageRecords records = readPage(bytes, kThread.arg(1), center(rules));
+            QVERIFY(records.posts.size() <= postsAtMost);
+            for (const auto &post : records.posts)
+                QVERIFY(!post->rpUserName().isEmpty());
+        }
+    }
+
+    void ownerFromTheHeadWhenARowHasNoInfo()
+    {
+        // Three rows, one without its own info: two posts and the owner's post from the head.
+        const QString head = QStringLiteral("<div class=\"atl-head\"><div class=\"atl-info\"><span>楼主：<a uid=\"7\">楼主甲</a> "
+                                            "</span><span>时间：2024-05-01 08:00:00</span></div></div>");
+        const QString page = QStringLiteral("<html><body>%1<div class=\"atl-item\"><div class=\"bbs-content\">正文</div></div>%2%3</body></html>")
+                                 .arg(head, row(QStringLiteral("乙"), QStringLiteral("8"), QStringLiteral("回复一")),
+                                      row(QStringLiteral("丙"), QStringLiteral("9"), QStringLiteral("回复二")));
+        const PageRecords records = readPage(SampleEncoding::toGbk(page), kThread.arg(1), m_bare.get());
+        QCOMPARE(records.posts.size(), 2);
+        QCOMPARE(records.posts.at(1)->rpUserName(), QStringLiteral("丙"));
+        QVERIFY(records.owner);
+        QCOMPARE(records.owner->rpUserName(), QStringLiteral("楼主甲"));
+        QCOMPARE(records.owner->rpUserID(), QStringLiteral("7"));
+        QCOMPARE(records.owner->rpDateString(), QStringLiteral("2024-05-01 08:00:00"));
+        QVERIFY(records.owner->mContentString().contains(QStringLiteral("正文")));
+    }
+
+    void countsAndPaging_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("ruleViews");
+        QTest::addColumn<qint64>("views");
+        QTest::addColumn<qint64>("replies");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("total");
+        const QString info = QStringLiteral("<div id=\"post_head\"><div class=\"atl-info\"><span>访问数： 321</span>\n  "
+                                            "<span>回复数：\n 45</span></div>"
+                                            "<div class=\"p\" title=\"rule\">900</div></div>");
+        const QString pages = QStringLiteral("<div class=\"atl-pages\"><form onsubmit=\"return goPage(this,'a',1, 37);\">"
+                                             "<a>1</a><strong>12</strong></form></div>");
+        QTest::newRow("head counts and form") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << false
+                                              << qint64(321) << qint64(45) << qint64(12) << qint64(37);
+        QTest::newRow("a rule gives the views") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << true
+                                                << qint64(900) << qint64(45) << qint64(12) << qint64(37);
+        QTest::newRow("nothing") << QStringLiteral("<html><body><p>x</p></body></html>") << false << qint64(-1)
+                                 << qint64(-1) << qint64(1) << qint64(1);
+    }
+    void countsAndPaging()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, ruleViews);
+        QFETCH(qint64, views);
+        QFETCH(qint64, replies);
+        QFETCH(qint64, current);
+        QFETCH(qint64, total);
+        std::unique_ptr<BBSParserCenter> viewsRule;
+        if (ruleViews) {
+            viewsRule = centerWith({{QStringLiteral("content"),
+                                     QVariantMap{{QStringLiteral("info"),
+                                                  QVariantMap{{QStringLiteral("access"),
+                                                               QStringLiteral("{{scope:body}}-|-{{xpath://div[@class='p']}}-|-{{getscope:alltext:nil}}")}}}}}});
+        }
+        const auto parser = morlanContentParser::initWithGBKData(SampleEncoding::toGbk(page));
+        QVERIFY(parser);
+        parser->setMHtmlUrl(kThread.arg(1));
+        parser->setParserCenter(ruleViews ? viewsRule.get() : m_bare.get());
+        quint64 gotViews = quint64(-1);
+        quint64 gotReplies = quint64(-1);
+        parser->getPostsTitleAndPostsReplyInfo(&gotViews, &gotReplies);
+        QCOMPARE(gotViews, quint64(views));
+        QCOMPARE(gotReplies, quint64(replies));
+        const auto link = parser->getLinkInfo();
+        QCOMPARE(link->currentPage(), current);
+        QCOMPARE(link->totalPage(), total);
+    }
+
+    void replyFieldsWithoutMenu()
+    {
+        const auto parser = morlanContentParser::initWithHTMLString(QStringLiteral("<html><body><p>x</p></body></html>"));
+        const QVariantMap fields = parser->getReplyParams().value_or(QVariantMap());
+        QCOMPARE(fields.keys(), (QStringList{QStringLiteral("params.action"), QStringLiteral("params.bScore"),
+                                             QStringLiteral("params.bWeiBo"), QStringLiteral("params.sourceName"),
+                                             QStringLiteral("params.type")}));
+        QCOMPARE(fields.value(QStringLiteral("params.type")).toString(), QStringLiteral("3"));
+        // The trace is made once per parser and starts with the 13-digit stamp.
+        const QString action = fields.value(QStringLiteral("params.action")).toString();
+        QCOMPARE(action.size(), 82);
+        QCOMPARE(action.count(QLatin1Char(',')), 6);
+        QVERIFY(IcuRegex(QStringLiteral("^\\d{13},")).contains(action));
+        parser->getAllPost();
+        QCOMPARE(parser->retAction(), action);
+        QCOMPARE(parser->getReplyURL(), QStringLiteral("http://bbs.molan.test/api?method=bbs.ice.reply"));
+    }
+
+    void stampsAndThreadLinks()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            const QString digits = morlanContentParser::random3Text();
+            QCOMPARE(digits.size(), 3);
+            QVERIFY(digits.toInt() < 899);
+        }
+        QCOMPARE(morlanContentParser::datetime13().size(), 13);
+        morlanContentParser parser;
+        QVERIFY(parser.isInnerItem(QStringLiteral("http://bbs.molan.test/post-travel-3398121-1.shtml")));
+        QVERIFY(parser.isInnerItem(QStringLiteral("http://bbs.molan.test/post-no_05-12-3.shtml#top")));
+        QVERIFY(!parser.isInnerItem(QStringLiteral("http://bbs.molan.test/list-travel-1.shtml")));
+        QVERIFY(!parser.isInnerItem(QStringLiteral("http://bbsXmolan.test/post-travel-1-1.shtml")));
+        QVERIFY(!parser.isInnerItem(QStringLiteral("http://www.molan.test/post-travel-1-1.shtml")));
+        QVERIFY(!parser.isInnerItem(QString()));
+    }
+};
+
+MOLAN_TEST_MAIN(TestThreadPage)
+#include "tst_thread_page.moc"
