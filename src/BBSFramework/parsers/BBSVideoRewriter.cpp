@@ -1,6 +1,7 @@
 #include "BBSVideoRewriter.h"
 
 #include "BBSHtmlParser.h"
+#include "BBSPatternCache.h"
 #include "BBSVideoSites.h"
 #include "HTMLNode.h"
 #include "IcuRegex.h"
@@ -15,8 +16,7 @@ namespace {
 // Group `group` of the first match, or a null text.
 QString captured(const QString &text, const QString &pattern, int group = 1)
 {
-    const IcuRegex regex(pattern);
-    const IcuRegex::Match match = regex.match(text);
+    const IcuRegex::Match match = BBSPatternCache::regex(pattern).match(text);
     return match.hasMatch ? match.captured(group) : QString();
 }
 
