@@ -74,6 +74,13 @@ BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
 
 void BBSVideoRewriter::rewrite(const HTMLNode &node)
 {
+    // Every handler's elements are among these; most posts have none, and one query instead of
+    // nine keeps a long page quick.
+    static const QString anyPlayer = QStringLiteral(
+        "//*[self::script or self::embed or @class='video' or @name='src'"
+        " or contains(@src,'.mp4') or contains(@href,'.mp4')]");
+    if (!node.nodeForXPath(anyPlayer))
+        return;
     playerScripts(node);
     mp4Links(node);
     youku(node);
