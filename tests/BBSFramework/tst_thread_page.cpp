@@ -18,6 +18,7 @@
 #include "morlanBBSLink.h"
 #include "morlanContentParser.h"
 
+#include <QImage>
 #include <QJsonDocument>
 
 namespace {
@@ -213,6 +214,7 @@ private Q_SLOTS:
         QVERIFY(owner.contains(QStringLiteral("src=\"http://photo.molan.test/thread/2024/0501/baidi-willow.jpg\"")));
         QVERIFY(!owner.contains(QStringLiteral("loading.gif")));
         QVERIFY(owner.contains(QStringLiteral("src=\"http://bbs.molan.test/images/face/12.gif\"")));
+        QVERIFY(!QImage::fromData(fetch(QStringLiteral("http://bbs.molan.test/images/face/12.gif"))).isNull());
         // The player script became a video and went; the mobile site's download link went; the
         // link to another thread stayed.
         QVERIFY(owner.contains(QStringLiteral("<source src=\"http://video.molan.test/ride/xihu-ride.mp4\" type=\"video/mp4\"")));

@@ -17,6 +17,9 @@ void registerPictures(SampleForum &forum)
 {
     forum.addRoute(QStringLiteral("photo.molan.test"), QStringLiteral("/thread/*"),
                    [](const SampleRequest &) { return SampleResponse::bytes(samplePicture(), "image/png"); });
+    // The forum's smilies, shown in the posts of the sample thread.
+    forum.addRoute(QStringLiteral("bbs.molan.test"), QStringLiteral("/images/face/*"),
+                   [](const SampleRequest &) { return SampleResponse::bytes(samplePicture(), "image/png"); });
     // A "picture" whose bytes are no picture.
     forum.addRoute(QStringLiteral("photo.molan.test"), QStringLiteral("/broken/*"), [](const SampleRequest &) {
         return SampleResponse::bytes("<html><body>not found</body></html>", "image/jpeg");

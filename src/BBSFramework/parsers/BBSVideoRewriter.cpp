@@ -1,6 +1,7 @@
 #include "BBSVideoRewriter.h"
 
 #include "BBSHtmlParser.h"
+#include "BBSPatternCache.h"
 #include "BBSVideoSites.h"
 #include "HTMLNode.h"
 #include "IcuRegex.h"
@@ -15,8 +16,7 @@ namespace {
 // Group `group` of the first match, or a null text.
 QString captured(const QString &text, const QString &pattern, int group = 1)
 {
-    const IcuRegex regex(pattern);
-    const IcuRegex::Match match = regex.match(text);
+    const IcuRegex::Match match = BBSPatternCache::regex(pattern).match(text);
     return match.hasMatch ? match.captured(group) : QString();
 }
 
@@ -74,6 +74,13 @@ BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
 
 void BBSVideoRewriter::rewrite(const HTMLNode &node)
 {
+    // Every handler's elements are among these; most posts have none, and one query instead of
+    // nine keeps a long page quick.
+    static const QString anyPlayer = QStringLiteral(
+        "//*[self::script or self::embed or @class='video' or @name='src'"
+        " or contains(@src,'.mp4') or contains(@href,'.mp4')]");
+    if (!node.nodeForXPath(anyPlayer))
+        return;
     playerScripts(node);
     mp4Links(node);
     youku(node);

@@ -1,6 +1,7 @@
 #include "morlanContentParser.h"
 
 #include "BBSParserCenter.h"
+#include "BBSPatternCache.h"
 #include "BBSPost.h"
 #include "HTMLParser.h"
 #include "IcuRegex.h"
@@ -25,7 +26,7 @@ QString capture(const QString &text, const QString &pattern, int group)
 {
     if (text.isEmpty())
         return QString();
-    const IcuRegex::Match match = IcuRegex(pattern).match(text);
+    const IcuRegex::Match match = BBSPatternCache::regex(pattern).match(text);
     return match.hasMatch ? match.captured(group) : QString();
 }
 
@@ -193,7 +194,7 @@ QString morlanContentParser::getPostsTitleAndPostsReplyInfo(quint64 *views, quin
     if (!head.isNull()) {
         const QString text = head.allContents().remove(QLatin1Char('\n'));
         const IcuRegex::Match match =
-            IcuRegex(QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)")).match(text);
+            BBSPatternCache::regex(QStringLiteral("(点击|访问数)：\\s*(\\d+)\\s+(回复|回复数)：\\s*(\\d+)")).match(text);
         if (match.hasMatch) {
             if (access.isEmpty())
                 access = match.captured(2);
@@ -312,7 +313,7 @@ bool morlanContentParser::isInnerItem(const QString &address) const
     const QString host = Sites::host(kForumRole);
     if (host.isEmpty() || address.isEmpty())
         return false;
-    return IcuRegex(IcuRegex::escape(host) + QStringLiteral("/\\w+-\\w+-\\d+-\\d+\\.shtml")).contains(address);
+    return BBSPatternCache::regex(IcuRegex::escape(host) + QStringLiteral("/\\w+-\\w+-\\d+-\\d+\\.shtml")).contains(address);
 }
 
 QString morlanContentParser::random3Text()
