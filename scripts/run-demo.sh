@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" release molan_app sample-forum
 port="${MOLAN_FORUM_PORT:-8790}"
 "$root/build/release/tools/sample-forum/sample-forum" --port "$port" &
 forum=$!
