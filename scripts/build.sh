@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: "release" (optimised, for running the app) or
-# "sanitize" (AddressSanitizer + UndefinedBehaviorSanitizer, for the tests).
+# "sanitize" (AddressSanitizer + UndefinedBehaviorSanitizer, for the tests). Targets named after
+# the configuration are built alone (the demo needs only the app and the sample forum).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 config="${1:-release}"
+shift || true
+targets=("$@")
 case "$config" in
   release)  dir="$root/build/release";  flags=(-DCMAKE_BUILD_TYPE=Release -DMOLAN_SANITIZE=OFF) ;;
   sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DMOLAN_SANITIZE=ON) ;;
@@ -22,5 +25,9 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" --parallel "$jobs"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$dir" --parallel "$jobs"
+fi
 echo "$headers" > "$dir/.molan-headers"

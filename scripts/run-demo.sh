@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" release molan_app sample-forum
 port="${MOLAN_FORUM_PORT:-8790}"
 "$root/build/release/tools/sample-forum/sample-forum" --port "$port" &
 forum=$!
@@ -16,4 +16,8 @@ for _ in $(seq 50); do
 done
 export http_proxy="http://127.0.0.1:$port" HTTP_PROXY="http://127.0.0.1:$port"
 unset no_proxy NO_PROXY
+# The web engine's sandbox refuses to start as root (the README's fresh machine); run without it there.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 "$root/build/release/src/molan" "$@"

@@ -27,6 +27,18 @@ struct Converter {
     UConverter *handle = nullptr;
 };
 
+// Pages that name GBK, GB 2312 or code page 936 are GBK in practice and may hold GB 18030
+// characters as well; GB 18030 reads every one of those names' byte sequences.
+bool isGbkFamily(UConverter *converter)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const char *name = ucnv_getName(converter, &status);
+    if (U_FAILURE(status) || !name)
+        return false;
+    const QByteArray resolved(name);
+    return resolved == "windows-936-2000" || resolved == "ibm-1383_P110-1999" || resolved == "ibm-5478_P100-1995";
+}
+
 } // namespace
 
 QByteArray encode(const QString &text, const QByteArray &charset)
@@ -52,6 +64,8 @@ QString decode(const QByteArray &bytes, const QByteArray &charset)
     Converter c(charset);
     if (!c.handle)
         return QString();
+    if (isGbkFamily(c.handle))
+        return decode(bytes, "GB18030");
     if (bytes.isEmpty())
         return QString(QLatin1String(""));
     UErrorCode status = U_ZERO_ERROR;

@@ -9,7 +9,8 @@ namespace HttpCharset {
 
 // Null array when the charset is unknown.
 QByteArray encode(const QString &text, const QByteArray &charset);
-// Null string when the charset is unknown; bad sequences become replacement characters.
+// Null string when the charset is unknown; bad sequences become replacement characters. A
+// GBK-family name (GBK, GB 2312, code page 936) decodes as GB 18030, its superset.
 QString decode(const QByteArray &bytes, const QByteArray &charset);
 bool isValidUtf8(const QByteArray &bytes);
 // The charset parameter of a Content-Type value ("text/html; charset=GBK" gives "GBK").

@@ -11,7 +11,17 @@
 #include "Sites.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
+
+namespace {
+
+// Set in a child that runs from a copy laid out as an installed program: the resources folder it
+// must find.
+const char kInstalledResourcesVariable[] = "MOLAN_TEST_INSTALLED_RESOURCES";
+
+} // namespace
 
 class TestFoundationServices : public QObject {
     Q_OBJECT
@@ -135,6 +145,44 @@ private Q_SLOTS:
         QVERIFY(AppPaths::documentsFile(QStringLiteral("PH")).endsWith(QStringLiteral("/Documents/PH")));
         QVERIFY(QFileInfo(AppPaths::temporaryDir()).isDir());
         QVERIFY(QFileInfo::exists(AppPaths::resourceFile(QStringLiteral("sites.plist"))));
+    }
+
+    // An installed program (<prefix>/bin/molan) finds the resources installed beside it in
+    // <prefix>/share/molan/resources, not the source tree's.
+    void resourcesOfAnInstalledCopy()
+    {
+        if (qEnvironmentVariableIsSet(kInstalledResourcesVariable))
+            QSKIP("running as the installed copy");
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/molan/resources")));
+        const QString program = prefix.filePath(QStringLiteral("bin/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("MOLAN_RESOURCES_DIR"));
+        environment.insert(QString::fromLatin1(kInstalledResourcesVariable),
+                           QDir(prefix.filePath(QStringLiteral("share/molan/resources"))).canonicalPath());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(program, {QStringLiteral("installedCopyFindsItsResources")});
+        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestFoundationServices::installedCopyFindsItsResources"), output.constData());
+    }
+
+    void installedCopyFindsItsResources()
+    {
+        const QString expected = qEnvironmentVariable(kInstalledResourcesVariable);
+        if (expected.isEmpty())
+            QSKIP("only in the installed copy");
+        QCOMPARE(QDir(AppPaths::resourcesDir()).canonicalPath(), expected);
+        const QFileInfo sites(AppPaths::resourceFile(QStringLiteral("sites.plist")));
+        QCOMPARE(sites.fileName(), QStringLiteral("sites.plist"));
+        QCOMPARE(QDir(sites.absolutePath()).canonicalPath(), expected);
     }
 
     void deviceAnswersAsATablet()

@@ -91,6 +91,42 @@ private Q_SLOTS:
         QVERIFY(request.responseHeader("content-type").contains("GBK"));
     }
 
+    // The answer's text: the charset it declares, read as GB 18030 when it names the GBK family
+    // (pages that say GBK or gb2312 carry GB 18030 characters too); undeclared, UTF-8 when the
+    // bytes are UTF-8, else GB 18030; a bad sequence costs one replacement character, not the rest.
+    void responseTextFollowsTheDeclaredCharset_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("text");
+        const QByteArray gb18030 = QByteArray::fromHex("c4ab9534b235");   // 墨𠮷
+        QTest::newRow("GBK declared, four-byte character") << gb18030 << QByteArray("text/html; charset=GBK")
+                                                           << QStringLiteral("墨𠮷");
+        QTest::newRow("gb2312 declared, GBK character") << QByteArray::fromHex("e946") << QByteArray("text/html; charset=gb2312")
+                                                        << QStringLiteral("镕");
+        QTest::newRow("x-gbk alias, quoted") << gb18030 << QByteArray("text/plain; charset=\"x-gbk\"") << QStringLiteral("墨𠮷");
+        QTest::newRow("undeclared GB 18030") << gb18030 << QByteArray("text/html") << QStringLiteral("墨𠮷");
+        QTest::newRow("undeclared UTF-8") << QStringLiteral("墨岚").toUtf8() << QByteArray("text/html") << QStringLiteral("墨岚");
+        QTest::newRow("bad sequence in the middle") << QByteArray::fromHex("c7b0ffffbaf3") << QByteArray("text/html; charset=GBK")
+                                                    << QStringLiteral("前\uFFFD\uFFFD后");
+    }
+
+    void responseTextFollowsTheDeclaredCharset()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, text);
+        TestEnvironment::forum().addRoute(kHost, QStringLiteral("/charset"), [body, contentType](const SampleRequest &) {
+            return SampleResponse::bytes(body, contentType);
+        });
+        HttpRequest request(httpUrl(QStringLiteral("/charset")));
+        Outcome outcome;
+        QVERIFY(runAsync(request, outcome));
+        QCOMPARE(outcome.finished, 1);
+        QCOMPARE(request.responseData(), body);
+        QCOMPARE(request.responseString(), text);
+    }
+
     void statusOutsideSuccessIsAFailure_data()
     {
         QTest::addColumn<int>("status");
