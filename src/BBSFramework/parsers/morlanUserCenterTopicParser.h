@@ -1,10 +1,11 @@
 #pragma once
 
 #include "BBSTopicJSONParser.h"
+#include "morlanUserCentreListState.h"
 
 // A user's threads or replies from the forum's user API ("bbs.ice.getUserArticleList",
 // "bbs.ice.getUserReplyList"), or a collection in the API's collection format (group 2 or more).
-class morlanUserCenterTopicParser : public BBSTopicJSONParser {
+class morlanUserCenterTopicParser : public BBSTopicJSONParser, public morlanUserCentreListState {
     MOLAN_PARSER_CLASS(morlanUserCenterTopicParser)
 public:
     morlanUserCenterTopicParser() = default;
@@ -17,18 +18,6 @@ public:
     // Asking again answers the same page.
     std::shared_ptr<BBSLink> getLinkInfo() override;
 
-    // The first page's address that later pages extend; the page address (without a page number
-    // of ours) when unset.
-    QString baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString &url) { m_baseUrl = url; }
-    qint64 filter() const { return m_filter; }
-    void setFilter(qint64 filter) { m_filter = filter; }
-    // 0 threads, 1 replies, 2 or more the collection format.
-    qint64 group() const { return m_group; }
-    void setGroup(qint64 group) { m_group = group; }
-    qint32 total() const { return m_total; }
-    qint32 page() const { return m_page; }
-
 protected:
     // The API answers in UTF-8, older ones in GBK: UTF-8 is tried first.
     bool readGBKJSONData(const QByteArray &data, const QString &declaredCharset) override;
@@ -36,11 +25,6 @@ protected:
 private:
     // `total` and `page` from the answer's "data".
     void readPaging(const QVariantMap &data);
+    // The base address, or when unset the page address without a page number of ours.
     QString pageBase() const;
-
-    QString m_baseUrl;
-    qint64 m_filter = 0;
-    qint64 m_group = 0;
-    qint32 m_total = 0;
-    qint32 m_page = 0;
 };
