@@ -116,4 +116,17 @@ inline QStringList boardDigests(const std::optional<QList<std::shared_ptr<Record
     return found;
 }
 
+// The parser of class P for a table row's answer, told the row's address; null when the answer
+// makes none, which only a row that expects no records may do.
+template<class P>
+std::shared_ptr<P> parserOfRow(const QString &address, const QByteArray &answer, const QStringList &rows)
+{
+    std::shared_ptr<P> parser = P::initWithGBKData(answer);
+    if (parser)
+        parser->setMHtmlUrl(address);
+    else
+        QTest::qVerify(rows.isEmpty(), "rows.isEmpty()", "the answer made no parser", __FILE__, __LINE__);
+    return parser;
+}
+
 } // namespace ListParserTesting

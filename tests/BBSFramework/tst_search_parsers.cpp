@@ -92,12 +92,9 @@ private slots:
         QFETCH(QString, next);
         QFETCH(QVariantMap, information);
         QFETCH(QVariantMap, pages);
-        const auto parser = morlanBBSSearchParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanBBSSearchParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         if (QByteArray(QTest::currentDataTag()).startsWith("an address without")) {
             QCOMPARE(nextPage(parser->getLinkInfo()), next);
             return;

@@ -111,12 +111,9 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
         QFETCH(QStringList, tabs);
-        const auto parser = morlanTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(digests(parser->getAllItems()), rows);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
         const auto subItems = parser->getTopicSubItem();
@@ -181,12 +178,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlanNewStyleHotParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanNewStyleHotParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(digests(parser->getAllItems()), rows);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
         // Asked again, the answers stay the same.
@@ -226,12 +220,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
-        const auto parser = morlanNewFocusTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanNewFocusTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(digests(parser->getAllItems()), rows);
         QVERIFY(parser->getLinkInfo() == nullptr);
     }
@@ -272,12 +263,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlanHotTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanHotTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         const auto items = parser->getAllItems();
         QCOMPARE(digests(items), rows);
         for (const auto &item : items.value_or(QList<std::shared_ptr<BBSItem>>()))
@@ -307,12 +295,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
-        const auto parser = morlanNewHotParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanNewHotParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(digests(parser->getAllItems()), rows);
         QVERIFY(parser->getLinkInfo() == nullptr);
         QVERIFY(parser->getHotItems(HTMLNode(), QStringLiteral("主版")) == std::nullopt);

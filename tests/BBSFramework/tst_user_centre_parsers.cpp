@@ -140,12 +140,9 @@ private slots:
         QFETCH(QString, baseUrl);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlanUserCenterTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanUserCenterTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         parser->setGroup(group);
         if (!baseUrl.isNull())
             parser->setBaseUrl(baseUrl);
@@ -226,12 +223,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlanUserCollectTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanUserCollectTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(digests(parser->getAllItems()), rows);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
     }
@@ -283,12 +277,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlaMsgBBSTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlaMsgBBSTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
         QCOMPARE(messageDigests(parser->getAllItems()), rows);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
@@ -325,12 +316,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = morlanSysMsgTopicParser::initWithGBKData(answer);
-        if (!parser) {
-            QVERIFY(rows.isEmpty());
+        const auto parser = parserOfRow<morlanSysMsgTopicParser>(address, answer, rows);
+        if (!parser)
             return;
-        }
-        parser->setMHtmlUrl(address);
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
         QCOMPARE(messageDigests(parser->getAllItems()), rows);
         QCOMPARE(parser->totalMsg(), quint64(rows.isEmpty() ? 0 : 23));

@@ -144,6 +144,15 @@ const QStringList kAdIds{
 const QStringList kSaves{"Settings.didChangeUpdate", "CalWeather.willExit", "Favories.saveFavories", "History.saveHistory"};
 
 enum class Step { Launch, BecomeActive, Foreground, Background, Terminate, WifiBack, WWANBack, NetworkGone };
+// Loads the delegate's interface and gives it services that write their calls into `calls`.
+void recordCallsOf(AppDelegate &delegate, QStringList &calls)
+{
+    MainInterface::load(&delegate);
+    auto services = std::make_unique<RecordingServices>();
+    services->calls = &calls;
+    delegate.setServices(std::move(services));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -280,11 +289,8 @@ void TestDelegateLifecycle::launchRegistersObserversAndShowsTheSplitView()
         before << center.observerCount(name);
 
     AppDelegate delegate;
-    MainInterface::load(&delegate);
     QStringList calls;
-    auto services = std::make_unique<RecordingServices>();
-    services->calls = &calls;
-    delegate.setServices(std::move(services));
+    recordCallsOf(delegate, calls);
     QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(center.observerCount(names.at(i)), before.at(i) + 1);
@@ -308,11 +314,8 @@ void TestDelegateLifecycle::terminateEndsTheShareObserver()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     const int before = center.observerCount(QStringLiteral("vl_share_sdk_notification"));
     AppDelegate delegate;
-    MainInterface::load(&delegate);
     QStringList calls;
-    auto services = std::make_unique<RecordingServices>();
-    services->calls = &calls;
-    delegate.setServices(std::move(services));
+    recordCallsOf(delegate, calls);
     delegate.applicationDidFinishLaunchingWithOptions();
     QCOMPARE(center.observerCount(QStringLiteral("vl_share_sdk_notification")), before + 1);
     delegate.applicationWillTerminate();
@@ -326,11 +329,8 @@ void TestDelegateLifecycle::nightRecoloursTheWindowAtOnce()
     Settings *settings = Settings::defaultSetting();
     settings->setNight(false);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
     QStringList calls;
-    auto services = std::make_unique<RecordingServices>();
-    services->calls = &calls;
-    delegate.setServices(std::move(services));
+    recordCallsOf(delegate, calls);
     delegate.applicationDidFinishLaunchingWithOptions();
     QCOMPARE(delegate.window()->palette().color(QPalette::Window), settings->backgroundColor2());
     settings->setNight(true);
@@ -396,11 +396,8 @@ void TestDelegateLifecycle::statusMessages()
     QFETCH(QVariant, object);
     QFETCH(bool, shown);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
     QStringList calls;
-    auto services = std::make_unique<RecordingServices>();
-    services->calls = &calls;
-    delegate.setServices(std::move(services));
+    recordCallsOf(delegate, calls);
     delegate.applicationDidFinishLaunchingWithOptions();
     QTRY_VERIFY(delegate.window()->isVisible());
 
@@ -468,11 +465,8 @@ void TestDelegateLifecycle::openingAThreadStartsTheReaderOnTheNextTurn()
 void TestDelegateLifecycle::backgroundClosesTheStatusBarTipWindow()
 {
     AppDelegate delegate;
-    MainInterface::load(&delegate);
     QStringList calls;
-    auto services = std::make_unique<RecordingServices>();
-    services->calls = &calls;
-    delegate.setServices(std::move(services));
+    recordCallsOf(delegate, calls);
     delegate.applicationDidFinishLaunchingWithOptions();
 
     QPointer<VLStatusBar> tips = new VLStatusBar(delegate.window());
