@@ -4,6 +4,7 @@
 #include "MolanTest.h"
 #include "NSDate+EX.h"
 #include "NSDate+number.h"
+#include "ZNLog.h"
 
 #include <QProcess>
 
@@ -122,6 +123,66 @@ private Q_SLOTS:
             return;
         }
         QFAIL("the clock kept turning over");
+    }
+
+    // Fixed moments, so the table means the same under every machine zone of the children. The
+    // New York rows lie hours before that zone moves its clocks, where shifting by the current
+    // offset alone would read an hour off.
+    void chinaTimeTable_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QDateTime>("chinaClock");   // the wall clock of UTC+8 (read as plain parts)
+        QTest::addColumn<int>("chinaWeekday");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("fullText");
+        QTest::newRow("20:00 UTC is 4 o'clock") << utc(2024, 6, 5, 20, 0, 0) << local(2024, 6, 6, 4, 0, 0) << 4 << 0
+                                               << "2024年6月6日 4:00";
+        QTest::newRow("Saturday evening UTC is Sunday") << utc(2024, 6, 8, 20, 15, 9) << local(2024, 6, 9, 4, 15, 9) << 7
+                                                        << 5 << "2024年6月9日 9:00";
+        QTest::newRow("Sunday 16:00 UTC is Monday midnight") << utc(2024, 6, 9, 16, 0, 0) << local(2024, 6, 10, 0, 0, 0)
+                                                             << 1 << -1 << "2024年6月9日 23:00";
+        QTest::newRow("year turns") << utc(2023, 12, 31, 16, 0, 0) << local(2024, 1, 1, 0, 0, 0) << 1 << 0
+                                    << "2024年1月1日 0:00";
+        QTest::newRow("leap day") << utc(2024, 2, 28, 17, 30, 0) << local(2024, 2, 29, 1, 30, 0) << 4 << 24
+                                  << "2024年3月1日 1:00";
+        QTest::newRow("before New York springs forward") << utc(2024, 3, 10, 6, 30, 0) << local(2024, 3, 10, 14, 30, 0) << 7
+                                                         << 0 << "2024年3月10日 14:00";
+        QTest::newRow("before New York falls back") << utc(2024, 11, 3, 5, 30, 0) << local(2024, 11, 3, 13, 30, 0) << 7
+                                                    << 0 << "2024年11月3日 13:00";
+    }
+
+    void chinaTimeTable()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(QDateTime, chinaClock);
+        QFETCH(int, chinaWeekday);
+        QFETCH(int, hours);
+        QFETCH(QString, fullText);
+        const QDateTime china = NSDate_EX::localToChinaDate(at);
+        QCOMPARE(NSDate_EX::getYear(china), chinaClock.date().year());
+        QCOMPARE(NSDate_EX::getMonth(china), chinaClock.date().month());
+        QCOMPARE(NSDate_EX::getDay(china), chinaClock.date().day());
+        QCOMPARE(NSDate_EX::getHour(china), chinaClock.time().hour());
+        QCOMPARE(NSDate_EX::getMinute(china), chinaClock.time().minute());
+        QCOMPARE(NSDate_EX::getSecond(china), chinaClock.time().second());
+        QCOMPARE(NSDate_EX::weekday(china), chinaWeekday);
+        QCOMPARE(NSDate_EX::localStringToChinaDate(at), QStringLiteral("%1年%2月%3日")
+                                                           .arg(chinaClock.date().year())
+                                                           .arg(chinaClock.date().month())
+                                                           .arg(chinaClock.date().day()));
+        QCOMPARE(NSDate_EX::localFullStringToChinaDate(hours, at), fullText);
+    }
+
+    void sourceLocatedLog()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message); });
+        ZNLog::file("/somewhere/tests/tst_date.cpp", "someFunction", 42, "%d posts, %s", 3, "中文");
+        ZNLog::file("tst_date.cpp", "someFunction", 43, nullptr);   // no format: nothing written
+        qInstallMessageHandler(previous);
+        QCOMPARE(lines, QStringList({QStringLiteral("tst_date.cpp:42 someFunction; 3 posts, 中文")}));
     }
 
     void monthLengths_data()

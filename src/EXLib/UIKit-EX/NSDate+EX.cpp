@@ -52,6 +52,12 @@ IcuDateFormatter rfc3339Reader()
     return IcuDateFormatter::withPattern(QStringLiteral("yyyy'-'MM'-'dd'T'HH':'mm':'ss'Z'"), "en_US_POSIX", "GMT");
 }
 
+// A UTC-specified date whose date() and time() are the wall clock of UTC+8 at the moment.
+QDateTime chinaWallClock(const QDateTime &at)
+{
+    return at.toUTC().addSecs(kChinaOffsetSeconds);
+}
+
 } // namespace
 
 bool expirationDate(const QDateTime &self, const QDateTime &date)
@@ -418,20 +424,42 @@ QDateTime addTimeIntervalOfSecondes(const QDateTime &self, double seconds)
 
 QDateTime localToChinaDate()
 {
-    const QDateTime current = now();
-    return current.addSecs(kChinaOffsetSeconds - IcuDate::zoneOffsetSeconds(current));
+    return localToChinaDate(now());
 }
 
 QString localStringToChinaDate()
 {
-    const QDateTime china = localToChinaDate();
-    return QString::asprintf("%d年%d月%d日", getYear(china), getMonth(china), getDay(china));
+    return localStringToChinaDate(now());
 }
 
 QString localFullStringToChinaDate(int hours)
 {
-    const QDateTime china = localToChinaDate().addSecs(static_cast<qint64>(hours) * 3600);
-    return QString::asprintf("%d年%d月%d日 %d:00", getYear(china), getMonth(china), getDay(china), getHour(china));
+    return localFullStringToChinaDate(hours, now());
+}
+
+QDateTime localToChinaDate(const QDateTime &at)
+{
+    // The local date of China's wall-clock parts: shifting by today's offset alone would be an hour
+    // off whenever the machine's zone moves its clocks in between.
+    const QDateTime wall = chinaWallClock(at);
+    const QDate day = wall.date();
+    const QTime time = wall.time();
+    const QDateTime local = IcuDate::fromParts(day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                                               time.second(), kGregorian);
+    return local.addMSecs(time.msec());
+}
+
+QString localStringToChinaDate(const QDateTime &at)
+{
+    const QDate day = chinaWallClock(at).date();
+    return QString::asprintf("%d年%d月%d日", day.year(), day.month(), day.day());
+}
+
+QString localFullStringToChinaDate(int hours, const QDateTime &at)
+{
+    const QDateTime wall = chinaWallClock(at).addSecs(static_cast<qint64>(hours) * 3600);
+    return QString::asprintf("%d年%d月%d日 %d:00", wall.date().year(), wall.date().month(), wall.date().day(),
+                             wall.time().hour());
 }
 
 QDateTime dateFromRFC8821String(const QString &text)

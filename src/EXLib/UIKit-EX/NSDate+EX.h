@@ -98,12 +98,17 @@ QDateTime addTimeIntervalOfDay(const QDateTime &self, int days);
 QDateTime addTimeIntervalOfHour(const QDateTime &self, int hours);
 QDateTime addTimeIntervalOfSecondes(const QDateTime &self, double seconds);
 
-// Now shifted so that its calendar parts read in the machine's zone show the wall clock of UTC+8.
+// Now shifted so that its calendar parts read in the machine's zone show the wall clock of UTC+8,
+// also when the machine's zone changes its offset between now and that wall-clock time.
 QDateTime localToChinaDate();
-// "%d年%d月%d日" of China's date.
+// "%d年%d月%d日" of China's (Gregorian) date.
 QString localStringToChinaDate();
 // "%d年%d月%d日 %d:00" of China's date and hour, `hours` later.
 QString localFullStringToChinaDate(int hours);
+// The same three for the moment `at` instead of now.
+QDateTime localToChinaDate(const QDateTime &at);
+QString localStringToChinaDate(const QDateTime &at);
+QString localFullStringToChinaDate(int hours, const QDateTime &at);
 
 // "yyyy-MM-dd HH:mm:ss Z" in UTC.
 QDateTime dateFromRFC8821String(const QString &text);
