@@ -44,6 +44,13 @@ VLMutableURLRequest::VLMutableURLRequest(const QUrl &url, QObject *parent)
 {
 }
 
+std::unique_ptr<VLMutableURLRequest> VLMutableURLRequest::requestWithURL(const QUrl &url)
+{
+    if (url.isEmpty() || !url.isValid())
+        return nullptr;
+    return std::make_unique<VLMutableURLRequest>(url);
+}
+
 QString VLMutableURLRequest::PCUserAgent()
 {
     QString &desktop = state().desktop;
@@ -122,8 +129,11 @@ QString VLMutableURLRequest::registeredUserAgent()
 
 void VLMutableURLRequest::setValue(const QString &value, const QString &field)
 {
-    QString sent = value;
-    if (state().overwriteSetUp && field.compare(QLatin1String("user-agent"), Qt::CaseInsensitive) == 0)
-        sent = PCUserAgent();
-    setRequestHeader(field.toUtf8(), sent.toUtf8());
+    setRequestHeader(field.toUtf8(), value.toUtf8());
+}
+
+void VLMutableURLRequest::setRequestHeader(const QByteArray &name, const QByteArray &value)
+{
+    const bool heldToDesktop = state().overwriteSetUp && name.compare("user-agent", Qt::CaseInsensitive) == 0;
+    HttpRequest::setRequestHeader(name, heldToDesktop ? PCUserAgent().toUtf8() : value);
 }

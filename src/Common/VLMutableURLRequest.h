@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 // The desktop User-Agent policy. Every run makes one random desktop User-Agent; the web views'
 // own User-Agent is read once per installation (kept in user defaults under "DBS_BBUSERAGEENT");
 // web views are switched to the desktop one and back through the User-Agent they are to send
@@ -14,6 +16,8 @@ class VLMutableURLRequest : public HttpRequest {
     Q_OBJECT
 public:
     explicit VLMutableURLRequest(const QUrl &url = QUrl(), QObject *parent = nullptr);
+    // A request for the URL; null when the URL is empty or not valid.
+    static std::unique_ptr<VLMutableURLRequest> requestWithURL(const QUrl &url);
 
     // The desktop User-Agent of this run, made on first call.
     static QString PCUserAgent();
@@ -36,4 +40,6 @@ public:
     // A header of this request: while the overwrite is set up, a "User-Agent" (any case) becomes
     // the desktop one; other fields are set as given.
     void setValue(const QString &value, const QString &field);
+    // The same rule for headers set by their byte names.
+    void setRequestHeader(const QByteArray &name, const QByteArray &value);
 };

@@ -146,12 +146,23 @@ private Q_SLOTS:
         request.setValue(QStringLiteral("text/html"), QStringLiteral("Accept"));
         QCOMPARE(request.requestHeader("User-Agent"), VLMutableURLRequest::PCUserAgent().toUtf8());
         QCOMPARE(request.requestHeader("Accept"), QByteArray("text/html"));
+        request.setRequestHeader("user-agent", "Other/1.0");
+        QCOMPARE(request.requestHeader("User-Agent"), VLMutableURLRequest::PCUserAgent().toUtf8());
 
         VLMutableURLRequest::unSetupUserAgentOverwrite();
         QVERIFY(!VLMutableURLRequest::isUserAgentOverwriteSetUp());
         QCOMPARE(QWebEngineProfile::defaultProfile()->httpUserAgent(), VLMutableURLRequest::defaultUserAgent());
         request.setValue(QStringLiteral("Other/1.0"), QStringLiteral("user-agent"));
         QCOMPARE(request.requestHeader("User-Agent"), QByteArray("Other/1.0"));
+    }
+
+    void requestFactory()
+    {
+        const auto request = VLMutableURLRequest::requestWithURL(QUrl(QStringLiteral("http://bbs.molan.test/m/")));
+        QVERIFY(request);
+        QCOMPARE(request->url(), QUrl(QStringLiteral("http://bbs.molan.test/m/")));
+        QVERIFY(!VLMutableURLRequest::requestWithURL(QUrl()));
+        QVERIFY(!VLMutableURLRequest::requestWithURL(QUrl(QStringLiteral("http://exa mple.test/"), QUrl::StrictMode)));
     }
 
     // What really goes out: a request and a web view page, as the sample forum logs them.

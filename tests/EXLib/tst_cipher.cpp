@@ -100,6 +100,18 @@ private Q_SLOTS:
         }
         VL_CipherDecrypt(key, raw(buffer), static_cast<std::size_t>(length));
         QCOMPARE(buffer, padded);
+
+        // The same lengths through the wrappers: 1025 bytes make a whole chunk and one of 8 bytes.
+        if (dataKey) {
+            const QByteArray enciphered = VLAES::VLAES_JIAMIFromData(plain);
+            QCOMPARE(enciphered.size(), padded.size());
+            QCOMPARE(VLAES::VLAES_JIEMIToData(enciphered), padded);
+        } else {
+            const QByteArray enciphered = VLAESObject::AESEncodeData(plain);
+            QCOMPARE(enciphered.size(), length == 1025 ? 1024 + 8 : padded.size());
+            QCOMPARE(VLAESObject::AESDecodeData(enciphered).left(length), plain);
+            QCOMPARE(enciphered.isNull(), length == 0);
+        }
     }
 
     // Stored data (the weather city list) depends on these exact values: a change to the table,
@@ -170,6 +182,12 @@ private Q_SLOTS:
         QCOMPARE(VLAESObject::AESEncodeData(plain), enciphered);
         QCOMPARE(VLAESObject::AESEncodeDataFrom(source), enciphered);
         QCOMPARE(VLAESObject::AESDecodeDataFrom(target), plain + QByteArray(4, '\0'));
+
+        // One file as source and target: refused, and the file keeps its content.
+        QCOMPARE(VL_AESEFile(QFile::encodeName(source).constData(), QFile::encodeName(source).constData()), -1);
+        QVERIFY(QFile::link(source, dir.filePath(QStringLiteral("link"))));
+        QVERIFY(!VLAESObject::AESDecodeAESFile(dir.filePath(QStringLiteral("link")), source));
+        QCOMPARE(readFile(source), plain);
 
         const QByteArray missing = QFile::encodeName(dir.filePath(QStringLiteral("missing")));
         QCOMPARE(VL_AESEFile(missing.constData(), QFile::encodeName(target).constData()), -1);

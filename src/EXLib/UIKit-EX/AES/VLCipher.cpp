@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
+
 const unsigned char VL_CipherDataKey[7] = {0x86, 0xFA, 0x70, 0x68, 0x71, 0xE5, 0x0F};
 const unsigned char VL_CipherFileKey[7] = {0x29, 0xF0, 0x43, 0x72, 0x73, 0x90, 0x29};
 
@@ -131,10 +133,18 @@ void runCipher(const unsigned char key[7], unsigned char *buffer, std::size_t le
     }
 }
 
+// Whether the two paths name one file: opening the target for writing would empty the source.
+bool sameFile(const char *first, const char *second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first, &a) == 0 && ::stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 template <bool Encrypt>
 int cipherFile(const char *sourcePath, const char *targetPath)
 {
-    if (!sourcePath || !targetPath)
+    if (!sourcePath || !targetPath || sameFile(sourcePath, targetPath))
         return -1;
     std::FILE *source = std::fopen(sourcePath, "rb");
     if (!source)

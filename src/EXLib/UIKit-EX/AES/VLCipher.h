@@ -26,7 +26,8 @@ std::size_t VL_AESEncodeChunk(unsigned char *buffer, std::size_t length);
 std::size_t VL_AESDecodeChunk(unsigned char *buffer, std::size_t length);
 
 // The source file enciphered (deciphered) in 1024-byte chunks into the target, whose former
-// content is replaced. 0 on success, -1 when either file can not be opened, 1 after a short
-// write ("write failed!" on standard output; the partly written target stays).
+// content is replaced. 0 on success, -1 when either file can not be opened or both paths name one
+// file (which is left alone), 1 after a short write ("write failed!" on standard output; the
+// partly written target stays).
 int VL_AESEFile(const char *sourcePath, const char *targetPath);
 int VL_AESDFile(const char *sourcePath, const char *targetPath);
