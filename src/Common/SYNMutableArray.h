@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QVariant>
 
@@ -26,8 +27,9 @@ public:
     SYNMutableArray(const SYNMutableArray &) = delete;
     SYNMutableArray &operator=(const SYNMutableArray &) = delete;
 
-    // The one lock of the list, for a caller that must hold it across several reads.
-    QMutex *lock() { return &m_lock; }
+    // The one lock of the list, for a caller that must hold it across several operations (a count
+    // and the reads it guides). It is recursive, so the holder may go on using the list.
+    QRecursiveMutex *lock() { return &m_lock; }
 
     qsizetype count() const
     {
@@ -235,5 +237,5 @@ private:
     }
 
     QList<T> m_array;
-    mutable QMutex m_lock;
+    mutable QRecursiveMutex m_lock;
 };

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QCOMPARE(array.allObjects(), QList<int>({10, 20, 30}));
     }
 
+    // The holder of the list's lock reads count and items as one, while a writer waits.
+    void heldLockSpansSeveralReads()
+    {
+        SYNMutableArray<int> array;
+        for (int i = 0; i < 3; ++i)
+            array.addObject(i);
+        std::atomic<bool> added{false};
+        std::unique_ptr<QThread> writer;
+        {
+            QMutexLocker held(array.lock());
+            writer.reset(QThread::create([&] {
+                array.addObject(99);
+                added = true;
+            }));
+            writer->start();
+            QVERIFY(!writer->wait(100));   // blocked by the held lock
+            QList<int> seen;
+            for (qsizetype i = 0; i < array.count(); ++i)
+                seen.append(array.objectAtIndex(i));
+            QCOMPARE(seen, QList<int>({0, 1, 2}));
+            QVERIFY(!added.load());
+        }
+        QVERIFY(writer->wait(10000));
+        QCOMPARE(array.allObjects(), QList<int>({0, 1, 2, 99}));
+    }
+
     void concurrentWriters()
     {
         SYNMutableArray<int> array;
