@@ -31,9 +31,12 @@ public:
     void checkSetRequest(HttpRequest *request) const { m_pipeline.checkSetRequest(request); }
     void customCacheConfig(HttpRequest *request) const { m_pipeline.customCacheConfig(request); }
 
-    QByteArray needResponseData() const { return PageFetchPipeline::NeedResponseData(mURLRequest()); }
-    QString needResponseString() const { return PageFetchPipeline::NeedResponseString(mURLRequest()); }
-    void removeResponseCache() const { PageFetchPipeline::RemoveResponseCache(mURLRequest()); }
+    static QByteArray NeedResponseData(HttpRequest *request) { return PageFetchPipeline::NeedResponseData(request); }
+    static QString NeedResponseString(HttpRequest *request) { return PageFetchPipeline::NeedResponseString(request); }
+    static void RemoveResponseCache(HttpRequest *request) { PageFetchPipeline::RemoveResponseCache(request); }
+    QByteArray needResponseData() const { return NeedResponseData(mURLRequest()); }
+    QString needResponseString() const { return NeedResponseString(mURLRequest()); }
+    void removeResponseCache() const { RemoveResponseCache(mURLRequest()); }
     // Refetches of the current request so far (script or cache-server page).
     int restartCount() const { return m_pipeline.restartCount(); }
 

@@ -125,7 +125,8 @@ void VLCustomScrollView::loadPagesView()
 
 void VLCustomScrollView::reloadData()
 {
-    m_pageCounts = m_delegate ? m_delegate->pageCountsAtVLScrollView(this) : 0;
+    VLScrollViewDelegate *delegate = m_delegate.get();
+    m_pageCounts = delegate ? delegate->pageCountsAtVLScrollView(this) : 0;
     setContentSize(contentSizeForPagingScrollView());
     qint64 first = 0, last = 0;
     if (!neededRange(&first, &last)) {
@@ -136,8 +137,8 @@ void VLCustomScrollView::reloadData()
     recyclePagesOutside(first, last);
     for (qint64 index = first; index <= last; ++index) {
         if (VLScrollPageViewProtocol *page = pageDisplayedAtIndex(quint64(index))) {
-            if (m_delegate)
-                m_delegate->VLScrollView(this, page, quint64(index));
+            if (VLScrollViewDelegate *delegate = m_delegate.get())
+                delegate->VLScrollView(this, page, quint64(index));
         } else {
             bringInPage(quint64(index));
         }
@@ -191,19 +192,20 @@ void VLCustomScrollView::configurePage(VLScrollPageViewProtocol *page, quint64 i
 {
     page->setFrame(frameForPageAtIndex(index));
     page->setIndex(index);
-    if (m_delegate)
-        m_delegate->VLScrollView(this, page, index);
+    if (VLScrollViewDelegate *delegate = m_delegate.get())
+        delegate->VLScrollView(this, page, index);
 }
 
 VLScrollPageViewProtocol *VLCustomScrollView::pageViewForVLScrollView()
 {
-    return m_delegate ? m_delegate->pageViewForVLScrollView(this) : nullptr;
+    VLScrollViewDelegate *delegate = m_delegate.get();
+    return delegate ? delegate->pageViewForVLScrollView(this) : nullptr;
 }
 
 void VLCustomScrollView::displayingPageForIndex(quint64 index)
 {
-    if (m_delegate)
-        m_delegate->VLScrollViewDidShowPageForIndex(this, index);
+    if (VLScrollViewDelegate *delegate = m_delegate.get())
+        delegate->VLScrollViewDidShowPageForIndex(this, index);
 }
 
 void VLCustomScrollView::forgetPage(QObject *widget)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "DelegateRef.h"
 #include "ScrollView.h"
 #include "ScrollViewDelegate.h"
+#include "VLScrollViewDelegate.h"
 
 #include <QHash>
 #include <QSet>
 
 class VLScrollPageViewProtocol;
-class VLScrollViewDelegate;
 
 // A horizontally paging view whose pages come from a delegate. Only the pages that intersect the
 // visible bounds are shown; pages that scroll out wait in a pool and are filled again for the next
@@ -19,8 +20,9 @@ public:
     explicit VLCustomScrollView(QWidget *parent = nullptr);
     ~VLCustomScrollView() override;
 
-    // Not owned; the owner clears it before it goes away.
-    VLScrollViewDelegate *mDelegate() const { return m_delegate; }
+    // Not owned; a delegate that is a QObject is forgotten when it goes, a plain one must be
+    // cleared by its owner.
+    VLScrollViewDelegate *mDelegate() const { return m_delegate.get(); }
     void setMDelegate(VLScrollViewDelegate *delegate) { m_delegate = delegate; }
     qint64 mPageCounts() const { return m_pageCounts; }
     qint64 currentPageIndex() const { return m_currentPageIndex; }
@@ -59,7 +61,7 @@ private:
     void displayingPageForIndex(quint64 index);
     void forgetPage(QObject *widget);
 
-    VLScrollViewDelegate *m_delegate = nullptr;
+    DelegateRef<VLScrollViewDelegate> m_delegate;
     QSet<VLScrollPageViewProtocol *> m_visiblePages;
     QSet<VLScrollPageViewProtocol *> m_recycledPages;
     qint64 m_currentPageIndex = 0;

@@ -108,7 +108,9 @@ void PageFetchPipeline::configurationRequest(HttpRequest *request)
     connect(request, &HttpRequest::started, this, &PageFetchPipeline::requestStartedInner);
     connect(request, &HttpRequest::finished, this, &PageFetchPipeline::requestFinishedInner);
     connect(request, &HttpRequest::failed, this, &PageFetchPipeline::requestFailedInner);
-    connect(request, &HttpRequest::downloadProgress, this, &PageFetchPipeline::downloadProgressInner);
+    // Both directions report to the owner's one progress hook (a form POST sends before it loads).
+    connect(request, &HttpRequest::uploadProgress, this, &PageFetchPipeline::progressInner);
+    connect(request, &HttpRequest::downloadProgress, this, &PageFetchPipeline::progressInner);
 }
 
 void PageFetchPipeline::checkSetRequest(HttpRequest *request) const
@@ -176,10 +178,10 @@ void PageFetchPipeline::requestStartedInner(HttpRequest *request)
         m_owner.requestStarted(request);
 }
 
-void PageFetchPipeline::downloadProgressInner(HttpRequest *request, qint64 received, qint64 total)
+void PageFetchPipeline::progressInner(HttpRequest *request, qint64 done, qint64 total)
 {
     if (request == m_request && total > 0)
-        m_owner.setProgress(float(double(received) / double(total)));
+        m_owner.setProgress(float(double(done) / double(total)));
 }
 
 void PageFetchPipeline::requestFinishedInner(HttpRequest *request)

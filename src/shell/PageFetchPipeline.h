@@ -65,7 +65,7 @@ private:
     void requestStartedInner(HttpRequest *request);
     void requestFinishedInner(HttpRequest *request);
     void requestFailedInner(HttpRequest *request);
-    void downloadProgressInner(HttpRequest *request, qint64 received, qint64 total);
+    void progressInner(HttpRequest *request, qint64 done, qint64 total);
     // Fetches again, or gives up on, a script or cache-server page; answers whether it did.
     bool willRestartFinishedInner(HttpRequest *request);
     void DownloadFinishRequest(HttpRequest *request);

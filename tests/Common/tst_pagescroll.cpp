@@ -55,6 +55,10 @@ QList<quint64> shownIndexes(const VLCustomScrollView &view)
     return indexes;
 }
 
+// A page source that is an object of its own, which may go before the view does.
+class ObjectSource : public QObject, public Source {
+};
+
 } // namespace
 
 class TestPageScroll : public QObject {
@@ -194,6 +198,27 @@ private Q_SLOTS:
         view.reloadData();
         QCOMPARE(shownIndexes(view), QList<quint64>({0}));
         QCOMPARE(source.made, 2);
+    }
+
+    // A source that goes away is not called again: the view behaves as one without a source.
+    void aDeletedSourceIsForgotten()
+    {
+        VLCustomScrollView view;
+        auto *source = new ObjectSource;
+        source->count = 3;
+        view.resize(W, H);
+        view.setMDelegate(source);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.reloadData();
+        QCOMPARE(shownIndexes(view), QList<quint64>({0}));
+        delete source;
+        QVERIFY(!view.mDelegate());
+        view.setContentOffset(QPoint(W / 2, 0));
+        QCOMPARE(view.visiblePages().size(), 1);  // page 1 has no one to make it
+        view.reloadData();
+        QCOMPARE(view.mPageCounts(), 0);
+        QVERIFY(view.visiblePages().isEmpty());
     }
 
     void touchesPassOnUnlessDragging()

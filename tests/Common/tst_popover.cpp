@@ -1,5 +1,5 @@
 // The arrow popover: placement, content stacking, selection, touches and closing, drawing and
-// the activity, picture, success and error states. Pictures of each land in /tmp to look at.
+// the activity, picture, success and error states, each also saved as a picture to look at.
 #include "MolanTest.h"
 
 #include "ActivityIndicatorView.h"
@@ -54,12 +54,13 @@ bool settled(PopoverView *popover)
     }, 3000);
 }
 
+// The window as a picture; also saved for a person to look at when MOLAN_SHOTS_DIR names a folder.
 QImage shot(QWidget *window, const QString &name)
 {
     const QImage picture = window->grab().toImage();
-    const QString path = QStringLiteral("/tmp/molan-popover-%1.png").arg(name);
-    picture.save(path);
-    qInfo().noquote() << "picture:" << path;
+    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+    if (!dir.isEmpty())
+        picture.save(dir + QStringLiteral("/popover-%1.png").arg(name));
     return picture;
 }
 

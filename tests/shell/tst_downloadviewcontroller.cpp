@@ -7,6 +7,8 @@
 
 #include <QNetworkCookie>
 
+#include <algorithm>
+
 namespace {
 
 const QString Forum = QStringLiteral("bbs.molan.test");
@@ -28,9 +30,10 @@ public:
     QList<int> failedStatuses;
     QList<bool> refreshFlagAtReport;
     int cancels = 0;
-
+    QList<float> progress;
 
     bool isSetRequestAcceptEncodingSDCH() override { return sdch; }
+    void setProgress(float value) override { progress.append(value); }
     bool isPOSTRequest() override { return post; }
     std::optional<QList<QNetworkCookie>> requestUseCustomCookies() override
     {
@@ -174,6 +177,16 @@ private Q_SLOTS:
         QVERIFY(!screen.userReflushEvent());
         QCOMPARE(screen.restartCount(), 0);
         QCOMPARE(screen.cancels, 0);
+    }
+
+    void progressReachesTheScreen()
+    {
+        RecordingScreen screen;
+        QVERIFY(screen.startURLRequest(forumUrl(QStringLiteral("/fetch/page-progress"))));
+        QTRY_COMPARE(screen.reports(), 1);
+        QVERIFY(!screen.progress.isEmpty());
+        QCOMPARE(screen.progress.last(), 1.0f);
+        QVERIFY(std::is_sorted(screen.progress.cbegin(), screen.progress.cend()));
     }
 
     void statusOutsideSuccessIsAFailure()
