@@ -123,6 +123,9 @@ qreal lineHeight(const QFont &font)
     QTextLayout layout(QStringLiteral("Sample样本"), font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
+    // A line has its height once it is laid out.
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
     const qreal height = line.isValid() ? line.height() : 0;
     layout.endLayout();
     return height > 0 ? height : QFontMetricsF(font).height();
@@ -334,9 +337,10 @@ QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const 
         QString shown = paragraph;
         if (shown.endsWith(QLatin1Char('\n')))
             shown.chop(1);
+        // Counted in full: a paragraph longer than a page is split over as many pages as it needs,
+        // so no page holds more lines than the rectangle shows.
         const QList<qsizetype> starts = lineStarts(shown, font, rect.width());
-        // Measured within the page's height, a paragraph never counts more lines than a page.
-        const int lines = qMin(static_cast<int>(starts.size()), pageLines);
+        const int lines = static_cast<int>(starts.size());
 
         if (usedLines + lines < pageLines) {
             page.length += paragraph.size();
@@ -348,11 +352,16 @@ QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const 
         } else {
             // The page takes the lines still free; the rest starts the next page.
             const int freeLines = pageLines - usedLines;
-            const qsizetype taken = paragraph.size() <= 1 ? 0 : starts.at(freeLines);
+            qsizetype taken = paragraph.size() <= 1 ? 0 : starts.at(freeLines);
+            // An empty page always takes something, so paging ends.
+            if (taken == 0 && page.length == 0)
+                taken = paragraph.size();
             closePage(page.length + taken);
-            carried = paragraph.mid(taken);
-            carrying = true;
-            continue;
+            if (taken < paragraph.size()) {
+                carried = paragraph.mid(taken);
+                carrying = true;
+                continue;
+            }
         }
         carrying = false;
         ++i;
