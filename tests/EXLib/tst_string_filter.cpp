@@ -126,6 +126,7 @@ private Q_SLOTS:
         // "+" turns into a blank before escapes are read, so an escaped plus stays a plus.
         QCOMPARE(decodedCookieValue(QStringLiteral("a+b%2Bc")), QStringLiteral("a b+c"));
         QVERIFY(decodedCookieValue(QStringLiteral("%FF%FE")).isNull());
+        QVERIFY(decodedCookieValue(QStringLiteral("%E4%B8")).isNull()); // cut inside a character
         QCOMPARE(decodedCookieValue(QStringLiteral("100%")), QStringLiteral("100%"));
         QCOMPARE(decodedCookieValue(QStringLiteral("%zz%4")), QStringLiteral("%zz%4"));
         QVERIFY(decodedCookieValue(kNull).isNull());
@@ -220,6 +221,8 @@ private Q_SLOTS:
         QTest::newRow("path is no escape") << QStringLiteral("C:\\users\\x") << QStringLiteral("C:\\users\\x");
         QTest::newRow("short escape at the end") << QStringLiteral("a\\u12") << QStringLiteral("a\\u12");
         QTest::newRow("percent-u without hex") << QStringLiteral("%uzzzz") << QStringLiteral("%uzzzz");
+        QTest::newRow("capital U is no escape") << QStringLiteral("\\U4E2D") << QStringLiteral("\\U4E2D");
+        QTest::newRow("escape right at the end") << QStringLiteral("x\\u0041") << QStringLiteral("xA");
         QTest::newRow("empty") << QString(QLatin1String("")) << QString(QLatin1String(""));
     }
 
@@ -252,6 +255,9 @@ private Q_SLOTS:
         QTest::newRow("written line break") << QStringLiteral("a\\\\r\\\\nb") << QStringLiteral("a\nb");
         QTest::newRow("plain escapes") << QStringLiteral("a\\tb") << QStringLiteral("a\tb");
         QTest::newRow("trailing backslash is rejected") << QStringLiteral("a\\") << kNull;
+        QTest::newRow("plain Chinese passes") << QStringLiteral("墨岚 ok") << QStringLiteral("墨岚 ok");
+        QTest::newRow("surrogate pair of escapes") << QStringLiteral("\\uD83D\\uDE00") << QStringLiteral("😀");
+        QTest::newRow("upper-case escape digits") << QStringLiteral("\\u4E2D") << QStringLiteral("中");
     }
 
     void replaceUnicode()
@@ -316,6 +322,15 @@ private Q_SLOTS:
         QCOMPARE(hex_BASE64DecodedData(QStringLiteral("TWE=")), QByteArray("Ma"));
         QVERIFY(hex_BASE64DecodedString(QStringLiteral("/w==")).isNull()); // 0xFF is no UTF-8
         QVERIFY(MD5String(kNull).isNull());
+        // A lone surrogate has no UTF-8 form: nothing to digest or encode.
+        const QString lone = QStringLiteral("a") + QChar(0xD800);
+        QVERIFY(MD5String(lone).isNull());
+        QVERIFY(hex_MD5String(lone).isNull());
+        QVERIFY(hex_SHA1String(lone).isNull());
+        QVERIFY(hex_BASE64EncodedString(lone).isNull());
+        QVERIFY(encodedCookieValue(QChar(0xDC00) + QStringLiteral("x")).isNull());
+        QVERIFY(stringByEncodingURLFormat(lone).isNull());
+        QCOMPARE(hex_MD5String(QStringLiteral("😀")), QStringLiteral("2a02eac39d716a70ecf37579185927b6"));
         QVERIFY(hex_SHA1String(kNull).isNull());
     }
 
@@ -350,6 +365,8 @@ private Q_SLOTS:
         QTest::newRow("a build below its release") << QStringLiteral("2.0a3") << QStringLiteral("2.0") << -1;
         QTest::newRow("a suffixes numerically") << QStringLiteral("2.0a3") << QStringLiteral("2.0a10") << -1;
         QTest::newRow("same") << QStringLiteral("4.2") << QStringLiteral("4.2") << 0;
+        QTest::newRow("10.0 is newer than 9.9") << QStringLiteral("10.0") << QStringLiteral("9.9") << 1;
+        QTest::newRow("inner part numerically") << QStringLiteral("1.2.9") << QStringLiteral("1.2.10") << -1;
         QTest::newRow("missing part is zero") << QStringLiteral("4.2") << QStringLiteral("4.2.0") << 0;
         QTest::newRow("patch level") << QStringLiteral("4.2.1") << QStringLiteral("4.2") << 1;
         QTest::newRow("base decides before suffix") << QStringLiteral("2.1a1") << QStringLiteral("2.0") << 1;
