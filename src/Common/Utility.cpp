@@ -289,8 +289,9 @@ bool Utility::CreaterFolder(const QString &path)
 
 bool Utility::DeleteFile(const QString &path)
 {
+    // No path names nothing, so nothing is left there.
     if (path.isEmpty())
-        return false;
+        return true;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;

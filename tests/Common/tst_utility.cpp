@@ -217,6 +217,7 @@ private Q_SLOTS:
         QVERIFY(!Utility::CreaterFolder(inside + QStringLiteral("/x")));
 
         QVERIFY(Utility::DeleteFile(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(Utility::DeleteFile(QString()));
         QVERIFY(Utility::DeleteFile(inside));
         QVERIFY(!Utility::FileIsExist(inside));
         QVERIFY(writeFile(inside, "again"));

@@ -137,6 +137,9 @@ private Q_SLOTS:
         QVERIFY(isContainOfNoCaseKey(d, QStringLiteral("CONTENT")));
         QVERIFY(!isContainOfNoCaseKey(d, QStringLiteral("NIL")));
         QVERIFY(!objectForNoCaseKey(d, QString()).isValid());
+        // A spelling that holds null is passed over for one with a value.
+        const QVariantMap twice = QJsonDocument::fromJson(R"({"Title": null, "title": "t"})").toVariant().toMap();
+        QCOMPARE(objectForNoCaseKey(twice, QStringLiteral("TITLE")).toString(), QStringLiteral("t"));
     }
 
     void times_data()

@@ -4,6 +4,9 @@
 
 #include "NSString+filter.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
 #include <limits>
 
 using namespace NSString_filter;
@@ -11,6 +14,16 @@ using namespace NSString_filter;
 namespace {
 const QString kNull;
 }
+
+namespace NSString_filter {
+// Readable failures of page comparisons.
+char *toString(const TextRange &range)
+{
+    return QTest::toString(QStringLiteral("{%1, %2}").arg(range.location).arg(range.length));
+}
+} // namespace NSString_filter
+
+Q_DECLARE_METATYPE(NSString_filter::TextRange)
 
 class TestStringFilter : public QObject {
     Q_OBJECT
@@ -113,6 +126,7 @@ private Q_SLOTS:
         // "+" turns into a blank before escapes are read, so an escaped plus stays a plus.
         QCOMPARE(decodedCookieValue(QStringLiteral("a+b%2Bc")), QStringLiteral("a b+c"));
         QVERIFY(decodedCookieValue(QStringLiteral("%FF%FE")).isNull());
+        QVERIFY(decodedCookieValue(QStringLiteral("%E4%B8")).isNull()); // cut inside a character
         QCOMPARE(decodedCookieValue(QStringLiteral("100%")), QStringLiteral("100%"));
         QCOMPARE(decodedCookieValue(QStringLiteral("%zz%4")), QStringLiteral("%zz%4"));
         QVERIFY(decodedCookieValue(kNull).isNull());
@@ -207,6 +221,8 @@ private Q_SLOTS:
         QTest::newRow("path is no escape") << QStringLiteral("C:\\users\\x") << QStringLiteral("C:\\users\\x");
         QTest::newRow("short escape at the end") << QStringLiteral("a\\u12") << QStringLiteral("a\\u12");
         QTest::newRow("percent-u without hex") << QStringLiteral("%uzzzz") << QStringLiteral("%uzzzz");
+        QTest::newRow("capital U is no escape") << QStringLiteral("\\U4E2D") << QStringLiteral("\\U4E2D");
+        QTest::newRow("escape right at the end") << QStringLiteral("x\\u0041") << QStringLiteral("xA");
         QTest::newRow("empty") << QString(QLatin1String("")) << QString(QLatin1String(""));
     }
 
@@ -239,6 +255,9 @@ private Q_SLOTS:
         QTest::newRow("written line break") << QStringLiteral("a\\\\r\\\\nb") << QStringLiteral("a\nb");
         QTest::newRow("plain escapes") << QStringLiteral("a\\tb") << QStringLiteral("a\tb");
         QTest::newRow("trailing backslash is rejected") << QStringLiteral("a\\") << kNull;
+        QTest::newRow("plain Chinese passes") << QStringLiteral("墨岚 ok") << QStringLiteral("墨岚 ok");
+        QTest::newRow("surrogate pair of escapes") << QStringLiteral("\\uD83D\\uDE00") << QStringLiteral("😀");
+        QTest::newRow("upper-case escape digits") << QStringLiteral("\\u4E2D") << QStringLiteral("中");
     }
 
     void replaceUnicode()
@@ -303,6 +322,15 @@ private Q_SLOTS:
         QCOMPARE(hex_BASE64DecodedData(QStringLiteral("TWE=")), QByteArray("Ma"));
         QVERIFY(hex_BASE64DecodedString(QStringLiteral("/w==")).isNull()); // 0xFF is no UTF-8
         QVERIFY(MD5String(kNull).isNull());
+        // A lone surrogate has no UTF-8 form: nothing to digest or encode.
+        const QString lone = QStringLiteral("a") + QChar(0xD800);
+        QVERIFY(MD5String(lone).isNull());
+        QVERIFY(hex_MD5String(lone).isNull());
+        QVERIFY(hex_SHA1String(lone).isNull());
+        QVERIFY(hex_BASE64EncodedString(lone).isNull());
+        QVERIFY(encodedCookieValue(QChar(0xDC00) + QStringLiteral("x")).isNull());
+        QVERIFY(stringByEncodingURLFormat(lone).isNull());
+        QCOMPARE(hex_MD5String(QStringLiteral("😀")), QStringLiteral("2a02eac39d716a70ecf37579185927b6"));
         QVERIFY(hex_SHA1String(kNull).isNull());
     }
 
@@ -337,6 +365,8 @@ private Q_SLOTS:
         QTest::newRow("a build below its release") << QStringLiteral("2.0a3") << QStringLiteral("2.0") << -1;
         QTest::newRow("a suffixes numerically") << QStringLiteral("2.0a3") << QStringLiteral("2.0a10") << -1;
         QTest::newRow("same") << QStringLiteral("4.2") << QStringLiteral("4.2") << 0;
+        QTest::newRow("10.0 is newer than 9.9") << QStringLiteral("10.0") << QStringLiteral("9.9") << 1;
+        QTest::newRow("inner part numerically") << QStringLiteral("1.2.9") << QStringLiteral("1.2.10") << -1;
         QTest::newRow("missing part is zero") << QStringLiteral("4.2") << QStringLiteral("4.2.0") << 0;
         QTest::newRow("patch level") << QStringLiteral("4.2.1") << QStringLiteral("4.2") << 1;
         QTest::newRow("base decides before suffix") << QStringLiteral("2.1a1") << QStringLiteral("2.0") << 1;
@@ -350,20 +380,50 @@ private Q_SLOTS:
         QCOMPARE(versionStringCompare(version, other), order);
     }
 
+    // A monospaced font in a box ten characters wide and three lines high gives exact pages.
+    void pages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boxLines");
+        QTest::addColumn<QList<TextRange>>("expected");
+        const QString a45(45, QLatin1Char('a'));
+        QTest::newRow("empty text is one empty page") << QString(QLatin1String("")) << 3 << QList<TextRange>{{0, 0}};
+        QTest::newRow("short paragraphs share a page") << QStringLiteral("one\ntwo") << 3 << QList<TextRange>{{0, 7}};
+        QTest::newRow("a full page closes") << QStringLiteral("a\nb\nc\nd") << 3 << QList<TextRange>{{0, 6}, {6, 1}};
+        QTest::newRow("long paragraph on an empty page is split") << a45 << 3 << QList<TextRange>{{0, 30}, {30, 15}};
+        QTest::newRow("long paragraph after another fills the free lines")
+            << QStringLiteral("ab\n") + a45 << 3 << QList<TextRange>{{0, 23}, {23, 25}};
+        QTest::newRow("paragraph of a page and a half, twice")
+            << QString(15, QLatin1Char('b')) + QLatin1Char('\n') + QString(15, QLatin1Char('c')) << 1
+            << QList<TextRange>{{0, 10}, {10, 6}, {16, 10}, {26, 5}};
+        QTest::newRow("box lower than a line shows one line") << QStringLiteral("a\nb\nc") << 0
+                                                              << QList<TextRange>{{0, 2}, {2, 2}, {4, 1}};
+    }
+
     void pages()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, boxLines);
+        QFETCH(QList<TextRange>, expected);
+        const QFont font(QStringLiteral("DejaVu Sans Mono"), 12);
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(QString(10, QLatin1Char('x'))) + metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        const qreal height = boxLines == 0 ? 1 : boxLines * sampleLineHeight(font) + 0.5;
+        QCOMPARE(getPagesOfString(text, font, QRectF(0, 0, width, height)), expected);
+    }
+
+    void pagesFitTheirBox()
     {
         const QFont font(QStringLiteral("DejaVu Sans"), 12);
         const QRectF rect(0, 0, 200, 100);
-
-        QCOMPARE(getPagesOfString(QString(QLatin1String("")), font, rect), QList<TextRange>({TextRange{0, 0}}));
+        const int boxLines = static_cast<int>(rect.height() / sampleLineHeight(font));
         QVERIFY(getPagesOfString(kNull, font, rect).isEmpty());
-        const QString shortText = QStringLiteral("one\ntwo");
-        QCOMPARE(getPagesOfString(shortText, font, rect), QList<TextRange>({TextRange{0, shortText.size()}}));
 
-        // Long paragraphs and many short ones: the pages follow each other and cover the text.
+        // Paragraphs shorter and much longer than a page: the pages follow each other, cover the
+        // text, and none holds more lines than the box shows.
         QString text;
         for (int i = 0; i < 12; ++i)
-            text += QStringLiteral("第%1段：").arg(i) + QString(40 + i * 17, QChar(u'字')) + QLatin1Char('\n');
+            text += QStringLiteral("第%1段：").arg(i) + QString(i % 3 == 0 ? 3 : 40 + i * 17, QChar(u'字')) + QLatin1Char('\n');
         text += QStringLiteral("end");
         const QList<TextRange> ranges = getPagesOfString(text, font, rect);
         QVERIFY(ranges.size() > 3);
@@ -371,13 +431,45 @@ private Q_SLOTS:
         for (const TextRange &range : ranges) {
             QCOMPARE(range.location, next);
             QVERIFY(range.length > 0);
+            const int lines = linesOf(text.mid(range.location, range.length), font, rect.width());
+            QVERIFY2(lines <= boxLines, qPrintable(QStringLiteral("%1 lines at %2").arg(lines).arg(range.location)));
             next += range.length;
         }
         QCOMPARE(next, text.size());
+    }
 
-        // A page lower than one line still advances one line at a time.
-        const QList<TextRange> tiny = getPagesOfString(QStringLiteral("a\nb\nc"), font, QRectF(0, 0, 200, 1));
-        QCOMPARE(tiny.size(), 3);
+private:
+    static qreal sampleLineHeight(const QFont &font)
+    {
+        QTextLayout layout(QStringLiteral("Sample样本"), font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(10000);
+        const qreal height = line.height();
+        layout.endLayout();
+        return height;
+    }
+
+    // The lines the text takes in a box `width` wide, wrapping at any character.
+    static int linesOf(const QString &text, const QFont &font, qreal width)
+    {
+        QStringList paragraphs = text.split(QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            paragraphs.removeLast();
+        int lines = 0;
+        for (const QString &paragraph : paragraphs) {
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int count = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++count)
+                line.setLineWidth(width);
+            layout.endLayout();
+            lines += qMax(1, count);
+        }
+        return lines;
     }
 };
 

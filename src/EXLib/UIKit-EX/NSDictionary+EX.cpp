@@ -159,8 +159,9 @@ QVariant objectForNoCaseKey(const QVariantMap &dictionary, const QString &key)
         return QVariant();
     const QString wanted = key.toLower();
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        if (it.key().toLower() == wanted)
-            return VariantKind::isAbsent(it.value()) ? QVariant() : it.value();
+        // A key holding null is absent, so a later spelling of the key with a value answers.
+        if (it.key().toLower() == wanted && !VariantKind::isAbsent(it.value()))
+            return it.value();
     }
     return QVariant();
 }

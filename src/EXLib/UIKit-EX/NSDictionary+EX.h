@@ -23,7 +23,8 @@ std::optional<QVariantMap> dictionaryFromSerializationData(const QByteArray &byt
 // Whether the key holds a value (not null).
 bool isContainOfKey(const QVariantMap &dictionary, const QString &key);
 bool isContainOfNoCaseKey(const QVariantMap &dictionary, const QString &key);
-// The value of the first key, in the dictionary's order, equal to the key ignoring case.
+// The value of the first key, in the dictionary's order, equal to the key ignoring case and
+// holding a value (not null).
 QVariant objectForNoCaseKey(const QVariantMap &dictionary, const QString &key);
 // Stores the value under the key, or under the first free one of key1, key2, … when the key is
 // taken, so repeated elements of an XML document all keep their values.

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -76,12 +77,29 @@ QString utf8OrNull(const QByteArray &bytes)
     return text;
 }
 
+// The UTF-8 bytes of the text; none for a missing text or one holding a lone surrogate, which
+// has no UTF-8 form.
+std::optional<QByteArray> utf8Form(const QString &text)
+{
+    if (text.isNull())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return std::nullopt;
+    }
+    return text.toUtf8();
+}
+
 // Every byte of the UTF-8 form escaped but the RFC 3986 unreserved characters; `keep` adds more.
 QString percentEncodedUtf8(const QString &text, const QByteArray &keep = QByteArray())
 {
-    if (text.isNull())
+    const std::optional<QByteArray> bytes = utf8Form(text);
+    if (!bytes)
         return QString();
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding(keep));
+    return QString::fromLatin1(bytes->toPercentEncoding(keep));
 }
 
 // The dotted numbers of a version compared part by part; missing parts count as 0.
@@ -123,6 +141,9 @@ qreal lineHeight(const QFont &font)
     QTextLayout layout(QStringLiteral("Sample样本"), font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
+    // A line has its height once it is laid out.
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
     const qreal height = line.isValid() ? line.height() : 0;
     layout.endLayout();
     return height > 0 ? height : QFontMetricsF(font).height();
@@ -334,9 +355,10 @@ QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const 
         QString shown = paragraph;
         if (shown.endsWith(QLatin1Char('\n')))
             shown.chop(1);
+        // Counted in full: a paragraph longer than a page is split over as many pages as it needs,
+        // so no page holds more lines than the rectangle shows.
         const QList<qsizetype> starts = lineStarts(shown, font, rect.width());
-        // Measured within the page's height, a paragraph never counts more lines than a page.
-        const int lines = qMin(static_cast<int>(starts.size()), pageLines);
+        const int lines = static_cast<int>(starts.size());
 
         if (usedLines + lines < pageLines) {
             page.length += paragraph.size();
@@ -348,11 +370,16 @@ QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const 
         } else {
             // The page takes the lines still free; the rest starts the next page.
             const int freeLines = pageLines - usedLines;
-            const qsizetype taken = paragraph.size() <= 1 ? 0 : starts.at(freeLines);
+            qsizetype taken = paragraph.size() <= 1 ? 0 : starts.at(freeLines);
+            // An empty page always takes something, so paging ends.
+            if (taken == 0 && page.length == 0)
+                taken = paragraph.size();
             closePage(page.length + taken);
-            carried = paragraph.mid(taken);
-            carrying = true;
-            continue;
+            if (taken < paragraph.size()) {
+                carried = paragraph.mid(taken);
+                carrying = true;
+                continue;
+            }
         }
         carrying = false;
         ++i;
@@ -362,41 +389,37 @@ QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const 
 
 QString hex_MD5String(const QString &text)
 {
-    if (text.isNull())
-        return QString();
-    return NSData_EX::hexStringValue(NSData_EX::md5Digest(text.toUtf8()));
+    const std::optional<QByteArray> bytes = utf8Form(text);
+    return bytes ? NSData_EX::hexStringValue(NSData_EX::md5Digest(*bytes)) : QString();
 }
 
 QString hex_SHA1String(const QString &text)
 {
-    if (text.isNull())
-        return QString();
-    return NSData_EX::hexStringValue(NSData_EX::sha1Digest(text.toUtf8()));
+    const std::optional<QByteArray> bytes = utf8Form(text);
+    return bytes ? NSData_EX::hexStringValue(NSData_EX::sha1Digest(*bytes)) : QString();
 }
 
 QString MD5String(const QString &text)
 {
-    if (text.isNull())
+    std::optional<QByteArray> bytes = utf8Form(text);
+    if (!bytes)
         return QString();
-    QByteArray bytes = text.toUtf8();
-    const qsizetype zero = bytes.indexOf('\0');
+    const qsizetype zero = bytes->indexOf('\0');
     if (zero >= 0)
-        bytes.truncate(zero);
-    return NSData_EX::md5DigestString(bytes);
+        bytes->truncate(zero);
+    return NSData_EX::md5DigestString(*bytes);
 }
 
 QString hex_BASE64EncodedString(const QString &text)
 {
-    if (text.isNull())
-        return QString();
-    return NSData_EX::base64Encoded(text.toUtf8());
+    const std::optional<QByteArray> bytes = utf8Form(text);
+    return bytes ? NSData_EX::base64Encoded(*bytes) : QString();
 }
 
 QByteArray hex_BASE64DecodedData(const QString &text)
 {
-    if (text.isNull())
-        return QByteArray();
-    return NSData_EX::base64Decoded(text.toUtf8());
+    const std::optional<QByteArray> bytes = utf8Form(text);
+    return bytes ? NSData_EX::base64Decoded(*bytes) : QByteArray();
 }
 
 QString hex_BASE64DecodedString(const QString &text)

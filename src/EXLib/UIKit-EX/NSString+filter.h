@@ -58,7 +58,8 @@ QString StringWithUnicodeString(const QString &text, bool withPercentEscapes);
 // Splits the text into pages that fit the rectangle, lines wrapping at any character.
 QList<TextRange> getPagesOfString(const QString &text, const QFont &font, const QRectF &rect);
 
-// Digests and Base64 of the UTF-8 bytes; null for a missing text.
+// Digests and Base64 of the UTF-8 bytes; null for a missing text or one without a UTF-8 form
+// (a lone surrogate). The encodings below answer null for those too.
 QString hex_MD5String(const QString &text);
 QString hex_SHA1String(const QString &text);
 // MD5 of the UTF-8 bytes up to the first zero byte.
