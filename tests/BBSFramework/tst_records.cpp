@@ -233,8 +233,16 @@ private Q_SLOTS:
         BBSPicItem samePicture;
         samePicture.setPhotoURL(QStringLiteral("http://photo.molan.test/thread/a.png"));
         QVERIFY(picture.isEqual(&samePicture));
+        // Titles that differ leave the picture addresses to decide.
         samePicture.setTitle(QStringLiteral("图"));
-        QVERIFY(!picture.isEqual(&samePicture));
+        QVERIFY(picture.isEqual(&samePicture));
+        BBSPicItem otherPicture;
+        otherPicture.setPhotoURL(QStringLiteral("http://photo.molan.test/thread/b.png"));
+        QVERIFY(!picture.isEqual(&otherPicture));
+        otherPicture.setTitle(QStringLiteral("图"));
+        QVERIFY(!picture.isEqual(&otherPicture));
+        picture.setTitle(QStringLiteral("图"));
+        QVERIFY(picture.isEqual(&otherPicture));
         QVERIFY(!picture.isEqual(&item));
     }
 
@@ -411,6 +419,8 @@ private Q_SLOTS:
         QTest::newRow("surrogate pair before the cut") << QString(97, QLatin1Char('a')) + smile + QString(10, QLatin1Char('c'))
                                                        << QString(97, QLatin1Char('a')) + smile + QStringLiteral("...");
         QTest::newRow("markup and entities") << "<p>骑行&amp;拍照</p><br><img src=\"a.png\">好" << "骑行&拍照好";
+        // Markup the rich-text conversion shows nothing of still gives the document's text.
+        QTest::newRow("text only in the head") << "<title>只有标题</title>" << "只有标题";
     }
     void contentTextIsShortPlainText()
     {
