@@ -18,6 +18,7 @@
 #include "NotificationCenter.h"
 #include "PropertyList.h"
 #include "SampleForum.h"
+#include "Settings.h"
 #include "morlanBBSAuthor.h"
 #include "morlanBBSLink.h"
 
@@ -657,6 +658,7 @@ private Q_SLOTS:
 
     void newsItemAnnouncesItsPictures()
     {
+        TestEnvironment::forum();   // the pictures come from the sample forum
         auto news = std::make_shared<BBSNews>();
         QVERIFY(news->getPhoto().isNull());  // no URL: nothing, and nothing starts
         news->setPhoto(QStringLiteral("http://photo.molan.test/thread/2024/0501/news-photo.png"));
@@ -667,7 +669,10 @@ private Q_SLOTS:
         for (const QString &name : {BBSNews::photoNotificationName(), BBSNews::thumbnailNotificationName()})
             NotificationCenter::defaultCenter().addObserver(&observer, name, [&heard](const Notification &n) { heard.append(n); });
 
-        news->getPhoto();  // the loading placeholder while the download runs
+        // The theme's loading picture while the download runs.
+        const QImage loading = news->getPhoto();
+        QCOMPARE(loading.size(), QSize(320, 200));
+        QVERIFY(qGray(loading.pixel(0, 0)) > 128);
         QTRY_COMPARE(heard.size(), 1);
         const Notification photo = heard.first();
         QCOMPARE(photo.name, BBSNews::photoNotificationName());
@@ -676,7 +681,11 @@ private Q_SLOTS:
         QCOMPARE(photo.userInfo.value(QStringLiteral("image")).value<QImage>().size(), QSize(4, 3));
         QCOMPARE(news->getPhoto().size(), QSize(4, 3));
 
-        news->getThumbnail();
+        Settings::defaultSetting()->setNight(true);
+        const QImage loadingAtNight = news->getThumbnail();
+        Settings::defaultSetting()->setNight(false);
+        QCOMPARE(loadingAtNight.size(), QSize(120, 90));
+        QVERIFY(qGray(loadingAtNight.pixel(0, 0)) < 128);
         QTRY_COMPARE(heard.size(), 2);
         QCOMPARE(heard.last().name, BBSNews::thumbnailNotificationName());
         QVERIFY(!news->cacheThumbnail().isNull());
