@@ -232,6 +232,19 @@ private Q_SLOTS:
         Favories::defaultFavories()->clear();
         QCOMPARE(storedList(QStringLiteral("favoriesList")).size(), 0);
     }
+
+    void changesNotYetSavedAreSavedOnQuit()
+    {
+        Favories::defaultFavories()->addFavor(threadItem(50));
+        History::defaultHistory()->addHistory(threadItem(51));
+        QVERIFY(storedList(QStringLiteral("favoriesList")).isEmpty());
+        QVERIFY(storedList(QStringLiteral("historyList")).isEmpty());
+        // The application says it is about to quit before the delayed save has run.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(storedList(QStringLiteral("favoriesList")).size(), 1);
+        QCOMPARE(storedList(QStringLiteral("historyList")).size(), 1);
+        QCOMPARE(storedList(QStringLiteral("historyList")).first()->urlString(), threadItem(51)->urlString());
+    }
 };
 
 MOLAN_TEST_MAIN(TestFavourites)

@@ -18,6 +18,7 @@
 #include "NotificationCenter.h"
 #include "PropertyList.h"
 #include "SampleForum.h"
+#include "Settings.h"
 #include "morlanBBSAuthor.h"
 #include "morlanBBSLink.h"
 
@@ -233,8 +234,16 @@ private Q_SLOTS:
         BBSPicItem samePicture;
         samePicture.setPhotoURL(QStringLiteral("http://photo.molan.test/thread/a.png"));
         QVERIFY(picture.isEqual(&samePicture));
+        // Titles that differ leave the picture addresses to decide.
         samePicture.setTitle(QStringLiteral("图"));
-        QVERIFY(!picture.isEqual(&samePicture));
+        QVERIFY(picture.isEqual(&samePicture));
+        BBSPicItem otherPicture;
+        otherPicture.setPhotoURL(QStringLiteral("http://photo.molan.test/thread/b.png"));
+        QVERIFY(!picture.isEqual(&otherPicture));
+        otherPicture.setTitle(QStringLiteral("图"));
+        QVERIFY(!picture.isEqual(&otherPicture));
+        picture.setTitle(QStringLiteral("图"));
+        QVERIFY(picture.isEqual(&otherPicture));
         QVERIFY(!picture.isEqual(&item));
     }
 
@@ -411,6 +420,8 @@ private Q_SLOTS:
         QTest::newRow("surrogate pair before the cut") << QString(97, QLatin1Char('a')) + smile + QString(10, QLatin1Char('c'))
                                                        << QString(97, QLatin1Char('a')) + smile + QStringLiteral("...");
         QTest::newRow("markup and entities") << "<p>骑行&amp;拍照</p><br><img src=\"a.png\">好" << "骑行&拍照好";
+        // Markup the rich-text conversion shows nothing of still gives the document's text.
+        QTest::newRow("text only in the head") << "<title>只有标题</title>" << "只有标题";
     }
     void contentTextIsShortPlainText()
     {
@@ -647,6 +658,7 @@ private Q_SLOTS:
 
     void newsItemAnnouncesItsPictures()
     {
+        TestEnvironment::forum();   // the pictures come from the sample forum
         auto news = std::make_shared<BBSNews>();
         QVERIFY(news->getPhoto().isNull());  // no URL: nothing, and nothing starts
         news->setPhoto(QStringLiteral("http://photo.molan.test/thread/2024/0501/news-photo.png"));
@@ -657,7 +669,10 @@ private Q_SLOTS:
         for (const QString &name : {BBSNews::photoNotificationName(), BBSNews::thumbnailNotificationName()})
             NotificationCenter::defaultCenter().addObserver(&observer, name, [&heard](const Notification &n) { heard.append(n); });
 
-        news->getPhoto();  // the loading placeholder while the download runs
+        // The theme's loading picture while the download runs.
+        const QImage loading = news->getPhoto();
+        QCOMPARE(loading.size(), QSize(320, 200));
+        QVERIFY(qGray(loading.pixel(0, 0)) > 128);
         QTRY_COMPARE(heard.size(), 1);
         const Notification photo = heard.first();
         QCOMPARE(photo.name, BBSNews::photoNotificationName());
@@ -666,7 +681,11 @@ private Q_SLOTS:
         QCOMPARE(photo.userInfo.value(QStringLiteral("image")).value<QImage>().size(), QSize(4, 3));
         QCOMPARE(news->getPhoto().size(), QSize(4, 3));
 
-        news->getThumbnail();
+        Settings::defaultSetting()->setNight(true);
+        const QImage loadingAtNight = news->getThumbnail();
+        Settings::defaultSetting()->setNight(false);
+        QCOMPARE(loadingAtNight.size(), QSize(120, 90));
+        QVERIFY(qGray(loadingAtNight.pixel(0, 0)) < 128);
         QTRY_COMPARE(heard.size(), 2);
         QCOMPARE(heard.last().name, BBSNews::thumbnailNotificationName());
         QVERIFY(!news->cacheThumbnail().isNull());

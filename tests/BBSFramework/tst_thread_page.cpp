@@ -320,7 +320,7 @@ private Q_SLOTS:
     void countsAndPaging_data()
     {
         QTest::addColumn<QString>("page");
-        QTest::addColumn<bool>("ruleViews");
+        QTest::addColumn<QVariantMap>("rules");
         QTest::addColumn<qint64>("views");
         QTest::addColumn<qint64>("replies");
         QTest::addColumn<qint64>("current");
@@ -330,32 +330,50 @@ private Q_SLOTS:
                                             "<div class=\"p\" title=\"rule\">900</div></div>");
         const QString pages = QStringLiteral("<div class=\"atl-pages\"><form onsubmit=\"return goPage(this,'a',1, 37);\">"
                                              "<a>1</a><strong>12</strong></form></div>");
-        QTest::newRow("head counts and form") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << false
+        const auto rule = [](const QString &xpath) {
+            return QStringLiteral("{{scope:body}}-|-{{xpath:%1}}-|-{{getscope:alltext:nil}}").arg(xpath);
+        };
+        const QVariantMap viewsRule{{QStringLiteral("content"),
+                                     QVariantMap{{QStringLiteral("info"),
+                                                  QVariantMap{{QStringLiteral("access"), rule(QStringLiteral("//div[@class='p']"))}}}}}};
+        const auto pagingRule = [&rule](const QString &key, const QString &xpath) {
+            return QVariantMap{{key, QVariantList{QVariantMap{{QStringLiteral("path"), rule(xpath)}}}}};
+        };
+        QVariantMap paging = pagingRule(QStringLiteral("currentPage"), QStringLiteral("//span[@class='cur']"));
+        paging.insert(pagingRule(QStringLiteral("totalPage"), QStringLiteral("//span[@class='all']")));
+        const QVariantMap pagingRules{{QStringLiteral("content"), QVariantMap{{QStringLiteral("nextLink"), paging}}}};
+        const QVariantMap totalRule{
+            {QStringLiteral("content"),
+             QVariantMap{{QStringLiteral("nextLink"), pagingRule(QStringLiteral("totalPage"), QStringLiteral("//span[@class='all']"))}}}};
+        const QString ruledPages = QStringLiteral("<p><span class=\"cur\"> 4 </span><span class=\"all\">9页</span></p>");
+
+        QTest::newRow("head counts and form") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << QVariantMap()
                                               << qint64(321) << qint64(45) << qint64(12) << qint64(37);
-        QTest::newRow("a rule gives the views") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << true
+        QTest::newRow("a rule gives the views") << QStringLiteral("<html><body>%1%2</body></html>").arg(info, pages) << viewsRule
                                                 << qint64(900) << qint64(45) << qint64(12) << qint64(37);
-        QTest::newRow("nothing") << QStringLiteral("<html><body><p>x</p></body></html>") << false << qint64(-1)
+        // Rule texts are read for their leading number, as the forum writes them.
+        QTest::newRow("rules give the paging") << QStringLiteral("<html><body>%1%2</body></html>").arg(ruledPages, pages)
+                                               << pagingRules << qint64(-1) << qint64(-1) << qint64(4) << qint64(9);
+        QTest::newRow("a rule gives the page count") << QStringLiteral("<html><body>%1%2</body></html>").arg(ruledPages, pages)
+                                                     << totalRule << qint64(-1) << qint64(-1) << qint64(12) << qint64(9);
+        QTest::newRow("nothing") << QStringLiteral("<html><body><p>x</p></body></html>") << QVariantMap() << qint64(-1)
                                  << qint64(-1) << qint64(1) << qint64(1);
     }
     void countsAndPaging()
     {
         QFETCH(QString, page);
-        QFETCH(bool, ruleViews);
+        QFETCH(QVariantMap, rules);
         QFETCH(qint64, views);
         QFETCH(qint64, replies);
         QFETCH(qint64, current);
         QFETCH(qint64, total);
-        std::unique_ptr<BBSParserCenter> viewsRule;
-        if (ruleViews) {
-            viewsRule = centerWith({{QStringLiteral("content"),
-                                     QVariantMap{{QStringLiteral("info"),
-                                                  QVariantMap{{QStringLiteral("access"),
-                                                               QStringLiteral("{{scope:body}}-|-{{xpath://div[@class='p']}}-|-{{getscope:alltext:nil}}")}}}}}});
-        }
+        std::unique_ptr<BBSParserCenter> ruled;
+        if (!rules.isEmpty())
+            ruled = centerWith(rules);
         const auto parser = morlanContentParser::initWithGBKData(SampleEncoding::toGbk(page));
         QVERIFY(parser);
         parser->setMHtmlUrl(kThread.arg(1));
-        parser->setParserCenter(ruleViews ? viewsRule.get() : m_bare.get());
+        parser->setParserCenter(ruled ? ruled.get() : m_bare.get());
         quint64 gotViews = quint64(-1);
         quint64 gotReplies = quint64(-1);
         parser->getPostsTitleAndPostsReplyInfo(&gotViews, &gotReplies);

@@ -36,8 +36,8 @@ bool BBSPicItem::isEqual(const BBSItem *other) const
         return true;
     if (!urlString().isNull())
         return !other->urlString().isNull() && other->urlString() == urlString();
-    if (!other->title().isNull())
-        return other->title() == title();
+    if (!other->title().isNull() && other->title() == title())
+        return true;
     const auto *picture = static_cast<const BBSPicItem *>(other);
     return !m_photoURL.isNull() && picture->m_photoURL == m_photoURL;
 }

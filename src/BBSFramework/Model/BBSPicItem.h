@@ -26,7 +26,7 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     void initWithCoder(KeyedUnarchiver &coder) override;
 
-    // With a URL: equal URLs. Without: equal titles when the other has one, else equal picture URLs.
+    // With a URL: equal URLs. Without: equal titles (the other's set), or else equal picture URLs.
     bool isEqual(const BBSItem *other) const override;
     using BBSItem::isEqual;
 

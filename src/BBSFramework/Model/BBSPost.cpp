@@ -1,5 +1,6 @@
 #include "BBSPost.h"
 
+#include "HTMLParser.h"
 #include "NSString+filter.h"
 #include "Utility.h"
 
@@ -16,7 +17,11 @@ QString plainTextOfHtml(const QString &html)
 {
     QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
-    return text;
+    if (!text.isEmpty())
+        return text;
+    // Markup the rich-text reader shows nothing of (a title, say): the text of the whole document.
+    const auto document = HTMLParser::initWithString(html);
+    return document ? document->doc().allContents() : QString();
 }
 
 } // namespace

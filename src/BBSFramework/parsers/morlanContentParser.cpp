@@ -5,6 +5,7 @@
 #include "BBSPost.h"
 #include "HTMLParser.h"
 #include "IcuRegex.h"
+#include "NumberText.h"
 #include "Sites.h"
 #include "Utility.h"
 #include "morlanBBSLink.h"
@@ -237,7 +238,7 @@ std::shared_ptr<BBSLink> morlanContentParser::getLinkInfo()
         for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/nextLink/totalPage"))) {
             const QString text = ruleText(QStringLiteral("/path"), container);
             if (!text.isNull()) {
-                link->setTotalPage(text.toLongLong());
+                link->setTotalPage(NumberText::leadingInteger(text));
                 haveTotal = true;
                 break;
             }
@@ -245,7 +246,7 @@ std::shared_ptr<BBSLink> morlanContentParser::getLinkInfo()
         for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/nextLink/currentPage"))) {
             const QString text = ruleText(QStringLiteral("/path"), container);
             if (!text.isNull()) {
-                link->setCurrentPage(text.toLongLong());
+                link->setCurrentPage(NumberText::leadingInteger(text));
                 haveCurrent = true;
                 break;
             }
@@ -260,7 +261,7 @@ std::shared_ptr<BBSLink> morlanContentParser::getLinkInfo()
     if (!haveCurrent) {
         const HTMLNode strong = form.nodeForXPath(QStringLiteral("/strong"));
         if (!strong.isNull())
-            link->setCurrentPage(strong.allContents().trimmed().toLongLong());
+            link->setCurrentPage(NumberText::leadingInteger(strong.allContents()));
     }
     if (!haveTotal) {
         const QString pages = capture(form.getAttributeNamed(QStringLiteral("onsubmit")), QStringLiteral(",\\s*(\\d+)\\);"), 1);
