@@ -295,6 +295,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(next, QStringLiteral("p"), 10000);
     }
 
+    void waitingEvaluationThatNeverAnswersReturnsAtItsTimeOut()
+    {
+        // A page of its own site, so that its renderer serves no other view of the test.
+        auto view = std::make_unique<WebView>();
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(loadAndWait(*view, QStringLiteral("<html><body>x</body></html>"), QUrl(QStringLiteral("http://hang.molan.test/"))));
+        const qint64 renderer = view->page()->renderProcessPid();
+        QVERIFY(renderer > 0);
+
+        bool answered = true;
+        QElapsedTimer clock;
+        clock.start();
+        const QVariant never = view->evaluateJavaScriptAndWait(QStringLiteral("for (;;) {}"), 300, &answered);
+        const qint64 waited = clock.elapsed();
+        QVERIFY(!answered);
+        QVERIFY(!never.isValid());
+        QVERIFY2(waited >= 299 && waited < 1500, qPrintable(QString::number(waited)));
+        QCOMPARE(view->stringByEvaluatingJavaScript(QStringLiteral("1"), 200), QString());
+
+        // The view goes with its answer still owed: nothing is called back, and the spinning
+        // renderer ends with it.
+        view.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(renderer)), 10000);
+    }
+
     void scriptAnswersAsTextAndCallsWithJsonArguments_data()
     {
         QTest::addColumn<QVariant>("answer");
