@@ -205,6 +205,9 @@ private Q_SLOTS:
         sent.sort();
         QCOMPARE(sent, (QStringList{QStringLiteral("a=1"), QStringLiteral("appside=2"), QStringLiteral("b=2")}));
         QTRY_VERIFY_WITH_TIMEOUT(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://bbs.molan.test/"))).size() == 2, 5000);
+        // The owner's cookies belong to the page's host alone, not to hosts below it.
+        QTRY_COMPARE_WITH_TIMEOUT(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://web.molan.test/"))).size(), 4, 5000);
+        QCOMPARE(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://sub.web.molan.test/"))).size(), 2);
         QCOMPARE(QString::fromUtf8(seen.first().header("User-Agent")), userAgent);
 
         // A link the owner refuses: asked once, nothing loads, nothing is reported.
