@@ -242,6 +242,47 @@ private Q_SLOTS:
         forum.clearFaults();
     }
 
+    void aLoadReplacedByTheNextIsNoFailure()
+    {
+        SampleForum &forum = TestEnvironment::forum();
+        forum.addRoute(QStringLiteral("web.molan.test"), QStringLiteral("/next.html"), [](const SampleRequest &) {
+            return SampleResponse::html(QStringLiteral("<html><head><title>下一页</title></head><body>页</body></html>"));
+        });
+        forum.setFault(QStringLiteral("web.molan.test"), QStringLiteral("/slow.html"), SampleForum::Fault::Stall);
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &) { return true; };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(400, 300);
+        view.show();
+        QSignalSpy finished(&view, &WebView::loadFinished);
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/slow.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.started, 1, 10000);
+        QVERIFY(view.isLoading());
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/next.html")));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(view.title(), QStringLiteral("下一页"));
+        // Every start reported has its end, and the replaced load is no failure to show
+        // (Chromium folds the two into one load, or ends the first as cancelled).
+        QTest::qWait(300);
+        QCOMPARE(delegate.finished, 1);
+        QCOMPARE(delegate.started, delegate.finished + delegate.failures.size());
+        for (const Error &failure : std::as_const(delegate.failures))
+            QVERIFY(WebViewError::isCancelled(failure));
+        QVERIFY(!view.isLoading());
+
+        // A load the owner stops ends as cancelled.
+        QSignalSpy failed(&view, &WebView::loadFailed);
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/slow.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(view.isLoading(), 10000);
+        view.stopLoading();
+        QVERIFY(failed.wait(10000));
+        QVERIFY(WebViewError::isCancelled(delegate.failures.last()));
+        QVERIFY(!view.isLoading());
+        QCOMPARE(delegate.started, delegate.finished + delegate.failures.size());
+        forum.clearFaults();
+    }
+
     void htmlLargerThanChromiumTakesInOnePieceLoadsWhole()
     {
         // Chinese text past what a data: URL can carry once percent-encoded.
