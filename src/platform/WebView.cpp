@@ -159,11 +159,12 @@ void WebView::loadRequest(const QWebEngineHttpRequest &request)
     m_htmlRequestPending = false;
     // Chromium sends the shared store's cookies in place of a Cookie header of the load's own;
     // the owner's cookies therefore go into the store for that host first, and are sent with it.
+    // They belong to that host alone: without a domain the engine keeps them host-only.
     QByteArray cookieHeader = request.header("Cookie");
     if (!cookieHeader.isEmpty()) {
         QWebEngineCookieStore *webStore = m_page->profile()->cookieStore();
         for (QNetworkCookie cookie : QNetworkCookie::parseCookies(cookieHeader.replace(';', '\n'))) {
-            cookie.setDomain(request.url().host());
+            cookie.setDomain(QString());
             cookie.setPath(QStringLiteral("/"));
             webStore->setCookie(cookie, request.url());
         }

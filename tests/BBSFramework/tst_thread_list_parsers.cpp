@@ -360,6 +360,7 @@ private slots:
         QTest::newRow("an empty list") << QByteArray(R"({"list":[]})") << QStringList() << true;
         QTest::newRow("a list for an answer") << QByteArray(R"([{"categoryId":"free"}])") << QStringList() << true;
         QTest::newRow("a null list") << QByteArray(R"({"list":null})") << QStringList() << true;
+        QTest::newRow("wrong page") << fetch(kFocus) << QStringList() << true;
         QTest::newRow("error page") << errorPage() << QStringList() << true;
         QTest::newRow("empty body") << QByteArray("") << QStringList() << true;
         QTest::newRow("truncated answer") << utf8Fixture(QStringLiteral("focus-list.json")).left(120) << QStringList()

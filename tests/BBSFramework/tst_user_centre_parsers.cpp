@@ -140,9 +140,12 @@ private slots:
         QFETCH(QString, baseUrl);
         QFETCH(QStringList, rows);
         QFETCH(QString, next);
-        const auto parser = parserOfRow<morlanUserCenterTopicParser>(address, answer, rows);
-        if (!parser)
+        const auto parser = morlanUserCenterTopicParser::initWithGBKJSONData(answer);
+        if (!parser) {
+            QVERIFY(rows.isEmpty());
             return;
+        }
+        parser->setMHtmlUrl(address);
         parser->setGroup(group);
         if (!baseUrl.isNull())
             parser->setBaseUrl(baseUrl);
@@ -385,6 +388,8 @@ private slots:
         QTest::newRow("an answer wrapped in a page")
             << json("<html><body>{'data':{'photo':[{'bigurl':'http://photo.molan.test/w.jpg'}]}}</body></html>")
             << QStringLiteral("http://photo.molan.test/w.jpg") << QVariant() << QVariant();
+        QTest::newRow("wrong page") << fetch(QStringLiteral("http://bbs.molan.test/list-free-1.shtml")) << QString()
+                                    << QVariant() << QVariant();
         QTest::newRow("error page") << errorPage() << QString() << QVariant() << QVariant();
         QTest::newRow("empty body") << QByteArray("") << QString() << QVariant() << QVariant();
         QTest::newRow("truncated answer") << uploaded.left(uploaded.size() - 20) << QString() << QVariant() << QVariant();

@@ -205,6 +205,9 @@ private Q_SLOTS:
         sent.sort();
         QCOMPARE(sent, (QStringList{QStringLiteral("a=1"), QStringLiteral("appside=2"), QStringLiteral("b=2")}));
         QTRY_VERIFY_WITH_TIMEOUT(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://bbs.molan.test/"))).size() == 2, 5000);
+        // The owner's cookies belong to the page's host alone, not to hosts below it.
+        QTRY_COMPARE_WITH_TIMEOUT(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://web.molan.test/"))).size(), 4, 5000);
+        QCOMPARE(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://sub.web.molan.test/"))).size(), 2);
         QCOMPARE(QString::fromUtf8(seen.first().header("User-Agent")), userAgent);
 
         // A link the owner refuses: asked once, nothing loads, nothing is reported.
@@ -236,6 +239,47 @@ private Q_SLOTS:
         QCOMPARE(delegate.failures.first().userInfo.value(QStringLiteral("url")).toString(), QStringLiteral("http://web.molan.test/gone.html"));
         QCOMPARE(delegate.started, 3);
         QCOMPARE(delegate.finished, 2);
+        forum.clearFaults();
+    }
+
+    void aLoadReplacedByTheNextIsNoFailure()
+    {
+        SampleForum &forum = TestEnvironment::forum();
+        forum.addRoute(QStringLiteral("web.molan.test"), QStringLiteral("/next.html"), [](const SampleRequest &) {
+            return SampleResponse::html(QStringLiteral("<html><head><title>下一页</title></head><body>页</body></html>"));
+        });
+        forum.setFault(QStringLiteral("web.molan.test"), QStringLiteral("/slow.html"), SampleForum::Fault::Stall);
+        RecordingDelegate delegate;
+        delegate.allow = [](const WebViewNavigation &) { return true; };
+        WebView view;
+        view.setDelegate(&delegate);
+        view.resize(400, 300);
+        view.show();
+        QSignalSpy finished(&view, &WebView::loadFinished);
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/slow.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.started, 1, 10000);
+        QVERIFY(view.isLoading());
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/next.html")));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(view.title(), QStringLiteral("下一页"));
+        // Every start reported has its end, and the replaced load is no failure to show
+        // (Chromium folds the two into one load, or ends the first as cancelled).
+        QTest::qWait(300);
+        QCOMPARE(delegate.finished, 1);
+        QCOMPARE(delegate.started, delegate.finished + delegate.failures.size());
+        for (const Error &failure : std::as_const(delegate.failures))
+            QVERIFY(WebViewError::isCancelled(failure));
+        QVERIFY(!view.isLoading());
+
+        // A load the owner stops ends as cancelled.
+        QSignalSpy failed(&view, &WebView::loadFailed);
+        view.loadUrl(QUrl(QStringLiteral("http://web.molan.test/slow.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(view.isLoading(), 10000);
+        view.stopLoading();
+        QVERIFY(failed.wait(10000));
+        QVERIFY(WebViewError::isCancelled(delegate.failures.last()));
+        QVERIFY(!view.isLoading());
+        QCOMPARE(delegate.started, delegate.finished + delegate.failures.size());
         forum.clearFaults();
     }
 
@@ -293,6 +337,32 @@ private Q_SLOTS:
         QString next;
         view.evaluateJavaScript(QStringLiteral("document.getElementById('p').id"), [&next](const QVariant &v) { next = v.toString(); });
         QTRY_COMPARE_WITH_TIMEOUT(next, QStringLiteral("p"), 10000);
+    }
+
+    void waitingEvaluationThatNeverAnswersReturnsAtItsTimeOut()
+    {
+        // A page of its own site, so that its renderer serves no other view of the test.
+        auto view = std::make_unique<WebView>();
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(loadAndWait(*view, QStringLiteral("<html><body>x</body></html>"), QUrl(QStringLiteral("http://hang.molan.test/"))));
+        const qint64 renderer = view->page()->renderProcessPid();
+        QVERIFY(renderer > 0);
+
+        bool answered = true;
+        QElapsedTimer clock;
+        clock.start();
+        const QVariant never = view->evaluateJavaScriptAndWait(QStringLiteral("for (;;) {}"), 300, &answered);
+        const qint64 waited = clock.elapsed();
+        QVERIFY(!answered);
+        QVERIFY(!never.isValid());
+        QVERIFY2(waited >= 299 && waited < 1500, qPrintable(QString::number(waited)));
+        QCOMPARE(view->stringByEvaluatingJavaScript(QStringLiteral("1"), 200), QString());
+
+        // The view goes with its answer still owed: nothing is called back, and the spinning
+        // renderer ends with it.
+        view.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(renderer)), 10000);
     }
 
     void scriptAnswersAsTextAndCallsWithJsonArguments_data()

@@ -1,5 +1,5 @@
 // What a reader sees on a long thread page: the fast-scroll bar with its thumb while the page
-// scrolls, and the pull header with its text and red ring at a 40-point and a 100-point pull,
+// scrolls, and the pull header with its text and red ring at a 40-, an 80- and a 100-point pull,
 // grabbed offscreen into pictures under /tmp.
 #include "MolanTest.h"
 #include "Settings.h"
@@ -127,10 +127,23 @@ private Q_SLOTS:
         QVERIFY(redPixels(short40, QRect(52, 0, 14, 16)) > 0);
         QCOMPARE(redPixels(short40, QRect(74, 0, 14, 16)), 0);
 
-        // Pulled on to 100 points: the whole ring and the text that says let go.
-        wheelUp(view, 3);
-        QCOMPARE(view.pullDistance(), 100.0);
+        // Exactly 80 points: the whole ring, and the text still says pull.
+        wheelUp(view, 2);
+        QCOMPARE(view.pullDistance(), 80.0);
         holdPull(view, 800);
+        QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
+        QCOMPARE(view.refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
+        const QImage full80 = view.grab().toImage();
+        QVERIFY(full80.save(QStringLiteral("/tmp/molan-reader-pull80.png")));
+        const QPoint centre80(70, 40);
+        QVERIFY(redPixels(full80, QRect(centre80.x() - 18, centre80.y() - 4, 8, 8)) > 0);  // left of the ring
+        QVERIFY(redPixels(full80, QRect(centre80.x() + 10, centre80.y() - 4, 8, 8)) > 0);  // right of it
+        QVERIFY(redPixels(full80, QRect(centre80.x() - 4, centre80.y() + 10, 8, 8)) > 0);  // below it
+
+        // Pulled on to 100 points: the text that says let go.
+        wheelUp(view, 1);
+        QCOMPARE(view.pullDistance(), 100.0);
+        holdPull(view, 300);
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("松开重新下载文章"));
         const QImage full = view.grab().toImage();
@@ -152,7 +165,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0);
         qInfo().noquote() << "screenshots: /tmp/molan-reader-scrollbar.png /tmp/molan-reader-pull40.png"
-                             " /tmp/molan-reader-pull100.png";
+                             " /tmp/molan-reader-pull80.png /tmp/molan-reader-pull100.png";
     }
 };
 

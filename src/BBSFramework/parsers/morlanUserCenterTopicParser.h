@@ -11,6 +11,13 @@ public:
     morlanUserCenterTopicParser() = default;
     ~morlanUserCenterTopicParser() override = default;
 
+    // The parser of an API answer, read UTF-8 first (see readGBKJSONData); null when no charset
+    // decodes it or it is no JSON.
+    static std::shared_ptr<morlanUserCenterTopicParser> initWithGBKJSONData(const QByteArray &data)
+    {
+        return initWithGBKData(data);
+    }
+
     // The threads, possibly none; nil unless the answer is a dictionary with a dictionary "data".
     // Also reads the paging (`total`, `page`) of the answer.
     std::optional<QList<std::shared_ptr<BBSItem>>> getAllItems() override;
