@@ -165,6 +165,32 @@ private Q_SLOTS:
         QCOMPARE(g_freedWatched, 1);
     }
 
+    void heldFoundNodeLivesOn()
+    {
+        watchFrees("blockquote");
+        HTMLNode quote;
+        {
+            const auto parser = page(QStringLiteral("<div class=\"post\"><blockquote>引用</blockquote><p>正文</p></div>"));
+            const HTMLNode post = parser->body().findChildOfClass(QStringLiteral("post"));
+            quote = HTMLNode::initWithPrivateXMLNode(post.findChildTag(QStringLiteral("blockquote")));
+            QVERIFY(!quote.htmlNodeIsNull());
+            post.removeChild(quote);
+            QCOMPARE(g_freedWatched, 0);
+            QVERIFY(quote.parent().isNull());
+            QCOMPARE(bodyHtml(parser), QStringLiteral("<body><div class=\"post\"><p>正文</p></div></body>"));
+            post.findChildTag(QStringLiteral("p")).addNextSibling(quote);
+            QCOMPARE(bodyHtml(parser),
+                     QStringLiteral("<body><div class=\"post\"><p>正文</p><blockquote>引用</blockquote></div></body>"));
+            // Taken out once more: the parser goes, the held node stays readable.
+            post.removeChildWithTags(QStringLiteral("blockquote"));
+        }
+        QCOMPARE(g_freedWatched, 0);
+        QCOMPARE(quote.allContents(), QStringLiteral("引用"));
+        quote = HTMLNode();
+        QCOMPARE(g_freedWatched, 1);
+        QVERIFY(!HTMLNode::initWithPrivateXMLNode(HTMLNode()));
+    }
+
     void setStringValueIsLiteral()
     {
         const auto parser = page(QStringLiteral("<p>old <b>bold</b></p>"));
@@ -238,6 +264,13 @@ private Q_SLOTS:
         QCOMPARE(href.contents(), QStringLiteral("/2"));
         link.setAttributeNamed(QStringLiteral("id"), QStringLiteral("y"));
         QVERIFY(parser->searchWithXPathQuery(QStringLiteral("id('x')"))->isEmpty());
+        // Only a handle on one of this element's own attributes removes anything.
+        link.removeAttribute(HTMLNode());
+        link.removeAttribute(link);
+        parser->body().removeAttribute(link.nodeForXPath(QStringLiteral("@class")));
+        QVERIFY(link.isHaveAttribute(QStringLiteral("class")));
+        link.removeAttribute(link.nodeForXPath(QStringLiteral("@class")));
+        QVERIFY(!link.isHaveAttribute(QStringLiteral("class")));
         link.removeAttributeForName(QStringLiteral("href"));
         QVERIFY(href.isNull());
         QVERIFY(!link.isHaveAttribute(QStringLiteral("href")));

@@ -5,6 +5,7 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
+#include "VLCharsetConvert.h"
 
 #include <QTemporaryDir>
 
@@ -78,6 +79,9 @@ private Q_SLOTS:
         QTest::newRow("the node itself") << "first" << "." << "一二";
         QTest::newRow("never selects itself") << "first" << "//ul" << "";
         QTest::newRow("parent of a child is the node") << "first" << "//li/.." << "一二";
+        QTest::newRow("following siblings out of reach") << "first" << "following-sibling::ul" << "";
+        QTest::newRow("preceding siblings still there") << "second" << "preceding-sibling::ul[1]" << "一二";
+        QTest::newRow("a text node's own text") << "mixed" << "text()" << "文字";
         QTest::newRow("whole page from the document") << "" << "//li" << "一|二|三|四|五";
         QTest::newRow("id lookup on the document") << "" << "id('grid')//td" << "甲|乙";
         QTest::newRow("bad expression") << "first" << "//li[" << "<absent>";
@@ -215,6 +219,23 @@ private Q_SLOTS:
         QCOMPARE(parser->body().allContents(), bodyText);
     }
 
+    void readingByEncodingValue()
+    {
+        const QString page = QStringLiteral("<html><body>墨岚 第一楼</body></html>");
+        const auto gbkPage = HTMLParser::initWithDataEncodingError(
+            gbk(page), VLCharsetConvert::NSEncodingFromCF(VLCharsetConvert::kCFStringEncodingGBK_95));
+        QCOMPARE(gbkPage->body().allContents(), QStringLiteral("墨岚 第一楼"));
+        const auto big5Page = HTMLParser::initWithDataEncodingError(
+            IcuTextCodec::encode(QStringLiteral("<html><body>臺灣</body></html>"), "big5", IcuTextCodec::Mode::Strict),
+            VLCharsetConvert::NSEncodingFromCF(VLCharsetConvert::kCFStringEncodingBig5));
+        QCOMPARE(big5Page->body().allContents(), QStringLiteral("臺灣"));
+        // An unknown value reads as the default, UTF-8.
+        const auto unknown = HTMLParser::initWithDataEncodingError(page.toUtf8(), VLCharsetConvert::kNSStringEncodingInvalid);
+        QCOMPARE(unknown->body().allContents(), QStringLiteral("墨岚 第一楼"));
+        QCOMPARE(HTMLParser::defaultHTMLDecodeNSStringEncoding(),
+                 VLCharsetConvert::NSEncodingFromCF(VLCharsetConvert::kCFStringEncodingISOLatin1));
+    }
+
     void contentsOfHttpUrl()
     {
         SampleForum &forum = TestEnvironment::forum();
@@ -242,6 +263,41 @@ private Q_SLOTS:
         QVERIFY(parser->hasDocument());
         QVERIFY(parser->body());
         QCOMPARE(parser->body().findChildTag(QStringLiteral("td")).allContents(), QStringLiteral("格"));
+    }
+
+    void veryDeepAndVeryFlatPages()
+    {
+        // Read from bytes, searched, serialised, edited and freed without a walk that recurses;
+        // nothing below the 256th level or after it is lost.
+        constexpr int depth = 5000;
+        const QString deep = QStringLiteral("<html><body>") + QStringLiteral("<div>").repeated(depth)
+            + QStringLiteral("<span>底</span>") + QStringLiteral("</div>").repeated(depth)
+            + QStringLiteral("<p>后</p></body></html>");
+        {
+            const auto parser = HTMLParser::initWithGBKData(gbk(deep));
+            const HTMLNode body = parser->body();
+            const HTMLNode bottom = body.findChildTag(QStringLiteral("span"));
+            QVERIFY(bottom);
+            QCOMPARE(body.allContents(), QStringLiteral("底后"));
+            QCOMPARE(body.nodesForXPath(QStringLiteral("//span"))->size(), 1);
+            QVERIFY(body.XMLString().contains(QStringLiteral("<span>底</span>")));
+            QString text;
+            HTMLNode::appendChildContentsToString(text, body);
+            QCOMPARE(text, QStringLiteral("底后"));
+            body.removeChildWithTags(QStringLiteral("div"));
+            QVERIFY(bottom.isNull());
+            QVERIFY(!body.findChildTag(QStringLiteral("div")));
+            QCOMPARE(body.allContents(), QStringLiteral("后"));
+        }
+        constexpr int width = 100000;
+        const QString flat = QStringLiteral("<html><body>") + QStringLiteral("<b>x</b><i>y</i>").repeated(width)
+            + QStringLiteral("</body></html>");
+        const auto parser = HTMLParser::initWithString(flat);
+        const HTMLNode body = parser->body();
+        QCOMPARE(body.children().size(), 2 * width);
+        body.removeChildWithTags(QStringLiteral("b"));
+        QCOMPARE(body.children().size(), width);
+        QCOMPARE(body.allContents(), QStringLiteral("y").repeated(width));
     }
 
     void missingBytes()

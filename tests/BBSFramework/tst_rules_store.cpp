@@ -34,6 +34,15 @@ QByteArray ruleFile(const QVariant &version, bool withContent = true)
     return PropertyList::toXml(rules);
 }
 
+// A rule file of a newer version that lacks one of its required keys.
+QByteArray ruleFileWithout(const QString &key)
+{
+    QVariantMap rules = PropertyList::read(ruleFile(9)).toMap();
+    if (rules.size() != 3 || !rules.remove(key))
+        qFatal("the rule file fixture is not what it should be");
+    return PropertyList::toXml(rules);
+}
+
 QString workingCopy()
 {
     return AppPaths::documentsFile(QStringLiteral("config/shell.plist"));
@@ -195,6 +204,10 @@ private Q_SLOTS:
         QTest::newRow("same version: not written, date stored") << ruleFile(5) << 200 << qint64(5) << true << "";
         QTest::newRow("older version changes nothing") << ruleFile(2) << 200 << qint64(5) << true << "";
         QTest::newRow("missing content is ignored") << ruleFile(9, false) << 200 << qint64(5) << false << "";
+        QTest::newRow("missing topic is ignored") << ruleFileWithout(QStringLiteral("topic")) << 200 << qint64(5)
+                                                  << false << "";
+        QTest::newRow("missing version is ignored") << ruleFileWithout(QStringLiteral("version")) << 200 << qint64(5)
+                                                    << false << "";
         QTest::newRow("no property list") << QByteArray("<html>maintenance</html>") << 200 << qint64(5) << false
                                           << "Get id(com.velmora.molan) failed!";
         QTest::newRow("a list instead of a dictionary")
@@ -235,6 +248,22 @@ private Q_SLOTS:
             refresh(*center);
             QCOMPARE(requestCount(), 2);
         }
+    }
+
+    void failedWriteKeepsTheRules()
+    {
+        const auto center = launch();
+        QCOMPARE(center->currentVersion(), 5);
+        // The working copy cannot be replaced: a folder stands in its place.
+        QVERIFY(QFile::remove(workingCopy()));
+        QVERIFY(QDir().mkpath(workingCopy()));
+        UserDefaults::standard().removeObjectForKey(kCheckDateKey);
+        m_answer = ruleFile(9);
+        refresh(*center);
+        QCOMPARE(requestCount(), 2);
+        QCOMPARE(center->currentVersion(), 5);
+        QCOMPARE(center->nodeForPath(QStringLiteral("/topic/hot/name"))->value(), QStringLiteral("热帖v5"));
+        QVERIFY(QDir(workingCopy()).removeRecursively());
     }
 };
 

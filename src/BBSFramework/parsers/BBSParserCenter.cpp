@@ -187,7 +187,7 @@ void BBSParserCenter::backgroundUpdateConfig()
     UserDefaults &defaults = UserDefaults::standard();
     const QVariant stored = defaults.objectForKey(kCheckDateKey);
     if (stored.isValid()) {
-        if (stored.typeId() == QMetaType::QDateTime) {
+        if (stored.typeId() == QMetaType::QDateTime && stored.toDateTime().isValid()) {
             // A date in the future (a clock set back, a hostile value) counts as due.
             const qint64 age = stored.toDateTime().secsTo(QDateTime::currentDateTimeUtc());
             if (age >= 0 && age < UpdateInterval) {

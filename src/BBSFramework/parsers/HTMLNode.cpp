@@ -155,13 +155,16 @@ void ignoreXPathError(void *, xmlErrorPtr)
 // Runs an XPath query with `node` as both the root of the document and the context node. For a
 // node that is not a document, a scratch document stands in as the root for the time of the
 // query: the node's children are hung under it, so "/x" and "//x" stay inside the node, and are
-// given back to the node afterwards.
+// given back to the node afterwards. The node's link to its next sibling is cut meanwhile, so
+// the query cannot run on into the siblings that follow it.
 std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &xpath)
 {
     if (!node || node->type == XML_NAMESPACE_DECL)
         return std::nullopt;
     xmlDocPtr scratch = nullptr;
     xmlDocPtr root = nullptr;
+    // Only a real child list is lent out (an entity reference's children belong to the entity).
+    const bool lendsChildren = HTMLTree::hasChildList(node);
     if (HTMLTree::isDocument(node)) {
         root = reinterpret_cast<xmlDocPtr>(node);
     } else {
@@ -170,7 +173,7 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
             qWarning().noquote() << "Unable to create XPath context.";
             return std::nullopt;
         }
-        if (node->type != XML_ATTRIBUTE_NODE) {
+        if (lendsChildren) {
             scratch->children = node->children;
             scratch->last = node->last;
             for (xmlNodePtr child = node->children; child; child = child->next)
@@ -178,10 +181,13 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
         }
         root = scratch;
     }
+    xmlNodePtr const next = node->next;
+    node->next = nullptr;
     auto giveBack = [&] {
+        node->next = next;
         if (!scratch)
             return;
-        if (node->type != XML_ATTRIBUTE_NODE) {
+        if (lendsChildren) {
             for (xmlNodePtr child = node->children; child; child = child->next)
                 child->parent = node;
         }

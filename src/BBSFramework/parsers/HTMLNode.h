@@ -162,8 +162,9 @@ public:
     // --- XPath ------------------------------------------------------------------------------
     // Evaluated with the node as the root of the document and as the context node: "/x" selects
     // children, "//x" descendants (never the node itself), "x" and "./x" children, "@a" the
-    // node's attribute. On the document handle the query covers the whole page. Absent when
-    // the expression cannot be evaluated or selects no nodes; evaluation has an operation limit.
+    // node's attribute; the siblings after the node are out of reach. On the document handle the
+    // query covers the whole page. Absent when the expression cannot be evaluated or answers no
+    // node set (a number, say); evaluation has an operation limit.
     HTMLNode nodeForXPath(const QString &xpath) const;
     std::optional<QList<HTMLNode>> nodesForXPath(const QString &xpath) const;
 
@@ -172,6 +173,9 @@ public:
     static HTMLNode initWithName(const QString &name);
     static HTMLNode initWithNameStringValue(const QString &name, const QString &text);
     static HTMLNode htmlNodeWithName(const QString &name);
+    // A handle that holds a node already there (found in a page, say): taken out of its tree
+    // later, the node lives on with its handles instead of being freed.
+    static HTMLNode initWithPrivateXMLNode(const HTMLNode &node);
     static QString lastError() { return QString(); }
 
     // Replaces the children by one text node with `text` taken literally (markup characters in
@@ -190,7 +194,11 @@ public:
     void setAttributeNamed(const QString &name, const QString &value) const;
 
     // --- Removing -----------------------------------------------------------------------------
+    // Removes a child (or an attribute) of this node; nothing when it is not one.
     void removeHTMLChild(const HTMLNode &child) const;
+    void removeChild(const HTMLNode &child) const { removeHTMLChild(child); }
+    // Removes one of this element's attributes, given by a handle on it (from "@name", say).
+    void removeAttribute(const HTMLNode &attribute) const;
     void removeAllAttribute() const;
     void removeAttributeForName(const QString &name) const;
     void removeChildAtIndex(int index) const;

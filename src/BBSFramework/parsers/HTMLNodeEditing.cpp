@@ -97,6 +97,15 @@ HTMLNode HTMLNode::htmlNodeWithName(const QString &name)
     return initWithName(name);
 }
 
+HTMLNode HTMLNode::initWithPrivateXMLNode(const HTMLNode &node)
+{
+    xmlNodePtr held = node.xml();
+    // Only tree nodes are held: a document or attribute goes with its owner.
+    if (!isPlaceable(held))
+        return HTMLNode();
+    return HTMLNode(HTMLNodeRef::claim(held, node.m_ref->core()));
+}
+
 void HTMLNode::setStringValue(const QString &text) const
 {
     xmlNodePtr node = xml();
@@ -231,6 +240,15 @@ void HTMLNode::removeHTMLChild(const HTMLNode &child) const
     if (!parent || !node || node->parent != parent)
         return;
     HTMLTree::removeFromParent(node);
+}
+
+void HTMLNode::removeAttribute(const HTMLNode &attribute) const
+{
+    xmlNodePtr node = xml();
+    xmlNodePtr attr = attribute.xml();
+    if (!node || !attr || attr->type != XML_ATTRIBUTE_NODE || attr->parent != node)
+        return;
+    HTMLTree::removeAttribute(reinterpret_cast<xmlAttrPtr>(attr));
 }
 
 void HTMLNode::removeAllAttribute() const

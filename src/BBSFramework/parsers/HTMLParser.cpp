@@ -16,8 +16,10 @@
 
 namespace {
 
-// Recover, no error reports, no warnings.
-constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+// Recover, no error reports, no warnings; and no depth limit: past 256 levels of nesting (unclosed
+// tags pile up on broken pages) libxml2 would otherwise stop reading and lose the rest of the
+// page. Nothing we run over a tree recurses, so depth costs no stack.
+constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | XML_PARSE_HUGE;
 
 // Every GBK-family name reads through GB 18030, the superset.
 bool isGbkFamily(const QString &name)
@@ -106,11 +108,10 @@ std::shared_ptr<HTMLParser> HTMLParser::initWithDataEnNameError(const QByteArray
 }
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithDataEncodingError(const QByteArray &data,
-                                                                  QStringConverter::Encoding encoding,
+                                                                  VLCharsetConvert::NSStringEncoding encoding,
                                                                   Error *error)
 {
-    const char *name = QStringConverter::nameForEncoding(encoding);
-    return initWithDataEnNameError(data, name ? QString::fromLatin1(name) : QString(), error);
+    return initWithDataEnNameError(data, VLCharsetConvert::VLNSEncodeNameFrom(encoding), error);
 }
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithString(const QString &text, Error *error)
@@ -197,9 +198,9 @@ QString HTMLParser::defaultEnc()
     return QStringLiteral("UTF-8");
 }
 
-QStringConverter::Encoding HTMLParser::defaultHTMLDecodeNSStringEncoding()
+VLCharsetConvert::NSStringEncoding HTMLParser::defaultHTMLDecodeNSStringEncoding()
 {
-    return QStringConverter::Latin1;
+    return VLCharsetConvert::defaultHTMLDecodeNSStringEncoding();
 }
 
 QString HTMLParser::IANANameFromScanHTMLData(const QByteArray &data)

@@ -2,11 +2,11 @@
 
 #include "Error.h"
 #include "HTMLNode.h"
+#include "VLCharsetConvert.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringConverter>
 #include <QUrl>
 
 #include <memory>
@@ -27,8 +27,9 @@ public:
                                                                    Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithDataEnNameError(const QByteArray &data, const QString &encoding,
                                                                Error *error = nullptr);
+    // The encoding as a string-encoding value (VLCharsetConvert), read under its IANA name.
     static std::shared_ptr<HTMLParser> initWithDataEncodingError(const QByteArray &data,
-                                                                 QStringConverter::Encoding encoding,
+                                                                 VLCharsetConvert::NSStringEncoding encoding,
                                                                  Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithString(const QString &text, Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithUtf8Data(const QByteArray &data, Error *error = nullptr);
@@ -55,7 +56,7 @@ public:
     // "UTF-8": the encoding used when none is named.
     static QString defaultEnc();
     // The encoding in which bytes are scanned for a declared charset.
-    static QStringConverter::Encoding defaultHTMLDecodeNSStringEncoding();
+    static VLCharsetConvert::NSStringEncoding defaultHTMLDecodeNSStringEncoding();
     // The charset the bytes declare (meta tag, else XML declaration), or null.
     static QString IANANameFromScanHTMLData(const QByteArray &data);
 
