@@ -1,6 +1,7 @@
 #include "NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QThread>
 
 NotificationCenter &NotificationCenter::defaultCenter()
@@ -13,6 +14,7 @@ int NotificationCenter::addObserver(QObject *observer, const QString &name, Call
 {
     if (!observer || !callback)
         return 0;
+    QMutexLocker lock(&m_mutex);
     const int token = m_nextToken++;
     m_entries.append({token, observer, name, sender, std::move(callback)});
     if (!m_watched.contains(observer)) {
@@ -25,6 +27,7 @@ int NotificationCenter::addObserver(QObject *observer, const QString &name, Call
 
 void NotificationCenter::forgetObserver(QObject *observer)
 {
+    QMutexLocker lock(&m_mutex);
     m_entries.removeIf([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
     m_watched.remove(observer);
 }
@@ -33,6 +36,7 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 {
     if (!observer)
         return;
+    QMutexLocker lock(&m_mutex);
     m_entries.removeIf([&](const Entry &e) {
         return e.observer == observer && (name.isEmpty() || e.name == name);
     });
@@ -46,6 +50,7 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 
 void NotificationCenter::removeObserver(int token)
 {
+    QMutexLocker lock(&m_mutex);
     m_entries.removeIf([token](const Entry &e) { return e.token == token; });
 }
 
@@ -54,17 +59,25 @@ void NotificationCenter::postNotification(const QString &name, const QVariant &o
 {
     const Notification notification{name, object, userInfo, sender};
     // Snapshot the tokens first: an observer may add or remove registrations while it is called.
+    // Each callback is looked up again just before its call (a registration removed meanwhile is
+    // not called) and runs without the lock.
     QList<int> tokens;
-    for (const Entry &e : std::as_const(m_entries)) {
-        if ((e.name.isEmpty() || e.name == name) && (!e.sender || e.sender == sender))
-            tokens.append(e.token);
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Entry &e : std::as_const(m_entries)) {
+            if ((e.name.isEmpty() || e.name == name) && (!e.sender || e.sender == sender))
+                tokens.append(e.token);
+        }
     }
     for (int token : tokens) {
         Callback callback;
-        for (const Entry &e : std::as_const(m_entries)) {
-            if (e.token == token && !e.observer.isNull()) {
-                callback = e.callback;
-                break;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const Entry &e : std::as_const(m_entries)) {
+                if (e.token == token && !e.observer.isNull()) {
+                    callback = e.callback;
+                    break;
+                }
             }
         }
         if (callback)
@@ -87,6 +100,7 @@ void NotificationCenter::postNotificationOnMainThread(const QString &name, const
 
 int NotificationCenter::observerCount(const QString &name) const
 {
+    QMutexLocker lock(&m_mutex);
     return static_cast<int>(std::count_if(m_entries.cbegin(), m_entries.cend(),
                                            [&](const Entry &e) { return e.name == name && !e.observer.isNull(); }));
 }
