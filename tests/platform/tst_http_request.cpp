@@ -191,14 +191,18 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << HttpRequest::DefaultTimeoutSeconds;
         QTest::newRow("negative") << -3.0 << HttpRequest::DefaultTimeoutSeconds;
         QTest::newRow("nan") << std::nan("") << HttpRequest::DefaultTimeoutSeconds;
+        QTest::newRow("beyond a day") << 1.0e7 << HttpRequest::MaximumTimeoutSeconds;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << HttpRequest::DefaultTimeoutSeconds;
     }
     void timeoutIsAlwaysSet()
     {
         QFETCH(double, given);
         QFETCH(double, kept);
-        HttpRequest request;
+        HttpRequest request(httpUrl(QStringLiteral("/ok/timeout")));
         request.setTimeoutSeconds(given);
         QCOMPARE(request.timeoutSeconds(), kept);
+        // Whatever was given, the limits derived from it work (a synchronous run sets one more).
+        QVERIFY(request.startSynchronous());
     }
 
     void headersGoOutAsGiven()
