@@ -407,6 +407,37 @@ private Q_SLOTS:
         QCOMPARE(TestEnvironment::forum().requestsTo(kHost, QStringLiteral("/loop")).size(), 6);
     }
 
+    // A server may send the request anywhere on the web, never into the machine's own files.
+    void redirectsLeaveTheWebNever_data()
+    {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::newRow("file") << QByteArray("file");
+        QTest::newRow("data") << QByteArray("data");
+    }
+    void redirectsLeaveTheWebNever()
+    {
+        QFETCH(QByteArray, scheme);
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's own");
+        }
+        const QByteArray target = scheme == "file" ? QUrl::fromLocalFile(secret).toEncoded()
+                                                   : QByteArray("data:text/plain,the%20user%27s%20own");
+        TestEnvironment::forum().addRoute(kHost, QStringLiteral("/to-local"), [target](const SampleRequest &) {
+            return SampleResponse::redirect(target);
+        });
+        HttpRequest request(httpUrl(QStringLiteral("/to-local")));
+        Outcome outcome;
+        QVERIFY(runAsync(request, outcome));
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(request.error().domain, HttpError::domain());
+        QVERIFY(!request.responseData().contains("the user"));
+        QVERIFY(!request.responseDataOrDownloadedFile().contains("the user"));
+    }
+
     void cancelReportsAFailureAndClearingSaysNothing()
     {
         TestEnvironment::forum().setFault(kHost, QStringLiteral("/ok/hang"), SampleForum::Fault::Stall);
