@@ -25,10 +25,21 @@ int NotificationCenter::addObserver(QObject *observer, const QString &name, Call
     return token;
 }
 
+QList<NotificationCenter::Entry> NotificationCenter::takeEntries(const std::function<bool(const Entry &)> &matches)
+{
+    QList<Entry> taken;
+    QList<Entry> kept;
+    for (Entry &e : m_entries)
+        (matches(e) ? taken : kept).append(std::move(e));
+    m_entries = std::move(kept);
+    return taken;
+}
+
 void NotificationCenter::forgetObserver(QObject *observer)
 {
+    QList<Entry> gone;  // let go after the lock (declared first, so destroyed last)
     QMutexLocker lock(&m_mutex);
-    m_entries.removeIf([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
+    gone = takeEntries([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
     m_watched.remove(observer);
 }
 
@@ -36,10 +47,9 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 {
     if (!observer)
         return;
+    QList<Entry> gone;
     QMutexLocker lock(&m_mutex);
-    m_entries.removeIf([&](const Entry &e) {
-        return e.observer == observer && (name.isEmpty() || e.name == name);
-    });
+    gone = takeEntries([&](const Entry &e) { return e.observer == observer && (name.isEmpty() || e.name == name); });
     const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(),
                                             [observer](const Entry &e) { return e.observer == observer; });
     if (!stillObserving) {
@@ -50,8 +60,9 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 
 void NotificationCenter::removeObserver(int token)
 {
+    QList<Entry> gone;
     QMutexLocker lock(&m_mutex);
-    m_entries.removeIf([token](const Entry &e) { return e.token == token; });
+    gone = takeEntries([token](const Entry &e) { return e.token == token; });
 }
 
 void NotificationCenter::postNotification(const QString &name, const QVariant &object,

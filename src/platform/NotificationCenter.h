@@ -55,6 +55,9 @@ private:
         Callback callback;
     };
     void forgetObserver(QObject *observer);
+    // Takes the matching registrations out (with the lock held); the caller lets them go after
+    // unlocking, since a callback may own an object whose end comes back here.
+    QList<Entry> takeEntries(const std::function<bool(const Entry &)> &matches);
 
     mutable QMutex m_mutex;  // guards the three below
     QList<Entry> m_entries;

@@ -84,6 +84,21 @@ private Q_SLOTS:
         center.removeObserver(&a);
     }
 
+    // A callback may own an object that observes too; dropping the callback ends that object,
+    // whose registrations then go as well (without waiting on the centre's own lock).
+    void droppedCallbackMayEndAnotherObserver()
+    {
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        QObject holder;
+        auto owned = std::make_shared<QObject>();
+        center.addObserver(owned.get(), QStringLiteral("Owned"), [](const Notification &) {});
+        center.addObserver(&holder, QStringLiteral("Holder"), [owned](const Notification &) {});
+        owned.reset();
+        center.removeObserver(&holder);
+        QCOMPARE(center.observerCount(QStringLiteral("Owned")), 0);
+        QCOMPARE(center.observerCount(QStringLiteral("Holder")), 0);
+    }
+
     void senderFilter()
     {
         NotificationCenter &center = NotificationCenter::defaultCenter();
