@@ -1,5 +1,6 @@
 #include "BTSemaphore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -43,8 +44,9 @@ int BTSemaphore::trywait()
         return TimedOut;
     timespec deadline{};
     clock_gettime(CLOCK_REALTIME, &deadline);
+    // Whole seconds only; a limit beyond any real wait (or not a number) is bounded, not overflowed.
     const double whole = std::floor(m_mSeconds);
-    deadline.tv_sec += time_t(whole > 0 ? whole : 0);
+    deadline.tv_sec += whole > 0 ? time_t(std::min(whole, 1.0e9)) : 0;
     deadline.tv_nsec += 1000;
     if (deadline.tv_nsec >= 1000000000L) {
         deadline.tv_sec += 1;

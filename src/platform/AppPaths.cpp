@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +29,41 @@ QString genericDir(QStandardPaths::StandardLocation location, const QString &fal
 {
     const QString base = QStandardPaths::writableLocation(location);
     return (base.isEmpty() ? fallback : base) + QStringLiteral("/molan");
+}
+
+// Makes the folder when missing and answers whether it is a real folder (no link) of this user
+// that no one else can enter. The shared temporary folder is open to every user: anyone could
+// have made the folder first, or put a link in its place, to read what the app keeps there.
+bool isPrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
+}
+
+QString privateTemporaryDir()
+{
+    static QMutex mutex;
+    static QString chosen;
+    QMutexLocker lock(&mutex);
+    const QString usual = QDir::tempPath() + QStringLiteral("/molan-%1").arg(::getuid());
+    if (chosen.isEmpty())
+        chosen = usual;
+    if (isPrivateFolder(chosen))
+        return chosen;
+    // Taken by someone else: a fresh folder of our own for the rest of the run.
+    QByteArray fresh = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(fresh.data())) {
+        chosen = QFile::decodeName(fresh);
+        return chosen;
+    }
+    chosen = ensured(genericDir(QStandardPaths::GenericCacheLocation, QDir::homePath() + QStringLiteral("/.cache"))
+                     + QStringLiteral("/tmp"));
+    return chosen;
 }
 
 } // namespace
@@ -47,7 +87,7 @@ QString cachesDir()
 
 QString temporaryDir()
 {
-    return ensured(QDir::tempPath() + QStringLiteral("/molan-%1").arg(::getuid()));
+    return privateTemporaryDir();
 }
 
 QString resourcesDir()

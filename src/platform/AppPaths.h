@@ -9,6 +9,8 @@ namespace AppPaths {
 
 QString documentsDir();
 QString cachesDir();
+// Private to this user (mode 0700); when the usual place in the system's temporary folder is
+// not, a fresh one of its own is used for the rest of the run.
 QString temporaryDir();
 // The shipped resources: $MOLAN_RESOURCES_DIR, else <exe>/../share/molan/resources when installed,
 // else the source tree's resources/ (build tree and tests).

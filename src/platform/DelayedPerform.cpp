@@ -1,6 +1,8 @@
 #include "DelayedPerform.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -12,6 +14,17 @@ QTimer *pendingTimer(const QObject *owner, const QString &key)
 {
     return owner ? owner->findChild<QTimer *>(QLatin1String(kPrefix) + key, Qt::FindDirectChildrenOnly) : nullptr;
 }
+
+// The owner's timers can only be made, started and stopped on its thread; a call from elsewhere
+// is queued to the owner (and dropped with it when the owner goes first).
+template<typename Call>
+bool handedToOwnerThread(QObject *owner, Call call)
+{
+    if (QThread::currentThread() == owner->thread())
+        return false;
+    QMetaObject::invokeMethod(owner, std::move(call), Qt::QueuedConnection);
+    return true;
+}
 } // namespace
 
 namespace DelayedPerform {
@@ -19,6 +32,10 @@ namespace DelayedPerform {
 void perform(QObject *owner, const QString &key, int delayMs, std::function<void()> function)
 {
     if (!owner || !function)
+        return;
+    if (handedToOwnerThread(owner, [owner, key, delayMs, function]() mutable {
+            perform(owner, key, delayMs, std::move(function));
+        }))
         return;
     cancel(owner, key);
     auto *timer = new QTimer(owner);
@@ -34,6 +51,8 @@ void perform(QObject *owner, const QString &key, int delayMs, std::function<void
 
 void cancel(QObject *owner, const QString &key)
 {
+    if (!owner || handedToOwnerThread(owner, [owner, key] { cancel(owner, key); }))
+        return;
     while (QTimer *timer = pendingTimer(owner, key)) {
         timer->stop();
         timer->setObjectName(QString());
@@ -43,7 +62,7 @@ void cancel(QObject *owner, const QString &key)
 
 void cancelAll(QObject *owner)
 {
-    if (!owner)
+    if (!owner || handedToOwnerThread(owner, [owner] { cancelAll(owner); }))
         return;
     const auto timers = owner->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
     for (QTimer *timer : timers) {

@@ -113,7 +113,8 @@ QByteArray HttpRequest::requestHeader(const QByteArray &name) const
 
 void HttpRequest::setTimeoutSeconds(double seconds)
 {
-    m_timeoutSeconds = (std::isfinite(seconds) && seconds > 0) ? seconds : DefaultTimeoutSeconds;
+    m_timeoutSeconds = (std::isfinite(seconds) && seconds > 0) ? std::min(seconds, MaximumTimeoutSeconds)
+                                                                : DefaultTimeoutSeconds;
 }
 
 void HttpRequest::addPostValue(const QString &key, const QString &value)

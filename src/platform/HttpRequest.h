@@ -32,6 +32,8 @@ class HttpRequest : public QObject {
     Q_OBJECT
 public:
     static constexpr double DefaultTimeoutSeconds = 10.0;
+    // Longer time-outs are cut to this (the limits derived from a time-out must stay countable).
+    static constexpr double MaximumTimeoutSeconds = 86400.0;
 
     explicit HttpRequest(const QUrl &url = QUrl(), QObject *parent = nullptr);
     ~HttpRequest() override;
@@ -53,7 +55,8 @@ public:
     QByteArray requestHeader(const QByteArray &name) const;
     HttpHeaderList requestHeaders() const { return m_headers; }
 
-    // Seconds; zero, negative or not a number fall back to the default.
+    // Seconds; zero, negative, infinite or not a number fall back to the default; more than a day
+    // is a day.
     void setTimeoutSeconds(double seconds);
     double timeoutSeconds() const { return m_timeoutSeconds; }
 

@@ -1,6 +1,7 @@
 #include "NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QThread>
 
 NotificationCenter &NotificationCenter::defaultCenter()
@@ -13,6 +14,7 @@ int NotificationCenter::addObserver(QObject *observer, const QString &name, Call
 {
     if (!observer || !callback)
         return 0;
+    QMutexLocker lock(&m_mutex);
     const int token = m_nextToken++;
     m_entries.append({token, observer, name, sender, std::move(callback)});
     if (!m_watched.contains(observer)) {
@@ -23,9 +25,21 @@ int NotificationCenter::addObserver(QObject *observer, const QString &name, Call
     return token;
 }
 
+QList<NotificationCenter::Entry> NotificationCenter::takeEntries(const std::function<bool(const Entry &)> &matches)
+{
+    QList<Entry> taken;
+    QList<Entry> kept;
+    for (Entry &e : m_entries)
+        (matches(e) ? taken : kept).append(std::move(e));
+    m_entries = std::move(kept);
+    return taken;
+}
+
 void NotificationCenter::forgetObserver(QObject *observer)
 {
-    m_entries.removeIf([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
+    QList<Entry> gone;  // let go after the lock (declared first, so destroyed last)
+    QMutexLocker lock(&m_mutex);
+    gone = takeEntries([observer](const Entry &e) { return e.observer.isNull() || e.observer == observer; });
     m_watched.remove(observer);
 }
 
@@ -33,9 +47,9 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 {
     if (!observer)
         return;
-    m_entries.removeIf([&](const Entry &e) {
-        return e.observer == observer && (name.isEmpty() || e.name == name);
-    });
+    QList<Entry> gone;
+    QMutexLocker lock(&m_mutex);
+    gone = takeEntries([&](const Entry &e) { return e.observer == observer && (name.isEmpty() || e.name == name); });
     const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(),
                                             [observer](const Entry &e) { return e.observer == observer; });
     if (!stillObserving) {
@@ -46,7 +60,9 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
 
 void NotificationCenter::removeObserver(int token)
 {
-    m_entries.removeIf([token](const Entry &e) { return e.token == token; });
+    QList<Entry> gone;
+    QMutexLocker lock(&m_mutex);
+    gone = takeEntries([token](const Entry &e) { return e.token == token; });
 }
 
 void NotificationCenter::postNotification(const QString &name, const QVariant &object,
@@ -54,17 +70,25 @@ void NotificationCenter::postNotification(const QString &name, const QVariant &o
 {
     const Notification notification{name, object, userInfo, sender};
     // Snapshot the tokens first: an observer may add or remove registrations while it is called.
+    // Each callback is looked up again just before its call (a registration removed meanwhile is
+    // not called) and runs without the lock.
     QList<int> tokens;
-    for (const Entry &e : std::as_const(m_entries)) {
-        if ((e.name.isEmpty() || e.name == name) && (!e.sender || e.sender == sender))
-            tokens.append(e.token);
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Entry &e : std::as_const(m_entries)) {
+            if ((e.name.isEmpty() || e.name == name) && (!e.sender || e.sender == sender))
+                tokens.append(e.token);
+        }
     }
     for (int token : tokens) {
         Callback callback;
-        for (const Entry &e : std::as_const(m_entries)) {
-            if (e.token == token && !e.observer.isNull()) {
-                callback = e.callback;
-                break;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const Entry &e : std::as_const(m_entries)) {
+                if (e.token == token && !e.observer.isNull()) {
+                    callback = e.callback;
+                    break;
+                }
             }
         }
         if (callback)
@@ -87,6 +111,7 @@ void NotificationCenter::postNotificationOnMainThread(const QString &name, const
 
 int NotificationCenter::observerCount(const QString &name) const
 {
+    QMutexLocker lock(&m_mutex);
     return static_cast<int>(std::count_if(m_entries.cbegin(), m_entries.cend(),
                                            [&](const Entry &e) { return e.name == name && !e.observer.isNull(); }));
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,8 @@ struct Notification {
 // The app's notification centre: observers register for a name (optionally for one sender);
 // a post reaches them synchronously on the posting thread, in the order they registered. An
 // observer is a QObject and goes away with it; its registrations end when it is destroyed.
+// Safe from any thread: the registrations are locked, and no lock is held while an observer runs
+// (so observers may post, add and remove registrations themselves).
 class NotificationCenter {
 public:
     using Callback = std::function<void(const Notification &)>;
@@ -52,7 +55,11 @@ private:
         Callback callback;
     };
     void forgetObserver(QObject *observer);
+    // Takes the matching registrations out (with the lock held); the caller lets them go after
+    // unlocking, since a callback may own an object whose end comes back here.
+    QList<Entry> takeEntries(const std::function<bool(const Entry &)> &matches);
 
+    mutable QMutex m_mutex;  // guards the three below
     QList<Entry> m_entries;
     QHash<QObject *, QMetaObject::Connection> m_watched;
     int m_nextToken = 1;

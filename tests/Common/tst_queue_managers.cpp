@@ -220,20 +220,46 @@ private Q_SLOTS:
         fresh->setMDelegate(nullptr);
     }
 
+    // The weather module clears the shared queue when it stops, which may happen from inside one
+    // of the queue's own callbacks, with other requests still outstanding.
+    void delegateMayClearTheSharedQueueInItsCallback_data()
+    {
+        QTest::addColumn<bool>("atFirstResult");
+        QTest::newRow("at the first result") << true;
+        QTest::newRow("at the batch end") << false;
+    }
     void delegateMayClearTheSharedQueueInItsCallback()
     {
+        QFETCH(bool, atFirstResult);
         struct Clearing : WeatherStore {
+            bool atFirstResult = false;
+            void WOptionResult(const std::shared_ptr<ZASIQueueOption> &option, const QByteArray &result,
+                               const Error &error) override
+            {
+                WeatherStore::WOptionResult(option, result, error);
+                if (atFirstResult && finished.size() + failed.size() == 1)
+                    ZWQueueManager::ExistClear();
+            }
             void AllWOptionFinish() override
             {
                 WeatherStore::AllWOptionFinish();
                 ZWQueueManager::ExistClear();
             }
         } store;
+        store.atFirstResult = atFirstResult;
         ZWQueueManager::defaultCenter()->setMDelegate(&store);
-        ZWQueueOption::Option(std::make_shared<ItemSource>(1), 1)->addToQueue();
-        QVERIFY(RunLoopWait::waitUntil([&] { return store.batches == 1; }, 5000));
-        RunLoopWait::spin(50);
+        // The first answers at once, the others only much later.
+        TestEnvironment::forum().setFault(kHost, QStringLiteral("/ok/city2/type1"), SampleForum::Fault::Stall);
+        TestEnvironment::forum().setFault(kHost, QStringLiteral("/ok/city3/type1"), SampleForum::Fault::Stall);
+        for (int city = 1; city <= (atFirstResult ? 3 : 1); ++city)
+            ZWQueueOption::Option(std::make_shared<ItemSource>(city), 1)->addToQueue();
+        QVERIFY(RunLoopWait::waitUntil([&] { return store.finished.size() + store.failed.size() > 0; }, 5000));
+        RunLoopWait::spin(100);
+        // Clearing went quietly: one result, the batch end only when it was the last one.
+        QCOMPARE(store.finished.size() + store.failed.size(), 1);
+        QCOMPARE(store.batches, atFirstResult ? 0 : 1);
         QVERIFY(ZWQueueManager::defaultCenter()->mDelegate() == nullptr);
+        QCOMPARE(ZWQueueManager::defaultCenter()->operationCount(), 0u);
     }
 
     void pictureQueue()

@@ -8,6 +8,8 @@
 #include "NetworkStatusSource.h"
 #include "VLNetWorkMode.h"
 
+#include <QNetworkInformation>
+
 namespace {
 
 class FakeSource : public NetworkStatusSource {
@@ -133,6 +135,23 @@ private Q_SLOTS:
         mode->unSetUpLocalReachableIP();
         QVERIFY(!mode->mLocalIPReach());
         m_source.now = NetworkStatusSource::ReachableViaWiFi;
+    }
+
+    // Without a source of the tests' own: the system's, which never reports the cellular network on
+    // a desktop and counts the machine on line when no backend can tell.
+    void systemSourceOnADesktop()
+    {
+        NetworkStatusSource::setCurrent(nullptr);
+        NetworkStatusSource *system = NetworkStatusSource::current();
+        QVERIFY(system != &m_source);
+        const NetworkStatusSource::Status status = system->status();
+        NetworkStatusSource::setCurrent(&m_source);
+        QVERIFY(status != NetworkStatusSource::ReachableViaWWAN);
+        const QNetworkInformation *info = QNetworkInformation::instance();
+        const bool offLine = info
+            && (info->reachability() == QNetworkInformation::Reachability::Disconnected
+                || info->reachability() == QNetworkInformation::Reachability::Local);
+        QCOMPARE(status, offLine ? NetworkStatusSource::NotReachable : NetworkStatusSource::ReachableViaWiFi);
     }
 
     void monitorsIgnoreOtherNotifications()

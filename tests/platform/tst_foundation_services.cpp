@@ -13,13 +13,22 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Set in a child that runs from a copy laid out as an installed program: the resources folder it
 // must find.
 const char kInstalledResourcesVariable[] = "MOLAN_TEST_INSTALLED_RESOURCES";
+// Set in a child whose temporary folder already holds a "molan-<uid>" that is not the user's own:
+// the folder the app must not use.
+const char kTakenTemporaryVariable[] = "MOLAN_TEST_TAKEN_TEMPORARY";
 
 } // namespace
 
@@ -75,6 +84,21 @@ private Q_SLOTS:
         center.removeObserver(&a);
     }
 
+    // A callback may own an object that observes too; dropping the callback ends that object,
+    // whose registrations then go as well (without waiting on the centre's own lock).
+    void droppedCallbackMayEndAnotherObserver()
+    {
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        QObject holder;
+        auto owned = std::make_shared<QObject>();
+        center.addObserver(owned.get(), QStringLiteral("Owned"), [](const Notification &) {});
+        center.addObserver(&holder, QStringLiteral("Holder"), [owned](const Notification &) {});
+        owned.reset();
+        center.removeObserver(&holder);
+        QCOMPARE(center.observerCount(QStringLiteral("Owned")), 0);
+        QCOMPARE(center.observerCount(QStringLiteral("Holder")), 0);
+    }
+
     void senderFilter()
     {
         NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -87,6 +111,56 @@ private Q_SLOTS:
         center.postNotification(QStringLiteral("S"), {}, {}, &senderA);
         QCOMPARE(mine, 1);
         QCOMPARE(any, 2);
+    }
+
+    // Posts from several threads while the main thread keeps adding and dropping observers: every
+    // post reaches the steady observer once, on the thread that posted it.
+    void notificationsPostedFromOtherThreads()
+    {
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        QObject steady;
+        std::atomic<int> delivered{0};
+        std::atomic<bool> wrongThread{false};
+        center.addObserver(&steady, QStringLiteral("Threaded"), [&](const Notification &n) {
+            if (n.userInfo.value(QStringLiteral("thread")).value<quintptr>() != quintptr(QThread::currentThreadId()))
+                wrongThread = true;
+            ++delivered;
+        });
+        constexpr int threads = 4;
+        constexpr int posts = 2000;
+        QList<QThread *> posters;
+        for (int t = 0; t < threads; ++t) {
+            posters.append(QThread::create([&center] {
+                for (int i = 0; i < posts; ++i) {
+                    center.postNotification(QStringLiteral("Threaded"), QVariant(),
+                                            {{QStringLiteral("thread"), QVariant::fromValue(quintptr(QThread::currentThreadId()))}});
+                }
+            }));
+            posters.last()->start();
+        }
+        const auto running = [&] {
+            return std::any_of(posters.begin(), posters.end(), [](QThread *t) { return !t->isFinished(); });
+        };
+        while (running()) {
+            auto *passing = new QObject;
+            // Enough registrations that the list grows past its room while the posters read it.
+            const int count = 1 + QRandomGenerator::global()->bounded(64);
+            for (int i = 0; i < count; ++i) {
+                const QString name = i % 2 ? QStringLiteral("Threaded") : QStringLiteral("Other %1").arg(i);
+                center.addObserver(passing, name, [name](const Notification &) { Q_UNUSED(name); });
+            }
+            if (QRandomGenerator::global()->bounded(2))
+                center.removeObserver(passing, QStringLiteral("Threaded"));
+            delete passing;
+        }
+        for (QThread *t : posters) {
+            t->wait();
+            delete t;
+        }
+        QCOMPARE(delivered.load(), threads * posts);
+        QVERIFY(!wrongThread);
+        QCOMPARE(center.observerCount(QStringLiteral("Threaded")), 1);
+        center.removeObserver(&steady);
     }
 
     void burstOfReschedulesRunsOnce()
@@ -118,6 +192,32 @@ private Q_SLOTS:
         DelayedPerform::cancelAll(&other);
         QTest::qWait(150);
         QCOMPARE(runs, 0);
+    }
+
+    // A burst scheduled from another thread for an owner of the main thread runs once, there; a
+    // cancel from that thread reaches the pending perform too.
+    void performsAskedForFromAnotherThread()
+    {
+        QObject owner;
+        int runs = 0;
+        Qt::HANDLE ranOn = nullptr;
+        QThread *worker = QThread::create([&] {
+            for (int i = 0; i < 5; ++i) {
+                DelayedPerform::perform(&owner, QStringLiteral("save"), 30, [&] {
+                    ++runs;
+                    ranOn = QThread::currentThreadId();
+                });
+            }
+            DelayedPerform::perform(&owner, QStringLiteral("dropped"), 30, [&] { runs += 100; });
+            DelayedPerform::cancel(&owner, QStringLiteral("dropped"));
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
+        QTest::qWait(100);
+        QCOMPARE(runs, 1);
+        QCOMPARE(ranOn, QThread::currentThreadId());
     }
 
     void runLoopWaitReportsItsLimit()
@@ -183,6 +283,71 @@ private Q_SLOTS:
         const QFileInfo sites(AppPaths::resourceFile(QStringLiteral("sites.plist")));
         QCOMPARE(sites.fileName(), QStringLiteral("sites.plist"));
         QCOMPARE(QDir(sites.absolutePath()).canonicalPath(), expected);
+    }
+
+    // The usual temporary folder ("molan-<uid>" in the system's temporary folder) is open to anyone
+    // to make first. A link there, or a folder of another user, is never used; a folder of the user's
+    // own that others can enter is closed first.
+    void temporaryFolderTakenBySomeoneElse_data()
+    {
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("a link to another folder") << "link" << false;
+        QTest::newRow("the user's own folder, open to all") << "open" << true;
+        if (::getuid() == 0)
+            QTest::newRow("another user's folder") << "stranger" << false;
+    }
+    void temporaryFolderTakenBySomeoneElse()
+    {
+        QFETCH(QString, taken);
+        QFETCH(bool, used);
+        if (qEnvironmentVariableIsSet(kTakenTemporaryVariable))
+            QSKIP("running as the child");
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString usual = tmp.filePath(QStringLiteral("molan-%1").arg(::getuid()));
+        const QString decoy = tmp.filePath(QStringLiteral("decoy"));
+        QVERIFY(QDir().mkpath(decoy));
+        if (taken == QLatin1String("link")) {
+            QVERIFY(QFile::link(decoy, usual));
+        } else {
+            QVERIFY(QDir().mkdir(usual));
+            QVERIFY(::chmod(QFile::encodeName(usual).constData(), 0777) == 0);
+            if (taken == QLatin1String("stranger"))
+                QVERIFY(::chown(QFile::encodeName(usual).constData(), 65534, 65534) == 0);
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+        environment.insert(QString::fromLatin1(kTakenTemporaryVariable), used ? usual : decoy);
+        environment.insert(QStringLiteral("MOLAN_TEST_TAKEN_USED"), used ? QStringLiteral("1") : QStringLiteral("0"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("temporaryFolderIsPrivate")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestFoundationServices::temporaryFolderIsPrivate"), output.constData());
+        QVERIFY(QDir(decoy).isEmpty());
+    }
+
+    void temporaryFolderIsPrivate()
+    {
+        const QString named = qEnvironmentVariable(kTakenTemporaryVariable);
+        if (named.isEmpty())
+            QSKIP("only in the child");
+        const bool used = qEnvironmentVariable("MOLAN_TEST_TAKEN_USED") == QLatin1String("1");
+        const QString dir = AppPaths::temporaryDir();
+        QCOMPARE(AppPaths::temporaryDir(), dir);  // one folder for the whole run
+        QCOMPARE(dir == named, used);
+        QVERIFY(QFileInfo(dir).canonicalFilePath() != QFileInfo(named).canonicalFilePath() || used);
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(dir).constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::getuid());
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+        QFile file(AppPaths::temporaryFile(QStringLiteral("authListCache.plist")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
     void deviceAnswersAsATablet()

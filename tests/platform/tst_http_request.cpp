@@ -191,14 +191,18 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << HttpRequest::DefaultTimeoutSeconds;
         QTest::newRow("negative") << -3.0 << HttpRequest::DefaultTimeoutSeconds;
         QTest::newRow("nan") << std::nan("") << HttpRequest::DefaultTimeoutSeconds;
+        QTest::newRow("beyond a day") << 1.0e7 << HttpRequest::MaximumTimeoutSeconds;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << HttpRequest::DefaultTimeoutSeconds;
     }
     void timeoutIsAlwaysSet()
     {
         QFETCH(double, given);
         QFETCH(double, kept);
-        HttpRequest request;
+        HttpRequest request(httpUrl(QStringLiteral("/ok/timeout")));
         request.setTimeoutSeconds(given);
         QCOMPARE(request.timeoutSeconds(), kept);
+        // Whatever was given, the limits derived from it work (a synchronous run sets one more).
+        QVERIFY(request.startSynchronous());
     }
 
     void headersGoOutAsGiven()
@@ -401,6 +405,37 @@ private Q_SLOTS:
         QCOMPARE(outcome.failed, 1);
         QCOMPARE(request.error().code, qint64(HttpError::TooManyRedirects));
         QCOMPARE(TestEnvironment::forum().requestsTo(kHost, QStringLiteral("/loop")).size(), 6);
+    }
+
+    // A server may send the request anywhere on the web, never into the machine's own files.
+    void redirectsLeaveTheWebNever_data()
+    {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::newRow("file") << QByteArray("file");
+        QTest::newRow("data") << QByteArray("data");
+    }
+    void redirectsLeaveTheWebNever()
+    {
+        QFETCH(QByteArray, scheme);
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's own");
+        }
+        const QByteArray target = scheme == "file" ? QUrl::fromLocalFile(secret).toEncoded()
+                                                   : QByteArray("data:text/plain,the%20user%27s%20own");
+        TestEnvironment::forum().addRoute(kHost, QStringLiteral("/to-local"), [target](const SampleRequest &) {
+            return SampleResponse::redirect(target);
+        });
+        HttpRequest request(httpUrl(QStringLiteral("/to-local")));
+        Outcome outcome;
+        QVERIFY(runAsync(request, outcome));
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(request.error().domain, HttpError::domain());
+        QVERIFY(!request.responseData().contains("the user"));
+        QVERIFY(!request.responseDataOrDownloadedFile().contains("the user"));
     }
 
     void cancelReportsAFailureAndClearingSaysNothing()
