@@ -15,6 +15,8 @@ enum Code {
     HttpStatus = 6,
     TooManyRedirects = 7,
     FileWrite = 8,
+    // The server answered, but with a page that stands for no answer (a cache server's error page).
+    UnusableAnswer = 9,
 };
 
 QString domain();

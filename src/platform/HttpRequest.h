@@ -115,6 +115,8 @@ public:
     QList<QNetworkCookie> responseCookies() const { return m_result.cookies; }
     QUrl finalUrl() const { return m_result.finalUrl; }
     Error error() const { return m_result.error; }
+    // Lets the owner turn an answer it cannot use into a failure its listeners can read.
+    void setError(const Error &error) { m_result.error = error; }
 
 Q_SIGNALS:
     void started(HttpRequest *request);

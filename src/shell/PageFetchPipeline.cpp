@@ -1,6 +1,7 @@
 #include "PageFetchPipeline.h"
 
 #include "HttpCharset.h"
+#include "HttpError.h"
 #include "HttpRequest.h"
 #include "PageFetchHooks.h"
 #include "VLMutableURLRequest.h"
@@ -220,6 +221,8 @@ bool PageFetchPipeline::willRestartFinishedInner(HttpRequest *request)
     }
     if (m_restartCount >= MaxCacheServerRestarts) {
         // The cache server keeps answering for the forum: the page is not to be had now.
+        request->setError(HttpError::make(HttpError::UnusableAnswer,
+                                          QStringLiteral("The forum's cache server answered instead of the forum")));
         requestFailedInner(request);
         return true;
     }

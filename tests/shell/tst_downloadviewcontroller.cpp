@@ -1,5 +1,6 @@
 #include "DownloadObject.h"
 #include "DownloadViewController.h"
+#include "HttpError.h"
 #include "HttpRequest.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
@@ -28,6 +29,7 @@ public:
 
     QStringList finishedTexts;
     QList<int> failedStatuses;
+    QList<Error> failedErrors;
     QList<bool> refreshFlagAtReport;
     int cancels = 0;
     QList<float> progress;
@@ -49,6 +51,7 @@ public:
     void requestFailed(HttpRequest *request) override
     {
         failedStatuses.append(request->responseStatusCode());
+        failedErrors.append(request->error());
         refreshFlagAtReport.append(userReflushEvent());
     }
     void requestCancel(HttpRequest *request) override
@@ -168,6 +171,9 @@ private Q_SLOTS:
         QCOMPARE(TestEnvironment::forum().requestsTo(Forum, path).size(), expectedRequests);
         if (expectedText.isNull()) {
             QCOMPARE(screen.failedStatuses.size(), 1);
+            // The failure says why, so a screen never shows an empty error.
+            QCOMPARE(screen.failedErrors.first().domain, HttpError::domain());
+            QCOMPARE(screen.failedErrors.first().code, qint64(HttpError::UnusableAnswer));
         } else {
             QCOMPARE(screen.finishedTexts.size(), 1);
             QVERIFY2(screen.finishedTexts.first().contains(expectedText), qPrintable(screen.finishedTexts.first()));
