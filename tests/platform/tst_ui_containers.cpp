@@ -215,9 +215,19 @@ private Q_SLOTS:
         QVERIFY(bar->backButton()->isVisible());
         QVERIFY(bar->backButton()->text().contains(QStringLiteral("A")));
         QVERIFY(b->navigationItem()->rightBarButtonItem()->widget());
+        // A title view takes the title's place, centred on the bar.
+        auto *switcher = new QLabel(QStringLiteral("热帖 ▾"));
+        switcher->resize(120, 30);
+        b->navigationItem()->setTitleView(switcher);
+        QCOMPARE(switcher->parentWidget(), bar);
+        QVERIFY(switcher->isVisible());
+        QVERIFY(!bar->titleLabel()->isVisible());
+        QVERIFY(qAbs(switcher->geometry().center().x() - bar->width() / 2) <= 1);
         bar->backButton()->click();
         QTRY_COMPARE(stage.nav->viewControllers().size(), 1);
         QVERIFY(!bar->backButton()->isVisible());
+        QVERIFY(!switcher->isVisible() || switcher->parentWidget() != bar);
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("A"));
         stage.nav->setNavigationBarHidden(true);
         QCOMPARE(stage.a->view()->geometry().top(), 0);
     }
