@@ -156,6 +156,15 @@ void TestShellUi::tabIcons()
 
 void TestShellUi::statusBarStripFollowsTheStatusBar()
 {
+    {
+        // Asked for before the view exists: loading the view shows the strip, which is the same
+        // strip (and no wait on itself).
+        BBSSplitViewController fresh;
+        fresh.hideStatusBarBackgroundView();
+        QVERIFY(fresh.isViewLoaded());
+        QVERIFY(fresh.statusBarBackgroundView()->isHidden());
+        QCOMPARE(fresh.view()->findChildren<QWidget *>(QStringLiteral("statusBarBackgroundView")).size(), 1);
+    }
     Window window;
     window.resize(1024, 768);
     auto *split = new BBSSplitViewController;
