@@ -113,16 +113,24 @@ QWidget *SplitViewController::detailContainer()
     return m_detailPane;
 }
 
+QWidget *SplitViewController::dividerView()
+{
+    view();
+    return m_divider;
+}
+
 void SplitViewController::loadView()
 {
     auto *root = new LayoutView;
-    // The gap between the panes shows the root's colour as a hairline.
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(200, 200, 200));
-    root->setPalette(palette);
     m_masterPane = new LayoutView(root);
     m_detailPane = new LayoutView(root);
+    m_divider = new QWidget(root);
+    m_divider->setObjectName(QStringLiteral("splitDivider"));
+    m_divider->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_divider->setAutoFillBackground(true);
+    QPalette palette = m_divider->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 80));
+    m_divider->setPalette(palette);
     root->setLayoutFunction([this] {
         updateMasterVisibility();
         layoutPanes();
@@ -149,12 +157,16 @@ void SplitViewController::layoutPanes()
     const QRect area = view()->rect();
     if (m_masterHidden || !m_master) {
         m_masterPane->hide();
+        m_divider->hide();
         m_detailPane->setGeometry(area);
     } else {
         const int masterWidth = qMin(kMasterWidth, area.width());
         m_masterPane->setGeometry(0, 0, masterWidth, area.height());
         m_masterPane->show();
         // A hairline between the panes, as the platform draws it.
+        m_divider->setGeometry(masterWidth, 0, 1, area.height());
+        m_divider->show();
+        m_divider->raise();
         m_detailPane->setGeometry(masterWidth + 1, 0, qMax(0, area.width() - masterWidth - 1), area.height());
     }
 }

@@ -36,6 +36,9 @@ public:
     PopoverController *masterPopoverController();
     QWidget *masterContainer();
     QWidget *detailContainer();
+    // The hairline between the panes. It is its own view (a translucent dark line), so it shows
+    // on any background, also when the split view lets the window's colour through.
+    QWidget *dividerView();
 
 protected:
     void loadView() override;
@@ -53,6 +56,7 @@ private:
     bool m_decided = false;
     LayoutView *m_masterPane = nullptr;
     LayoutView *m_detailPane = nullptr;
+    QWidget *m_divider = nullptr;
     BarButtonItem *m_barItem = nullptr;
     PopoverController *m_popover = nullptr;
 };

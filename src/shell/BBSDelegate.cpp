@@ -5,6 +5,7 @@
 #include "BBSSplitViewController.h"
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
+#include "DownloadImage.h"
 #include "InterfaceOrientation.h"
 #include "LifeCycleServices.h"
 #include "NotificationCenter.h"
@@ -12,6 +13,7 @@
 #include "StatusBar.h"
 #include "ThreadReaderEntry.h"
 #include "UserDefaults.h"
+#include "VLNetWorkMode.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
 #include "ViewController.h"
@@ -44,6 +46,12 @@ BBSDelegate::BBSDelegate(QObject *parent)
 
 BBSDelegate::~BBSDelegate()
 {
+    // The monitors hold their delegate without owning it: a delegate that goes away without the
+    // terminate sequence (which clears them) must not be left behind in them.
+    if (VLNetWorkMode *monitor = VLNetWorkMode::defaultCenter(); monitor->nwDelegate() == this)
+        monitor->setNwDelegate(nullptr);
+    if (DownloadImage *downloads = DownloadImage::defaultCenter(); downloads && downloads->mDelegate() == this)
+        downloads->setMDelegate(nullptr);
     if (m_observesNight)
         disconnect(Settings::defaultSetting(), nullptr, this, nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -80,8 +80,9 @@ void BaseModalViewController::updateStatuesBar(bool)
 
 QWidget *BaseModalViewController::statusBarBackgroundView()
 {
-    QMutexLocker locker(&m_statusBarLock);
+    // Loading the view may show the strip (which asks for it again): load before taking the lock.
     QWidget *host = view();
+    QMutexLocker locker(&m_statusBarLock);
     if (!m_statusBarBackgroundView) {
         auto *strip = new QWidget(host);
         strip->setObjectName(QStringLiteral("statusBarBackgroundView"));

@@ -39,6 +39,10 @@ public:
 
     // ---- hooks, with the base answers
     virtual QSize popPreferredContentSize() const { return QSize(320, 660); }
+    // Registered once after the view loads. A screen that overrides removeObservers calls
+    // autoRemoveObservers() from its own destructor: the base's destructor no longer reaches the
+    // override (observers of the notification centre and of Settings' signals go away with the
+    // screen in any case).
     virtual void addObservers() {}
     virtual void removeObservers() {}
     using ViewController::viewWillTransitionToSize;

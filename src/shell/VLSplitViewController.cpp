@@ -99,8 +99,9 @@ void VLSplitViewController::updateStatuesBar(bool)
 
 QWidget *VLSplitViewController::statusBarBackgroundView()
 {
-    QMutexLocker locker(&m_statusBarLock);
+    // Loading the view shows the strip (which asks for it again): load before taking the lock.
     QWidget *container = view();
+    QMutexLocker locker(&m_statusBarLock);
     const QRect bounds = container->rect();
     const int width = isLandscapeMode() ? qMax(bounds.height(), bounds.width()) : bounds.width();
     if (!m_statusBarBackgroundView) {

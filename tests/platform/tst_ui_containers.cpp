@@ -2,6 +2,7 @@
 // and the split view tell screens that they appear and disappear, and who owns a screen that left.
 #include "MolanTest.h"
 
+#include "BarButtonItem.h"
 #include "NavigationBar.h"
 #include "NavigationController.h"
 #include "NavigationItem.h"
@@ -10,10 +11,15 @@
 #include "SplitViewControllerDelegate.h"
 #include "TabBar.h"
 #include "TabBarController.h"
+#include "NibAwakable.h"
+#include "UiClassRegistry.h"
 #include "ViewController.h"
 #include "Window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QPointer>
 
@@ -209,9 +215,19 @@ private Q_SLOTS:
         QVERIFY(bar->backButton()->isVisible());
         QVERIFY(bar->backButton()->text().contains(QStringLiteral("A")));
         QVERIFY(b->navigationItem()->rightBarButtonItem()->widget());
+        // A title view takes the title's place, centred on the bar.
+        auto *switcher = new QLabel(QStringLiteral("热帖 ▾"));
+        switcher->resize(120, 30);
+        b->navigationItem()->setTitleView(switcher);
+        QCOMPARE(switcher->parentWidget(), bar);
+        QVERIFY(switcher->isVisible());
+        QVERIFY(!bar->titleLabel()->isVisible());
+        QVERIFY(qAbs(switcher->geometry().center().x() - bar->width() / 2) <= 1);
         bar->backButton()->click();
         QTRY_COMPARE(stage.nav->viewControllers().size(), 1);
         QVERIFY(!bar->backButton()->isVisible());
+        QVERIFY(!switcher->isVisible() || switcher->parentWidget() != bar);
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("A"));
         stage.nav->setNavigationBarHidden(true);
         QCOMPARE(stage.a->view()->geometry().top(), 0);
     }
@@ -265,6 +281,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(!split->isMasterHidden());
         QCOMPARE(master->view()->width(), SplitViewController::kMasterWidth);
+        QCOMPARE(split->dividerView()->geometry(), QRect(SplitViewController::kMasterWidth, 0, 1, 768));
+        QCOMPARE(detail->view()->mapTo(&window, QPoint(0, 0)).x(), SplitViewController::kMasterWidth + 1);
         QVERIFY(log.contains(QStringLiteral("M.didAppear")));
         log.clear();
         window.resize(768, 1024);
@@ -272,6 +290,7 @@ private Q_SLOTS:
         QCOMPARE(rules.hides, 1);
         QCOMPARE(log, steps("M.willDisappear M.didDisappear"));
         QCOMPARE(detail->view()->width(), 768);
+        QVERIFY(split->dividerView()->isHidden());
         // The hidden master opens in a popover from the bar item.
         log.clear();
         rules.item->trigger();
@@ -306,6 +325,73 @@ private Q_SLOTS:
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&stage.window, QPoint(5, 700)));
         QTRY_VERIFY(!second->isPopoverVisible());
         QCOMPARE(PopoverController::current(), nullptr);
+
+        // From a bar item: the box hangs below the item, its arrow pointing up at it.
+        auto *item = new BarButtonItem(QStringLiteral("更多"));
+        stage.a->navigationItem()->setRightBarButtonItem(item);
+        QVERIFY(item->widget());
+        auto *third = new PopoverController(new ViewController, &stage.window);
+        third->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, false);
+        QVERIFY(third->isPopoverVisible());
+        QCOMPARE(third->popoverArrowDirection(), int(PopoverController::ArrowUp));
+        const QRect itemRect(item->widget()->mapTo(&stage.window, QPoint(0, 0)), item->widget()->size());
+        QVERIFY(third->popoverFrame().top() >= itemRect.bottom());
+        QVERIFY(third->popoverFrame().left() <= itemRect.center().x() && itemRect.center().x() <= third->popoverFrame().right());
+        third->dismissPopoverAnimated(false);
+        QVERIFY(!third->isPopoverVisible());
+    }
+
+    void screenMadeByClassNameFromItsInterfaceFile()
+    {
+        // The interface file names the app's own widget class; the screen class is found by name,
+        // the phone name first, as the variants are.
+        struct Badge : QLabel, NibAwakable {
+            using QLabel::QLabel;
+            QStringList childrenAtWake;
+            void awakeFromNib() override
+            {
+                for (QObject *child : parentWidget()->children())
+                    childrenAtWake << child->objectName();
+            }
+        };
+        struct Page : ViewController {
+            Page() : ViewController(QStringLiteral("PageForm")) {}
+        };
+        UiClassRegistry::registerWidget<Badge>(QStringLiteral("Badge"));
+        UiClassRegistry::registerViewController<Page>(QStringLiteral("Page_iPad"));
+        QTemporaryDir resources;
+        QVERIFY(QDir().mkpath(resources.filePath(QStringLiteral("ui"))));
+        QFile form(resources.filePath(QStringLiteral("ui/PageForm.ui")));
+        QVERIFY(form.open(QIODevice::WriteOnly));
+        form.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>PageForm</class>
+ <widget class="QWidget" name="PageForm">
+  <widget class="Badge" name="badge"/>
+  <widget class="QLabel" name="titleLabel"><property name="text"><string>Title</string></property></widget>
+ </widget>
+ <customwidgets><customwidget><class>Badge</class><extends>QLabel</extends></customwidget></customwidgets>
+</ui>
+)");
+        form.close();
+        const QByteArray before = qgetenv("MOLAN_RESOURCES_DIR");
+        qputenv("MOLAN_RESOURCES_DIR", QFile::encodeName(resources.path()));
+        const QString className = UiClassRegistry::firstViewControllerClass({QStringLiteral("Page"), QStringLiteral("Page_iPad")});
+        QCOMPARE(className, QStringLiteral("Page_iPad"));
+        std::unique_ptr<ViewController> page(UiClassRegistry::createViewController(className));
+        QVERIFY(page);
+        QVERIFY(!page->isViewLoaded());
+        QCOMPARE(page->view()->objectName(), QStringLiteral("PageForm"));
+        QCOMPARE(page->outlet<QLabel>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Title"));
+        auto *badge = dynamic_cast<Badge *>(page->outlet<QLabel>(QStringLiteral("badge")));
+        QVERIFY(badge);
+        // Woken once the whole file was read: its sibling further down already existed.
+        QVERIFY(badge->childrenAtWake.contains(QStringLiteral("titleLabel")));
+        // A screen whose interface file is missing still gets a (plain) view.
+        ViewController missing(QStringLiteral("NoSuchForm"));
+        QTest::ignoreMessage(QtWarningMsg, "ViewController: no interface file NoSuchForm");
+        QVERIFY(missing.view());
+        qputenv("MOLAN_RESOURCES_DIR", before);
     }
 };
 

@@ -211,6 +211,14 @@ private Q_SLOTS:
         QVERIFY(windowView->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(message->messageLabel()->text(), t("无更新数据"));
         QCOMPARE(message->geometry(), windowView->rect());
+        // A line centred low in the window, clear of the bars at the top and of the tip box.
+        auto labelRect = [&] {
+            QLabel *label = message->messageLabel();
+            return QRect(label->mapTo(m_window, QPoint(0, 0)), label->size());
+        };
+        QTRY_VERIFY(labelRect().top() > m_window->height() / 2);
+        QVERIFY(qAbs(labelRect().center().x() - m_window->width() / 2) <= 1);
+        QVERIFY(labelRect().bottom() < m_window->height());
         // A second message one second later keeps its own full two seconds.
         QTest::qWait(1000);
         message->showMessage(t("已收藏"), true, 2.0);

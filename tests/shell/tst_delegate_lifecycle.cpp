@@ -7,6 +7,7 @@
 
 #include "AGMessageView.h"
 #include "AppDelegate.h"
+#include "DownloadImage.h"
 #include "AppLifeCycle.h"
 #include "BBSItem.h"
 #include "LifeCycleServices.h"
@@ -14,6 +15,7 @@
 #include "NotificationCenter.h"
 #include "Settings.h"
 #include "ThreadReaderEntry.h"
+#include "VLNetWorkMode.h"
 #include "VLStatusBar.h"
 
 namespace {
@@ -171,6 +173,7 @@ private Q_SLOTS:
     void launchWithoutAWindowMakesOne();
     void openingAThreadStartsTheReaderOnTheNextTurn();
     void backgroundClosesTheStatusBarTipWindow();
+    void aReleasedDelegateIsNoMonitorsDelegate();
 };
 
 void TestDelegateLifecycle::sequences_data()
@@ -479,6 +482,30 @@ void TestDelegateLifecycle::backgroundClosesTheStatusBarTipWindow()
     calls.clear();
     delegate.applicationDidEnterBackground();
     QCOMPARE(calls, (QStringList{"Utility.resetConf", "AppPromptCenter.end"} + kSaves));
+}
+
+void TestDelegateLifecycle::aReleasedDelegateIsNoMonitorsDelegate()
+{
+    // The real reachability monitor and download centre take the delegate; nothing else runs.
+    class MonitorsOnly : public RecordingServices {
+    public:
+        void reachabilitySetDelegate(VLNetWorkChangeDelegate *d) override { LifeCycleServices::reachabilitySetDelegate(d); }
+        void downloadSetDelegate(DownloadImageDelegate *d) override { LifeCycleServices::downloadSetDelegate(d); }
+    };
+    QStringList calls;
+    {
+        AppDelegate delegate;
+        MainInterface::load(&delegate);
+        auto services = std::make_unique<MonitorsOnly>();
+        services->calls = &calls;
+        delegate.setServices(std::move(services));
+        delegate.applicationDidFinishLaunchingWithOptions();
+        QCOMPARE(VLNetWorkMode::defaultCenter()->nwDelegate(), static_cast<VLNetWorkChangeDelegate *>(&delegate));
+        QCOMPARE(DownloadImage::defaultCenter()->mDelegate(), static_cast<DownloadImageDelegate *>(&delegate));
+    }
+    // Released without terminating (the app's own process always terminates first).
+    QVERIFY(!VLNetWorkMode::defaultCenter()->nwDelegate());
+    QVERIFY(!DownloadImage::defaultCenter()->mDelegate());
 }
 
 MOLAN_TEST_MAIN(TestDelegateLifecycle)

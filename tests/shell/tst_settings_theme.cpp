@@ -146,8 +146,13 @@ void TestSettingsTheme::themeAnswers()
     QCOMPARE(settings.activityIndicatorViewStyle(), 2);
     QCOMPARE(settings.threadCssModel(), QStringLiteral("day0"));
     QVERIFY(sameColour(settings.titleSelectedColor(), hex("A54A00FF")));
+    const QImage dayPlaceholder = settings.placeholderImage();
+    QVERIFY(!dayPlaceholder.isNull());
 
     settings.setNight(true);
+    const QImage nightPlaceholder = settings.placeholderImage();
+    QVERIFY(!nightPlaceholder.isNull());
+    QVERIFY(nightPlaceholder != dayPlaceholder);
     settings.setBrightness(200);
     QCOMPARE(settings.keyboardAppearance(), 1);
     QCOMPARE(settings.barStyle(), 1);

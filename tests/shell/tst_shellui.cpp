@@ -102,6 +102,12 @@ void TestShellUi::mainWindowAtLaunch()
     QCOMPARE(pixel(picture, QPoint(700, 400)).rgb(), settings->backgroundColor2().rgb());
     const QPoint inTabBar = tabBar->mapTo(window, QPoint(3, tabBar->height() - 3));
     QCOMPARE(pixel(picture, inTabBar).rgb(), settings->backgroundColor().rgb());
+    // A hairline parts the panes in either theme: darker than what lies on both sides of it.
+    const int dividerX = split->dividerView()->mapTo(window, QPoint(0, 0)).x();
+    QCOMPARE(dividerX, 320);
+    const int dividerGrey = qGray(pixel(picture, QPoint(dividerX, 400)).rgb());
+    QVERIFY2(dividerGrey < qGray(pixel(picture, QPoint(dividerX - 1, 400)).rgb()), "darker than the master pane");
+    QVERIFY2(dividerGrey < qGray(pixel(picture, QPoint(dividerX + 1, 400)).rgb()), "darker than the reader pane");
 
     // Switching the theme restyles the tab bar and the master's bar at once.
     settings->setNight(!night);
@@ -150,6 +156,15 @@ void TestShellUi::tabIcons()
 
 void TestShellUi::statusBarStripFollowsTheStatusBar()
 {
+    {
+        // Asked for before the view exists: loading the view shows the strip, which is the same
+        // strip (and no wait on itself).
+        BBSSplitViewController fresh;
+        fresh.hideStatusBarBackgroundView();
+        QVERIFY(fresh.isViewLoaded());
+        QVERIFY(fresh.statusBarBackgroundView()->isHidden());
+        QCOMPARE(fresh.view()->findChildren<QWidget *>(QStringLiteral("statusBarBackgroundView")).size(), 1);
+    }
     Window window;
     window.resize(1024, 768);
     auto *split = new BBSSplitViewController;
