@@ -2,7 +2,6 @@
 
 DownloadObject::DownloadObject(QObject *parent)
     : QObject(parent)
-    , m_pipeline(*this)
 {
     endUserReflushEvent();
 }
@@ -10,5 +9,5 @@ DownloadObject::DownloadObject(QObject *parent)
 DownloadObject::~DownloadObject()
 {
     // While this object is still whole, so a running request's cancel reaches it.
-    m_pipeline.releaseRequest();
+    releaseRequest();
 }

@@ -5,20 +5,18 @@
 
 DownloadViewController::DownloadViewController(QObject *parent)
     : VLProgressViewController(parent)
-    , m_pipeline(*this)
 {
 }
 
 DownloadViewController::DownloadViewController(const QString &nibName, QObject *parent)
     : VLProgressViewController(nibName, parent)
-    , m_pipeline(*this)
 {
 }
 
 DownloadViewController::~DownloadViewController()
 {
     // While this screen is still whole, so a running request's cancel reaches it.
-    m_pipeline.releaseRequest();
+    releaseRequest();
 }
 
 HttpRequest *DownloadViewController::requestFrom(const QUrl &url)
