@@ -141,19 +141,15 @@ bool IcuRegex::matchesEntirely(const QString &text) const
 
 QString IcuRegex::replaceAll(const QString &text, const QString &replacement) const
 {
-    m_timedOut = false;
-    const icu::UnicodeString utext = toUnicode(text);
-    auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
-    if (!matcher)
-        return text;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString result = matcher->replaceAll(toUnicode(replacement), status);
-    if (status == U_REGEX_TIME_OUT)
-        m_timedOut = true;
-    return U_FAILURE(status) ? text : fromUnicode(result);
+    return replace(text, replacement, true);
 }
 
 QString IcuRegex::replaceFirst(const QString &text, const QString &replacement) const
+{
+    return replace(text, replacement, false);
+}
+
+QString IcuRegex::replace(const QString &text, const QString &replacement, bool all) const
 {
     m_timedOut = false;
     const icu::UnicodeString utext = toUnicode(text);
@@ -161,7 +157,8 @@ QString IcuRegex::replaceFirst(const QString &text, const QString &replacement) 
     if (!matcher)
         return text;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString result = matcher->replaceFirst(toUnicode(replacement), status);
+    const icu::UnicodeString result = all ? matcher->replaceAll(toUnicode(replacement), status)
+                                          : matcher->replaceFirst(toUnicode(replacement), status);
     if (status == U_REGEX_TIME_OUT)
         m_timedOut = true;
     return U_FAILURE(status) ? text : fromUnicode(result);

@@ -66,6 +66,8 @@ public:
     static QString escape(const QString &text);
 
 private:
+    QString replace(const QString &text, const QString &replacement, bool all) const;
+
     std::shared_ptr<const IcuCompiledPattern> m_pattern;
     QString m_source;
     QString m_error;

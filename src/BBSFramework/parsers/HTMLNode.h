@@ -228,6 +228,8 @@ private:
     // A handle on another node of the same tree (null for null).
     HTMLNode wrap(struct _xmlNode *node) const;
     QList<HTMLNode> wrapAll(const QList<struct _xmlNode *> &nodes) const;
+    // Places `sibling` right before or after this node.
+    void placeBeside(const HTMLNode &sibling, bool before) const;
 
     std::shared_ptr<HTMLNodeRef> m_ref;
 };

@@ -157,17 +157,15 @@ void HTMLNode::addChild(const HTMLNode &child) const
 
 void HTMLNode::addPrevSibling(const HTMLNode &sibling) const
 {
-    xmlNodePtr anchor = xml();
-    xmlNodePtr node = sibling.xml();
-    if (!anchor || !isPlaceable(anchor) || node == anchor)
-        return;
-    xmlNodePtr parent = anchor->parent;
-    if (!prepareToPlace(parent, node, m_ref->core()))
-        return;
-    HTMLTree::link(parent, anchor->prev, anchor, node);
+    placeBeside(sibling, true);
 }
 
 void HTMLNode::addNextSibling(const HTMLNode &sibling) const
+{
+    placeBeside(sibling, false);
+}
+
+void HTMLNode::placeBeside(const HTMLNode &sibling, bool before) const
 {
     xmlNodePtr anchor = xml();
     xmlNodePtr node = sibling.xml();
@@ -176,7 +174,10 @@ void HTMLNode::addNextSibling(const HTMLNode &sibling) const
     xmlNodePtr parent = anchor->parent;
     if (!prepareToPlace(parent, node, m_ref->core()))
         return;
-    HTMLTree::link(parent, anchor, anchor->next, node);
+    if (before)
+        HTMLTree::link(parent, anchor->prev, anchor, node);
+    else
+        HTMLTree::link(parent, anchor, anchor->next, node);
 }
 
 void HTMLNode::insertChild(const HTMLNode &child, int index) const

@@ -1,23 +1,10 @@
 #pragma once
 
-#include "BBSTopicJSONParser.h"
+#include "morlanMessageTopicParser.h"
 
 // The user messages between the user and other users, from the main site's message API ("messagenew.selectunreadmessage").
-class morlaMsgBBSTopicParser : public BBSTopicJSONParser {
+class morlaMsgBBSTopicParser : public morlanMessageTopicParser {
     MOLAN_PARSER_CLASS(morlaMsgBBSTopicParser)
 public:
-    morlaMsgBBSTopicParser() = default;
-    ~morlaMsgBBSTopicParser() override = default;
-
-    // BBSMsgItem rows, possibly none; nil unless the answer is {"data": {"list": [...]}}.
-    std::optional<QList<std::shared_ptr<BBSItem>>> getAllItems() override;
-    // The next page of the channel while the pages so far hold fewer than totalMsg(); else nil.
-    std::shared_ptr<BBSLink> getLinkInfo() override;
-
-    // The channel's message count as the last answer read gave it.
-    quint64 totalMsg() const { return m_totalMsg; }
-    void setTotalMsg(quint64 total) { m_totalMsg = total; }
-
-private:
-    quint64 m_totalMsg = 0;
+    morlaMsgBBSTopicParser();
 };
