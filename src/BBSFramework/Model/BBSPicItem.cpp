@@ -30,14 +30,11 @@ bool BBSPicItem::isKindOfReceiverClass(const BBSItem &other) const
 
 bool BBSPicItem::isEqual(const BBSItem *other) const
 {
-    if (!other || !isKindOfReceiverClass(*other))
+    // Same address, or with no address the same title; failing a title, the same picture.
+    if (BBSItem::isEqual(other))
+        return true;
+    if (!other || !isKindOfReceiverClass(*other) || !urlString().isNull())
         return false;
-    if (other == this)
-        return true;
-    if (!urlString().isNull())
-        return !other->urlString().isNull() && other->urlString() == urlString();
-    if (!other->title().isNull() && other->title() == title())
-        return true;
     const auto *picture = static_cast<const BBSPicItem *>(other);
     return !m_photoURL.isNull() && picture->m_photoURL == m_photoURL;
 }
