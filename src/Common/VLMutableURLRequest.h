@@ -41,5 +41,5 @@ public:
     // the desktop one; other fields are set as given.
     void setValue(const QString &value, const QString &field);
     // The same rule for headers set by their byte names.
-    void setRequestHeader(const QByteArray &name, const QByteArray &value);
+    void setRequestHeader(const QByteArray &name, const QByteArray &value) override;
 };

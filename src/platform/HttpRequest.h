@@ -49,7 +49,8 @@ public:
     void setRequestMethod(const QByteArray &method) { m_method = method.toUpper(); }
 
     // Headers by name, case-blind; setting one again replaces it.
-    void setRequestHeader(const QByteArray &name, const QByteArray &value);
+    // Virtual so that a request class with a header policy holds to it however it is reached.
+    virtual void setRequestHeader(const QByteArray &name, const QByteArray &value);
     void removeRequestHeader(const QByteArray &name);
     bool hasRequestHeader(const QByteArray &name) const;
     QByteArray requestHeader(const QByteArray &name) const;

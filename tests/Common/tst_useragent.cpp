@@ -148,6 +148,9 @@ private Q_SLOTS:
         QCOMPARE(request.requestHeader("Accept"), QByteArray("text/html"));
         request.setRequestHeader("user-agent", "Other/1.0");
         QCOMPARE(request.requestHeader("User-Agent"), VLMutableURLRequest::PCUserAgent().toUtf8());
+        // Also when the request is handled as a plain HTTP request.
+        static_cast<HttpRequest &>(request).setRequestHeader("User-Agent", "Other/1.0");
+        QCOMPARE(request.requestHeader("User-Agent"), VLMutableURLRequest::PCUserAgent().toUtf8());
 
         VLMutableURLRequest::unSetupUserAgentOverwrite();
         QVERIFY(!VLMutableURLRequest::isUserAgentOverwriteSetUp());
