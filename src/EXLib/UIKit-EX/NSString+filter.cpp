@@ -81,15 +81,8 @@ QString utf8OrNull(const QByteArray &bytes)
 // has no UTF-8 form.
 std::optional<QByteArray> utf8Form(const QString &text)
 {
-    if (text.isNull())
+    if (text.isNull() || !text.isValidUtf16())
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return std::nullopt;
-    }
     return text.toUtf8();
 }
 
