@@ -1,5 +1,7 @@
 #include "IcuTextCodec.h"
 
+#include "CharsetReading.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -36,22 +38,11 @@ QString decode(const QByteArray &bytes, const char *converterName, Mode mode)
 {
     if (bytes.isNull())
         return {};
-    Converter converter = openConverter(converterName, mode);
-    if (!converter)
+    const CharsetReading reading =
+        CharsetReading::read(bytes, QByteArray(converterName), CharsetReading::Byte80::AsTableHasIt);
+    if (!reading.isValid() || (mode == Mode::Strict && !reading.isClean()))
         return {};
-    if (bytes.isEmpty())
-        return QString::fromLatin1("");
-    // Each input byte yields at most two UTF-16 units (a four-byte sequence gives a surrogate pair;
-    // a replaced byte gives one unit).
-    QString text(bytes.size() * 2 + 2, Qt::Uninitialized);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()),
-                                         static_cast<int32_t>(text.size()), bytes.constData(),
-                                         static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return {};
-    text.truncate(length);
-    return text;
+    return reading.text();
 }
 
 QByteArray encode(const QString &text, const char *converterName, Mode mode)

@@ -4,8 +4,9 @@
 #include <QString>
 
 // Bytes to text and back through one ICU converter. Strict conversions fail (null result) on any
-// byte sequence or character the encoding does not hold, a cut-off multi-byte tail included;
-// lenient ones put a replacement character in place of each bad sequence and keep the rest.
+// byte sequence or character the encoding does not hold, a cut-off multi-byte tail included, and
+// on a code that a legacy multi-byte table maps to no real character (CharsetReading); lenient
+// ones put a replacement character in place of each bad sequence and keep the rest.
 namespace IcuTextCodec {
 
 enum class Mode { Strict, Lenient };

@@ -4,6 +4,7 @@
 #include "IcuTextCodec.h"
 #include "NSString+filter.h"
 #include "NumberText.h"
+#include "PageTextDecoder.h"
 
 #include <QDebug>
 
@@ -73,12 +74,6 @@ const EncodingInfo *findEncoding(CF id)
     return nullptr;
 }
 
-bool isGBKFamily(CF id)
-{
-    return id == VLCharsetConvert::kCFStringEncodingDOSChineseSimplif || id == VLCharsetConvert::kCFStringEncodingGBK_95
-        || id == VLCharsetConvert::kCFStringEncodingGB_18030_2000 || id == VLCharsetConvert::kCFStringEncodingEUC_CN;
-}
-
 QString decodeStrict(const QByteArray &data, CF id)
 {
     const EncodingInfo *info = findEncoding(id);
@@ -93,16 +88,6 @@ QString decodeOrNull(const QByteArray &data, CF id)
     if (data.isNull())
         return {};
     return decodeStrict(data, id);
-}
-
-// The text when the bytes are valid UTF-8 holding at least one multi-byte sequence, else null.
-QString multiByteUtf8(const QByteArray &data)
-{
-    for (char c : data) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return decodeStrict(data, VLCharsetConvert::kCFStringEncodingUTF8);
-    }
-    return {};
 }
 
 QString dropByteOrderMark(QString text)
@@ -384,27 +369,6 @@ QString VLCharsetConvert::stringFromAnswerData(const QByteArray &data, DecodeCha
     if (data.isNull())
         return chain == DecodeChain::PlainJSON ? QString() : QString::fromLatin1("");
 
-    // 1. What the answer says about itself wins: the header's charset, else the page's own.
-    QString declared = declaredCharset.trimmed();
-    if (declared.isEmpty() && chain == DecodeChain::HTMLFromGBK)
-        declared = IANANameFromScanHTMLData(data);
-    if (!declared.isEmpty()) {
-        CFStringEncoding encoding = VLCFEncodingValueFromName(declared);
-        if (isGBKFamily(encoding))
-            encoding = kCFStringEncodingGB_18030_2000;
-        if (const EncodingInfo *info = findEncoding(encoding)) {
-            const QString strict = IcuTextCodec::decode(data, info->converter, Mode::Strict);
-            if (!strict.isNull())
-                return dropByteOrderMark(strict);
-            return dropByteOrderMark(IcuTextCodec::decode(data, info->converter, Mode::Lenient));
-        }
-    }
-
-    // 2. UTF-8 before any GBK-family decoder: code page 936 reads most UTF-8 without an error.
-    if (const QString utf8 = multiByteUtf8(data); !utf8.isNull())
-        return dropByteOrderMark(utf8);
-
-    // 3. The chain, first decoder that takes every byte.
     static const CFStringEncoding htmlChain[] = {kCFStringEncodingDOSChineseSimplif, kCFStringEncodingGB_18030_2000,
                                                  kCFStringEncodingGBK_95, kCFStringEncodingUTF8,
                                                  kCFStringEncodingEUC_CN, kCFStringEncodingBig5_E};
@@ -415,29 +379,26 @@ QString VLCharsetConvert::stringFromAnswerData(const QByteArray &data, DecodeCha
                                                        kCFStringEncodingGBK_95, kCFStringEncodingDOSChineseSimplif,
                                                        kCFStringEncodingBig5_E};
     static const CFStringEncoding plainJsonChain[] = {kCFStringEncodingUTF8};
-    QList<CFStringEncoding> order;
+    auto converters = [](auto &encodings) {
+        PageTextDecoder::Chain names;
+        for (CFStringEncoding encoding : encodings)
+            names.append(QByteArray(findEncoding(encoding)->converter));
+        return names;
+    };
+    static const PageTextDecoder::Chain chains[] = {converters(htmlChain), converters(gbkJsonChain),
+                                                    converters(userCentreChain), converters(plainJsonChain)};
+    const PageTextDecoder::Chain *order = &chains[0];
     switch (chain) {
-    case DecodeChain::HTMLFromGBK:
-        order = QList<CFStringEncoding>(std::begin(htmlChain), std::end(htmlChain));
-        break;
-    case DecodeChain::JSONFromGBK:
-        order = QList<CFStringEncoding>(std::begin(gbkJsonChain), std::end(gbkJsonChain));
-        break;
-    case DecodeChain::UserCentreJSON:
-        order = QList<CFStringEncoding>(std::begin(userCentreChain), std::end(userCentreChain));
-        break;
-    case DecodeChain::PlainJSON:
-        order = QList<CFStringEncoding>(std::begin(plainJsonChain), std::end(plainJsonChain));
-        break;
+    case DecodeChain::HTMLFromGBK: order = &chains[0]; break;
+    case DecodeChain::JSONFromGBK: order = &chains[1]; break;
+    case DecodeChain::UserCentreJSON: order = &chains[2]; break;
+    case DecodeChain::PlainJSON: order = &chains[3]; break;
     }
-    for (CFStringEncoding encoding : order) {
-        const QString text = decodeStrict(data, encoding);
-        if (!text.isNull())
-            return dropByteOrderMark(text);
-    }
-    if (chain == DecodeChain::PlainJSON)
-        return {};
 
-    // 4. Nothing took every byte: keep the page, with a replacement character per bad sequence.
-    return IcuTextCodec::decode(data, findEncoding(kCFStringEncodingGB_18030_2000)->converter, Mode::Lenient);
+    // What the answer says about itself, the header before the page's own declaration; each is
+    // trusted only when the bytes read cleanly in it.
+    QList<QByteArray> declared = {declaredCharset.trimmed().toLatin1()};
+    if (chain == DecodeChain::HTMLFromGBK)
+        declared.append(IANANameFromScanHTMLData(data).toLatin1());
+    return PageTextDecoder::decode(data, declared, *order);
 }

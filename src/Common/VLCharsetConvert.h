@@ -79,12 +79,12 @@ public:
     static QString encodeStringFromUTF8URLString(const QString &text);
     static QString encodeStringFromGB2312URLString(const QString &text);
 
-    // Answer bytes to text, in this order: the declared charset (the HTTP header's, else for HTML
-    // the page's own declaration) — a GBK-family name decodes with GB 18030, and a declared
-    // charset the bytes break is still used, with replacement characters; then UTF-8 when the
-    // bytes are valid UTF-8 holding at least one multi-byte sequence; then the chain; when every
-    // decoder fails, GB 18030 with replacement characters. A null buffer gives "" (PlainJSON: null);
-    // PlainJSON gives null for bytes that are not valid UTF-8.
+    // Answer bytes to text. A declared charset (the HTTP header's, then for HTML the page's own
+    // declaration) is used only when the bytes read cleanly in it, or nearly; otherwise UTF-8 when
+    // the bytes are UTF-8 (a byte-order mark, or valid but for a stray flaw), then the chain's first
+    // decoder that reads every byte, else the chain's reading with the fewest bad sequences (GB 18030
+    // for the GBK family), each bad sequence one replacement character (PageTextDecoder). A null
+    // buffer gives "" (PlainJSON: null); PlainJSON gives null for bytes that are not valid UTF-8.
     static QString stringFromAnswerData(const QByteArray &data, DecodeChain chain,
                                         const QString &declaredCharset = QString());
 };

@@ -1,5 +1,7 @@
 #include "HttpCharset.h"
 
+#include "PageTextDecoder.h"
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -27,18 +29,6 @@ struct Converter {
     UConverter *handle = nullptr;
 };
 
-// Pages that name GBK, GB 2312 or code page 936 are GBK in practice and may hold GB 18030
-// characters as well; GB 18030 reads every one of those names' byte sequences.
-bool isGbkFamily(UConverter *converter)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const char *name = ucnv_getName(converter, &status);
-    if (U_FAILURE(status) || !name)
-        return false;
-    const QByteArray resolved(name);
-    return resolved == "windows-936-2000" || resolved == "ibm-1383_P110-1999" || resolved == "ibm-5478_P100-1995";
-}
-
 } // namespace
 
 QByteArray encode(const QString &text, const QByteArray &charset)
@@ -61,22 +51,9 @@ QByteArray encode(const QString &text, const QByteArray &charset)
 
 QString decode(const QByteArray &bytes, const QByteArray &charset)
 {
-    Converter c(charset);
-    if (!c.handle)
-        return QString();
-    if (isGbkFamily(c.handle))
-        return decode(bytes, "GB18030");
     if (bytes.isEmpty())
         return QString(QLatin1String(""));
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = ucnv_toUChars(c.handle, nullptr, 0, bytes.constData(), int32_t(bytes.size()), &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return QString();
-    QString out(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    ucnv_toUChars(c.handle, reinterpret_cast<UChar *>(out.data()), needed, bytes.constData(), int32_t(bytes.size()),
-                  &status);
-    return U_FAILURE(status) ? QString() : out;
+    return PageTextDecoder::decode(bytes, {charset});
 }
 
 bool isValidUtf8(const QByteArray &bytes)

@@ -9,8 +9,10 @@ namespace HttpCharset {
 
 // Null array when the charset is unknown.
 QByteArray encode(const QString &text, const QByteArray &charset);
-// Null string when the charset is unknown; bad sequences become replacement characters. A
-// GBK-family name (GBK, GB 2312, code page 936) decodes as GB 18030, its superset.
+// Answer bytes in the charset the answer declares (empty when it declares none), trusted only when
+// the bytes read cleanly in it; otherwise UTF-8 or the GBK family, as PageTextDecoder reads them.
+// A GBK-family name (GBK, GB 2312, code page 936) decodes as GB 18030, its superset; a bad
+// sequence becomes one replacement character. Never null: no bytes give the empty text.
 QString decode(const QByteArray &bytes, const QByteArray &charset);
 bool isValidUtf8(const QByteArray &bytes);
 // The charset parameter of a Content-Type value ("text/html; charset=GBK" gives "GBK").

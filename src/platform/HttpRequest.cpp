@@ -396,16 +396,7 @@ QByteArray HttpRequest::responseHeader(const QByteArray &name) const
 
 QString HttpRequest::responseString() const
 {
-    const QByteArray &body = m_result.body;
-    const QByteArray declared = HttpCharset::charsetOfContentType(responseHeader("Content-Type"));
-    if (!declared.isEmpty()) {
-        const QString text = HttpCharset::decode(body, declared);
-        if (!text.isNull())
-            return text;
-    }
-    if (HttpCharset::isValidUtf8(body))
-        return QString::fromUtf8(body);
-    return HttpCharset::decode(body, "GB18030");
+    return HttpCharset::decode(m_result.body, HttpCharset::charsetOfContentType(responseHeader("Content-Type")));
 }
 
 QByteArray HttpRequest::responseDataOrDownloadedFile() const

@@ -153,13 +153,7 @@ QString PageFetchPipeline::NeedResponseString(HttpRequest *request)
     const QByteArray data = NeedResponseData(request);
     if (data.isEmpty())
         return QString();
-    const QByteArray declared = HttpCharset::charsetOfContentType(request->responseHeader("Content-Type"));
-    if (!declared.isEmpty()) {
-        const QString text = HttpCharset::decode(data, declared);
-        if (!text.isNull())
-            return text;
-    }
-    return HttpCharset::isValidUtf8(data) ? QString::fromUtf8(data) : HttpCharset::decode(data, "GB18030");
+    return HttpCharset::decode(data, HttpCharset::charsetOfContentType(request->responseHeader("Content-Type")));
 }
 
 void PageFetchPipeline::RemoveResponseCache(HttpRequest *request)

@@ -3,11 +3,10 @@
 #include "HTMLDocumentCore.h"
 #include "HTMLNodeRef.h"
 #include "HttpRequest.h"
-#include "IcuTextCodec.h"
+#include "PageTextDecoder.h"
 #include "VLCharsetConvert.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -20,19 +19,6 @@ namespace {
 // tags pile up on broken pages) libxml2 would otherwise stop reading and lose the rest of the
 // page. Nothing we run over a tree recurses, so depth costs no stack.
 constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | XML_PARSE_HUGE;
-
-// Every GBK-family name reads through GB 18030, the superset.
-bool isGbkFamily(const QString &name)
-{
-    static const QSet<QString> names = {
-        QStringLiteral("gbk"),         QStringLiteral("gb2312"),    QStringLiteral("gb_2312-80"),
-        QStringLiteral("gb18030"),     QStringLiteral("gb-18030"),  QStringLiteral("cp936"),
-        QStringLiteral("ms936"),       QStringLiteral("windows-936"), QStringLiteral("x-gbk"),
-        QStringLiteral("euc-cn"),      QStringLiteral("x-euc-cn"),  QStringLiteral("csgb2312"),
-        QStringLiteral("chinese"),     QStringLiteral("gb_2312"),   QStringLiteral("csgb231280"),
-    };
-    return names.contains(name.trimmed().toLower());
-}
 
 htmlDocPtr readBytes(const QByteArray &bytes, const QByteArray &encoding, int options)
 {
@@ -67,24 +53,16 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
     HTMLDocumentCore::ensureLibraryReady();
     const QString name = encoding.isEmpty() ? defaultEnc() : encoding;
     // The text is decoded here rather than by libxml2, which stops at the first bad byte
-    // sequence: a GBK-family page through GB 18030, any charset ICU knows through ICU, each bad
-    // sequence becoming a replacement character. libxml2 then reads UTF-8 and ignores what the
-    // page says about its charset.
-    QString text;
-    if (isGbkFamily(name))
-        text = IcuTextCodec::decode(data, "gb18030", IcuTextCodec::Mode::Lenient);
-    else if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
-             || name.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0)
-        text = QString::fromUtf8(data);
-    else if (IcuTextCodec::isKnownConverter(name.toLatin1().constData()))
-        text = IcuTextCodec::decode(data, name.toLatin1().constData(), IcuTextCodec::Mode::Lenient);
-
-    htmlDocPtr doc = nullptr;
-    if (!text.isNull())
-        doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC);
-    else
-        doc = readBytes(data, name.toLatin1(), kReadOptions);
-    if (doc)
+    // sequence and knows fewer charsets than ICU: the named charset when the bytes read cleanly
+    // in it, else the one the page declares, else UTF-8 or the GBK family, each bad sequence
+    // becoming a replacement character. libxml2 then reads UTF-8 and ignores what the page says
+    // about its charset.
+    QList<QByteArray> declared = {name.toLatin1()};
+    const QString pageOwn = IANANameFromScanHTMLData(data);
+    if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
+        declared.append(pageOwn.toLatin1());
+    const QString text = PageTextDecoder::decode(data, declared);
+    if (htmlDocPtr doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
 

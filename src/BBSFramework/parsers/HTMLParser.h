@@ -15,9 +15,10 @@
 class HTMLDocumentCore;
 
 // An HTML document read leniently from page bytes: malformed markup is repaired, never reported.
-// Bytes in a GBK-family charset are decoded through ICU's GB18030 first, so one bad byte sequence
-// costs one replacement character instead of the rest of the page. The document lives as long as
-// the parser or any node handle into it.
+// The bytes are decoded through ICU first (PageTextDecoder: a named or declared charset only when
+// the bytes read cleanly in it, a GBK-family one through GB 18030), so one bad byte sequence costs
+// one replacement character instead of the rest of the page. The document lives as long as the
+// parser or any node handle into it.
 class HTMLParser {
 public:
     // The reader itself. No bytes (a null array) is an error "HTMLParserdomain" code 1; bytes

@@ -1,0 +1,197 @@
+// Pages in the Chinese charsets and UTF-8, with true, wrong and missing declarations (meta tag and
+// Content-Type header) and with bad byte sequences, read by the three paths that turn page bytes
+// into text: the parser base, the document reader and the HTTP layer. The expected text is what
+// the system's iconv reads in the charset the bytes really are, each byte it refuses one U+FFFD.
+#include "MolanTest.h"
+
+#include "BBSHtmlParser.h"
+#include "HTMLParser.h"
+#include "HttpCharset.h"
+#include "IconvOracle.h"
+#include "VLCharsetConvert.h"
+
+#include <QFile>
+
+namespace {
+
+struct PageCharset {
+    const char *fixture;
+    const char *iconvName;
+    const char *declaredName;   // what an honest page calls it
+    const char *family;         // pages of one family read alike
+    QByteArray halfCharacter;   // a lead byte that ASCII follows: one bad byte
+    QString lastCharacter;      // cut short for the truncated tail
+    bool byteOrderMark = false;
+};
+
+const QList<PageCharset> &pageCharsets()
+{
+    static const QList<PageCharset> charsets = {
+        {"page-gbk.html", "GBK", "gbk", "gbk", "\xD6", QStringLiteral("中")},
+        {"page-gb2312.html", "EUC-CN", "gb2312", "gbk", "\xD6", QStringLiteral("中")},
+        {"page-gb18030.html", "GB18030", "gb18030", "gbk", "\x95", QStringLiteral("𠮷")},
+        {"page-big5.html", "BIG5", "big5", "big5", "\xA4", QStringLiteral("體")},
+        {"page-utf8.html", "UTF-8", "utf-8", "utf-8", "\xE4", QStringLiteral("中")},
+        {"page-utf8.html", "UTF-8", "utf-8", "utf-8", "\xE4", QStringLiteral("中"), true},
+    };
+    return charsets;
+}
+
+// Declarations a server or a page may wrongly make, by family.
+const QList<QPair<const char *, const char *>> kWrongDeclarations = {
+    {"utf-8", "utf-8"}, {"gbk", "gbk"}, {"big5", "big5"}, {"ISO-8859-1", "latin-1"}};
+
+enum class Damage { None, Start, Middle, End, TruncatedTail };
+
+QString fixtureSource(const char *name)
+{
+    QFile file(TestEnvironment::dataFile(QStringLiteral("charset/") + QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The fixture with its meta line replaced by one naming the charset, or dropped.
+QString withMeta(const QString &source, const QString &charset)
+{
+    QStringList lines = source.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.contains(QLatin1String("<meta")))
+            line = charset.isEmpty()
+                ? QString()
+                : QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">").arg(charset);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray damaged(QByteArray bytes, Damage damage, const PageCharset &charset)
+{
+    switch (damage) {
+    case Damage::None:
+        break;
+    case Damage::Start:
+        bytes.insert(charset.byteOrderMark ? 3 : 0, "\xFF");
+        break;
+    case Damage::Middle: {
+        // Half a character at the end of the second post, "</div>" right after it.
+        const qsizetype post = bytes.indexOf("id=\"p2\">");
+        const qsizetype end = bytes.indexOf("</div>", post);
+        bytes.insert(end, charset.halfCharacter);
+        break;
+    }
+    case Damage::End:
+        bytes.append("\xFF");
+        break;
+    case Damage::TruncatedTail:
+        bytes.append(IconvOracle::encode(charset.lastCharacter, charset.iconvName).chopped(1));
+        break;
+    }
+    return bytes;
+}
+
+QString withoutByteOrderMark(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The text of a whole document, head and body.
+QString documentText(const std::shared_ptr<HTMLParser> &parser)
+{
+    return parser && parser->hasDocument() ? parser->doc().allContents() : QString();
+}
+
+} // namespace
+
+class TestCharsetTable : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(IconvOracle::decode(QByteArray("\xD6\xD0<", 3), "GBK"), QStringLiteral("中<"));
+        QCOMPARE(IconvOracle::decode(QByteArray("\xD6<", 2), "GBK"), QStringLiteral("\uFFFD<"));
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("header");     // the Content-Type charset; empty for none
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("lastPost");   // the text of the page's last post
+
+        const QList<QPair<Damage, const char *>> damages = {{Damage::None, "clean"},
+                                                             {Damage::Start, "bad byte first"},
+                                                             {Damage::Middle, "half a character mid-page"},
+                                                             {Damage::End, "bad byte last"},
+                                                             {Damage::TruncatedTail, "last character cut"}};
+        for (const PageCharset &charset : pageCharsets()) {
+            const QString source = fixtureSource(charset.fixture);
+            QVERIFY(!source.isEmpty());
+            const qsizetype lastPostAt = source.lastIndexOf(QLatin1String("\">")) + 2;
+            const QString lastPost = source.mid(lastPostAt, source.indexOf(QLatin1String("</div>"), lastPostAt) - lastPostAt);
+
+            // What the page says (meta) and what the server says (header).
+            struct Declaration {
+                QString meta, header, label;
+            };
+            QList<Declaration> declarations = {
+                {QString(), QString(), QStringLiteral("undeclared")},
+                {QLatin1String(charset.declaredName), QString(), QStringLiteral("true meta")},
+                {QString(), QLatin1String(charset.declaredName), QStringLiteral("true header")},
+            };
+            for (const auto &[wrong, family] : kWrongDeclarations) {
+                if (qstrcmp(family, charset.family) == 0)
+                    continue;
+                const QString name = QLatin1String(wrong);
+                declarations.append({name, QString(), QStringLiteral("meta says ") + name});
+                declarations.append({QString(), name, QStringLiteral("header says ") + name});
+                declarations.append({QLatin1String(charset.declaredName), name,
+                                     QStringLiteral("header says ") + name + QStringLiteral(" over a true meta")});
+            }
+
+            for (const Declaration &declaration : declarations) {
+                QString page = withMeta(source, declaration.meta);
+                if (charset.byteOrderMark)
+                    page.prepend(QChar(0xFEFF));
+                const QByteArray honest = IconvOracle::encode(page, charset.iconvName);
+                QVERIFY(!honest.isEmpty());
+                for (const auto &[damage, damageLabel] : damages) {
+                    const QByteArray bytes = damaged(honest, damage, charset);
+                    const QString expected = withoutByteOrderMark(IconvOracle::decode(bytes, charset.iconvName));
+                    QVERIFY(!expected.isNull());
+                    QTest::addRow("%s%s, %s, %s", charset.iconvName, charset.byteOrderMark ? " with BOM" : "",
+                                  qPrintable(declaration.label), damageLabel)
+                        << bytes << declaration.header << expected << lastPost;
+                }
+            }
+        }
+    }
+
+    void pages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, header);
+        QFETCH(QString, expected);
+        QFETCH(QString, lastPost);
+        QVERIFY(expected.contains(lastPost));
+        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
+        QVERIFY(expectedDocument.contains(lastPost));
+
+        // The parser base.
+        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
+                 expected);
+        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
+        QVERIFY(parser);
+        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
+
+        // The document reader: the header's charset as the named encoding, else what the page declares.
+        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
+                                             : HTMLParser::initWithDataEnNameError(bytes, header);
+        QCOMPARE(documentText(reader), expectedDocument);
+
+        // The HTTP layer, which knows only the header.
+        QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
+    }
+};
+
+MOLAN_TEST_MAIN(TestCharsetTable)
+#include "tst_charset_table.moc"
