@@ -32,6 +32,8 @@ public:
         Q_UNUSED(headers);
     }
     // Cookies of the request's own; any answer, even an empty list, turns the shared store off.
+    // Screens that send the login cookies answer Settings::requestUseCustomCookies(), which is
+    // no list at all when logged out, so the forum's other cookies still go with the request.
     virtual std::optional<QList<QNetworkCookie>> requestUseCustomCookies() { return std::nullopt; }
     // Ask for "sdch" and refuse compressed answers.
     virtual bool isSetRequestAcceptEncodingSDCH() { return false; }

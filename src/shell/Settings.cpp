@@ -524,9 +524,12 @@ bool Settings::isLogined() const
     return currentUser()->logined();
 }
 
-QList<QNetworkCookie> Settings::requestUseCustomCookies() const
+std::optional<QList<QNetworkCookie>> Settings::requestUseCustomCookies() const
 {
-    return BBSLoginCenter::loginCenter()->mLoginResCookie();
+    const QList<QNetworkCookie> cookies = BBSLoginCenter::loginCenter()->mLoginResCookie();
+    if (cookies.isEmpty())
+        return std::nullopt;
+    return cookies;
 }
 
 QString Settings::EULA() const

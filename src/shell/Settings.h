@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class BBSArea;
 class BBSAuthor;
@@ -166,7 +167,9 @@ public:
     std::shared_ptr<BBSUser> currentUser() const;
     std::shared_ptr<BBSAuthor> currentUserAuthor() const;
     bool isLogined() const;
-    QList<QNetworkCookie> requestUseCustomCookies() const;
+    // The login cookies for a page request of the reader and the lists; none (not an empty list)
+    // when there are none, so a logged-out request keeps the shared cookie store.
+    std::optional<QList<QNetworkCookie>> requestUseCustomCookies() const;
     QString EULA() const;
     bool isHaveUserNameAndPwd() const;
 

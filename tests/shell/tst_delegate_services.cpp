@@ -154,7 +154,7 @@ void TestDelegateServices::loggedOutUser()
                                      QStringLiteral("a"), QStringLiteral("1")));
     Settings settings;
     QVERIFY(!settings.isLogined());
-    QVERIFY(settings.requestUseCustomCookies().isEmpty());
+    QVERIFY(!settings.requestUseCustomCookies());   // no list: the shared cookie store stays on
     QVERIFY(!settings.currentUserAuthor());
     QVERIFY(settings.EULA().isNull());
 }

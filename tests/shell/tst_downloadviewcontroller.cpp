@@ -1,3 +1,4 @@
+#include "CookieStore.h"
 #include "DownloadObject.h"
 #include "DownloadViewController.h"
 #include "HttpError.h"
@@ -115,15 +116,23 @@ private Q_SLOTS:
 
     void loginCookiesComeFromTheLoginCentre()
     {
-        // Logged out, the login centre has no cookies: nothing is sent and the shared store stays
-        // off for the request all the same.
+        // Logged out, the login centre has no cookies: the screen has no list of its own, and the
+        // forum's cookies in the shared store go with the request.
+        QNetworkCookie visitor("molan_visitor", "v42");
+        visitor.setDomain(QStringLiteral(".molan.test"));
+        visitor.setPath(QStringLiteral("/"));
+        CookieStore::shared().insertCookie(visitor);
         RecordingScreen screen;
         screen.loginCookies = true;
+        QVERIFY(!Settings::defaultSetting()->requestUseCustomCookies());
         QVERIFY(screen.startURLRequest(forumUrl(QStringLiteral("/fetch/page"))));
-        QVERIFY(!screen.mURLRequest()->useCookieStore());
-        QCOMPARE(screen.mURLRequest()->requestCookies(), Settings::defaultSetting()->requestUseCustomCookies());
+        QVERIFY(screen.mURLRequest()->useCookieStore());
+        QVERIFY(screen.mURLRequest()->requestCookies().isEmpty());
         QTRY_COMPARE(screen.reports(), 1);
-        QVERIFY(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/fetch/page")).first().hasHeader("Cookie"));
+        const auto sent = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/fetch/page"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().cookies.value(QStringLiteral("molan_visitor")), QStringLiteral("v42"));
+        CookieStore::shared().deleteCookie(visitor);
     }
 
     void formPostRequest()
