@@ -17,6 +17,8 @@ enum Code {
     FileWrite = 8,
     // The server answered, but with a page that stands for no answer (a cache server's error page).
     UnusableAnswer = 9,
+    // The answer came compressed and could not be opened (damaged, cut short, an unknown coding).
+    DamagedAnswer = 10,
 };
 
 QString domain();

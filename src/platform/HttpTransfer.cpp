@@ -1,6 +1,7 @@
 #include "HttpTransfer.h"
 
 #include "CookieStore.h"
+#include "HttpContentDecoding.h"
 #include "HttpError.h"
 #include "NetworkAccess.h"
 
@@ -207,11 +208,25 @@ void HttpTransfer::onReplyFinished()
     m_result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     m_result.headers = reply->rawHeaderPairs();
     m_result.body = reply->readAll();
+    // The network layer opens compressed answers only when it chose the Accept-Encoding itself.
+    QString damage;
+    const QByteArray coding = reply->rawHeader("Content-Encoding");
+    const bool askedOurselves = !m_spec.allowCompressedResponse || hasHeader(m_spec.headers, "Accept-Encoding");
+    if (askedOurselves && !m_result.body.isEmpty() && HttpContentDecoding::isCompressed(coding)) {
+        HttpContentDecoding::Result opened = HttpContentDecoding::decode(m_result.body, coding);
+        m_result.body = opened.body;
+        damage = opened.error;
+    }
     if (status < 200 || status > 299) {
         m_result.error = HttpError::make(
             HttpError::HttpStatus,
             QStringLiteral("The server answered with HTTP status %1 %2").arg(status).arg(QString::fromLatin1(m_result.reason)),
             {{QStringLiteral("status"), status}, {QStringLiteral("url"), url.toString()}});
+    } else if (!damage.isEmpty()) {
+        m_result.error = HttpError::make(HttpError::DamagedAnswer,
+                                         QStringLiteral("The answer could not be read: %1").arg(damage),
+                                         {{QStringLiteral("url"), url.toString()},
+                                          {QStringLiteral("contentEncoding"), QString::fromLatin1(coding)}});
     } else if (!m_spec.downloadDestinationPath.isEmpty()) {
         QSaveFile file(m_spec.downloadDestinationPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_result.body) != m_result.body.size() || !file.commit()) {

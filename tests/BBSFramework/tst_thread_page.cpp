@@ -15,6 +15,7 @@
 #include "SampleResponse.h"
 #include "Settings.h"
 #include "UserDefaults.h"
+#include "VLCharsetConvert.h"
 #include "morlanBBSLink.h"
 #include "morlanContentParser.h"
 
@@ -75,10 +76,11 @@ struct PageRecords {
     QVariantMap reply;
 };
 
-PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCenter *center)
+PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCenter *center,
+                     const QString &declaredCharset = QString())
 {
     PageRecords records;
-    const auto parser = morlanContentParser::initWithGBKData(bytes);
+    const auto parser = morlanContentParser::initWithGBKData(bytes, declaredCharset);
     if (!parser)
         return records;
     parser->setMHtmlUrl(url);
@@ -203,6 +205,49 @@ private Q_SLOTS:
             if (byRules.owner)
                 QCOMPARE(byRules.owner->mContentString(), builtIn.owner->mContentString());
         }
+    }
+
+    // The sample thread's GBK bytes, declared wrongly by its meta tag or by the server, read as
+    // the honest page reads.
+    void mislabelledPages_data()
+    {
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("meta says utf-8") << "utf-8" << "";
+        QTest::newRow("meta says big5") << "big5" << "";
+        QTest::newRow("meta says ISO-8859-1") << "ISO-8859-1" << "";
+        QTest::newRow("server says utf-8") << "" << "utf-8";
+        QTest::newRow("both say utf-8") << "utf-8" << "UTF-8";
+        QTest::newRow("server says big5, meta ISO-8859-1") << "ISO-8859-1" << "big5";
+    }
+    void mislabelledPages()
+    {
+        QFETCH(QString, meta);
+        QFETCH(QString, header);
+        QUrl url(QStringLiteral("http://bbs.molan.test/mislabelled/post-travel-4512378-1.shtml"));
+        url.setQuery(QStringLiteral("meta=%1&header=%2").arg(meta, header));
+        QByteArray type;
+        const QByteArray bytes = fetch(url.toString(), &type);
+        QVERIFY(!bytes.isEmpty());
+        if (!meta.isEmpty())
+            QVERIFY(bytes.contains("charset=" + meta.toLatin1()));
+        const QString declared = VLCharsetConvert::charsetFromContentType(QString::fromLatin1(type));
+        QCOMPARE(declared, header.isEmpty() ? QString() : header);
+
+        const PageRecords honest = readPage(m_pages.at(0), kThread.arg(1), m_rules.get());
+        const PageRecords read = readPage(bytes, kThread.arg(1), m_rules.get(), declared);
+        QVERIFY(honest.posts.size() > 3);
+        QCOMPARE(read.posts.size(), honest.posts.size());
+        for (int i = 0; i < honest.posts.size(); ++i) {
+            QCOMPARE(read.posts.at(i)->rpUserName(), honest.posts.at(i)->rpUserName());
+            QCOMPARE(read.posts.at(i)->rpDateString(), honest.posts.at(i)->rpDateString());
+            QCOMPARE(read.posts.at(i)->mContentString(), honest.posts.at(i)->mContentString());
+        }
+        QVERIFY(read.owner);
+        QCOMPARE(read.owner->mContentString(), honest.owner->mContentString());
+        QCOMPARE(read.title, m_expected.value(QStringLiteral("title")).toString());
+        QCOMPARE(read.views, honest.views);
+        QCOMPARE(read.replies, honest.replies);
     }
 
     void postBodiesOfTheFixture()
