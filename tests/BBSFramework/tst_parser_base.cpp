@@ -90,6 +90,19 @@ private Q_SLOTS:
         QTest::newRow("no page address") << QString() << "addURLAllPath" << "a.shtml" << QString();
         QTest::newRow("no page, no base") << QString() << "BaseURLString" << QString() << QString();
         QTest::newRow("no page, no root path") << QString() << "addURLPath" << "/a" << QString();
+        const QString port80 = QStringLiteral("http://bbs.molan.test:80/dir/post-travel-1-2.shtml");
+        QTest::newRow("port 80 dropped, base") << port80 << "BaseURLString" << QString() << "http://bbs.molan.test";
+        QTest::newRow("port 80 dropped, relate base") << port80 << "BaseRelateString" << QString()
+                                                      << "http://bbs.molan.test/dir/post-travel-1-2.shtml";
+        QTest::newRow("port 80 dropped, link") << port80 << "addURLAllPath" << "a.shtml" << "http://bbs.molan.test/dir/a.shtml";
+        QTest::newRow("port 443 dropped") << "https://bbs.molan.test:443/a/b.shtml" << "addURLAllPath" << "../c"
+                                          << "https://bbs.molan.test/c";
+        QTest::newRow("sibling escapes decoded") << port << "addURLAllPath" << "pic%20one.jpg"
+                                                 << "http://bbs.molan.test:8080/dir/sub/pic one.jpg";
+        QTest::newRow("sibling UTF-8 escapes decoded") << port << "addURLAllPath" << "%E5%9B%BE.jpg?x=%26"
+                                                       << "http://bbs.molan.test:8080/dir/sub/图.jpg?x=&";
+        QTest::newRow("escapes that are no UTF-8 stay") << port << "addURLAllPath" << "%D6%D0.jpg"
+                                                        << "http://bbs.molan.test:8080/dir/sub/%D6%D0.jpg";
         QTest::newRow("query cut") << QString() << "filterURLQury" << "http://h.test/a?b=1?c" << "http://h.test/a";
         QTest::newRow("query cut, none") << QString() << "filterURLQury" << "http://h.test/a" << "http://h.test/a";
     }

@@ -27,6 +27,15 @@ QUrl pageUrl(const QString &address)
     return url.isValid() && !url.host().isEmpty() ? url : QUrl();
 }
 
+// The address without a port its scheme has anyway (80 for http, 443 for https).
+QUrl withoutDefaultPort(QUrl url)
+{
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == QLatin1String("http") && url.port() == 80) || (scheme == QLatin1String("https") && url.port() == 443))
+        url.setPort(-1);
+    return url;
+}
+
 // "scheme://host[:port]" of an address.
 QString originOf(const QUrl &url)
 {
@@ -34,7 +43,7 @@ QString originOf(const QUrl &url)
     origin.setScheme(url.scheme().isEmpty() ? QStringLiteral("http") : url.scheme());
     origin.setHost(url.host());
     origin.setPort(url.port());
-    return origin.toString();
+    return withoutDefaultPort(origin).toString();
 }
 
 bool startsWithHttp(const QString &text)
@@ -48,12 +57,19 @@ bool isAbsoluteWebAddress(const QString &text)
         || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// The link resolved against the page as a browser would. A link relative to the page's own
+// folder (not from the root, not climbing with "../") comes back with its percent escapes
+// replaced when they are UTF-8, as the forum's pages expect of such links.
 QString resolved(const QUrl &base, const QString &path)
 {
     const QUrl link(path, QUrl::TolerantMode);
     if (!link.isValid())
         return QString();
-    return base.resolved(link).toString();
+    const QString answer = withoutDefaultPort(base.resolved(link)).toString();
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("../")) || !answer.contains(QLatin1Char('%')))
+        return answer;
+    const QString unescaped = VLCharsetConvert::stringFromUTF8URLdecode(answer);
+    return unescaped.isNull() ? answer : unescaped;
 }
 
 } // namespace
