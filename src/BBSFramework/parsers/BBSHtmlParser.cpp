@@ -1,5 +1,6 @@
 #include "BBSHtmlParser.h"
 
+#include "AppLog.h"
 #include "BBSParserCenter.h"
 #include "BBSPostBodySanitizer.h"
 #include "BBSVideoRewriter.h"
@@ -392,7 +393,7 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
         m_videoFetchClock.start();
     const qint64 left = m_videoFetchBudgetMs - m_videoFetchClock.elapsed();
     if (left <= 0) {
-        qDebug().noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
+        qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
         return QString();
     }
     HttpRequest request{QUrl(url, QUrl::TolerantMode)};

@@ -1,5 +1,6 @@
 #include "BBSJSONParser.h"
 
+#include "AppLog.h"
 #include "VLCharsetConvert.h"
 
 #include <QDebug>
@@ -13,7 +14,7 @@ QVariant BBSJSONParser::ParserJSONString(const QString &text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (document.isNull()) {
-        qDebug().noquote() << error.errorString();
+        qCDebug(lcMolan).noquote() << error.errorString();
         return QVariant();
     }
     return document.toVariant();

@@ -1,5 +1,6 @@
 #include "BBSVideoRewriter.h"
 
+#include "AppLog.h"
 #include "BBSHtmlParser.h"
 #include "BBSPatternCache.h"
 #include "BBSVideoSites.h"
@@ -141,7 +142,7 @@ QString BBSVideoRewriter::youkuVideoId(const QString &url)
     if (id.isEmpty())
         id = captured(url, QStringLiteral("VideoIDS=([a-z|A-Z|0-9]+)&"));
     if (id.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("UK_VideoIDS Failed!, %1").arg(url);
+        qCDebug(lcMolan).noquote() << QStringLiteral("UK_VideoIDS Failed!, %1").arg(url);
         return QString();
     }
     return id;
@@ -233,7 +234,7 @@ void BBSVideoRewriter::pps(const HTMLNode &node)
             continue;
         }
         if (!BBSVideoSites::mentionsHost(answer, QStringLiteral("videoPPSApi"))) {
-            qDebug().noquote() << QStringLiteral("PPS UNDEFINE URL: %1").arg(answer);
+            qCDebug(lcMolan).noquote() << QStringLiteral("PPS UNDEFINE URL: %1").arg(answer);
             m_parser.addNode(element, answer);
             continue;
         }
@@ -270,7 +271,7 @@ void BBSVideoRewriter::ku6(const HTMLNode &node)
             if (file.contains(QLatin1String("http:")))
                 m_parser.addNode(element, file);
         } else if (answer.value(QStringLiteral("status")).toString() == QLatin1String("406")) {
-            qDebug().noquote() << data.toString();
+            qCDebug(lcMolan).noquote() << data.toString();
         }
     }
 }

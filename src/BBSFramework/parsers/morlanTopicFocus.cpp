@@ -1,5 +1,6 @@
 #include "morlanTopicFocus.h"
 
+#include "AppLog.h"
 #include "BBSItem.h"
 #include "NSDictionary+EX.h"
 #include "NSString+filter.h"
@@ -47,7 +48,7 @@ std::optional<QList<std::shared_ptr<BBSItem>>> morlanTopicFocus::getAllItems()
 {
     const QVariant object = jsonResultObject();
     if (object.metaType().id() == QMetaType::QVariantList)
-        qDebug().noquote() << object;
+        qCDebug(lcMolan).noquote() << object;
     if (object.metaType().id() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariant listValue = object.toMap().value(QStringLiteral("list"));
