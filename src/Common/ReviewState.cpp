@@ -17,6 +17,12 @@ ReviewState::Provider &installedProvider()
     return provider;
 }
 
+ReviewState::Resetter &installedResetter()
+{
+    static ReviewState::Resetter resetter;
+    return resetter;
+}
+
 } // namespace
 
 namespace ReviewState {
@@ -30,6 +36,23 @@ bool isInReview()
     }
     // Called outside the lock: the switch may do work of its own (ask its server).
     return provider ? provider() : true;
+}
+
+void resetConf()
+{
+    Resetter resetter;
+    {
+        QMutexLocker locker(&providerLock());
+        resetter = installedResetter();
+    }
+    if (resetter)
+        resetter();
+}
+
+void setResetter(Resetter resetter)
+{
+    QMutexLocker locker(&providerLock());
+    installedResetter() = std::move(resetter);
 }
 
 void setProvider(Provider provider)

@@ -8,9 +8,14 @@
 namespace ReviewState {
 
 using Provider = std::function<bool()>;
+using Resetter = std::function<void()>;
 
 bool isInReview();
+// Turns review mode back on and lets the switch ask its server again; nothing before the switch
+// is installed (review mode is on then anyway).
+void resetConf();
 // Installs the switch; an empty provider restores the default (review mode on).
 void setProvider(Provider provider);
+void setResetter(Resetter resetter);
 
 } // namespace ReviewState

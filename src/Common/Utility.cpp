@@ -1,6 +1,7 @@
 #include "Utility.h"
 
 #include "AlertView.h"
+#include "AppInfo.h"
 #include "AppPaths.h"
 #include "DeviceProfile.h"
 #include "NumberText.h"
@@ -112,6 +113,21 @@ QString Utility::filterString(const QString &text)
 bool Utility::isInReview()
 {
     return ReviewState::isInReview();
+}
+
+void Utility::resetConf()
+{
+    ReviewState::resetConf();
+}
+
+QString Utility::appVersion()
+{
+    return AppInfo::version();
+}
+
+QString Utility::appBundleIdentifier()
+{
+    return AppInfo::bundleIdentifier();
 }
 
 QString Utility::random3Text()

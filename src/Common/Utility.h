@@ -17,8 +17,13 @@ public:
     // The text with every word of the resource "spam.plist" replaced by "xx" while the running
     // version is under review; unchanged otherwise.
     static QString filterString(const QString &text);
-    // Whether the running version is under review (see ReviewState).
+    // The review switch (see ReviewState): whether the running version is under review, asking the
+    // maker's server once per foreground period; review mode back on after the background.
     static bool isInReview();
+    static void resetConf();
+    // The running version ("CFBundleShortVersionString") and the bundle identifier (AppInfo).
+    static QString appVersion();
+    static QString appBundleIdentifier();
     // Three random digits, 100 to 998.
     static QString random3Text();
     // Whole seconds since 1970 followed by three random digits: a 13-digit stamp.

@@ -9,6 +9,7 @@
 #include "History.h"
 #include "ReviewSwitch.h"
 #include "Settings.h"
+#include "Utility.h"
 #include "VLNetWorkMode.h"
 
 void LifeCycleServices::adSetMGLicense(const QString &license) { AdCenter::defaultCenter()->setMGLicense(license); }
@@ -53,8 +54,17 @@ void LifeCycleServices::settingsDidChangeUpdate() { Settings::defaultSetting()->
 void LifeCycleServices::favoriesSave() { Favories::defaultFavories()->saveFavories(); }
 void LifeCycleServices::historySave() { History::defaultHistory()->saveHistory(); }
 
-bool LifeCycleServices::reviewIsInReview() { return ReviewSwitch::shared()->isInReview(); }
-void LifeCycleServices::reviewResetConf() { ReviewSwitch::shared()->resetConf(); }
+// Through Utility, as every other caller asks; the switch is made first so that it answers.
+bool LifeCycleServices::reviewIsInReview()
+{
+    ReviewSwitch::shared();
+    return Utility::isInReview();
+}
+void LifeCycleServices::reviewResetConf()
+{
+    ReviewSwitch::shared();
+    Utility::resetConf();
+}
 
 // The update prompts and the rating counter come with their own prompt centre and utilities;
 // until then nothing is counted or prompted.

@@ -26,6 +26,7 @@ ReviewSwitch *ReviewSwitch::shared()
     static ReviewSwitch *instance = [] {
         auto *created = new ReviewSwitch;
         ReviewState::setProvider([created] { return created->isInReview(); });
+        ReviewState::setResetter([created] { created->resetConf(); });
         return created;
     }();
     return instance;

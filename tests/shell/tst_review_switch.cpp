@@ -176,6 +176,16 @@ void TestReviewSwitch::foundationReviewChecksAskTheSharedSwitch()
     QVERIFY(RunLoopWait::waitUntil([this] { return m_changes > 0; }, 5000));
     QCOMPARE(Utility::isInReview(), false);
     QCOMPARE(confRequests(), 1);
+    QVERIFY(confPath().contains(Utility::appBundleIdentifier()));
+
+    // Back from the background: review mode on again until the server answers anew.
+    Utility::resetConf();
+    QVERIFY(!ReviewSwitch::shared()->isAsked());
+    QCOMPARE(ReviewSwitch::shared()->reviewFlag(), true);
+    QCOMPARE(Utility::isInReview(), true);
+    QVERIFY(RunLoopWait::waitUntil([this] { return m_changes > 1; }, 5000));
+    QCOMPARE(Utility::isInReview(), false);
+    QCOMPARE(confRequests(), 2);
 }
 
 MOLAN_TEST_MAIN(TestReviewSwitch)
