@@ -10,6 +10,8 @@
 namespace {
 
 const QString kStoredWebUserAgentKey = QStringLiteral("DBS_BBUSERAGEENT");
+// The user-defaults key whose registered default the web views send.
+const QString kWebViewUserAgentKey = QStringLiteral("UserAgent");
 
 struct UserAgentState {
     QString desktop;
@@ -34,6 +36,7 @@ QString drawn(quint32 low, quint32 high)
 void registerUserAgent(const QString &userAgent)
 {
     state().registered = userAgent;
+    UserDefaults::standard().registerDefaults({{kWebViewUserAgentKey, userAgent}});
     WebView::setUserAgentForAllWebViews(userAgent);
 }
 

@@ -99,13 +99,22 @@ void UserDefaults::keepCorruptFileAside(const QString &reason)
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_values.value(key);
+    const auto stored = m_values.constFind(key);
+    return stored != m_values.cend() ? *stored : m_registered.value(key);
 }
 
 QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_values;
+    QVariantMap all = m_registered;
+    all.insert(m_values);
+    return all;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    QMutexLocker lock(&m_mutex);
+    m_registered.insert(defaults);
 }
 
 QString UserDefaults::stringForKey(const QString &key) const

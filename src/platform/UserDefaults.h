@@ -34,7 +34,7 @@ public:
 
     QString filePath() const { return m_filePath; }
 
-    // The stored value, or an invalid QVariant.
+    // The stored value, else the registered default, else an invalid QVariant.
     QVariant objectForKey(const QString &key) const;
     // Texts as stored; a number as its text (1 and 0 for flags); otherwise a null text.
     QString stringForKey(const QString &key) const;
@@ -57,6 +57,9 @@ public:
     void setInteger(qint64 value, const QString &key);
     void setDouble(double value, const QString &key);
     void removeObjectForKey(const QString &key);
+    // Values answered for keys that hold none; kept for this run only, never written. A later
+    // registration of a key replaces the earlier one.
+    void registerDefaults(const QVariantMap &defaults);
 
     // Writes the changes not yet written, now. Answers false when the file could not be written
     // (the changes stay pending and are tried again on the next write).
@@ -76,6 +79,7 @@ private:
     mutable QMutex m_mutex;     // guards m_values and m_dirty
     QMutex m_writeMutex;        // one write of the file at a time
     QVariantMap m_values;
+    QVariantMap m_registered;   // guarded by m_mutex; never written
     bool m_dirty = false;
     QTimer m_saveTimer;
 };

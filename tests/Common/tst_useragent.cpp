@@ -129,9 +129,14 @@ private Q_SLOTS:
         QCOMPARE(profile->httpUserAgent(), VLMutableURLRequest::PCUserAgent());
         VLMutableURLRequest::SetUserAgent(QStringLiteral("Chosen/2.0"));
         QCOMPARE(profile->httpUserAgent(), QStringLiteral("Chosen/2.0"));
+        // Registered as the "UserAgent" default, never written to the defaults file.
+        QCOMPARE(UserDefaults::standard().stringForKey(QStringLiteral("UserAgent")), QStringLiteral("Chosen/2.0"));
+        QVERIFY(UserDefaults::standard().synchronize());
+        QVERIFY(!UserDefaults(UserDefaults::standard().filePath()).dictionaryRepresentation().contains(QStringLiteral("UserAgent")));
         VLMutableURLRequest::ResetApplicationUserAgent();
         QCOMPARE(profile->httpUserAgent(), VLMutableURLRequest::defaultUserAgent());
         QCOMPARE(VLMutableURLRequest::registeredUserAgent(), VLMutableURLRequest::defaultUserAgent());
+        QCOMPARE(UserDefaults::standard().stringForKey(QStringLiteral("UserAgent")), VLMutableURLRequest::defaultUserAgent());
     }
 
     void overwriteHoldsRequestsToTheDesktopAgent()
