@@ -130,10 +130,13 @@ public:
     // Pictures fetched for saving or mailing.
     void WOptionResult(HttpRequest *request, const QByteArray &result, const Error &error) override;
 
+protected:
+    // A share request ("vl_share_sdk_notification") with what to share in its user info.
+    virtual void shareSDKNotification(const Notification &notification);
+
 private:
     void popAppStatusBarMessage(const Notification &notification);
     void inmobiNativeAdsClick(const Notification &notification);
-    void shareSDKNotification(const Notification &notification);
     void setAdIdentifiers();
     bool allowTracking() const;
 

@@ -4,6 +4,8 @@
 
 #include "PropertyList.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +27,34 @@ using Entries = PropertyList::OrderedEntries;
 
 // Compares two value trees strictly: same kinds (an integer must be qint64, a string non-null),
 // same values; NaN equals NaN. Answers where they differ, or an empty text.
+// Whether the value and everything in it is of a kind a property list holds.
+bool isPropertyListValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), isPropertyListValue);
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), isPropertyListValue);
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QDateTime:
+    case QMetaType::UnknownType:   // the binary format's null object
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString difference(const QVariant &actual, const QVariant &expected, const QString &path = QStringLiteral("root"))
 {
     const auto kind = [](const QVariant &v) { return QString::fromLatin1(v.metaType().name() ? v.metaType().name() : "null"); };
@@ -608,8 +638,9 @@ private Q_SLOTS:
 
     void damagedBytesNeverCrash()
     {
-        // Every single byte overwritten with a few telling values: whatever comes back, reading
-        // must answer (the sanitizers watch each read).
+        // Every single byte overwritten with a few telling values: reading must answer (the
+        // sanitizers watch each read), either an error and no value, or a value that is a whole
+        // property list, every part of it of a property-list kind (or the binary null).
         const QByteArray inputs[] = {fixture(QStringLiteral("binary_kinds.plist")),
                                      QByteArray("{ a = (\"x\\U4e2d\", <0f>, {b=c;}); }")};
         for (const QByteArray &input : inputs) {
@@ -619,7 +650,19 @@ private Q_SLOTS:
                     damaged[i] = replacement;
                     QString error;
                     const QVariant value = PropertyList::read(damaged, &error);
-                    QVERIFY(error.isEmpty() || !value.isValid());
+                    if (!error.isEmpty()) {
+                        QVERIFY(!value.isValid());
+                        continue;
+                    }
+                    if (!value.isValid()) {
+                        // The binary format's null object reads as no value, without an error.
+                        QVERIFY2(replacement == '\x00' && input.startsWith("bplist"),
+                                 qPrintable(QStringLiteral("byte %1 set to %2").arg(i).arg(int(replacement))));
+                        continue;
+                    }
+                    QVERIFY2(isPropertyListValue(value), qPrintable(QStringLiteral("byte %1 set to %2: %3")
+                                                                        .arg(i).arg(int(replacement))
+                                                                        .arg(QString::fromLatin1(value.typeName()))));
                 }
             }
         }

@@ -128,6 +128,15 @@ public:
     void startParseBBS() override { calls << "startParseBBS:" + item->title(); }
 };
 
+// The app's delegate, writing down the share requests that reach it.
+class ShareRecordingDelegate : public AppDelegate {
+public:
+    QList<QVariantMap> shareRequests;
+
+protected:
+    void shareSDKNotification(const Notification &notification) override { shareRequests << notification.userInfo; }
+};
+
 std::shared_ptr<BBSItem> threadItem(const QString &title)
 {
     auto item = std::make_shared<BBSItem>();
@@ -291,7 +300,7 @@ void TestDelegateLifecycle::launchRegistersObserversAndShowsTheSplitView()
     for (const QString &name : names)
         before << center.observerCount(name);
 
-    AppDelegate delegate;
+    ShareRecordingDelegate delegate;
     QStringList calls;
     recordCallsOf(delegate, calls);
     QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
@@ -308,8 +317,13 @@ void TestDelegateLifecycle::launchRegistersObserversAndShowsTheSplitView()
 
     // Posting a share request reaches the delegate's observer; a native-ad click is counted.
     calls.clear();
+    const QVariantMap request{{QStringLiteral("content"), QStringLiteral("看看这个帖子")},
+                              {QStringLiteral("url"), QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml")}};
+    center.postNotification(QStringLiteral("vl_share_sdk_notification"), QVariant(), request);
+    QCOMPARE(delegate.shareRequests, QList<QVariantMap>{request});
     center.postNotification(QStringLiteral("_CLICK_INMOBI_NATIVE_ADS_"));
     QCOMPARE(calls, QStringList{"Analytics.trackEvent:inmobi_native_ads,Click,View"});
+    QCOMPARE(delegate.shareRequests.size(), 1);
 }
 
 void TestDelegateLifecycle::terminateEndsTheShareObserver()
