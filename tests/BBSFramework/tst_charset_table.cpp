@@ -191,6 +191,32 @@ private Q_SLOTS:
         // The HTTP layer, which knows only the header.
         QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
     }
+
+    // A charset no converter knows, named by the page or given to the document reader, is as
+    // good as none: the bytes go through the chain, and a bad byte costs only itself.
+    void unknownCharsetName_data()
+    {
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<QString>("named");   // given to the document reader; empty: its own sniffing
+        QTest::newRow("meta names it") << "x-nothing" << "";
+        QTest::newRow("reader is given it") << "gbk" << "x-nothing";
+        QTest::newRow("both") << "x-nothing" << "no-such-cs";
+    }
+    void unknownCharsetName()
+    {
+        QFETCH(QString, meta);
+        QFETCH(QString, named);
+        const PageCharset &gbk = pageCharsets().first();
+        QByteArray bytes = IconvOracle::encode(withMeta(fixtureSource(gbk.fixture), meta), gbk.iconvName);
+        bytes = damaged(bytes, Damage::Middle, gbk);
+        const QString expected = IconvOracle::decode(bytes, gbk.iconvName);
+        QVERIFY(expected.contains(QStringLiteral("回复：记得带水，天热了。")));
+        const auto reader = named.isEmpty() ? HTMLParser::initWithHTMLData(bytes) : HTMLParser::initWithDataEnNameError(bytes, named);
+        QCOMPARE(documentText(reader), documentText(HTMLParser::initWithString(expected)));
+        QCOMPARE(reader->searchWithXPathQuery(QStringLiteral("//div[@class='post']"))->size(), 4);
+        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, named), expected);
+        QCOMPARE(HttpCharset::decode(bytes, named.toLatin1()), expected);
+    }
 };
 
 MOLAN_TEST_MAIN(TestCharsetTable)
