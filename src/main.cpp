@@ -1,9 +1,12 @@
 // Molan: a desktop reading and posting client for the 墨岚 forum.
+#include "AppCommandLine.h"
 #include "AppDelegate.h"
 #include "AppInfo.h"
 #include "AppLifeCycle.h"
 #include "MainInterface.h"
+#include "MainWindowPlacement.h"
 #include "UnixSignalQuitter.h"
+#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -17,6 +20,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(AppInfo::displayName());
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setOrganizationName(QStringLiteral("velmora"));
+    if (const auto status = AppCommandLine::handle(QApplication::arguments()))
+        return *status;
 
     // Both the network code and the web views follow the desktop's proxy (http_proxy).
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -24,6 +29,7 @@ int main(int argc, char **argv)
 
     AppDelegate delegate;
     MainInterface::load(&delegate);
+    MainWindowPlacement placement(delegate.window(), UserDefaults::standard());
     delegate.applicationDidFinishLaunchingWithOptions();
     delegate.applicationDidBecomeActive();
     // From here the window's state and the application's end drive the life cycle.

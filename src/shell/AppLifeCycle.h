@@ -8,8 +8,9 @@ class QWidget;
 
 // Turns the desktop's events into the application delegate's life-cycle calls: the main window
 // minimised or hidden is entering the background; its return is entering the foreground followed
-// by becoming active; the application's aboutToQuit (window closed, quit, SIGINT, SIGTERM) is
-// termination, at most once. Focus changes are not life-cycle events.
+// by becoming active; the application's aboutToQuit (window closed, the quit key, SIGINT,
+// SIGTERM) is termination, at most once. Closing the main window and the platform's quit key
+// (Ctrl+Q) quit the application. Focus changes are not life-cycle events.
 class AppLifeCycle : public QObject {
     Q_OBJECT
 public:
@@ -29,4 +30,6 @@ private:
     QPointer<QWidget> m_window;
     bool m_inBackground = false;
     bool m_terminated = false;
+    // The window is being closed: its hiding is the app quitting, not going to the background.
+    bool m_closing = false;
 };

@@ -2,6 +2,7 @@
 // saving its settings on the way out into a user-defaults file only its user can read.
 #include "MolanTest.h"
 
+#include "AppInfo.h"
 #include "PropertyList.h"
 
 #include <QDirIterator>
@@ -35,6 +36,47 @@ bool catchesSignal(qint64 pid, int signalNumber)
 class TestAppProcess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Qt's conventions: help and version print and end with 0; what the program does not take is
+    // refused on the error output with status 2, before any window or request.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");   // a line the standard output holds
+        QTest::addColumn<QString>("err");   // a line the error output holds
+        const QString version = QStringLiteral("molan ") + AppInfo::version();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "  -v, --version  Displays version information." << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: " + QStringLiteral(MOLAN_APP_PATH) + " [options]" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "";
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "molan: Unknown option 'bogus'.";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "" << "molan: Unknown option 'x'.";
+        QTest::newRow("an argument") << QStringList{"stray"} << 2 << "" << "molan: unexpected argument 'stray'.";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(MOLAN_APP_PATH), arguments);
+        QVERIFY(app.waitForFinished(60000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), status);
+        const QStringList outLines = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList errLines = QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n'));
+        if (!out.isEmpty())
+            QVERIFY2(outLines.contains(out), qPrintable(outLines.join(QLatin1Char('\n'))));
+        if (!err.isEmpty())
+            QVERIFY2(errLines.contains(err), qPrintable(errLines.join(QLatin1Char('\n'))));
+        if (status != 0)
+            QVERIFY(errLines.contains(QStringLiteral("Try 'molan --help' for more information.")));
+    }
+
     void quitsCleanlyOnSignal_data()
     {
         QTest::addColumn<int>("signalNumber");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+class QWidget;
+class UserDefaults;
+
+// The main window as a desktop window: the app's icon, a minimum size at which the list pane and
+// the reader pane both still work, the size and place it had when last used (kept in the user
+// defaults), or on a first launch an iPad-like landscape size that fits the screen, centred.
+class MainWindowPlacement : public QObject {
+    Q_OBJECT
+public:
+    // The user-defaults key of the saved geometry.
+    static const QString kGeometryKey;
+    static constexpr QSize kMinimumSize{800, 560};
+    static constexpr QSize kPreferredSize{1024, 768};
+
+    // Places the window now (before it is shown) and keeps its geometry from then on.
+    MainWindowPlacement(QWidget *window, UserDefaults &defaults, QObject *parent = nullptr);
+
+    // The size a first launch opens at on a screen with this free area.
+    static QSize firstSizeFor(const QSize &available);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void save();
+
+    QPointer<QWidget> m_window;
+    UserDefaults &m_defaults;
+};

@@ -1,0 +1,239 @@
+// The app as a desktop window on a real X server (Xvfb): the quit key and closing the window end
+// it through the terminate sequence with status 0, and the window comes back where it was left.
+#include "MolanTest.h"
+
+#include "MainWindowPlacement.h"
+#include "PropertyList.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// An X server of our own on a free display number.
+class XServer {
+public:
+    bool start()
+    {
+        for (int number = 140; number < 200; ++number) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            m_name = QStringLiteral(":%1").arg(number);
+            m_process.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                     QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                                     QStringLiteral("tcp")});
+            if (!m_process.waitForStarted(10000))
+                return false;
+            for (int i = 0; i < 100 && !m_display; ++i) {
+                QTest::qWait(50);
+                m_display = XOpenDisplay(m_name.toLatin1().constData());
+            }
+            if (m_display)
+                return true;
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        return false;
+    }
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    Display *display() const { return m_display; }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_process;
+    QString m_name;
+    Display *m_display = nullptr;
+};
+
+// The mapped top-level window of the process, or 0.
+Window windowOf(Display *display, qint64 pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success && data) {
+            if (items == 1 && format == 32 && qint64(*reinterpret_cast<unsigned long *>(data)) == pid)
+                found = children[i];
+            XFree(data);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+QRect geometryOf(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+// The window's picture as the X server shows it.
+QImage pictureOf(Display *display, Window window)
+{
+    const QRect frame = geometryOf(display, window);
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(frame.width()), unsigned(frame.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage picture(frame.size(), QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x)
+            picture.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// What a window manager sends when the user closes the window.
+void askToClose(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Ctrl+Q as the keyboard gives it, through the X server's test extension (loaded at run time:
+// only its library is installed), to the focused window.
+bool pressControlQ(Display *display, Window window)
+{
+    using FakeKey = int (*)(Display *, unsigned int, int, unsigned long);
+    static void *library = dlopen("libXtst.so.6", RTLD_NOW);
+    const auto fakeKey = library ? reinterpret_cast<FakeKey>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+    if (!fakeKey)
+        return false;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    QTest::qWait(500);
+    const unsigned int control = XKeysymToKeycode(display, XK_Control_L);
+    const unsigned int q = XKeysymToKeycode(display, XK_q);
+    fakeKey(display, control, True, 0);
+    fakeKey(display, q, True, 0);
+    fakeKey(display, q, False, 0);
+    fakeKey(display, control, False, 0);
+    XSync(display, False);
+    return true;
+}
+
+} // namespace
+
+class TestAppDesktop : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/bin/Xvfb")))
+            QSKIP("Xvfb is not installed");
+        QVERIFY(m_x.start());
+        TestEnvironment::forum();
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<bool>("quitKey");
+        QTest::newRow("Ctrl+Q") << true;
+        QTest::newRow("window closed") << false;
+    }
+
+    // Each ending runs the terminate sequence (its saves land in the defaults file) with status 0;
+    // the next launch opens the window at the place and size it was left with.
+    void endings()
+    {
+        QFETCH(bool, quitKey);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QRect chosen(210, 130, 1100, 700);
+
+        for (int launch = 1; launch <= 2; ++launch) {
+            QProcess app;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), m_x.name());
+            env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+            app.setProcessEnvironment(env);
+            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            app.start(QStringLiteral(MOLAN_APP_PATH), {});
+            QVERIFY(app.waitForStarted(10000));
+            Window window = 0;
+            QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
+            QTest::qWait(1000);   // into its event loop
+
+            if (launch == 1) {
+                XMoveResizeWindow(m_x.display(), window, chosen.x(), chosen.y(), chosen.width(), chosen.height());
+                XSync(m_x.display(), False);
+                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), window), chosen, 10000);
+                QTest::qWait(800);   // the app hears of it
+            } else {
+                QCOMPARE(geometryOf(m_x.display(), window), chosen);
+                const QImage picture = pictureOf(m_x.display(), window);
+                QCOMPARE(picture.size(), chosen.size());
+                const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
+                QVERIFY(picture.save(path));
+                qInfo().noquote() << "screenshot:" << path;
+            }
+
+            if (quitKey)
+                QVERIFY(pressControlQ(m_x.display(), window));
+            else
+                askToClose(m_x.display(), window);
+            QVERIFY2(app.waitForFinished(30000), "the app did not end");
+            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(app.exitCode(), 0);
+
+            QDirIterator files(data.path(), {QStringLiteral("UserDefaults.plist")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            QVERIFY(files.hasNext());
+            const QVariantMap saved = PropertyList::readFile(files.next()).toMap();
+            QVERIFY(saved.contains(QStringLiteral("setting")));
+            QVERIFY(saved.contains(MainWindowPlacement::kGeometryKey));
+        }
+    }
+
+private:
+    XServer m_x;
+};
+
+MOLAN_TEST_MAIN(TestAppDesktop)
+#include "tst_app_desktop.moc"
