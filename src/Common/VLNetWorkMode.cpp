@@ -1,5 +1,6 @@
 #include "VLNetWorkMode.h"
 
+#include "AppLog.h"
 #include "NotificationCenter.h"
 #include "Sites.h"
 
@@ -112,7 +113,7 @@ bool VLNetWorkMode::setUpLocalReachableIP(const QString &address)
     m_mLocalIPReach = NetworkReachability::forAddress(parsed, this);
     m_mLocalIPReach->startNotifier();
     if (m_mLocalIPReach->isReachable())
-        qInfo().noquote() << QStringLiteral("Local reachable:%1").arg(address);
+        qCDebug(lcMolan).noquote() << QStringLiteral("Local reachable:%1").arg(address);
     return true;
 }
 

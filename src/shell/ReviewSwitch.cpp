@@ -1,6 +1,7 @@
 #include "ReviewSwitch.h"
 
 #include "AppInfo.h"
+#include "AppLog.h"
 #include "HttpRequest.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
@@ -78,6 +79,6 @@ void ReviewSwitch::handleAnswer(const QByteArray &data, const QString &runningVe
         return;
     m_serverVersion = conf.value(QStringLiteral("review_v")).toString();
     m_review = conf.value(QStringLiteral("review")).toBool() && m_serverVersion == runningVersion;
-    qInfo().noquote() << QStringLiteral("review status change..");
+    qCDebug(lcMolan).noquote() << QStringLiteral("review status change..");
     NotificationCenter::defaultCenter().postNotification(kReviewChange);
 }
