@@ -1,5 +1,6 @@
 #include "HTMLParser.h"
 
+#include "CharsetReading.h"
 #include "HTMLDocumentCore.h"
 #include "HTMLNodeRef.h"
 #include "HttpRequest.h"
@@ -57,11 +58,20 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
     // in it, else the one the page declares, else UTF-8 or the GBK family, each bad sequence
     // becoming a replacement character. libxml2 then reads UTF-8 and ignores what the page says
     // about its charset.
-    QList<QByteArray> declared = {name.toLatin1()};
-    const QString pageOwn = IANANameFromScanHTMLData(data);
-    if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
-        declared.append(pageOwn.toLatin1());
-    const QString text = PageTextDecoder::decode(data, declared);
+    QString text;
+    // Text the parsers hand over comes as UTF-8 bytes: read at once, without a look for a meta tag.
+    if (PageTextDecoder::converterForCharset(name.toLatin1()) == "UTF-8") {
+        const CharsetReading utf8 = CharsetReading::read(data, "UTF-8");
+        if (utf8.isClean())
+            text = utf8.text();
+    }
+    if (text.isNull()) {
+        QList<QByteArray> declared = {name.toLatin1()};
+        const QString pageOwn = IANANameFromScanHTMLData(data);
+        if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
+            declared.append(pageOwn.toLatin1());
+        text = PageTextDecoder::decode(data, declared);
+    }
     if (htmlDocPtr doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
