@@ -125,6 +125,7 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     }
     reading.m_text = text;
     reading.m_bad = bad;
+    reading.m_noCharacter = bad - tally.replaced;
     reading.m_good = nonAscii - tally.replaced;
     return reading;
 }

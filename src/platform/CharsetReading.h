@@ -24,8 +24,10 @@ public:
     bool isValid() const { return m_valid; }
     const QString &text() const { return m_text; }
     const QByteArray &converterName() const { return m_converter; }
-    // Bad sequences met (each became one U+FFFD).
+    // Bad sequences met (each became one U+FFFD), codes that are no character included.
     int badSequences() const { return m_bad; }
+    // Of those, the codes the table has but maps to no real character.
+    int noCharacterCodes() const { return m_noCharacter; }
     // Characters outside ASCII that were read well.
     int goodNonAscii() const { return m_good; }
     bool isUtf8() const { return m_utf8; }
@@ -41,6 +43,7 @@ private:
     QString m_text;
     QByteArray m_converter;
     int m_bad = 0;
+    int m_noCharacter = 0;
     int m_good = 0;
     bool m_valid = false;
     bool m_multiByte = false;

@@ -160,9 +160,14 @@ CharsetReading PageTextDecoder::readUndeclared(const QByteArray &bytes, const Ch
         if (utf8.goodNonAscii() > 0 && utf8.isNearlyClean())
             return utf8;
     }
+    // The first decoder that takes every byte. A table's codes that are no character (a GBK
+    // page's user-defined area) do not pass a page on to the next decoder while they are rare:
+    // a short GBK text may read as Big5 without a fault.
     for (const QByteArray &converter : chain) {
         const CharsetReading &reading = readings.of(converter);
-        if (reading.isClean())
+        const bool onlyRareNoCharacters = reading.badSequences() == reading.noCharacterCodes()
+            && reading.noCharacterCodes() * 8 <= reading.goodNonAscii();
+        if (reading.isClean() || (reading.isValid() && onlyRareNoCharacters))
             return reading;
     }
     // Nothing reads every byte: the reading with the fewest bad sequences.

@@ -14,7 +14,8 @@
 // them with at most one bad sequence per eight good characters and ICU's charset detector names
 // a multi-byte charset for them.
 // Without a trusted declaration: UTF-8 when the bytes start with its byte-order mark or read as
-// UTF-8 but for a stray flaw; then the first decoder of the chain that reads every byte cleanly;
+// UTF-8 but for a stray flaw; then the first decoder of the chain that reads every byte cleanly
+// (or whose only flaws are rare codes its table maps to no character, as U+FFFD);
 // when none does, the decoder with the fewest bad sequences (the earlier one on a tie), a GBK-family
 // decoder reading through GB 18030. A bad sequence costs one U+FFFD, never the rest of the text.
 class PageTextDecoder {

@@ -8,6 +8,7 @@
 #include "HTMLParser.h"
 #include "HttpCharset.h"
 #include "IconvOracle.h"
+#include "SampleResponse.h"
 #include "VLCharsetConvert.h"
 
 #include <QFile>
@@ -216,6 +217,31 @@ private Q_SLOTS:
         QCOMPARE(reader->searchWithXPathQuery(QStringLiteral("//div[@class='post']"))->size(), 4);
         QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, named), expected);
         QCOMPARE(HttpCharset::decode(bytes, named.toLatin1()), expected);
+    }
+
+    // Codes no table maps to a real character become U+FFFD, never a private-use character;
+    // the byte 0x80 of a GBK page is the euro sign, as code page 936 has it.
+    void bytesNoTableMaps_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QByteArray head = SampleEncoding::toGbk(QStringLiteral("<p>价格："));
+        const QByteArray tail = SampleEncoding::toGbk(QStringLiteral("，后面的帖子。</p>"));
+        QTest::newRow("0x80") << head + "100\x80" + tail << QStringLiteral("<p>价格：100€，后面的帖子。</p>");
+        QTest::newRow("user-defined pair") << head + "\xAA\xBA" + tail << QStringLiteral("<p>价格：\uFFFD，后面的帖子。</p>");
+        QTest::newRow("0xFF") << head + "\xFF" + tail << QStringLiteral("<p>价格：\uFFFD，后面的帖子。</p>");
+    }
+    void bytesNoTableMaps()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(IconvOracle::decode(bytes, "CP936").contains(QChar(0x20AC)), expected.contains(QChar(0x20AC)));
+        for (const QString &declared : {QString(), QStringLiteral("gbk")}) {
+            QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, declared),
+                     expected);
+            QCOMPARE(HttpCharset::decode(bytes, declared.toLatin1()), expected);
+        }
+        QCOMPARE(documentText(HTMLParser::initWithHTMLData(bytes)), documentText(HTMLParser::initWithString(expected)));
     }
 };
 
