@@ -2,6 +2,7 @@
 
 #include "HTMLDocumentCore.h"
 #include "HTMLNodeRef.h"
+#include "HTMLSourceText.h"
 #include "HttpRequest.h"
 #include "IcuTextCodec.h"
 #include "VLCharsetConvert.h"
@@ -81,7 +82,8 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
 
     htmlDocPtr doc = nullptr;
     if (!text.isNull())
-        doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC);
+        doc = readBytes(HTMLSourceText::utf8ForReading(text), QByteArrayLiteral("UTF-8"),
+                        kReadOptions | HTML_PARSE_IGNORE_ENC);
     else
         doc = readBytes(data, name.toLatin1(), kReadOptions);
     if (doc)
