@@ -1,6 +1,7 @@
 #include "HTMLNode.h"
 
 #include "HTMLNodeRef.h"
+#include "HTMLSimplePath.h"
 #include "HTMLTree.h"
 #include "NSString+filter.h"
 
@@ -206,10 +207,15 @@ XPathWorkspace *xpathWorkspace()
     return workspace.scratch && workspace.context ? &workspace : nullptr;
 }
 
-std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &xpath)
+std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &xpath, bool firstOnly = false)
 {
     if (!node || node->type == XML_NAMESPACE_DECL)
         return std::nullopt;
+    // The common forms by one walk; the same answer, without libxml2's evaluator.
+    if (node->type == XML_ELEMENT_NODE || HTMLTree::isDocument(node)) {
+        if (const HTMLSimplePath *path = HTMLSimplePath::forQuery(xpath))
+            return path->evaluate(node, firstOnly);
+    }
     XPathWorkspace *workspace = xpathWorkspace();
     if (!workspace) {
         qWarning().noquote() << "Unable to create XPath context.";
@@ -840,7 +846,7 @@ HTMLNode HTMLNode::nodeForXPath(const QString &xpath) const
     if (!node)
         return HTMLNode();
     // Only the first node gets a handle.
-    const auto nodes = evaluateXPath(node, xpath);
+    const auto nodes = evaluateXPath(node, xpath, true);
     return (nodes && !nodes->isEmpty()) ? wrap(nodes->first()) : HTMLNode();
 }
 
