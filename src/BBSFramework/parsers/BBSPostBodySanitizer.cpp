@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+
 namespace {
 
 // What happens to an element of a post body.
@@ -37,7 +39,12 @@ ElementFate fateOf(const xmlNode *element)
     }();
     if (!element->name)
         return ElementFate::Keep;
-    return fates.value(QByteArray(reinterpret_cast<const char *>(element->name)).toLower(), ElementFate::Keep);
+    // libxml2 writes element names in lower case; only a name our code made may differ.
+    const char *raw = reinterpret_cast<const char *>(element->name);
+    QByteArray name = QByteArray::fromRawData(raw, qstrlen(raw));
+    if (std::any_of(name.cbegin(), name.cend(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        name = name.toLower();
+    return fates.value(name, ElementFate::Keep);
 }
 
 QString attributeText(const xmlNode *element, const char *name)
