@@ -202,13 +202,26 @@ int main(int argc, char **argv)
     const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
     out << "rounds: " << rounds << ", median times; memory: peak rise of one read in a child process\n\n";
 
-    for (const int times : {1, 4, 16}) {
+    // Memory first, while the heap holds little that was freed; one read beforehand so that what
+    // is made once per run (converters, patterns, rules) is not counted.
+    const QList<int> sizes{1, 4, 16};
+    readThreadPage(SampleEncoding::toGbk(thread), url, false);
+    QList<qint64> bareKbs, readKbs;
+    for (const int times : sizes) {
         const QString text = threadPageTimes(thread, times);
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
-        // Memory first, while the heap holds little that was freed.
-        const qint64 bareKb = peakKb([&] { bareParse(utf8); });
-        const qint64 readKb = peakKb([&] { readThreadPage(gbk, url, false); });
+        bareKbs << peakKb([&] { bareParse(utf8); });
+        readKbs << peakKb([&] { readThreadPage(gbk, url, false); });
+    }
+
+    for (qsizetype size = 0; size < sizes.size(); ++size) {
+        const int times = sizes.at(size);
+        const QString text = threadPageTimes(thread, times);
+        const QByteArray gbk = SampleEncoding::toGbk(text);
+        const QByteArray utf8 = text.toUtf8();
+        const qint64 bareKb = bareKbs.at(size);
+        const qint64 readKb = readKbs.at(size);
 
         const int records = readThreadPage(gbk, url, false);
         const double bare = medianMs(rounds, [&] { bareParse(utf8); });

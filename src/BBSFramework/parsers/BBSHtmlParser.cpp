@@ -380,9 +380,10 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
     if (left <= 0) {
         // Not answered within the page's time: the page read again does not wait for it either.
         // (A budget of nothing means "ask no site", which says nothing about the site.)
-        qDebug().noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
-        if (m_videoFetchBudgetMs > 0)
+        if (m_videoFetchBudgetMs > 0) {
+            qDebug().noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
             answers.remember(url, QString());
+        }
         return QString();
     }
     HttpRequest request{QUrl(url, QUrl::TolerantMode)};
