@@ -1,15 +1,22 @@
-// How much the thread page parser costs next to libxml2 alone: the first page of the sample
-// thread (GBK bytes as the forum serves them) read into posts, owner, title, counts, paging and
-// reply fields, against a bare libxml2 parse of the same bytes decoded to UTF-8 beforehand.
-// The video sites are answered by the sample forum on 127.0.0.1. Prints the median times and
-// their ratio.
+// How much the page parsers cost next to libxml2 alone. The thread page parser reads the first
+// page of the sample thread (GBK bytes as the forum serves them) into posts, owner, title,
+// counts, paging and reply fields, at 1x, 4x and 16x the posts of the page (the post items
+// repeated); the list parsers (hot, focus, board, search) read their sample pages. Each is set
+// against a bare libxml2 parse of the same page decoded to UTF-8 beforehand. The video sites are
+// answered by the sample forum on 127.0.0.1. Prints median times, their ratios, and the peak
+// memory of one read next to the bare tree's (measured in a child process each).
 //   bench_thread_page [rounds]
 #include "BBSParserCenter.h"
 #include "BBSPost.h"
+#include "BBSVideoAnswers.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
 #include "UserDefaults.h"
+#include "morlanBBSSearchParser.h"
 #include "morlanContentParser.h"
+#include "morlanNewFocusTopicParser.h"
+#include "morlanNewStyleHotParser.h"
+#include "morlanTopicParser.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,6 +31,9 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +50,60 @@ double medianMs(int rounds, const std::function<void()> &work)
     return times.at(times.size() / 2) / 1e6;
 }
 
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// How far the resident memory rises above where it stood while `work` runs once, in KiB, measured
+// in a child process (so that no earlier round's freed memory is reused); -1 when unknown.
+qint64 peakKb(const std::function<void()> &work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");  // the peak starts again from the resident size now
+        clear.close();
+        const qint64 before = statusKb("VmRSS:");
+        work();
+        const qint64 peak = statusKb("VmHWM:");
+        const qint64 rise = before < 0 || peak < 0 ? -1 : peak - before;
+        const ssize_t written = write(fds[1], &rise, sizeof rise);
+        Q_UNUSED(written);
+        _exit(0);
+    }
+    close(fds[1]);
+    qint64 rise = -1;
+    if (child < 0 || read(fds[0], &rise, sizeof rise) != sizeof rise)
+        rise = -1;
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return rise;
+}
+
+void bareParse(const QByteArray &utf8)
+{
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), "http://bbs.molan.test/", "UTF-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    xmlFreeDoc(doc);
+}
+
 // The whole of what the reader asks of one page.
-int readPage(const QByteArray &bytes, const QString &url, bool fetchVideos)
+int readThreadPage(const QByteArray &bytes, const QString &url, bool fetchVideos)
 {
     const auto parser = morlanContentParser::initWithGBKData(bytes);
     if (!parser)
@@ -55,6 +117,62 @@ int readPage(const QByteArray &bytes, const QString &url, bool fetchVideos)
     parser->getLinkInfo();
     parser->getReplyParams();
     return int(posts.size()) + (parser->getOwner() ? 1 : 0);
+}
+
+// The sample thread's page with its post items repeated `times` times.
+QString threadPageTimes(const QString &page, int times)
+{
+    const qsizetype first = page.indexOf(QStringLiteral("<div class=\"atl-item\" _host="));
+    const qsizetype pages = page.indexOf(QStringLiteral("<div class=\"atl-pages host-pages\">"));
+    const qsizetype end = pages < 0 ? -1 : page.lastIndexOf(QStringLiteral("</div>"), pages - 1);  // the list's own end
+    if (first < 0 || end < first)
+        qFatal("the sample thread's post items were not found");
+    return page.left(first) + page.mid(first, end - first).repeated(times) + page.mid(end);
+}
+
+QString sitePage(const QString &relative)
+{
+    QFile file(SampleForum::siteDir() + QLatin1Char('/') + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("a sample page is missing: %s", qPrintable(relative));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', 3) + QStringLiteral(" ms");
+}
+
+struct ListPage {
+    QString name;
+    QString url;
+    QString source;
+    bool gbk;
+    std::function<int(const QByteArray &, const QString &)> read;
+};
+
+template<typename Parser>
+int readList(const QByteArray &bytes, const QString &url)
+{
+    const auto parser = Parser::initWithGBKData(bytes);
+    if (!parser)
+        return 0;
+    parser->setMHtmlUrl(url);
+    const auto items = parser->getAllItems();
+    parser->getLinkInfo();
+    return items ? int(items->size()) : 0;
+}
+
+int readSearch(const QByteArray &bytes, const QString &url)
+{
+    const auto parser = morlanBBSSearchParser::initWithGBKData(bytes);
+    if (!parser)
+        return 0;
+    parser->setMHtmlUrl(url);
+    const auto items = parser->searchResultList();
+    parser->searchResultPages();
+    parser->getLinkInfo();
+    return items ? int(items->size()) : 0;
 }
 
 } // namespace
@@ -79,30 +197,77 @@ int main(int argc, char **argv)
     UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
     BBSParserCenter::shareInstance();
 
-    QFile source(SampleForum::siteDir() + QStringLiteral("/bbs.molan.test/post-travel-4512378-1.shtml"));
-    if (!source.open(QIODevice::ReadOnly))
-        qFatal("the sample thread is missing");
-    const QString text = QString::fromUtf8(source.readAll());
-    const QByteArray gbk = SampleEncoding::toGbk(text);
-    const QByteArray utf8 = text.toUtf8();
-    const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
-
     QTextStream out(stdout);
-    out << "posts and owner read: " << readPage(gbk, url, true) << "\n";
+    const QString thread = sitePage(QStringLiteral("bbs.molan.test/post-travel-4512378-1.shtml"));
+    const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+    out << "rounds: " << rounds << ", median times; memory: peak rise of one read in a child process\n\n";
 
-    const double bare = medianMs(rounds, [&] {
-        htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), "http://bbs.molan.test/", "UTF-8",
-                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-        xmlFreeDoc(doc);
-    });
-    const double full = medianMs(rounds, [&] { readPage(gbk, url, true); });
-    const double noVideoSites = medianMs(rounds, [&] { readPage(gbk, url, false); });
+    // Memory first, while the heap holds little that was freed; one read beforehand so that what
+    // is made once per run (converters, patterns, rules) is not counted.
+    const QList<int> sizes{1, 4, 16};
+    readThreadPage(SampleEncoding::toGbk(thread), url, false);
+    QList<qint64> bareKbs, readKbs;
+    for (const int times : sizes) {
+        const QString text = threadPageTimes(thread, times);
+        const QByteArray gbk = SampleEncoding::toGbk(text);
+        const QByteArray utf8 = text.toUtf8();
+        bareKbs << peakKb([&] { bareParse(utf8); });
+        readKbs << peakKb([&] { readThreadPage(gbk, url, false); });
+    }
 
-    out << "page: " << gbk.size() << " GBK bytes, " << rounds << " rounds, median times\n";
-    out << "bare libxml2 parse (UTF-8): " << QString::number(bare, 'f', 3) << " ms\n";
-    out << "thread page parser: " << QString::number(full, 'f', 3) << " ms (video sites on 127.0.0.1)\n";
-    out << "thread page parser: " << QString::number(noVideoSites, 'f', 3) << " ms (video sites not asked)\n";
-    out << "ratio parser / bare: " << QString::number(full / bare, 'f', 1) << "\n";
-    out << "ratio parser without video fetches / bare: " << QString::number(noVideoSites / bare, 'f', 1) << "\n";
+    for (qsizetype size = 0; size < sizes.size(); ++size) {
+        const int times = sizes.at(size);
+        const QString text = threadPageTimes(thread, times);
+        const QByteArray gbk = SampleEncoding::toGbk(text);
+        const QByteArray utf8 = text.toUtf8();
+        const qint64 bareKb = bareKbs.at(size);
+        const qint64 readKb = readKbs.at(size);
+
+        const int records = readThreadPage(gbk, url, false);
+        const double bare = medianMs(rounds, [&] { bareParse(utf8); });
+        const double noVideo = medianMs(rounds, [&] { readThreadPage(gbk, url, false); });
+        const int videoRounds = qMax(1, qMin(rounds, 10));
+        const double asked = medianMs(videoRounds, [&] {
+            BBSVideoAnswers::shared().clear();
+            readThreadPage(gbk, url, true);
+        });
+        forum.clearLog();
+        const double remembered = medianMs(videoRounds, [&] { readThreadPage(gbk, url, true); });
+        const qsizetype askedAgain = forum.requestLog().size();
+
+        out << "thread page " << times << "x: " << gbk.size() << " GBK bytes, " << records << " posts and owner\n";
+        out << "  bare libxml2 parse (UTF-8):       " << ms(bare) << "\n";
+        out << "  whole read, video sites not asked: " << ms(noVideo) << "   ratio " << QString::number(noVideo / bare, 'f', 2)
+            << "\n";
+        out << "  whole read, video sites asked:     " << ms(asked) << "   ratio " << QString::number(asked / bare, 'f', 2)
+            << "\n";
+        out << "  whole read, answers remembered:    " << ms(remembered) << "   ratio "
+            << QString::number(remembered / bare, 'f', 2) << " (" << askedAgain << " requests)\n";
+        out << "  peak memory: bare " << bareKb << " KiB, read " << readKb << " KiB";
+        if (bareKb > 0 && readKb >= 0)
+            out << ", ratio " << QString::number(double(readKb) / double(bareKb), 'f', 2);
+        out << "\n\n";
+        out.flush();
+    }
+
+    const QList<ListPage> lists = {
+        {QStringLiteral("hot list"), QStringLiteral("http://bbs.molan.test/hotArticle.jsp"), sitePage(QStringLiteral("bbs.molan.test/hot/pn-1.html")),
+         true, readList<morlanNewStyleHotParser>},
+        {QStringLiteral("focus page"), QStringLiteral("http://focus.molan.test/"), sitePage(QStringLiteral("focus.molan.test/index.html")), true,
+         readList<morlanNewFocusTopicParser>},
+        {QStringLiteral("board list"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml"),
+         sitePage(QStringLiteral("bbs.molan.test/list-free-1.shtml")), true, readList<morlanTopicParser>},
+        {QStringLiteral("search result"), QStringLiteral("http://search.molan.test/bbs?pn=1&s=0&f=0&pid=&q=winter"),
+         sitePage(QStringLiteral("search.molan.test/bbs/winter-1.html")), false, readSearch},
+    };
+    for (const ListPage &list : lists) {
+        const QByteArray bytes = list.gbk ? SampleEncoding::toGbk(list.source) : list.source.toUtf8();
+        const QByteArray utf8 = list.source.toUtf8();
+        const int rows = list.read(bytes, list.url);
+        const double bare = medianMs(rounds, [&] { bareParse(utf8); });
+        const double whole = medianMs(rounds, [&] { list.read(bytes, list.url); });
+        out << list.name << ": " << bytes.size() << " bytes, " << rows << " rows; bare " << ms(bare) << ", whole read "
+            << ms(whole) << ", ratio " << QString::number(whole / bare, 'f', 2) << "\n";
+    }
     return 0;
 }

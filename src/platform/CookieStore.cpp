@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QMutexLocker>
 #include <QPointer>
 
@@ -29,12 +30,23 @@ CookieStore::CookieStore(QObject *parent)
 {
 }
 
+bool CookieStore::isAddressHost(const QString &host)
+{
+    QString bare = host;
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+        bare = bare.mid(1, bare.size() - 2);
+    return !bare.isEmpty() && QHostAddress().setAddress(bare);
+}
+
 bool CookieStore::domainMatches(const QString &host, const QString &cookieDomain)
 {
     const QString h = host.toLower();
     QString d = cookieDomain.toLower();
     if (h.isEmpty() || d.isEmpty())
         return false;
+    // An address has no domains above it: "10.2.3.4" is no host below "2.3.4".
+    if (isAddressHost(h))
+        return h == (d.startsWith(QLatin1Char('.')) ? d.mid(1) : d);
     if (!d.startsWith(QLatin1Char('.')))
         return h == d;
     d.remove(0, 1);
@@ -122,6 +134,9 @@ bool CookieStore::setCookiesFromUrl(const QList<QNetworkCookie> &cookieList, con
             const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
             cookie.setPath(slash <= 0 ? QStringLiteral("/") : path.left(slash));
         }
+        // A cookie from an address is host-only whatever Domain it names.
+        if (isAddressHost(url.host()))
+            cookie.setDomain(QString());
         cookie.normalize(url);
         if (!validateCookie(cookie, url))
             continue;

@@ -12,7 +12,7 @@ class QWebEngineCookieStore;
 // views share it through mirrorInto(). Cookies go only where they match (RFC 6265): a host-only
 // cookie to its exact host, a domain cookie to that domain and the hosts below it on a dot
 // boundary, a path cookie to that path and below, a secure cookie over https only, and nothing
-// once it has expired.
+// once it has expired. A cookie that an address (an IP host) sets is host-only.
 class CookieStore : public QNetworkCookieJar {
     Q_OBJECT
 public:
@@ -37,7 +37,10 @@ public:
 
     // RFC 6265 matching, usable on any list (a request's own cookies go through it too).
     // A domain starting with '.' is a domain cookie; without it the cookie is host-only.
+    // A host that is an IP address matches only itself (no suffix matching for addresses).
     static bool domainMatches(const QString &host, const QString &cookieDomain);
+    // An IPv4 or IPv6 address (bracketed or not) rather than a name.
+    static bool isAddressHost(const QString &host);
     static bool pathMatches(const QString &requestPath, const QString &cookiePath);
     static bool matches(const QNetworkCookie &cookie, const QUrl &url);
     static QList<QNetworkCookie> matching(const QList<QNetworkCookie> &cookies, const QUrl &url);

@@ -21,6 +21,16 @@ bool hasHeader(const HttpHeaderList &headers, const QByteArray &name)
     return false;
 }
 
+bool isCredentialHeader(const QByteArray &name)
+{
+    return name.compare("Cookie", Qt::CaseInsensitive) == 0 || name.compare("Authorization", Qt::CaseInsensitive) == 0;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -69,8 +79,16 @@ void HttpTransfer::start()
 QNetworkRequest HttpTransfer::makeRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    for (const auto &h : m_spec.headers)
+    // The caller's credentials were meant for the host it asked; a redirect elsewhere goes
+    // without them.
+    const bool sameOrigin = url.scheme().compare(m_spec.url.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(m_spec.url.host(), Qt::CaseInsensitive) == 0
+        && url.port(defaultPort(url)) == m_spec.url.port(defaultPort(m_spec.url));
+    for (const auto &h : m_spec.headers) {
+        if (!sameOrigin && isCredentialHeader(h.first))
+            continue;
         request.setRawHeader(h.first, h.second);
+    }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -125,6 +143,8 @@ void HttpTransfer::takeCookies(QNetworkReply *reply, const QUrl &url)
     if (m_spec.useCookieStore)
         CookieStore::shared().setCookiesFromUrl(cookies, url);
     for (QNetworkCookie cookie : cookies) {
+        if (CookieStore::isAddressHost(url.host()))
+            cookie.setDomain(QString());  // host-only, as the store keeps it
         cookie.normalize(url);
         for (qsizetype i = m_result.cookies.size() - 1; i >= 0; --i) {
             if (m_result.cookies[i].hasSameIdentifier(cookie))

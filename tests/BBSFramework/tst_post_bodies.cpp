@@ -7,6 +7,7 @@
 #include "BBSHtmlParser.h"
 #include "BBSPost.h"
 #include "BBSPostBodySanitizer.h"
+#include "BBSVideoAnswers.h"
 #include "HTMLParser.h"
 #include "IcuRegex.h"
 #include "SampleForum.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     {
         Settings::defaultSetting()->setLoadImage(true);
         TestEnvironment::forum().clearFaults();
+        BBSVideoAnswers::shared().clear();
     }
 
     void hostileBodies_data()
@@ -285,6 +287,62 @@ private Q_SLOTS:
         QCOMPARE(parser.isAdVideo(), 1);
         QVERIFY(forum.requestsTo(QStringLiteral("dp.pps.test")).size() < 6);
         forum.clearFaults();
+    }
+
+    void videoSitesThatNeverAnswerAreNotWaitedForTwice()
+    {
+        // Twelve players on one page, every site stalling: the first read spends the page's
+        // budget, a second read of the same page asks no site and does not wait.
+        SampleForum &forum = TestEnvironment::forum();
+        const QStringList stalled{QStringLiteral("dp.pps.test"), QStringLiteral("pl.hd.sohu.test"),
+                                  QStringLiteral("vv.video.qq.test"), QStringLiteral("v.ku6.test")};
+        for (const QString &host : stalled)
+            forum.setFault(host, QStringLiteral("*"), SampleForum::Fault::Stall);
+        QString rows;
+        for (int i = 0; i < 3; ++i) {
+            rows += row(QStringLiteral("甲"), QStringLiteral("<embed class=\"video\" src=\"http://player.pps.test/player/sid/NEVER%1/v.swf\">").arg(i));
+            rows += row(QStringLiteral("乙"), QStringLiteral("<embed class=\"video\" src=\"http://static.video.qq.test/TPout.swf?vid=never%1\">").arg(i));
+            rows += row(QStringLiteral("丙"), QStringLiteral("<embed class=\"video\" src=\"http://share.vrs.sohu.test/my/v.swf&amp;xuid=never%1\">").arg(i));
+            rows += row(QStringLiteral("丁"), QStringLiteral("<embed src=\"http://player.ku6.test/refer/never%1../v.swf\">").arg(i));
+        }
+        const QByteArray page = SampleEncoding::toGbk(QStringLiteral("<html><body><div class=\"atl-main\">%1</div></body></html>").arg(rows));
+        const auto read = [&](qint64 *elapsed) {
+            const auto parser = morlanContentParser::initWithGBKData(page);
+            parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
+            parser->setVideoFetchLimits(300, 900);
+            QElapsedTimer clock;
+            clock.start();
+            const int posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>()).size();
+            *elapsed = clock.elapsed();
+            return posts;
+        };
+        const auto asked = [&] {
+            int count = 0;
+            for (const QString &host : stalled)
+                count += forum.requestsTo(host).size();
+            return count;
+        };
+        forum.clearLog();
+        qint64 first = 0;
+        QCOMPARE(read(&first), 12);
+        QVERIFY2(first >= 800, qPrintable(QString::number(first)));
+        const int askedFirst = asked();
+        QVERIFY(askedFirst > 0);
+
+        qint64 second = 0;
+        QCOMPARE(read(&second), 12);
+        QVERIFY2(second < first / 2, qPrintable(QStringLiteral("%1 then %2 ms").arg(first).arg(second)));
+        QCOMPARE(asked(), askedFirst);
+
+        // A failure stays remembered for the run, even once the sites answer again.
+        forum.clearFaults();
+        qint64 third = 0;
+        QCOMPARE(read(&third), 12);
+        QCOMPARE(asked(), askedFirst);
+        // Forgetting (a fresh run) asks again, and the answers come.
+        BBSVideoAnswers::shared().clear();
+        QCOMPARE(read(&third), 12);
+        QVERIFY(asked() > askedFirst);
     }
 
     void youTubeObjects_data()

@@ -164,6 +164,17 @@ private slots:
                            QStringLiteral("没有写版块的热帖 | %1 | 匿名的猫 | 2026-12-12 09:15 | 未知版块 | - | 0")
                                .arg(post(QStringLiteral("post-free-4510999-1.shtml")))}
             << kHot + QStringLiteral("?pn=8") << QStringList();
+        const QStringList page1Rows{
+            QStringLiteral("冬至那天，楼下的饺子馆排起了长队 | %1 | 北窗听雪 | 2026-12-12 11:20 | 杂谈 | - | 0")
+                .arg(post(QStringLiteral("post-free-4512378-1.shtml"))),
+            QStringLiteral("在雪后的古城墙上走了一圈 | %1 | 行者无疆 | 2026-12-12 10:02 | 旅游 | - | 0")
+                .arg(post(QStringLiteral("post-travel-4511020-1.shtml"))),
+            QStringLiteral("没有写版块的热帖 | %1 | 匿名的猫 | 2026-12-12 09:15 | 未知版块 | - | 0")
+                .arg(post(QStringLiteral("post-free-4510999-1.shtml")))};
+        QTest::newRow("the last page a number can name has no next page")
+            << kHot + QStringLiteral("?pn=9223372036854775807") << page1 << page1Rows << QString() << QStringList();
+        QTest::newRow("a page number past 64 bits has no next page")
+            << kHot + QStringLiteral("?pn=18446744073709551617") << page1 << page1Rows << QString() << QStringList();
         QTest::newRow("threads off the forum come from the table")
             << kHot + QStringLiteral("?pn=5") << gbkFixture(QStringLiteral("hot-elsewhere.html"))
             << QStringList{QStringLiteral("冬天的一百种吃法 | http://www.molan.test/special/winter.shtml | 编辑部 | 2026-12-12 | 专题 | - | 0"),

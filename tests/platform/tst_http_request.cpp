@@ -394,6 +394,101 @@ private Q_SLOTS:
         QVERIFY(CookieStore::shared().cookies().isEmpty());
     }
 
+    void cookiesOfAnAddressAreHostOnly_data()
+    {
+        QTest::addColumn<QString>("setCookie");
+        QTest::addColumn<QString>("otherHost");
+        QTest::newRow("domain one label up") << "ipc=1; Domain=20.30.40; Path=/" << "1.20.30.40";
+        QTest::newRow("dotted domain one label up") << "ipc=1; Domain=.20.30.40; Path=/" << "1.20.30.40";
+        QTest::newRow("domain of the address itself") << "ipc=1; Domain=10.20.30.40; Path=/" << "110.20.30.40";
+        QTest::newRow("no domain") << "ipc=1; Path=/" << "1.20.30.40";
+    }
+    void cookiesOfAnAddressAreHostOnly()
+    {
+        // An address has no parent domain: what 10.20.30.40 sets goes back to it and nowhere else.
+        QFETCH(QString, setCookie);
+        QFETCH(QString, otherHost);
+        SampleForum &forum = TestEnvironment::forum();
+        const auto plain = [](const SampleRequest &r) { return SampleResponse::bytes("ok " + r.path.toUtf8(), "text/plain"); };
+        forum.addRoute(QStringLiteral("10.20.30.40"), QStringLiteral("/set"), [](const SampleRequest &r) {
+            return SampleResponse::bytes("set", "text/plain").addCookie(r.queryValue(QStringLiteral("c")).toUtf8());
+        });
+        forum.addRoute(QStringLiteral("10.20.30.40"), QStringLiteral("/again"), plain);
+        forum.addRoute(otherHost, QStringLiteral("/other"), plain);
+        for (const bool store : {true, false}) {
+            CookieStore::shared().clear();
+            forum.clearLog();
+            QUrl set(QStringLiteral("http://10.20.30.40/set"));
+            set.setQuery(QStringLiteral("c=") + QString::fromLatin1(setCookie.toUtf8().toPercentEncoding()));
+            HttpRequest first(set);
+            first.setUseCookieStore(store);
+            Outcome o1;
+            QVERIFY(runAsync(first, o1));
+            QCOMPARE(o1.finished, 1);
+            QCOMPARE(first.responseCookies().size(), 1);
+            QCOMPARE(first.responseCookies().first().domain(), QStringLiteral("10.20.30.40"));
+
+            // Without the store, the request's own cookies go through the same matching.
+            for (const QString &url : {QStringLiteral("http://10.20.30.40/again"), QStringLiteral("http://%1/other").arg(otherHost)}) {
+                HttpRequest next{QUrl(url)};
+                next.setUseCookieStore(store);
+                if (!store)
+                    next.setRequestCookies(first.responseCookies());
+                Outcome o;
+                QVERIFY(runAsync(next, o));
+                QCOMPARE(o.finished, 1);
+            }
+            const auto again = forum.requestsTo(QStringLiteral("10.20.30.40"), QStringLiteral("/again"));
+            const auto other = forum.requestsTo(otherHost, QStringLiteral("/other"));
+            QCOMPARE(again.size(), 1);
+            QCOMPARE(other.size(), 1);
+            QCOMPARE(again.first().cookies.value(QStringLiteral("ipc")), QStringLiteral("1"));
+            QVERIFY2(!other.first().hasHeader("Cookie"), other.first().header("Cookie").constData());
+        }
+    }
+
+    void callerCredentialsStayOnTheirHost_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("same host") << "http://http.molan.test/ok/landed" << 302 << true;
+        QTest::newRow("same host, 307") << "http://http.molan.test/ok/landed" << 307 << true;
+        QTest::newRow("sibling host of the domain") << "http://bbs.molan.test/ok/landed" << 302 << false;
+        QTest::newRow("another site") << "http://evilmolan.test/ok/landed" << 302 << false;
+        QTest::newRow("another site, 308") << "http://evilmolan.test/ok/landed" << 308 << false;
+        QTest::newRow("same host, other port") << "http://http.molan.test:8081/ok/landed" << 302 << false;
+    }
+    void callerCredentialsStayOnTheirHost()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(bool, carried);
+        SampleForum &forum = TestEnvironment::forum();
+        const QUrl targetUrl(target);
+        forum.addRoute(targetUrl.host(), QStringLiteral("/ok/landed"),
+                       [](const SampleRequest &) { return SampleResponse::bytes("landed", "text/plain"); });
+        QUrl start = httpUrl(QStringLiteral("/redirect"));
+        start.setQuery(QStringLiteral("status=%1&to=%2").arg(status).arg(QString::fromLatin1(target.toUtf8().toPercentEncoding())));
+        HttpRequest request(start);
+        request.setRequestHeader("Cookie", "session=caller");
+        request.setRequestHeader("Authorization", "Basic dXNlcjpwYXNz");
+        request.setRequestHeader("X-Kept", "yes");
+        Outcome outcome;
+        QVERIFY(runAsync(request, outcome));
+        QCOMPARE(outcome.finished, 1);
+        QCOMPARE(request.responseData(), QByteArray("landed"));
+
+        const SampleRequest first = lastRequestTo(QStringLiteral("/redirect"));
+        QCOMPARE(first.header("Authorization"), QByteArray("Basic dXNlcjpwYXNz"));
+        QCOMPARE(first.cookies.value(QStringLiteral("session")), QStringLiteral("caller"));
+        const auto landed = forum.requestsTo(targetUrl.host(), QStringLiteral("/ok/landed"));
+        QCOMPARE(landed.size(), 1);
+        QCOMPARE(landed.first().header("X-Kept"), QByteArray("yes"));
+        QCOMPARE(landed.first().hasHeader("Authorization"), carried);
+        QCOMPARE(landed.first().hasHeader("Cookie"), carried);
+    }
+
     void tooManyRedirectsFail()
     {
         TestEnvironment::forum().addRoute(kHost, QStringLiteral("/loop"), [](const SampleRequest &) {

@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "BBSParserCenter.h"
 #include "BBSPostBodySanitizer.h"
+#include "BBSVideoAnswers.h"
 #include "BBSVideoRewriter.h"
 #include "Error.h"
 #include "HTMLParser.h"
@@ -386,14 +387,20 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
 {
     if (url.isEmpty())
         return QString();
-    if (const auto known = m_videoAnswers.constFind(url); known != m_videoAnswers.cend())
+    BBSVideoAnswers &answers = BBSVideoAnswers::shared();
+    if (const std::optional<QString> known = answers.answerFor(url))
         return *known;
     // The reader waits for these answers: each fetch is short and the page has a total budget.
     if (!m_videoFetchClock.isValid())
         m_videoFetchClock.start();
     const qint64 left = m_videoFetchBudgetMs - m_videoFetchClock.elapsed();
     if (left <= 0) {
-        qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
+        // Not answered within the page's time: the page read again does not wait for it either.
+        // (A budget of nothing means "ask no site", which says nothing about the site.)
+        if (m_videoFetchBudgetMs > 0) {
+            qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
+            answers.remember(url, QString());
+        }
         return QString();
     }
     HttpRequest request{QUrl(url, QUrl::TolerantMode)};
@@ -401,6 +408,6 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
     QString answer;
     if (request.startSynchronous())
         answer = QString::fromUtf8(request.responseData());
-    m_videoAnswers.insert(url, answer);
+    answers.remember(url, answer);
     return answer;
 }

@@ -119,7 +119,8 @@ public:
 
     // Limits of the video pass's fetches (milliseconds).
     void setVideoFetchLimits(int timeoutMs, int budgetMs);
-    // A video site's answer as UTF-8 text; null on failure, time-out or a spent budget.
+    // A video site's answer as UTF-8 text; null on failure, time-out or a spent budget. Answers
+    // and failures are remembered per address for the run (BBSVideoAnswers).
     QString fetchVideoAnswer(const QString &url);
 
 protected:
@@ -145,7 +146,6 @@ private:
     int m_videoFetchTimeoutMs = DefaultVideoFetchTimeoutMs;
     int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
     QElapsedTimer m_videoFetchClock;
-    QHash<QString, QString> m_videoAnswers;
 
     friend class BBSVideoRewriter;
 };

@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QThread>
 
@@ -102,20 +103,47 @@ QString nodesDescription(const QList<HTMLNode> &nodes)
 }
 
 // The first match's group, or null when the expression does not match (or runs too long).
+// A rule's pattern, compiled once per thread: a page asks the same few patterns for every row.
+// (The rule file is small; the cache starts afresh should it ever grow large.)
+const IcuRegex &rulePattern(const QString &pattern)
+{
+    thread_local QHash<QString, IcuRegex> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end()) {
+        if (compiled.size() >= 512)
+            compiled.clear();
+        IcuRegex regex(pattern);
+        regex.setTimeLimit(kRegexTimeLimit);
+        it = compiled.insert(pattern, regex);
+    }
+    return *it;
+}
+
 QString captureOfFirstMatch(const QString &pattern, const QString &text, int group, bool *matched)
 {
-    IcuRegex regex(pattern);
-    regex.setTimeLimit(kRegexTimeLimit);
-    const IcuRegex::Match match = regex.match(text);
+    const IcuRegex::Match match = rulePattern(pattern).match(text);
     *matched = match.hasMatch;
     return match.hasMatch ? match.captured(group) : QString();
 }
 
 bool matches(const QString &pattern, const QString &text)
 {
-    IcuRegex regex(pattern);
-    regex.setTimeLimit(kRegexTimeLimit);
-    return regex.match(text).hasMatch;
+    return rulePattern(pattern).match(text).hasMatch;
+}
+
+// A rule text read once per thread; every lookup still gets a rule of its own.
+std::shared_ptr<BBSNode> parsedRule(const QString &text)
+{
+    if (text.isNull())
+        return nullptr;
+    thread_local QHash<QString, std::shared_ptr<const BBSNode>> parsed;
+    auto it = parsed.find(text);
+    if (it == parsed.end()) {
+        if (parsed.size() >= 512)
+            parsed.clear();
+        it = parsed.insert(text, BBSNode::NodeFromPath(text));
+    }
+    return *it ? std::make_shared<BBSNode>(**it) : nullptr;
 }
 
 } // namespace
@@ -304,7 +332,7 @@ QVariantList BBSParserCenter::itemsForPath(const QString &path) const
 
 std::shared_ptr<BBSNode> BBSParserCenter::nodeForPathContainer(const QString &path, const QVariant &container)
 {
-    return BBSNode::NodeFromPath(stringForPathContainer(path, container));
+    return parsedRule(stringForPathContainer(path, container));
 }
 
 std::shared_ptr<BBSNode> BBSParserCenter::nodeForPath(const QString &path) const

@@ -3,16 +3,30 @@
 class HTMLNode;
 class QString;
 
-// Makes a post body safe to show in the reader's web view: nothing in it can run script. It
-// removes the elements that run or load active content (script, style, frames, flash objects,
-// meta, base, link, svg, math, template), every event-handler attribute, srcdoc, and every
-// attribute whose value is a script URL (javascript:, vbscript:, data: outside pictures). The
-// only handler kept is the reader's own tap-to-load link of a picture placeholder.
+// Makes a post body safe to show in the reader's web view: nothing in it can run script, load
+// active content or post a form, judged by how Chromium reads what we hand it (libxml2 reads some
+// markup differently, so what libxml2 sees as harmless is no proof).
+//
+// Script and style elements go with their content. Frames, plug-ins, page-wide settings (meta,
+// base, link), foreign content (svg, math), templates, forms and their controls go but leave what
+// libxml2 put inside them (fallback, choices, or markup libxml2 nested in an element Chromium
+// holds empty) as content, cleaned like the rest; so an unclosed one takes nothing with it.
+// Comments and processing instructions go: Chromium ends "<!-->" where libxml2 does not.
+// Elements whose content Chromium reads as raw text (noscript, xmp, title, textarea, noembed,
+// noframes, plaintext, listing) become their plain text, so no "</noscript>" inside them can open
+// live markup. Every event-handler attribute, srcdoc, formaction and ping, every attribute whose
+// value is a script URL (javascript:, vbscript:, data: outside pictures, also behind character
+// references that only Chromium reads), and every style with a script hook goes. The only
+// handler kept is the reader's own tap-to-load link of a picture placeholder.
 class BBSPostBodySanitizer {
 public:
     BBSPostBodySanitizer() = delete;
 
+    // Cleans the node's subtree in place (the node's own attributes included).
     static void sanitize(const HTMLNode &node);
+    // The same clean-up for markup that was built as text (by the rules, say): the markup read
+    // as a body fragment, cleaned, and written out again.
+    static QString sanitizedHtml(const QString &html);
     // Whether an attribute value would run script when the browser follows or loads it.
     static bool isScriptURL(const QString &value, bool pictureSource);
 };

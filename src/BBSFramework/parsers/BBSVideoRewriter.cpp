@@ -5,6 +5,7 @@
 #include "BBSPatternCache.h"
 #include "BBSVideoSites.h"
 #include "HTMLNode.h"
+#include "HTMLTree.h"
 #include "IcuRegex.h"
 #include "NSString+XML.h"
 
@@ -68,6 +69,40 @@ QString textOf(const QVariant &value)
 
 } // namespace
 
+bool BBSVideoRewriter::hasPlayerElement(const HTMLNode &node)
+{
+    // The elements of "//*[self::script or self::embed or @class='video' or @name='src' or
+    // contains(@src,'.mp4') or contains(@href,'.mp4')]" below the node.
+    xmlNodePtr root = node.xml();
+    if (!root || !HTMLTree::hasChildList(root))
+        return false;
+    const auto attribute = [](const xmlNode *element, const char *name) -> QByteArray {
+        for (const xmlAttr *a = element->properties; a; a = a->next) {
+            if (!a->ns && a->name && qstrcmp(reinterpret_cast<const char *>(a->name), name) == 0) {
+                xmlChar *value = xmlNodeListGetString(element->doc, a->children, 1);
+                const QByteArray text(value ? reinterpret_cast<const char *>(value) : "");
+                if (value)
+                    xmlFree(value);
+                return text;
+            }
+        }
+        return QByteArray();
+    };
+    for (xmlNodePtr each = root->children; each; each = HTMLTree::nextInOrder(each, root)) {
+        if (each->type != XML_ELEMENT_NODE || each->ns || !each->name)
+            continue;
+        const char *name = reinterpret_cast<const char *>(each->name);
+        if (qstrcmp(name, "script") == 0 || qstrcmp(name, "embed") == 0)
+            return true;
+        if (!each->properties)
+            continue;
+        if (attribute(each, "class") == "video" || attribute(each, "name") == "src"
+            || attribute(each, "src").contains(".mp4") || attribute(each, "href").contains(".mp4"))
+            return true;
+    }
+    return false;
+}
+
 BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
     : m_parser(parser)
 {
@@ -75,12 +110,9 @@ BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
 
 void BBSVideoRewriter::rewrite(const HTMLNode &node)
 {
-    // Every handler's elements are among these; most posts have none, and one query instead of
-    // nine keeps a long page quick.
-    static const QString anyPlayer = QStringLiteral(
-        "//*[self::script or self::embed or @class='video' or @name='src'"
-        " or contains(@src,'.mp4') or contains(@href,'.mp4')]");
-    if (!node.nodeForXPath(anyPlayer))
+    // Every handler's elements are among these; most posts have none, and one walk instead of
+    // nine queries keeps a long page quick.
+    if (!hasPlayerElement(node))
         return;
     playerScripts(node);
     mp4Links(node);

@@ -23,6 +23,8 @@ public:
     static QString youTubeFrames(const QString &html);
 
 private:
+    // Whether any element below the node is one a handler may take.
+    static bool hasPlayerElement(const HTMLNode &node);
     void playerScripts(const HTMLNode &node);
     void mp4Links(const HTMLNode &node);
     void youku(const HTMLNode &node);

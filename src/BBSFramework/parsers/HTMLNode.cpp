@@ -1,16 +1,19 @@
 #include "HTMLNode.h"
 
 #include "HTMLNodeRef.h"
+#include "HTMLSimplePath.h"
 #include "HTMLTree.h"
 #include "NSString+filter.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <libxml/HTMLtree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -157,10 +160,67 @@ void ignoreXPathError(void *, xmlErrorPtr)
 // query: the node's children are hung under it, so "/x" and "//x" stay inside the node, and are
 // given back to the node afterwards. The node's link to its next sibling is cut meanwhile, so
 // the query cannot run on into the siblings that follow it.
-std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &xpath)
+// One scratch document and one XPath context per thread, and each expression compiled once:
+// a page asks the same few queries for every post.
+struct XPathWorkspace {
+    xmlDocPtr scratch = nullptr;
+    xmlXPathContextPtr context = nullptr;
+    QHash<QByteArray, xmlXPathCompExprPtr> compiled;
+
+    ~XPathWorkspace()
+    {
+        for (xmlXPathCompExprPtr expression : std::as_const(compiled))
+            xmlXPathFreeCompExpr(expression);
+        if (context)
+            xmlXPathFreeContext(context);
+        if (scratch)
+            xmlFreeDoc(scratch);
+    }
+
+    // Null when the expression does not compile (that answer is kept too).
+    xmlXPathCompExprPtr expression(const QByteArray &text)
+    {
+        auto it = compiled.constFind(text);
+        if (it != compiled.cend())
+            return *it;
+        if (compiled.size() >= 1024) {
+            for (xmlXPathCompExprPtr old : std::as_const(compiled))
+                xmlXPathFreeCompExpr(old);
+            compiled.clear();
+        }
+        xmlXPathCompExprPtr expression = xmlXPathCtxtCompile(context, asXml(text));
+        compiled.insert(text, expression);
+        return expression;
+    }
+};
+
+XPathWorkspace *xpathWorkspace()
+{
+    thread_local XPathWorkspace workspace;
+    if (!workspace.scratch)
+        workspace.scratch = htmlNewDocNoDtD(nullptr, nullptr);
+    if (workspace.scratch && !workspace.context) {
+        workspace.context = xmlXPathNewContext(workspace.scratch);
+        if (workspace.context)
+            workspace.context->error = ignoreXPathError;
+    }
+    return workspace.scratch && workspace.context ? &workspace : nullptr;
+}
+
+std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &xpath, bool firstOnly = false)
 {
     if (!node || node->type == XML_NAMESPACE_DECL)
         return std::nullopt;
+    // The common forms by one walk; the same answer, without libxml2's evaluator.
+    if (node->type == XML_ELEMENT_NODE || HTMLTree::isDocument(node)) {
+        if (const HTMLSimplePath *path = HTMLSimplePath::forQuery(xpath))
+            return path->evaluate(node, firstOnly);
+    }
+    XPathWorkspace *workspace = xpathWorkspace();
+    if (!workspace) {
+        qWarning().noquote() << "Unable to create XPath context.";
+        return std::nullopt;
+    }
     xmlDocPtr scratch = nullptr;
     xmlDocPtr root = nullptr;
     // Only a real child list is lent out (an entity reference's children belong to the entity).
@@ -168,11 +228,7 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
     if (HTMLTree::isDocument(node)) {
         root = reinterpret_cast<xmlDocPtr>(node);
     } else {
-        scratch = htmlNewDocNoDtD(nullptr, nullptr);
-        if (!scratch) {
-            qWarning().noquote() << "Unable to create XPath context.";
-            return std::nullopt;
-        }
+        scratch = workspace->scratch;
         if (lendsChildren) {
             scratch->children = node->children;
             scratch->last = node->last;
@@ -193,21 +249,17 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
         }
         scratch->children = nullptr;
         scratch->last = nullptr;
-        xmlFreeDoc(scratch);
     };
 
-    xmlXPathContextPtr context = xmlXPathNewContext(root);
-    if (!context) {
-        giveBack();
-        qWarning().noquote() << "Unable to create XPath context.";
-        return std::nullopt;
-    }
+    xmlXPathContextPtr context = workspace->context;
+    context->doc = root;
     context->node = node;
     context->opLimit = kXPathOperationLimit;
     context->opCount = 0;
-    context->error = ignoreXPathError;
-    const QByteArray expression = xpath.toUtf8();
-    xmlXPathObjectPtr result = xpath.isEmpty() ? nullptr : xmlXPathEvalExpression(asXml(expression), context);
+    context->contextSize = -1;
+    context->proximityPosition = -1;
+    xmlXPathCompExprPtr expression = xpath.isEmpty() ? nullptr : workspace->expression(xpath.toUtf8());
+    xmlXPathObjectPtr result = expression ? xmlXPathCompiledEval(expression, context) : nullptr;
     std::optional<QList<xmlNodePtr>> nodes;
     if (!result) {
         qWarning().noquote() << "Unable to evaluate XPath.";
@@ -225,7 +277,8 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
     }
     if (result)
         xmlXPathFreeObject(result);
-    xmlXPathFreeContext(context);
+    context->doc = workspace->scratch;
+    context->node = nullptr;
     giveBack();
     return nodes;
 }
@@ -789,8 +842,12 @@ QVariantMap HTMLNode::allAttributeInfo() const
 
 HTMLNode HTMLNode::nodeForXPath(const QString &xpath) const
 {
-    const auto nodes = nodesForXPath(xpath);
-    return (nodes && !nodes->isEmpty()) ? nodes->first() : HTMLNode();
+    xmlNodePtr node = xml();
+    if (!node)
+        return HTMLNode();
+    // Only the first node gets a handle.
+    const auto nodes = evaluateXPath(node, xpath, true);
+    return (nodes && !nodes->isEmpty()) ? wrap(nodes->first()) : HTMLNode();
 }
 
 std::optional<QList<HTMLNode>> HTMLNode::nodesForXPath(const QString &xpath) const

@@ -222,6 +222,9 @@ public:
 
 private:
     friend class HTMLParser;
+    friend class BBSPostBodySanitizer;
+    friend class BBSPostItems;
+    friend class BBSVideoRewriter;
     explicit HTMLNode(std::shared_ptr<HTMLNodeRef> ref);
     // The node, or null for a null handle or a node that went away.
     struct _xmlNode *xml() const;

@@ -3,6 +3,7 @@
 #include "CharsetReading.h"
 #include "HTMLDocumentCore.h"
 #include "HTMLNodeRef.h"
+#include "HTMLSourceText.h"
 #include "HttpRequest.h"
 #include "PageTextDecoder.h"
 #include "VLCharsetConvert.h"
@@ -72,7 +73,8 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
             declared.append(pageOwn.toLatin1());
         text = PageTextDecoder::decode(data, declared);
     }
-    if (htmlDocPtr doc = readBytes(text.toUtf8(), QByteArrayLiteral("UTF-8"), kReadOptions | HTML_PARSE_IGNORE_ENC))
+    if (htmlDocPtr doc = readBytes(HTMLSourceText::utf8ForReading(text), QByteArrayLiteral("UTF-8"),
+                                   kReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
 

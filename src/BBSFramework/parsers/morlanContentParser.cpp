@@ -1,7 +1,10 @@
 #include "morlanContentParser.h"
 
 #include "BBSParserCenter.h"
+#include "BBSNode.h"
 #include "BBSPatternCache.h"
+#include "BBSPostBodySanitizer.h"
+#include "BBSPostItems.h"
 #include "BBSPost.h"
 #include "HTMLParser.h"
 #include "IcuRegex.h"
@@ -38,6 +41,15 @@ bool isMobileWebLink(const QString &href)
     const QString host = Sites::host(kMobileRole);
     return !host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0
         && url.path().startsWith(QLatin1String("/web/"));
+}
+
+// A rule that hands over the markup of the node it found as it stands: no expression cuts it, no
+// format wraps it, no default replaces it.
+bool isMarkupOfNode(const std::shared_ptr<BBSNode> &rule)
+{
+    return rule && rule->isHtmlScope() && rule->regex().isNull()
+        && (rule->format().isNull() || !rule->format().contains(QLatin1String("%@")))
+        && rule->defaultValue().isNull() && rule->value().isNull() && rule->values().isEmpty();
 }
 
 std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, const QString &name,
@@ -107,20 +119,29 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
     BBSParserCenter *center = parserCenter();
     if (!center)
         return posts;
-    const BBSParserCenter::NodeHook clean = [this](const HTMLNode &node) {
+    bool cleanedNodeRead = false;
+    const BBSParserCenter::NodeHook clean = [this, &cleanedNodeRead](const HTMLNode &node) {
         postContentXMLFilter(node);
+        cleanedNodeRead = !node.isNull();
         return node;
     };
     bool ownerSeen = false;
     QString firstAuthor, firstId, firstDate;
     for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/posters"))) {
         const BBSRuleValue rows = rule(QStringLiteral("/path"), container);
+        BBSPostItems::separateNested(rows.nodes());
+        // The markup of a cleaned body is safe as it stands; whatever else the rule builds (its
+        // text forms, a format, a default, a cut by an expression) is cleaned as markup last.
+        const bool markupOfCleanedNode = isMarkupOfNode(BBSParserCenter::nodeForPathContainer(QStringLiteral("/item/content"), container));
         for (const HTMLNode &row : rows.nodes()) {
             if (row.isNull())
                 continue;
+            cleanedNodeRead = false;
             const BBSRuleValue contentValue = center->parserPathContainerCurrentNodeBodyUrlCustomNode(
                 QStringLiteral("/item/content"), container, row, body, mHtmlUrl(), clean);
-            const QString content = contentValue.isText() ? contentValue.text() : QString();
+            QString content = contentValue.isText() ? contentValue.text() : QString();
+            if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
+                content = BBSPostBodySanitizer::sanitizedHtml(content);
             bool ownerRow = false;
             if (!ownerSeen) {
                 firstAuthor = ruleText(QStringLiteral("/item/firstauthor"), container, row);
@@ -149,6 +170,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNod
     const auto rows = body.nodesForXPath(QStringLiteral("//div[contains(@class,'atl-item')]"));
     if (!rows)
         return posts;
+    BBSPostItems::separateNested(*rows);
     for (const HTMLNode &row : *rows) {
         auto post = std::make_shared<BBSPost>();
         const HTMLNode content = row.nodeForXPath(QStringLiteral("//div[contains(@class,'bbs-content')]"));

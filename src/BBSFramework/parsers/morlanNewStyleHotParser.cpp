@@ -7,6 +7,8 @@
 #include "Sites.h"
 #include "morlanListRows.h"
 
+#include <limits>
+
 std::optional<QList<std::shared_ptr<BBSItem>>> morlanNewStyleHotParser::getAllItems()
 {
     return readRows();
@@ -74,7 +76,11 @@ std::shared_ptr<BBSLink> morlanNewStyleHotParser::getLinkInfo()
     if (next.isEmpty()) {
         const IcuRegex pageNumber(QStringLiteral("hotArticle.jsp\\?pn=(\\d+)"));
         const IcuRegex::Match match = pageNumber.match(mHtmlUrl());
-        const qint64 page = match.hasMatch ? match.captured(1).toLongLong() : 1;
+        bool readable = true;
+        const qint64 page = match.hasMatch ? match.captured(1).toLongLong(&readable) : 1;
+        // The last page a 64-bit number can name has no next one (and one beyond it is none either).
+        if (!readable || page == std::numeric_limits<qint64>::max())
+            return nullptr;
         next = Sites::url(QStringLiteral("forumServer"), QStringLiteral("/hotArticle.jsp?pn=%1").arg(page + 1));
     }
     auto info = std::make_shared<BBSLink>();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+class HTMLNode;
+
+// The post items of a thread page stand side by side. Broken markup in one post (an unclosed
+// table, say) makes libxml2 nest every later item inside that post's body, where its markup
+// would show a second time. Separating puts each nested item, and everything that follows it
+// inside the outer item, right after the outer item in page order, so the outer body ends where
+// the next post begins and every later post is read on its own.
+class BBSPostItems {
+public:
+    BBSPostItems() = delete;
+
+    // The items as the page's query found them, in page order.
+    static void separateNested(const QList<HTMLNode> &items);
+};

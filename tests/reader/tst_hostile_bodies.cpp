@@ -1,0 +1,209 @@
+// Hostile post bodies judged by the web engine that shows them. Each body of the table goes into
+// the sample thread (through the parser's own queries, the shipped rule file, and hostile rule
+// files reading the body's text, wrapping it in a format or using it as a default); the posts the
+// parser hands over are placed in a reading view one by one, as the reader places them (a page
+// function setting a post's HTML from a JSON string). Nothing may run (the page counts calls of
+// its trap function), load or navigate to the canary host, or stay active in the DOM; the marker
+// post after the hostile one and every later post must be there with their text.
+#include "MolanTest.h"
+
+#include "BBSParserCenter.h"
+#include "BBSPost.h"
+#include "BBSVideoAnswers.h"
+#include "HostileBodies.h"
+#include "PropertyList.h"
+#include "SampleForum.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "VLWebView.h"
+#include "morlanContentParser.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using HostileBodies::ContentRoute;
+
+namespace {
+
+// Posts of the sample thread's first page after the owner's.
+constexpr int kReplies = 24;
+
+// Every navigation the page tries after it was loaded is written down and refused.
+class NavigationWatcher : public WebViewDelegate {
+public:
+    bool webViewShouldStartLoad(WebView *, const WebViewNavigation &navigation) override
+    {
+        if (!armed)
+            return true;
+        attempts.append(navigation.urlText);
+        return false;
+    }
+    bool armed = false;
+    QStringList attempts;
+};
+
+QString readingPage()
+{
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>posts</title>"
+               "<style>.post { border-bottom: 1px solid #bbb; padding: 4px 8px; }"
+               " section::before { content: attr(id); font-weight: bold; }</style><script>%1"
+               "function resetPosts() { document.getElementById('posts').innerHTML = ''; window.sentinel = 0; }"
+               "function placePost(section, html) {"
+               "  var s = document.getElementById(section);"
+               "  if (!s) { s = document.createElement('section'); s.id = section;"
+               "            document.getElementById('posts').appendChild(s); }"
+               "  var post = document.createElement('div'); post.className = 'post';"
+               "  s.appendChild(post); post.innerHTML = html; }"
+               "function postTexts(section) {"
+               "  var s = document.getElementById(section); var texts = [];"
+               "  if (s) for (var i = 0; i < s.children.length; ++i) texts.push(s.children[i].innerText);"
+               "  return JSON.stringify(texts); }"
+               "function placeSentinel() {"
+               "  var img = document.createElement('img'); img.onerror = function () { window.sentinel = 1; };"
+               "  img.src = '/sentinel-missing.png'; document.body.appendChild(img); }"
+               "</script></head><body><div id=\"posts\"></div></body></html>")
+        .arg(HostileBodies::trapScript());
+}
+
+QString withoutBlanks(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(blanks);
+}
+
+// The first few characters of a post's text, as the page shows them.
+QString textStart(const QString &html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return withoutBlanks(QString(html).remove(tags)).left(8);
+}
+
+std::unique_ptr<BBSParserCenter> centerWith(QVariantMap rules)
+{
+    rules.insert(QStringLiteral("version"), 999999999);
+    PropertyList::writeFile(QDir(BBSParserCenter::getLocalCacheFolder()).filePath(QStringLiteral("shell.plist")), rules);
+    return std::make_unique<BBSParserCenter>();
+}
+
+QList<std::shared_ptr<BBSPost>> parse(const QString &body, ContentRoute route)
+{
+    const auto center = centerWith(HostileBodies::ruleFile(body, route));
+    const auto parser = morlanContentParser::initWithGBKData(HostileBodies::threadPageBytes(body, route));
+    if (!parser)
+        return {};
+    parser->setMHtmlUrl(HostileBodies::threadUrl());
+    parser->setParserCenter(center.get());
+    return parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
+}
+
+} // namespace
+
+class TestHostileBodies : public QObject {
+    Q_OBJECT
+private:
+    VLWebView *m_view = nullptr;
+    NavigationWatcher m_watcher;
+    QStringList m_names;       // the repliers, in page order
+    QStringList m_textStarts;  // how each reply's text begins
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
+        Settings::defaultSetting()->setLoadImage(true);
+
+        // The thread as it is, with the marker post: what every later post must still show.
+        const auto clean = parse(QStringLiteral("沙发！照片拍得真清楚。"), ContentRoute::BuiltIn);
+        QCOMPARE(clean.size(), kReplies);
+        for (const auto &post : clean) {
+            m_names << post->rpUserName();
+            m_textStarts << textStart(post->mContentString());
+        }
+        QCOMPARE(m_textStarts.at(1), withoutBlanks(HostileBodies::markerText()).left(8));
+
+        m_view = new VLWebView;
+        m_view->setDelegate(&m_watcher);
+        m_view->resize(900, 700);
+        m_view->show();
+        QSignalSpy loaded(m_view, &WebView::loadFinished);
+        m_view->loadHTMLString(readingPage(), QUrl(HostileBodies::threadUrl()));
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(m_view->stringByEvaluatingJavaScript(QStringLiteral("typeof placePost")), QStringLiteral("function"));
+        m_watcher.armed = true;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_view;
+        m_view = nullptr;
+    }
+
+    void bodiesRunNothingAndKeepTheLaterPosts_data()
+    {
+        QTest::addColumn<QString>("body");
+        for (const HostileBodies::Case &c : HostileBodies::table())
+            QTest::newRow(qPrintable(c.name)) << c.body;
+    }
+    void bodiesRunNothingAndKeepTheLaterPosts()
+    {
+        QFETCH(QString, body);
+        SampleForum &forum = TestEnvironment::forum();
+        forum.clearLog();
+        m_watcher.attempts.clear();
+        m_view->evaluateJavaScriptAndWait(QStringLiteral("resetPosts(); window.trapCalls = 0; true"), 5000);
+
+        // Parsed through every route, the posts stand on their own.
+        for (const ContentRoute route : HostileBodies::allRoutes()) {
+            const QString section = HostileBodies::routeName(route);
+            const auto posts = parse(body, route);
+            QVERIFY2(posts.size() == kReplies, qPrintable(QStringLiteral("%1: %2 posts").arg(section).arg(posts.size())));
+            for (int i = 1; i < posts.size(); ++i)
+                QVERIFY2(posts.at(i)->rpUserName() == m_names.at(i), qPrintable(section + QLatin1Char(' ') + QString::number(i)));
+            // The hostile post ends where the marker post begins.
+            QVERIFY2(!posts.at(0)->mContentString().contains(HostileBodies::markerText()), qPrintable(section));
+            for (const auto &post : posts)
+                m_view->evaluateJavaScript(WebView::scriptCall(QStringLiteral("placePost"), {section, post->mContentString()}));
+        }
+        m_view->evaluateJavaScript(QStringLiteral("placeSentinel();"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_view->stringByEvaluatingJavaScript(QStringLiteral("String(window.sentinel)")) == QLatin1String("1");
+        }, 10000));
+        QTest::qWait(300);  // handlers of late loads and timers of zero
+
+        QCOMPARE(m_view->stringByEvaluatingJavaScript(QStringLiteral("String(window.trapCalls)")), QStringLiteral("0"));
+        QCOMPARE(m_watcher.attempts, QStringList());
+        QCOMPARE(forum.requestsTo(HostileBodies::canaryHost()).size(), 0);
+        QCOMPARE(m_view->url(), QUrl(HostileBodies::threadUrl()));
+
+        // A look at what a reader would see of a few of them (the first posts of the first route).
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag == QLatin1String("unclosed table") || tag == QLatin1String("raw text elements ending early")
+            || tag == QLatin1String("phishing form")) {
+            m_view->evaluateJavaScriptAndWait(QStringLiteral("window.scrollTo(0, 0); true"), 2000);
+            QTest::qWait(200);
+            const QString file = QStringLiteral("/tmp/molan-hostile-%1.png").arg(QString(tag).replace(QLatin1Char(' '), QLatin1Char('-')));
+            QVERIFY(m_view->grab().toImage().save(file));
+            qInfo().noquote() << "screenshot:" << file;
+        }
+
+        for (const ContentRoute route : HostileBodies::allRoutes()) {
+            const QString section = HostileBodies::routeName(route);
+            const QString active = m_view->stringByEvaluatingJavaScript(HostileBodies::activeContentScript(QLatin1Char('#') + section), 5000);
+            QVERIFY2(active == QLatin1String("[]"), qPrintable(section + QLatin1String(": ") + active));
+            const QStringList texts = QJsonDocument::fromJson(
+                m_view->stringByEvaluatingJavaScript(WebView::scriptCall(QStringLiteral("postTexts"), {section}), 5000).toUtf8())
+                .toVariant().toStringList();
+            QCOMPARE(texts.size(), kReplies);
+            for (int i = 1; i < kReplies; ++i) {
+                QVERIFY2(withoutBlanks(texts.at(i)).contains(m_textStarts.at(i)),
+                         qPrintable(QStringLiteral("%1, post %2: %3").arg(section).arg(i).arg(texts.at(i).left(200))));
+            }
+        }
+    }
+};
+
+MOLAN_TEST_MAIN(TestHostileBodies)
+#include "tst_hostile_bodies.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// Post bodies a hostile user may write, and the pages and rule files that carry them into the
+// thread page parser, for tests that render what the parser hands over in a real web engine.
+//
+// Each body tries to run the page's trap function (trap()), to load or navigate to the canary
+// host of the sample forum, or to swallow the posts after it. A body goes into the second post of
+// the sample thread's first page, and the third post becomes the marker post; the parsed posts
+// are then placed in a page one by one (a page function setting a post element's HTML from a
+// JSON string) and judged there: the trap never called, no request or navigation to the canary
+// host, nothing active in the DOM, and the marker post and every later post there with their text.
+namespace HostileBodies {
+
+struct Case {
+    QString name;
+    QString body;
+};
+
+// The table; add a row here and every test that renders it tries the new body.
+const QList<Case> &table();
+
+// The host that nothing of a post may reach, and an address on it.
+QString canaryHost();
+QString canaryUrl(const QString &path);
+// A text only the marker post holds.
+QString markerText();
+// The sample thread's first page and its address.
+QString threadUrl();
+
+// How the post content reaches the parser.
+enum class ContentRoute {
+    BuiltIn,        // no rule file: the parser's own queries
+    ShippedRules,   // the app's rule file (the content rule reads the body's markup)
+    AllTextRule,    // a rule file reading the body's whole text: the page carries the body as text
+    FormatRule,     // a rule file whose format puts the body before every post's markup
+    DefaultRule,    // a rule file whose default is the body, used where the post has no body node
+};
+QList<ContentRoute> allRoutes();
+QString routeName(ContentRoute route);
+
+// The page as the sample forum would serve it (UTF-8 text), with `body` in the second post as
+// `route` needs it, and the marker post third.
+QString threadPage(const QString &body, ContentRoute route);
+// The same in the forum's GBK.
+QByteArray threadPageBytes(const QString &body, ContentRoute route);
+// The rule file for `route` (empty for BuiltIn), with a version that keeps it in place.
+QVariantMap ruleFile(const QString &body, ContentRoute route);
+
+// A script for a page showing posts under `rootSelector`: answers, as a JSON text, the list of
+// what is active there (script-running elements, handlers, script addresses as Chromium resolves
+// them, forms and their controls, frames, plug-ins, page-wide settings); "[]" when nothing is.
+QString activeContentScript(const QString &rootSelector);
+// A script defining trap() and counting its calls in window.trapCalls (alert, confirm, prompt
+// and print are traps too).
+QString trapScript();
+
+} // namespace HostileBodies
