@@ -83,7 +83,9 @@ QDateTime CWCurrentData::dateTimeOfIndex(int index) const
     const QDateTime date = NSDate_cweather::dateRS222FromString(m_strYangLiDate);
     if (!date.isValid())
         return {};
-    return date.addSecs(static_cast<qint64>(index) * 86400);
+    // Calendar days, not 86400-second steps: across a daylight-saving change in the device's zone
+    // a fixed step would land on the evening before and name the wrong day.
+    return IcuDate::add(date, UCAL_DATE, index, "gregorian");
 }
 
 QString CWCurrentData::offSetDateTime(int days) const

@@ -39,7 +39,7 @@ public:
 
     // The forecast's issue moment (date and hour) in the device's zone; null when unknown.
     QDateTime YuBaoIssueDate() const;
-    // The forecast date plus `index` days; null without a forecast date.
+    // Midnight of the forecast date plus `index` calendar days; null without a forecast date.
     QDateTime dateTimeOfIndex(int index) const;
     // "%d月%d日(星期…)" of the forecast date plus `days`; null without a forecast date.
     QString offSetDateTime(int days) const;

@@ -3,25 +3,14 @@
 #include "MolanTest.h"
 
 #include "AppPaths.h"
+#include "DeviceZone.h"
 #include "WDUtility.h"
 #include "WeatherClock.h"
 
 #include <QTimeZone>
 #include <QUrlQuery>
 
-#include <unicode/timezone.h>
-
-#include <ctime>
-
 namespace {
-
-// The device's zone, for Qt and for ICU alike.
-void setDeviceZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
-}
 
 QDateTime chinaTime(int hour, int minute)
 {
@@ -42,7 +31,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        setDeviceZone(m_zone.isEmpty() ? QByteArrayLiteral("UTC") : m_zone);
+        DeviceZone::set(m_zone.isEmpty() ? QByteArrayLiteral("UTC") : m_zone);
         WeatherClock::setNow(QDateTime());
     }
 
@@ -66,7 +55,7 @@ private Q_SLOTS:
         QFETCH(int, hour);
         QFETCH(int, minute);
         QFETCH(bool, day);
-        setDeviceZone(zone);
+        DeviceZone::set(zone);
         WeatherClock::setNow(chinaTime(hour, minute));
         const QDateTime china = WDUtility::currentChinaDate();
         QCOMPARE(china.time().hour(), hour);

@@ -4,6 +4,7 @@
 
 #include "CHTMLWeatherXML.h"
 #include "CWCurrentData.h"
+#include "DeviceZone.h"
 #include "KeyedArchiver.h"
 #include "WeatherClock.h"
 
@@ -183,6 +184,17 @@ private Q_SLOTS:
         QCOMPARE(weather->offSetDateTime(1), QStringLiteral("3月2日(星期日)"));
         QCOMPARE(weather->offSetWeek(2), QStringLiteral("星期一"));
         QCOMPARE(weather->stringWeekZW(7), QStringLiteral("周日"));
+    }
+
+    void daysAcrossDaylightSaving()
+    {
+        // 26 October 2014 has 25 hours in Berlin: the next day is still the 27th.
+        const DeviceZone zone(QByteArrayLiteral("Europe/Berlin"));
+        CWCurrentData weather;
+        weather.setStrYangLiDate(QStringLiteral("2014年10月26日"));
+        QCOMPARE(weather.dateTimeOfIndex(1), QDateTime(QDate(2014, 10, 27), QTime(0, 0)));
+        QCOMPARE(weather.dateTimeOfIndex(6).date(), QDate(2014, 11, 1));
+        QVERIFY(!CWCurrentData().dateTimeOfIndex(0).isValid());
     }
 
     void forecastRows()
