@@ -21,29 +21,30 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray bytes = file.readAll();
-    constexpr int rounds = 300;
+    constexpr int rounds = 1000;
 
     // The reading itself: the page made into a document and the dictionary filled. The debug copy
-    // that parserResult() writes to disk is left out of the timing.
+    // that parserResult() writes to disk is left out of the timing. The two runs alternate, so a
+    // busy machine weighs on both alike.
     QElapsedTimer timer;
     qint64 ours = 0;
+    qint64 bare = 0;
     qsizetype keys = 0;
     for (int i = 0; i < rounds; ++i) {
         timer.restart();
-        CHTMLWeatherXML reader(QStringLiteral("101010100"), bytes);
-        reader.startParser();
-        ours += timer.nsecsElapsed();
-        if (i == 0)
-            keys = reader.parserResult().size();
-    }
-
-    timer.restart();
-    for (int i = 0; i < rounds; ++i) {
+        {
+            CHTMLWeatherXML reader(QStringLiteral("101010100"), bytes);
+            reader.startParser();
+            ours += timer.nsecsElapsed();
+            if (i == 0)
+                keys = reader.parserResult().size();
+        }
+        timer.restart();
         htmlDocPtr doc = htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
         xmlFreeDoc(doc);
+        bare += timer.nsecsElapsed();
     }
-    const qint64 bare = timer.nsecsElapsed();
 
     std::printf("forecast page: %d reads, reader %.3f ms each, libxml2 parse %.3f ms each, ratio %.2f (keys %lld)\n",
                 rounds, ours / 1e6 / rounds, bare / 1e6 / rounds, double(ours) / double(bare),

@@ -5,6 +5,7 @@
 #include "NSString+filter.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <libxml/HTMLtree.h>
 #include <libxml/xmlerror.h>
@@ -152,6 +153,74 @@ void ignoreXPathError(void *, xmlErrorPtr)
 {
 }
 
+// Compiled expressions, per thread, by their text: the same few expressions are asked of every
+// element of a page, and compiling one costs as much as running it. Only the compiled form is
+// kept, never a result. Bounded, since rules from the server may bring many expressions.
+xmlXPathCompExprPtr compiledXPath(const QByteArray &expression, xmlXPathContextPtr context)
+{
+    struct Cache {
+        QHash<QByteArray, xmlXPathCompExprPtr> compiled;
+        ~Cache() { clear(); }
+        void clear()
+        {
+            for (xmlXPathCompExprPtr comp : std::as_const(compiled))
+                xmlXPathFreeCompExpr(comp);
+            compiled.clear();
+        }
+    };
+    thread_local Cache cache;
+    if (const auto found = cache.compiled.constFind(expression); found != cache.compiled.constEnd())
+        return *found;
+    xmlXPathCompExprPtr comp = xmlXPathCtxtCompile(context, asXml(expression));
+    if (!comp)
+        return nullptr;
+    if (cache.compiled.size() >= 512)
+        cache.clear();
+    cache.compiled.insert(expression, comp);
+    return comp;
+}
+
+// One empty scratch document per thread, lent to each query on an element in turn.
+xmlDocPtr scratchDocument()
+{
+    struct Holder {
+        xmlDocPtr doc = nullptr;
+        ~Holder()
+        {
+            if (doc)
+                xmlFreeDoc(doc);
+        }
+    };
+    thread_local Holder holder;
+    if (!holder.doc)
+        holder.doc = htmlNewDocNoDtD(nullptr, nullptr);
+    return holder.doc;
+}
+
+// One XPath context per thread, pointed at each query's document in turn: making a context
+// registers every XPath function anew, which costs more than most queries on an element. Queries
+// never run inside one another, so one context serves them all.
+xmlXPathContextPtr xpathContextFor(xmlDocPtr root)
+{
+    struct Holder {
+        xmlXPathContextPtr context = nullptr;
+        ~Holder()
+        {
+            if (context)
+                xmlXPathFreeContext(context);
+        }
+    };
+    thread_local Holder holder;
+    if (!holder.context)
+        holder.context = xmlXPathNewContext(root);
+    if (holder.context) {
+        holder.context->doc = root;
+        holder.context->contextSize = -1;
+        holder.context->proximityPosition = -1;
+    }
+    return holder.context;
+}
+
 // Runs an XPath query with `node` as both the root of the document and the context node. For a
 // node that is not a document, a scratch document stands in as the root for the time of the
 // query: the node's children are hung under it, so "/x" and "//x" stay inside the node, and are
@@ -168,7 +237,7 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
     if (HTMLTree::isDocument(node)) {
         root = reinterpret_cast<xmlDocPtr>(node);
     } else {
-        scratch = htmlNewDocNoDtD(nullptr, nullptr);
+        scratch = scratchDocument();
         if (!scratch) {
             qWarning().noquote() << "Unable to create XPath context.";
             return std::nullopt;
@@ -193,10 +262,9 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
         }
         scratch->children = nullptr;
         scratch->last = nullptr;
-        xmlFreeDoc(scratch);
     };
 
-    xmlXPathContextPtr context = xmlXPathNewContext(root);
+    xmlXPathContextPtr context = xpathContextFor(root);
     if (!context) {
         giveBack();
         qWarning().noquote() << "Unable to create XPath context.";
@@ -207,7 +275,8 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
     context->opCount = 0;
     context->error = ignoreXPathError;
     const QByteArray expression = xpath.toUtf8();
-    xmlXPathObjectPtr result = xpath.isEmpty() ? nullptr : xmlXPathEvalExpression(asXml(expression), context);
+    xmlXPathCompExprPtr compiled = xpath.isEmpty() ? nullptr : compiledXPath(expression, context);
+    xmlXPathObjectPtr result = compiled ? xmlXPathCompiledEval(compiled, context) : nullptr;
     std::optional<QList<xmlNodePtr>> nodes;
     if (!result) {
         qWarning().noquote() << "Unable to evaluate XPath.";
@@ -225,7 +294,8 @@ std::optional<QList<xmlNodePtr>> evaluateXPath(xmlNodePtr node, const QString &x
     }
     if (result)
         xmlXPathFreeObject(result);
-    xmlXPathFreeContext(context);
+    context->doc = nullptr;
+    context->node = nullptr;
     giveBack();
     return nodes;
 }
