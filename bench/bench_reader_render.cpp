@@ -11,6 +11,7 @@
 // Child modes (run by the parent): --reader-start, --bare-start <html> <base>, --reader-pages,
 // --bare-pages <html-dir> <base-list>.
 #include "BBSItem.h"
+#include "BBSLink.h"
 #include "SampleForum.h"
 #include "Settings.h"
 #include "ThreadViewController.h"
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>

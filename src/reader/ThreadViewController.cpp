@@ -64,6 +64,9 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
+    // The owner of the thread read before is not this thread's owner.
+    m_posterName.clear();
+    m_poster = nullptr;
 }
 
 bool ThreadViewController::isCoverShown() const
