@@ -64,9 +64,10 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
-    // The owner of the thread read before is not this thread's owner.
+    // The owner and the paging record of the thread read before are not this thread's.
     m_posterName.clear();
     m_poster = nullptr;
+    m_nextLinks = nullptr;
 }
 
 bool ThreadViewController::isCoverShown() const

@@ -220,6 +220,36 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(forum().requestsTo(Canary).size(), 1, 5000);
     }
 
+    // The page's own controls work with no inline handler: the footer's buttons open their
+    // targets and a picture placeholder shows its picture, bound by the template's script.
+    void pageControlsWorkWithoutInlineHandlers()
+    {
+        Settings *settings = Settings::defaultSetting();
+        settings->setLoadImage(false);
+        m_driver->open(ReaderTestDriver::forumUrl(ThreadPage1));
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
+        settings->setLoadImage(true);
+        ThreadReaderUnderTest *reader = m_driver->reader();
+        reader->refusedNavigations.clear();
+
+        m_driver->eval(QStringLiteral("document.querySelectorAll('#footerwrap div.longbtn')[0].click(); true"));
+        m_driver->eval(QStringLiteral("document.querySelectorAll('#footerwrap div.longbtn')[1].click(); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations,
+                                  (QStringList{QStringLiteral("http://weborg/"), QStringLiteral("http://rbox/")}), 5000);
+
+        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.append')");
+        QVERIFY(m_driver->eval(QStringLiteral("!!") + placeholder).toBool());
+        const QString picture = m_driver->text(
+            QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).getAttribute('original')").arg(placeholder));
+        QVERIFY(picture.startsWith(QStringLiteral("http://photo.molan.test/")));
+        m_driver->eval(placeholder + QStringLiteral(".click(); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(placeholder + QStringLiteral(".style.display")), QStringLiteral("none"), 5000);
+        QCOMPARE(m_driver->text(QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).src").arg(placeholder)),
+                 picture);
+        // The placeholder's own target was never followed.
+        QCOMPARE(reader->refusedNavigations.size(), 2);
+    }
+
     void settingsBurstGivesOneUpdate_data()
     {
         QTest::addColumn<int>("fontType");
