@@ -12,6 +12,7 @@
 #include "History.h"
 #include "HttpRequest.h"
 #include "Settings.h"
+#include "StatusBar.h"
 #include "UIViewController+Tracker.h"
 #include "Utility.h"
 #include "VLWebView.h"
@@ -684,4 +685,13 @@ void ThreadViewController::evaluate(const QString &script)
 bool ThreadViewController::lightStatusBar() const
 {
     return Settings::defaultSetting()->night();
+}
+
+void ThreadViewController::updateStatusBarFinished()
+{
+    // Only a strip the screen already has; none is made for this.
+    if (!isViewLoaded())
+        return;
+    if (auto *strip = view()->findChild<QWidget *>(QStringLiteral("statusBarBackgroundView"), Qt::FindDirectChildrenOnly))
+        strip->setVisible(!StatusBar::isHidden());
 }

@@ -189,6 +189,8 @@ public:
     static int getFontSize();
     static int getLineHeight();
     bool lightStatusBar() const override;
+    // The strip behind the status bar goes and comes with the status bar.
+    void updateStatusBarFinished() override;
 
     // ---- page-fetch hooks
     bool isSetRequestAcceptEncodingSDCH() override { return true; }

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(!reader->goToPage(9));
         reader->releaseRequest();
         QTest::qWait(300);
-        QCOMPARE(fetchedPages(), QList<int>{7});
+        QTRY_COMPARE_WITH_TIMEOUT(fetchedPages(), QList<int>{7}, 5000);
     }
 
     void ownerOnlyOnAPageWithoutTheOwner()

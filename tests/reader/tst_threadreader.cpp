@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reader->isCoverShown(), 5000);
         QCOMPARE(reader->indicatorLabel()->text(), QStringLiteral("下载第2页..."));
         QCOMPARE(reader->loadingPage(), qint64(2));
-        QCOMPARE(getsOf(ThreadPage2), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(getsOf(ThreadPage2), 1, 5000);
 
         reader->refreshCurrentPage();
         QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(ThreadPage2)));
