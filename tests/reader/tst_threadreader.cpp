@@ -2,6 +2,7 @@
 // after it, the cover, resuming a favourite or a history entry, failures, a deleted thread, and
 // the owner-only view.
 #include "BBSItem.h"
+#include "CookieStore.h"
 #include "Favories.h"
 #include "History.h"
 #include "MolanTest.h"
@@ -98,6 +99,25 @@ private Q_SLOTS:
         reader->refreshCurrentPage();
         QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
         QCOMPARE(getsOf(ThreadPage1), 2);
+    }
+
+    // Logged out, the page request is the shared store's: the forum's own cookies go with it.
+    void loggedOutRequestCarriesTheForumsCookies()
+    {
+        QNetworkCookie visit("forumvisit", "v42");
+        visit.setDomain(QStringLiteral(".molan.test"));
+        visit.setPath(QStringLiteral("/"));
+        QVERIFY(CookieStore::shared().insertCookie(visit));
+        ReaderTestDriver driver;
+        QVERIFY(!driver.reader()->requestUseCustomCookies());
+        driver.open(ReaderTestDriver::forumUrl(ThreadPage1));
+        QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
+        const QList<SampleRequest> gets = forum().requestsTo(Forum, ThreadPage1);
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().method, QByteArray("GET"));
+        QCOMPARE(gets.first().cookies.value(QStringLiteral("forumvisit")), QStringLiteral("v42"));
+        QCOMPARE(gets.first().header("Accept-Encoding"), QByteArray("sdch"));
+        QVERIFY(!gets.first().header("User-Agent").isEmpty());
     }
 
     void resumesAtTheStoredPage_data()
