@@ -219,15 +219,17 @@ protected:
     // Takes the page's answer through the parser; answers whether one resulted.
     bool parseAnswer(HttpRequest *request);
 
+    // The old page slides away as a picture while the next one loads: up or down for the bar's
+    // page moves (CurlMs), sideways for swipes (PushMs).
+    enum class PageTurn { CurlUp, CurlDown, PushFromRight, PushFromLeft };
+    void pageTurn(PageTurn turn);
+
 private:
-    enum class PageTurn { CurlUp, CurlDown };
     void makeCover();
     void updateCoverText();
     void bindOutlets();
     // A page link of the record: the loading header for `page`, the cover, the fetch.
     void loadPageDirect(const QString &link, qint64 page);
-    // The old page slides away as a picture while the next one loads.
-    void pageTurn(PageTurn turn);
     void settingsKeyChanged(const QString &key);
     void fadeInWebView();
     void evaluate(const QString &script);
