@@ -5,6 +5,7 @@
 #include "PropertyList.h"
 #include "RunLoopWait.h"
 #include "Settings.h"
+#include "UiClassRegistry.h"
 #include "VLSlider.h"
 #include "VLWebScrollView.h"
 #include "VLWebViewPullRing.h"
@@ -22,6 +23,12 @@
 #include <cmath>
 
 namespace {
+
+// Interface files name the reading web view by its class.
+const bool registered = [] {
+    UiClassRegistry::registerWidget<VLWebView>(QStringLiteral("VLWebView"));
+    return true;
+}();
 
 const char *const kHideSliderKey = "hideSlider";
 const char *const kSingleTapKey = "singleTap";

@@ -12,6 +12,7 @@ void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
+void registerSampleForumReaderRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -25,4 +26,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
+    registerSampleForumReaderRoutes(forum);
 }

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "ActivityIndicatorView.h"
+#include "ThreadReaderEntry.h"
+#include "VLProgressKeyViewController.h"
+#include "VLWebDelegate.h"
+#include "VLWebView.h"
+#include "WebViewDelegate.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class BBSContentParser;
+class BBSItem;
+class BBSLink;
+class BBSPost;
+
+// The thread reader: one forum thread (a BBSItem) page by page in a VLWebView. The reader template
+// is loaded into the web view once; every page is then fetched through the page-fetch pipeline,
+// parsed by the site's content parser, written into the thread record, favourites and history,
+// and rendered into the template by calls of the template's own page functions.
+//
+// Page content never becomes script: sections travel as JSON strings to setSection, text fields
+// are HTML-escaped, post bodies are the parser's cleaned HTML, and the template carries a
+// Content-Security-Policy under which only its own nonce-tagged script runs.
+//
+// The forum's reader decides startParseBBS (and the links of the page); this class leaves it open.
+class ThreadViewController : public VLProgressKeyViewController,
+                             public ThreadReaderEntry,
+                             public WebViewDelegate,
+                             public VLWebDelegate {
+    Q_OBJECT
+public:
+    // What the web view holds.
+    enum HtmlType { HtmlNothing = 0, HtmlTemplate = 1, HtmlHelp = 2, HtmlError = 3, HtmlThreadPage = 4 };
+    // The state of the current page load.
+    enum LoadStatus : quint8 { LoadRequested = 0, LoadStarted = 1, LoadRendered = 2, LoadFailed = 3 };
+    // viewType: the whole thread, the owner's posts filtered here, the owner's posts from the forum.
+    enum ViewType { ViewAll = 0, ViewOwnerLocal = 1, ViewOwnerRemote = 2 };
+
+    // Delays of the scheduled steps (milliseconds).
+    static constexpr int StarParseAfterTemplateMs = 150;
+    static constexpr int HideNavAfterTemplateMs = 15000;
+    static constexpr int SettingsUpdateDelayMs = 100;
+    static constexpr int LocalOwnerRenderDelayMs = 100;
+    static constexpr int ShowTipDelayMs = 5000;
+    static constexpr int CurlMs = 1000;
+    static constexpr int PushMs = 750;
+
+    explicit ThreadViewController(QObject *parent = nullptr);
+    ~ThreadViewController() override;
+
+    // ---- the thread
+    std::shared_ptr<BBSItem> mBBSItem() const { return m_mBBSItem; }
+    // The same item again changes nothing; a new item is taken with its mainPoster cleared.
+    void setMBBSItem(std::shared_ptr<BBSItem> item) override;
+    void reSetLoadPage() override { m_loadingPage = 1; }
+
+    int htmlType() const { return m_htmlType; }
+    quint8 loadStatus() const { return m_loadStatus; }
+    qint64 loadingPage() const { return m_loadingPage; }
+    qint64 viewType() const { return m_viewType; }
+    void setViewType(qint64 type) { m_viewType = type; }
+    QString currentURL() const { return m_currentURL; }
+    void setCurrentURL(const QString &url) { m_currentURL = url; }
+    QString posterName() const { return m_posterName; }
+    void setPosterName(const QString &name) { m_posterName = name; }
+    std::shared_ptr<BBSPost> poster() const { return m_poster; }
+    void setPoster(const std::shared_ptr<BBSPost> &post) { m_poster = post; }
+    QList<std::shared_ptr<BBSPost>> postList() const { return m_postList; }
+    void setPostList(const QList<std::shared_ptr<BBSPost>> &posts) { m_postList = posts; }
+    std::shared_ptr<BBSLink> nextLinks() const { return m_nextLinks; }
+    void setNextLinks(const std::shared_ptr<BBSLink> &links) { m_nextLinks = links; }
+    std::shared_ptr<BBSContentParser> contentParser() const { return m_contentParser; }
+    bool successLoad() const { return m_successLoad; }
+    qint64 filterCounts() const { return m_filterCounts; }
+    void setFilterCounts(qint64 count) { m_filterCounts = count; }
+    QString nativeAdsHtml() const { return m_nativeAdsHtml; }
+    void setNativeAdsHtml(const QString &html) { m_nativeAdsHtml = html; }
+    QString nativeAdsHtml_gdt() const { return m_nativeAdsHtml_gdt; }
+    void setNativeAdsHtml_gdt(const QString &html) { m_nativeAdsHtml_gdt = html; }
+    bool isViewThere() const { return m_isViewThere; }
+    bool isPushOtherViewController() const { return m_isPushOtherViewController; }
+    bool showToolbar() const { return m_showToolbar; }
+
+    // ---- outlets of the interface file
+    VLWebView *webView() const { return m_webView; }
+    QWidget *whiteToolbar() const { return m_whiteToolbar; }
+    QAbstractButton *exitPageBtn() const { return m_exitPageBtn; }
+    QAbstractButton *firstBtn() const { return m_firstBtn; }
+    QAbstractButton *prevBtn() const { return m_prevBtn; }
+    QAbstractButton *choosePageBtn() const { return m_choosePageBtn; }
+    QAbstractButton *nextPageBtn() const { return m_nextPageBtn; }
+    QAbstractButton *lastPageBtn() const { return m_lastPageBtn; }
+    QAbstractButton *shareBtn() const { return m_shareBtn; }
+    // The loading cover and its text.
+    QWidget *coverView() const { return m_coverView; }
+    QLabel *indicatorLabel() const { return m_indicatorLabel; }
+    bool isCoverShown() const;
+
+    // ---- hooks of subclasses (the base answers)
+    // The content parser's class name.
+    virtual QString parserClass() const { return QStringLiteral("BBSContentParser"); }
+    virtual QString logoImage() const { return QStringLiteral("vl_logo.png"); }
+    virtual QString trackName() const { return QStringLiteral("看帖"); }
+    virtual QString customCss() const { return QString(); }
+    virtual QString commonCss() const { return QString(); }
+    // Script of a subclass, run inside the template's own (trusted) script block.
+    virtual QString customScript() const { return QString(); }
+    virtual bool enableAuthorButton() const { return true; }
+    virtual bool enableShowAuthor() const { return true; }
+    virtual bool canCustomReply() const { return true; }
+    virtual bool canCustomReport() const;
+    virtual void initParser(const std::shared_ptr<BBSContentParser> &parser) { Q_UNUSED(parser); }
+    virtual void willEndParser(const std::shared_ptr<BBSContentParser> &parser) { Q_UNUSED(parser); }
+    virtual void willChangeViewType(qint64 index) { Q_UNUSED(index); }
+    virtual void updateFromImgChanged() {}
+    virtual void showTip1() {}
+    // The bar's buttons, hiding of the bars, and the bar's pictures belong to the reader's menus.
+    virtual void updateLinkbutton() {}
+    virtual void hideNav() {}
+    virtual void updateToolbar() {}
+    // The page chooser and the tool panel of the bar.
+    virtual void choosePage() {}
+    virtual void sharePage() {}
+    // Clears the web ads of the page.
+    virtual void clearAllAds() {}
+
+    // ---- loading
+    void starParse();
+    // Answers false (and marks the load failed) only for an empty URL.
+    bool parsePage(const QString &url);
+    // Loads the template when the web view holds none for a thread; answers whether it did.
+    bool loadTemplatePage();
+    void refreshCurrentPage();
+    void showActive();
+    void hideActive();
+    void loadHelpPage();
+    void loadErrorPage();
+
+    // ---- paging
+    void nextPage();
+    void prevPage();
+    void firstPage();
+    void endPage();
+    void forceToEndPage();
+    // Answers whether a load started.
+    bool goToPage(qint64 page);
+    void viewChangedToIndex(qint64 index);
+    void close();
+
+    // ---- rendering (the template and its sections)
+    static QString templateCss(const QString &nonce, const QString &commonCss, const QString &customCss,
+                               const QString &customScript);
+    QString templateHtml();
+    // The nonce of the template loaded last: the one script block allowed to run.
+    QString templateNonce() const { return m_templateNonce; }
+    QString headerHtml(const QString &title, quint64 access, quint64 reply, qint64 currentPage, qint64 totalPage,
+                       bool onlyAuthor, bool showOption) const;
+    QString postsHtml(const QString &author, const std::shared_ptr<BBSPost> &owner,
+                      const QList<std::shared_ptr<BBSPost>> &reviews, bool onlyAuthor, qint64 page,
+                      qint64 *skipped);
+    static QString footerHtml(qint64 currentPage, qint64 totalPage);
+    void updateHeaderSection(const QString &title, quint64 access, quint64 reply, qint64 currentPage,
+                             qint64 totalPage, bool onlyAuthor, bool showOption);
+    void updatePostSection(const QString &author, const std::shared_ptr<BBSPost> &owner,
+                           const QList<std::shared_ptr<BBSPost>> &reviews, bool onlyAuthor, qint64 page);
+    void updateFooterSection(qint64 currentPage, qint64 totalPage);
+    // 0 header, 1 posts, 2 footer.
+    void updateSection(int section, const QString &html);
+    // The script that puts `html` into the section with that element id.
+    static QString sectionScript(const QString &sectionId, const QString &html);
+    void generateLoadingHtml(qint64 page);
+    void generateHTML();
+    bool isBackListOfAuthor(const QString &name) const;
+
+    // ---- theme and fonts
+    void updateFromTheme();
+    void updateFromNightChanged();
+    void updateFromBrightness();
+    void updateFromFontChanged();
+    void updateFromFastScroll();
+    virtual void updateAuthorButton();
+    static int getFontSize();
+    static int getLineHeight();
+    bool lightStatusBar() const override;
+    // The strip behind the status bar goes and comes with the status bar.
+    void updateStatusBarFinished() override;
+
+    // ---- page-fetch hooks
+    bool isSetRequestAcceptEncodingSDCH() override { return true; }
+    std::optional<QList<QNetworkCookie>> requestUseCustomCookies() override;
+    void requestStarted(HttpRequest *request) override;
+    void requestFinished(HttpRequest *request) override;
+    void requestFailed(HttpRequest *request) override;
+    void responseRequestCookies(const QList<QNetworkCookie> &cookies) override { Q_UNUSED(cookies); }
+    void setProgress(float progress) override;
+
+    // ---- web view
+    // Before the page's links are decided, the reader lets its web view load the template only.
+    bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override;
+    void webViewDidFinishLoad(WebView *webView) override;
+    void webViewDidFailLoad(WebView *webView, const Error &error) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Fills the record of the thread from the parser, then favourites and history.
+    void initThreadData();
+    // Takes the page's answer through the parser; answers whether one resulted.
+    bool parseAnswer(HttpRequest *request);
+
+    // The old page slides away as a picture while the next one loads: up or down for the bar's
+    // page moves (CurlMs), sideways for swipes (PushMs).
+    enum class PageTurn { CurlUp, CurlDown, PushFromRight, PushFromLeft };
+    void pageTurn(PageTurn turn);
+
+private:
+    void makeCover();
+    void updateCoverText();
+    void bindOutlets();
+    // A page link of the record: the loading header for `page`, the cover, the fetch.
+    void loadPageDirect(const QString &link, qint64 page);
+    void settingsKeyChanged(const QString &key);
+    void fadeInWebView();
+    void evaluate(const QString &script);
+    QString resourceText(const QString &name) const;
+    QString templateBaseUrlText() const;
+
+    int m_htmlType = HtmlNothing;
+    std::shared_ptr<BBSItem> m_mBBSItem;
+    QPointer<QLabel> m_logoView;
+    QPointer<ActivityIndicatorView> m_activeView;
+    QPointer<QLabel> m_indicatorLabel;
+    std::shared_ptr<BBSLink> m_nextLinks;
+    qint64 m_loadingPage = 1;
+    QString m_posterName;
+    QPointer<QWidget> m_coverView;
+    QString m_currentURL;
+    qint64 m_viewType = ViewAll;
+    std::shared_ptr<BBSPost> m_poster;
+    QList<std::shared_ptr<BBSPost>> m_postList;
+    bool m_successLoad = false;
+    std::shared_ptr<BBSContentParser> m_contentParser;
+    quint8 m_loadStatus = LoadRequested;
+    bool m_isViewThere = false;
+    bool m_isPushOtherViewController = false;
+    bool m_showToolbar = false;
+    qint64 m_filterCounts = 0;
+    QString m_nativeAdsHtml;
+    QString m_nativeAdsHtml_gdt;
+
+    QPointer<VLWebView> m_webView;
+    QPointer<QWidget> m_whiteToolbar;
+    QPointer<QAbstractButton> m_exitPageBtn;
+    QPointer<QAbstractButton> m_firstBtn;
+    QPointer<QAbstractButton> m_prevBtn;
+    QPointer<QAbstractButton> m_choosePageBtn;
+    QPointer<QAbstractButton> m_nextPageBtn;
+    QPointer<QAbstractButton> m_lastPageBtn;
+    QPointer<QAbstractButton> m_shareBtn;
+    // Covers the web view while the template loads (the view's alpha 0), faded away after.
+    QPointer<QWidget> m_webViewVeil;
+
+    QString m_templateNonce;
+    // The template is loading: pages wait for its finish.
+    bool m_templateLoading = false;
+    // The template load the reader asked for and has not yet seen put to it.
+    QString m_expectedTemplateUrl;
+};

@@ -1,0 +1,191 @@
+// Paging through the 12-page sample thread from its first, a middle and its last page: the bar's
+// buttons pressed with the mouse and goToPage, what each fetches (or that nothing happens),
+// refusals while a page is shown or awaited, the user refresh when leaving the last page, and
+// the owner-only view of a page where the owner did not post.
+#include "BBSItem.h"
+#include "BBSLink.h"
+#include "Favories.h"
+#include "History.h"
+#include "MolanTest.h"
+#include "ReaderTestDriver.h"
+#include "SampleForum.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+const QString Forum = QStringLiteral("bbs.molan.test");
+
+QString pagePath(int page)
+{
+    return QStringLiteral("/post-free-4508816-%1.shtml").arg(page);
+}
+
+SampleForum &forum()
+{
+    return TestEnvironment::forum();
+}
+
+// The pages of the thread fetched since the log was cleared.
+QList<int> fetchedPages()
+{
+    QList<int> pages;
+    for (const SampleRequest &request : forum().requestsTo(Forum))
+        for (int page = 1; page <= 12; ++page)
+            if (request.path == pagePath(page))
+                pages << page;
+    return pages;
+}
+
+} // namespace
+
+class TestThreadPaging : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_driver = std::make_unique<ReaderTestDriver>();
+    }
+
+    void cleanupTestCase()
+    {
+        m_driver.reset();
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("fetched");  // 0: nothing
+        QTest::addColumn<bool>("userRefresh");
+
+        const struct {
+            int from;
+            const char *action;
+            int fetched;
+            bool refresh;
+        } rows[] = {
+            // The thread's pages carry no last-page link: the last page is asked for afresh.
+            {1, "next", 2, false},   {1, "prev", 0, false},   {1, "first", 0, false},  {1, "last", 12, true},
+            {1, "go 1", 0, false},   {1, "go 7", 7, false},   {6, "next", 7, false},   {6, "prev", 5, false},
+            {6, "first", 1, false},  {6, "last", 12, true},   {6, "go 6", 0, false},   {6, "go 3", 3, false},
+            // Leaving the last page asks afresh too.
+            {12, "next", 0, false},  {12, "prev", 11, true},  {12, "first", 1, true},  {12, "last", 0, false},
+            {12, "go 12", 0, false}, {12, "go 4", 4, true},
+        };
+        for (const auto &row : rows)
+            QTest::addRow("page %d, %s", row.from, row.action)
+                << row.from << QString::fromLatin1(row.action) << row.fetched << row.refresh;
+    }
+
+    void paging()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, action);
+        QFETCH(int, fetched);
+        QFETCH(bool, userRefresh);
+        ThreadReaderUnderTest *reader = openAt(from);
+
+        bool answered = false;
+        if (action.startsWith(QLatin1String("go "))) {
+            answered = reader->goToPage(action.mid(3).toInt());
+            QCOMPARE(answered, fetched != 0);
+        } else {
+            QAbstractButton *button = action == QLatin1String("next")    ? reader->nextPageBtn()
+                                      : action == QLatin1String("prev")  ? reader->prevBtn()
+                                      : action == QLatin1String("first") ? reader->firstBtn()
+                                                                         : reader->lastPageBtn();
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The refresh mark lives until the answer comes.
+        QCOMPARE(reader->userReflushEvent(), userRefresh);
+        if (fetched == 0) {
+            QTest::qWait(500);
+            QVERIFY(fetchedPages().isEmpty());
+            QCOMPARE(reader->nextLinks()->currentPage(), qint64(from));
+            return;
+        }
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(fetched))));
+        QCOMPARE(fetchedPages(), QList<int>{fetched});
+        QCOMPARE(reader->nextLinks()->currentPage(), qint64(fetched));
+        QVERIFY(m_driver->sectionText(QStringLiteral("titlewrap")).contains(QStringLiteral("第%1页 | 共12页").arg(fetched)));
+    }
+
+    void pageTurnSlidesTheOldPageAway_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("next: up") << 3 << true;
+        QTest::newRow("previous: down") << 3 << false;
+    }
+
+    void pageTurnSlidesTheOldPageAway()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        ThreadReaderUnderTest *reader = openAt(from);
+        QTest::mouseClick(forward ? reader->nextPageBtn() : reader->prevBtn(), Qt::LeftButton);
+        auto *snapshot = reader->view()->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot"));
+        QVERIFY(snapshot);
+        const int startY = snapshot->y();
+        QVERIFY(!snapshot->pixmap().isNull());
+        QTest::qWait(500);
+        QPointer<QLabel> watched = snapshot;
+        if (watched)
+            QVERIFY(forward ? watched->y() < startY : watched->y() > startY);
+        // A 1 s slide, then the picture is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 3000);
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(forward ? from + 1 : from - 1))));
+    }
+
+    void noMoveWhileAnAnswerIsAwaited()
+    {
+        ThreadReaderUnderTest *reader = openAt(6);
+        forum().setFault(Forum, pagePath(7), SampleForum::Fault::Stall, 1);
+        QTest::mouseClick(reader->nextPageBtn(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->isDownloading(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->indicatorLabel()->text(), QStringLiteral("下载第7页..."), 5000);
+        QVERIFY(!reader->goToPage(3));
+        QVERIFY(!reader->goToPage(9));
+        reader->releaseRequest();
+        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(fetchedPages(), QList<int>{7}, 5000);
+    }
+
+    void ownerOnlyOnAPageWithoutTheOwner()
+    {
+        // From page 1, where the owner's post names the owner, to page 5, where the owner is silent.
+        ThreadReaderUnderTest *reader = openAt(1);
+        QCOMPARE(reader->posterName(), QStringLiteral("书灯下的猫"));
+        QVERIFY(reader->goToPage(5));
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(5))));
+        forum().clearLog();
+        reader->viewChangedToIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->sectionText(QStringLiteral("postwrap")).contains(QStringLiteral("该页无楼主文章")),
+                                 5000);
+        QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 0);
+        QVERIFY(fetchedPages().isEmpty());
+    }
+
+private:
+    // The thread opened at page `page`, rendered, with the forum's log cleared.
+    ThreadReaderUnderTest *openAt(int page)
+    {
+        Favories::defaultFavories()->clear();
+        History::defaultHistory()->clear();
+        forum().clearFaults();
+        m_driver->open(ReaderTestDriver::forumUrl(pagePath(page)));
+        [&] { QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(page)))); }();
+        QTest::qWait(1100);  // the page turn of an earlier row is over
+        forum().clearLog();
+        return m_driver->reader();
+    }
+
+    std::unique_ptr<ReaderTestDriver> m_driver;
+};
+
+MOLAN_TEST_MAIN(TestThreadPaging)
+#include "tst_threadpaging.moc"
