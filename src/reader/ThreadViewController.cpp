@@ -398,10 +398,7 @@ std::optional<QList<QNetworkCookie>> ThreadViewController::requestUseCustomCooki
     Settings *settings = Settings::defaultSetting();
     if (!settings->isLogined())
         return std::nullopt;
-    const QList<QNetworkCookie> cookies = settings->requestUseCustomCookies();
-    if (cookies.isEmpty())
-        return std::nullopt;
-    return cookies;
+    return settings->requestUseCustomCookies();
 }
 
 void ThreadViewController::requestStarted(HttpRequest *request)
