@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ItemCell.h"
+
+// The thread row in the larger layout of headline threads (interface file "BigItemCell").
+class BigItemCell : public ItemCell {
+    Q_OBJECT
+public:
+    using ItemCell::ItemCell;
+};
