@@ -785,7 +785,9 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
     m_current = path;
     QMenu menu(this);
     QAction *remove = menu.addAction(QStringLiteral("删除"));
-    if (menu.exec(event->globalPos()) == remove)
+    bool chosen = false;
+    connect(remove, &QAction::triggered, this, [&chosen] { chosen = true; });
+    if (menu.exec(event->globalPos()) == remove || chosen)
         deleteRowByUser(path);
     event->accept();
 }
