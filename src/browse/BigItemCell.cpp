@@ -10,3 +10,13 @@ const bool registered = [] {
     return true;
 }();
 } // namespace
+
+BigItemCell::BigItemCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
+    : ItemCell(style, reuseIdentifier, parent)
+{
+}
+
+BigItemCell *BigItemCell::loadFromNib()
+{
+    return qobject_cast<BigItemCell *>(ItemCell::loadFromNib(QStringLiteral("BigItemCell")));
+}

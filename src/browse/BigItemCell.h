@@ -6,5 +6,8 @@
 class BigItemCell : public ItemCell {
     Q_OBJECT
 public:
-    using ItemCell::ItemCell;
+    explicit BigItemCell(CellStyle style = CellStyle::Default, const QString &reuseIdentifier = QString(),
+                         QWidget *parent = nullptr);
+
+    static BigItemCell *loadFromNib();
 };

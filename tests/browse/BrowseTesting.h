@@ -20,7 +20,7 @@ inline void keep(const QImage &image, const QString &name)
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-inline std::shared_ptr<BBSItem> thread(const QString &id, const QString &title = QString())
+inline std::shared_ptr<BBSItem> makeThread(const QString &id, const QString &title = QString())
 {
     auto item = std::make_shared<BBSItem>();
     item->setUrlString(QStringLiteral("http://bbs.molan.test/post-12-%1-1.shtml").arg(id));

@@ -60,7 +60,7 @@ struct ListFixture {
     explicit ListFixture(int rows = 12)
     {
         for (int i = 1; i <= rows; ++i)
-            list.items << thread(QString::number(100 + i));
+            list.items << makeThread(QString::number(100 + i));
         window.resize(320, 600);
         list.view()->setParent(&window);
         list.view()->setGeometry(window.rect());
