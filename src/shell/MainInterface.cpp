@@ -3,6 +3,8 @@
 #include "BBSDelegate.h"
 #include "BBSSplitViewController.h"
 #include "FavorViewController_iPad.h"
+#include "FocusViewController.h"
+#include "HotViewController.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
 #include "ViewController.h"
@@ -22,12 +24,17 @@ void load(BBSDelegate *delegate)
     auto *tabBarController = new VLBBSTabBarController;
     QList<ViewController *> tabs;
     for (const char *title : kTabTitles) {
+        const QString name = QString::fromUtf8(title);
         ViewController *tab = nullptr;
-        if (QString::fromUtf8(title) == QStringLiteral("书签"))
+        if (name == QStringLiteral("热帖"))
+            tab = new HotViewController;
+        else if (name == QStringLiteral("聚焦"))
+            tab = new FocusViewController;
+        else if (name == QStringLiteral("书签"))
             tab = new FavorViewController_iPad;
         else
             tab = new ViewController;
-        tab->setTitle(QString::fromUtf8(title));
+        tab->setTitle(name);
         tabs << tab;
     }
     tabBarController->setViewControllers(tabs);
