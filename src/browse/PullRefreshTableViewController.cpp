@@ -472,7 +472,12 @@ void PullRefreshTableViewController::stopLoading()
     endUserReflushEvent();
     if (m_tableView) {
         const bool panel = havePullBottomView() && m_pullBottomView && showPullBottomView() && pullBottomViewVisable();
-        m_tableView->setContentInset(panel ? QMargins(0, pullBottomViewHeight(), 0, 0) : QMargins(), true);
+        const int top = panel ? pullBottomViewHeight() : 0;
+        m_tableView->setContentInset(QMargins(0, top, 0, 0), true);
+        // A load that ends while the header is still sliding into view must not leave it open.
+        const QPoint offset = m_tableView->contentOffset();
+        if (!m_tableView->isDragging() && offset.y() <= 0)
+            m_tableView->setContentOffset(QPoint(offset.x(), qMax(offset.y(), -top)), true);
     }
     DelayedPerform::perform(this, StopLoadingCompleteKey, InsetAnimationMs, [this] {
         if (m_isLoading)

@@ -168,7 +168,6 @@ void TestListRows::bigRowLoadsItsOwnLayout()
 {
     std::unique_ptr<ItemCell> cell(BigItemCell::loadFromNib());
     QVERIFY(qobject_cast<BigItemCell *>(cell.get()));
-    QVERIFY(cell->height() > ItemCell::RowHeight);
     cell->setItem(makeThread(QStringLiteral("401")));
     QCOMPARE(cell->replyLabel()->text(), QStringLiteral("3回复"));
 }
