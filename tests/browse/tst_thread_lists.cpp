@@ -7,6 +7,10 @@
 
 #include "AppDelegate.h"
 #include "BBSLink.h"
+#include "BBSTopic.h"
+#include "CategoryController_iPad.h"
+#include "ChannelScrollView.h"
+#include "ChannelView.h"
 #include "DoubleItemCell.h"
 #include "NavigationItem.h"
 #include "FocusViewController.h"
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void pairedRows_data();
     void pairedRows();
     void clickedThreadGoesToTheDelegate();
+    void boardTabsStayAndFavouriteIsSaved();
     void mainWindowLists();
 };
 
@@ -115,7 +120,7 @@ void TestThreadLists::hotListPagesThroughTheMoreRow()
     QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.items()->isEmpty(), 10000);
     QTRY_VERIFY(!f.screen.isLoading());
     const int firstPage = static_cast<int>(f.screen.items()->size());
-    QVERIFY(f.screen.moreMessage());
+    QTRY_VERIFY(f.screen.moreMessage());   // once the rows are laid out
     QTRY_COMPARE(f.rowCount(), firstPage + 1);
     const auto requests = forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp"));
     QCOMPARE(requests.size(), 1);
@@ -275,6 +280,44 @@ void TestThreadLists::clickedThreadGoesToTheDelegate()
         keep(f.window.grab().toImage(), QStringLiteral("focus-list"));
     }
     delegate.setDetailViewController(nullptr);
+}
+
+void TestThreadLists::boardTabsStayAndFavouriteIsSaved()
+{
+    auto board = BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml"));
+    ScreenFixture<CategoryController_iPad> f;
+    f.screen.setTopic(board);
+    // The opener sets the board before the view loads; the fixture loaded it already, so load again.
+    f.screen.setTopicURL(board->link());
+    f.screen.setTitle(board->name());
+    f.screen.startLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.items()->isEmpty() && !f.screen.isLoading(), 10000);
+    const QStringList tabs = f.screen.getSectionArray();
+    QVERIFY2(tabs.size() > 1, qPrintable(tabs.join(',')));
+    QTRY_VERIFY(f.screen.sectionScrollView());
+    QCOMPARE(f.screen.sectionScrollView()->channelView()->items().size(), tabs.size());
+    // A pull does not change the tabs.
+    QTest::keyClick(f.table(), Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.screen.isLoading(), 10000);
+    QCOMPARE(f.screen.getSectionArray(), tabs);
+    QCOMPARE(UserDefaults::standard().dataForKey(QStringLiteral("_topic_cache_key_杂谈_")).isEmpty(), false);
+
+    // The favourite goes into the settings' favourite boards and is saved.
+    QVERIFY(!f.screen.isFavor());
+    f.screen.favorChanged();
+    QVERIFY(board->favor());
+    bool listed = false;
+    for (const auto &topic : Settings::defaultSetting()->favorTopics())
+        listed = listed || topic->isEqual(board);
+    QVERIFY(listed);
+    auto stored = Settings::fromDefaults(UserDefaults::standard());
+    QVERIFY(stored);
+    listed = false;
+    for (const auto &topic : stored->favorTopics())
+        listed = listed || topic->link() == board->link();
+    QVERIFY(listed);
+    f.screen.favorChanged();
+    QVERIFY(!board->favor());
 }
 
 void TestThreadLists::mainWindowLists()
