@@ -63,6 +63,24 @@ public:
     }
 };
 
+// A list with a title switch between two lists.
+class SwitchList : public TopicViewController {
+public:
+    QString parserClass() override { return QStringLiteral("morlanNewStyleHotParser"); }
+    void initTopicList() override
+    {
+        OrderedDictionary lists;
+        lists.setObject(QStringLiteral("http://bbs.molan.test/hotArticle.jsp"), QStringLiteral("今日热帖"));
+        lists.setObject(QStringLiteral("http://bbs.molan.test/hotArticle.jsp?pn=3"), QStringLiteral("往日热帖"));
+        setMTopicListDict(lists);
+    }
+    void viewDidLoad() override
+    {
+        setTopicURL(QStringLiteral("http://bbs.molan.test/hotArticle.jsp"));
+        TopicViewController::viewDidLoad();
+    }
+};
+
 template <class Screen>
 struct ScreenFixture {
     Screen screen;
@@ -110,6 +128,7 @@ private Q_SLOTS:
     void pairedRows();
     void clickedThreadGoesToTheDelegate();
     void boardTabsStayAndFavouriteIsSaved();
+    void titleSwitchReloadsAndClosesOnResize();
     void mainWindowLists();
 };
 
@@ -318,6 +337,36 @@ void TestThreadLists::boardTabsStayAndFavouriteIsSaved()
     QVERIFY(listed);
     f.screen.favorChanged();
     QVERIFY(!board->favor());
+}
+
+void TestThreadLists::titleSwitchReloadsAndClosesOnResize()
+{
+    SampleForum &forum = TestEnvironment::forum();
+    ScreenFixture<SwitchList> f;
+    QVERIFY(f.screen.mNavTopicSwitchBtn());
+    QCOMPARE(f.screen.title(), QStringLiteral("今日热帖"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.items()->isEmpty() && !f.screen.isLoading(), 10000);
+    f.screen.switchTopicAction();
+    QVERIFY(f.screen.showTopicSwitch());
+    QVERIFY(f.screen.popSwitchView());
+    forum.clearLog();
+    f.screen.popoverView(f.screen.popSwitchView(), 1);
+    QCOMPARE(f.screen.topicURL(), QStringLiteral("http://bbs.molan.test/hotArticle.jsp?pn=3"));
+    QCOMPARE(f.screen.navTitleViewText(), QStringLiteral("往日热帖"));
+    QTRY_COMPARE(forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp")).size(), 1);
+    QCOMPARE(forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp")).at(0).rawQuery,
+             QStringLiteral("pn=3"));
+    QTRY_VERIFY(!f.screen.popSwitchView());
+    QVERIFY(!f.screen.showTopicSwitch());
+
+    // Open again, then the window turns wide: the switch closes at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.screen.isLoading(), 10000);
+    f.screen.switchTopicAction();
+    QVERIFY(f.screen.showTopicSwitch());
+    f.window.resize(900, 500);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.screen.showTopicSwitch());
+    QVERIFY(!f.screen.popSwitchView());
 }
 
 void TestThreadLists::mainWindowLists()
