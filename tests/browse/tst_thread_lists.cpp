@@ -216,6 +216,22 @@ void TestThreadLists::offlineStartShowsTheCachedPage()
     QTRY_VERIFY(!offline.screen.isLoading());
     QCOMPARE(offline.rowCount(), static_cast<int>(cached.size()));
 
+    // The focus list shows its pairs from the cache too.
+    QList<int> pairedRows;
+    {
+        forum.clearFaults();
+        ScreenFixture<FocusViewController> online;
+        QTRY_VERIFY_WITH_TIMEOUT(online.screen.cellArray() && !online.screen.cellArray()->isEmpty() && !online.screen.isLoading(), 10000);
+        pairedRows << static_cast<int>(online.screen.cellArray()->size());
+    }
+    forum.setFault(QStringLiteral("focus.molan.test"), QStringLiteral("*"), SampleForum::Fault::Drop);
+    {
+        ScreenFixture<FocusViewController> offlineFocus;
+        QTRY_VERIFY_WITH_TIMEOUT(offlineFocus.screen.cellArray() && offlineFocus.screen.cellArray()->size() == pairedRows[0], 10000);
+        QTRY_COMPARE(offlineFocus.rowCount(), pairedRows[0]);
+    }
+    forum.setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp"), SampleForum::Fault::Drop);
+
     // A damaged entry gives an empty list, not a crash.
     UserDefaults::standard().setObject(QByteArray("<plist>broken"), QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
     ScreenFixture<HotViewController> damaged;
