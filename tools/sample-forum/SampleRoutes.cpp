@@ -13,6 +13,7 @@ void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
+void registerSampleForumCarouselRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -27,4 +28,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
     registerSampleForumReaderRoutes(forum);
+    registerSampleForumCarouselRoutes(forum);
 }
