@@ -12,6 +12,8 @@
 #include "Settings.h"
 #include "Utility.h"
 #include "VLMutableURLRequest.h"
+#include "NavigationItem.h"
+#include "VLNavigationController.h"
 #include "VLWebView.h"
 #include "Window.h"
 
@@ -375,6 +377,39 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(forum().requestsTo(QStringLiteral("http.molan.test"), QStringLiteral("/ok/after-close")).value(0).header("User-Agent"),
                  own.toUtf8());
+    }
+
+    void topBarInContainers()
+    {
+        // Inside a navigation container the container's bar stands in for the screen's own.
+        {
+            Window window;
+            auto *screen = new InsideWebViewController;
+            screen->setUrl(kSecond);
+            auto *navigation = new VLNavigationController(screen);
+            window.resize(768, 1024);
+            window.setRootViewController(navigation);
+            window.show();
+            QTRY_VERIFY(screen->isVisible());
+            QVERIFY(!screen->mNavigationView()->isVisible());
+            QVERIFY(screen->navigationItem()->leftBarButtonItem());
+            QTRY_VERIFY(screen->webView()->geometry().top() == 0);
+        }
+        // Presented on its own, it leaves room above its bar for the status bar.
+        {
+            Window window;
+            auto *home = new ViewController;
+            window.resize(768, 1024);
+            window.setRootViewController(home);
+            window.show();
+            auto *screen = new InsideWebViewController;
+            screen->setUrl(kSecond);
+            home->presentViewController(screen, false);
+            QTRY_VERIFY(screen->isVisible());
+            QVERIFY(screen->mNavigationView()->isVisible());
+            QTRY_COMPARE(screen->mNavigationView()->geometry().top(), 20);
+            QVERIFY(screen->webView()->geometry().top() >= 20 + 44);
+        }
     }
 
     void screenshots_data()
