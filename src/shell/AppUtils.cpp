@@ -5,6 +5,8 @@
 #include "DelayedPerform.h"
 #include "DesktopSchemeHandlers.h"
 #include "DeviceProfile.h"
+#include "HttpCharset.h"
+#include "HttpRequest.h"
 #include "Sites.h"
 #include "UserDefaults.h"
 #include "VLMFMailComposeViewController.h"
@@ -354,4 +356,28 @@ QUrl AppUtils::createNSUrlForPathStr(const QString &path, const QString &base)
         return {};
     const QUrl resolved = baseUrl.resolved(relative);
     return resolved.isValid() ? resolved : QUrl();
+}
+
+bool AppUtils::getStringEncoding(QString *encoding, const QString &path)
+{
+    const QUrl url = createNSUrlForPathStr(path);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    HttpRequest request(url);
+    request.setTimeoutSeconds(kDocumentTimeoutSeconds);
+    if (!request.startSynchronous())
+        return false;
+    const QString text = request.responseString();
+    if (text.isEmpty())
+        return false;
+    if (encoding) {
+        // The charset the text was read in: the declared one, else UTF-8 or GB18030 by the bytes.
+        QByteArray charset = HttpCharset::charsetOfContentType(request.responseHeader("Content-Type"));
+        if (charset.isEmpty()) {
+            const QByteArray body = request.responseData();
+            charset = QString::fromUtf8(body).toUtf8() == body ? QByteArray("UTF-8") : QByteArray("GB18030");
+        }
+        *encoding = QString::fromLatin1(charset);
+    }
+    return true;
 }

@@ -77,6 +77,10 @@ public:
     // The path (required) as a URL relative to the base (optional); each has its escapes taken
     // out and put back in UTF-8. Invalid on any failure.
     static QUrl createNSUrlForPathStr(const QString &path, const QString &base = QString());
+    // Reads the document at the address and names the charset its text was read in; true when a
+    // non-empty text was read without error. Waits at most kDocumentTimeoutSeconds.
+    static bool getStringEncoding(QString *encoding, const QString &path);
+    static constexpr double kDocumentTimeoutSeconds = 25;
 
 private:
     AppUtils() = default;

@@ -203,6 +203,26 @@ private Q_SLOTS:
         QCOMPARE(catcher.opened.first().query(QUrl::FullyDecoded), QStringLiteral("q=") + built);
     }
 
+    void documentEncoding_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("a declared charset") << "http://http.molan.test/ok/page" << true << "UTF-8";
+        QTest::newRow("a failing address") << "http://http.molan.test/status/500" << false << QString();
+        QTest::newRow("no address") << QString() << false << QString();
+    }
+    void documentEncoding()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, read);
+        QFETCH(QString, encoding);
+        TestEnvironment::forum();
+        QString used;
+        QCOMPARE(AppUtils::getStringEncoding(&used, path), read);
+        QCOMPARE(used, encoding);
+    }
+
     void phoneNumbers_data()
     {
         QTest::addColumn<QString>("text");
