@@ -120,6 +120,19 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
     }
 
+    void htmlMailKeepsItsMarkup()
+    {
+        UrlOpenCatcher catcher({QStringLiteral("mailto")});
+        const QString html = QStringLiteral("<p>甲&amp;乙</p>\n<a href=\"http://a.test/?x=1&y=2\">链接</a>");
+        AppUtils::sharedAppUtils()->sendHtmlCCMailWithAddressStr(QStringLiteral("a@molan.test"), QStringLiteral("c@molan.test"),
+                                                                 QStringLiteral("主题 #1"), html);
+        QCOMPARE(catcher.opened.size(), 1);
+        const QUrlQuery query(catcher.opened.first());
+        QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), html);
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("主题 #1"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("cc"), QUrl::FullyDecoded), QStringLiteral("c@molan.test"));
+    }
+
     void mailNeedsAMailProgram()
     {
         DesktopFakes::setSchemeHandlers({});
