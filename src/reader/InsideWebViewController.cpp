@@ -143,7 +143,7 @@ bool InsideWebViewController::gotoURL(const QUrl &url)
     }
     if (!cookieText.isEmpty())
         request->setValue(cookieText, QStringLiteral("Cookie"));
-    if (!m_urlRef.isNull())
+    if (!m_urlRef.isEmpty())
         request->setValue(m_urlRef, QStringLiteral("Referer"));
 
     QWebEngineHttpRequest load(request->url());
@@ -511,11 +511,11 @@ void InsideWebViewController::handleCustomTopViewAtViewDidLoad()
 
 void InsideWebViewController::updateStatusBarFinished()
 {
-    if (QWidget *strip = view()->findChild<QWidget *>(QStringLiteral("statusBarBackgroundView"))) {
-        if (isHideStatusBar())
-            hideStatusBarBackgroundView();
-        else
-            showStatusBarBackgroundView();
-        Q_UNUSED(strip)
-    }
+    // Only a strip the screen already has; asking for it would make one.
+    if (!view()->findChild<QWidget *>(QStringLiteral("statusBarBackgroundView")))
+        return;
+    if (isHideStatusBar())
+        hideStatusBarBackgroundView();
+    else
+        showStatusBarBackgroundView();
 }
