@@ -8,6 +8,7 @@
 #include "UserDefaults.h"
 #include "VLMFMailComposeViewController.h"
 #include "ViewController.h"
+#include "Window.h"
 
 namespace {
 
@@ -89,6 +90,21 @@ private Q_SLOTS:
             utils->ShowRatingInfo(kAppID);
             QCOMPARE(defaults.integerForKey(QStringLiteral("APP_STARTUP")), 1);
         }
+    }
+
+    void ratingAlertScreenshot()
+    {
+        Window window;
+        window.setRootViewController(new ViewController);
+        window.resize(1024, 768);
+        window.makeKeyAndVisible();
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
+        AppUtils::sharedAppUtils()->showRatingAlert(QStringLiteral("如果你喜欢青梧书坊，来鼓励我们升级做得更好吧！"));
+        QTRY_COMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QTest::qWait(300);
+        QVERIFY(window.grab().toImage().save(QStringLiteral("/tmp/molan-rating-alert.png")));
+        QVERIFY(DialogTestHook::pressButton(0));
+        QTRY_VERIFY(!AppUtils::sharedAppUtils()->mAlert());
     }
 
     void mailAddresses_data()

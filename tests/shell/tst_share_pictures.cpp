@@ -134,6 +134,19 @@ private Q_SLOTS:
         QCOMPARE(shared.image.isNull(), !picture);
     }
 
+    void shareSheetScreenshot()
+    {
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
+        BBSShareCenter::shared()->shareSDKWithView(m_window.rootViewController()->view(), QRect(400, 300, 40, 30),
+                                                   QStringLiteral("秋日游园记"), QStringLiteral("http://bbs.molan.test/t"), QImage());
+        QTRY_COMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QTest::qWait(400);  // the popover has appeared
+        const QImage picture = m_window.grab().toImage();
+        QVERIFY(picture.save(QStringLiteral("/tmp/molan-share-sheet.png")));
+        QVERIFY(DialogTestHook::pressButton(2));
+        QTRY_VERIFY(!DialogTestHook::shownDialogs().first().dialog);
+    }
+
     void shareRequestByNotification()
     {
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 2; });
