@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -214,10 +215,19 @@ void BBSShareCenter::mailShared()
         composer->addAttachmentData(pngData(shared.image), QStringLiteral("image/png"), QStringLiteral("image.png"));
     } else if (!shared.imageFile.isEmpty()) {
         composer->addAttachmentData(shared.imageFile, QStringLiteral("image/gif"), shared.imageName);
-    } else if (!shared.imagePath.isEmpty() && QFileInfo(shared.imagePath).isFile()) {
-        QFile file(shared.imagePath);
-        if (file.open(QIODevice::ReadOnly))
-            composer->addAttachmentData(file.readAll(), QStringLiteral("application/octet-stream"), shared.imageName);
+    } else if (!shared.imagePath.isEmpty()) {
+        // A picture by address is fetched for the mail (the wait has its limit); one by path read.
+        QByteArray data;
+        if (shared.imagePath.startsWith(QLatin1String("http"))) {
+            HttpRequest request{QUrl(shared.imagePath)};
+            request.setTimeoutSeconds(kPictureTimeoutSeconds);
+            if (request.startSynchronous())
+                data = request.responseData();
+        } else if (QFile file(shared.imagePath); file.open(QIODevice::ReadOnly)) {
+            data = file.readAll();
+        }
+        if (!data.isEmpty())
+            composer->addAttachmentData(data, QMimeDatabase().mimeTypeForData(data).name(), shared.imageName);
     }
     m_shareComposer = composer;
     composer->present();

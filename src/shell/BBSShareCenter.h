@@ -39,6 +39,8 @@ public:
     };
 
     static constexpr int kDelayedShareMs = 1000;
+    // How long a picture shared by its web address may take to come for a mail.
+    static constexpr double kPictureTimeoutSeconds = 25;
 
     static BBSShareCenter *shared();
 

@@ -40,7 +40,7 @@ QString statusLine()
 {
     for (QWidget *widget : QApplication::allWidgets())
         if (widget->objectName() == QLatin1String("messageLabel"))
-            if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty())
+            if (auto *label = qobject_cast<QLabel *>(widget); label && label->isVisible() && !label->text().isEmpty())
                 return label->text();
     return QString();
 }
@@ -164,6 +164,23 @@ private Q_SLOTS:
         QVERIFY(shared.imagePath.isEmpty());
         QCOMPARE(shared.content, QStringLiteral("分享这一帖"));
         QCOMPARE(shared.kind, 2);
+    }
+
+    void pictureByAddressIsMailed()
+    {
+        TestEnvironment::forum();
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 1; });
+        Notification request;
+        request.name = QStringLiteral("vl_share_sdk_notification");
+        request.userInfo = {{QStringLiteral("path"), QStringLiteral("http://photo.molan.test/share/picture.png")},
+                            {QStringLiteral("content"), QStringLiteral("一张图")}};
+        BBSShareCenter::shared()->shareSDKNotification(request);
+        QTRY_COMPARE_WITH_TIMEOUT(statusLine(), QStringLiteral("邮件发送成功"), 10000);
+        QCOMPARE(BBSShareCenter::shared()->lastShared().kind, 1);
+        const QStringList arguments = DesktopFakes::recordedMailArguments();
+        QVERIFY(arguments.contains(QStringLiteral("--attach")));
+        QVERIFY(arguments.value(arguments.indexOf(QStringLiteral("--attach")) + 1).endsWith(QStringLiteral("/picture.png")));
+        QCOMPARE(QImage::fromData(DesktopFakes::recordedMailAttachment()).size(), QSize(8, 6));
     }
 
     void delayedShare()
