@@ -12,6 +12,7 @@ void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
+void registerSampleForumCarouselRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -25,4 +26,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
+    registerSampleForumCarouselRoutes(forum);
 }
