@@ -312,11 +312,11 @@ private Q_SLOTS:
         QCOMPARE(tipText(), QStringLiteral("保存到回帖列表成功！"));
         QCOMPARE(stored.value(QStringLiteral("version")).toString(), QStringLiteral("1.0"));
         const QVariantList list = stored.value(QStringLiteral("list")).toList();
-        QCOMPARE(list.size(), 2);  // the new phrase before the seed's one
+        QCOMPARE(list.size(), 4);  // the new phrase before the seed's three
         const QVariantMap phrase = list.first().toMap();
         QCOMPARE(phrase.value(QStringLiteral("content")).toString(), QStringLiteral("银杏叶黄了\n湖边茶室午后人不多"));
         QCOMPARE(phrase.value(QStringLiteral("des")).toString(), QStringLiteral("银杏叶黄了湖边茶室午"));
-        QCOMPARE(list.last().toMap().value(QStringLiteral("des")).toString(), QStringLiteral("顶一下"));
+        QCOMPARE(list.at(1).toMap().value(QStringLiteral("des")).toString(), QStringLiteral("顶一下"));
     }
 
     void selectionMenuSearches_data()
