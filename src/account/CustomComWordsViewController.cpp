@@ -153,8 +153,12 @@ bool CustomComWordsViewController::updateDataSource()
 
 void CustomComWordsViewController::back()
 {
+    QPointer<CustomComWordsViewController> self(this);
     if (dissDelegate())
         ZCDismissModalViewControllerAnimated(true);
+    // The dismiss delegate may have let go of this screen.
+    if (!self)
+        return;
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

@@ -18,6 +18,7 @@
 #include "VLCharsetConvert.h"
 #include "VLMutableURLRequest.h"
 #include "VLWebView.h"
+#include "VLWordsBaseView.h"
 #include "WebViewError.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,6 @@ const bool registered = [] {
     return true;
 }();
 
-const QString kPhraseFile = QStringLiteral("BBSCustomComwords.plist");
 const QString kPromptErrorKey = QStringLiteral("promptError");
 constexpr int kStatusBarHeight = 20;
 constexpr int kPhraseTitleLength = 10;
@@ -390,11 +390,10 @@ void InsideWebViewController::customMenuCopy()
 
 std::unique_ptr<BBSComWordManager> InsideWebViewController::bbsCustomWordManager()
 {
-    const QString folder = Utility::appDocumentsDir();
-    const QString path = folder + QLatin1Char('/') + kPhraseFile;
-    if (!QFileInfo::exists(path) && !Utility::CpFile(Utility::appResourceFile(kPhraseFile), folder))
+    // The same file and seed as the phrase panel and the phrase list screen.
+    if (!VLWordsBaseView::copyComWordsToDocumentsDirAtomically(false))
         return nullptr;
-    return BBSComWordManager::initWithPath(path);
+    return BBSComWordManager::initWithPath(VLWordsBaseView::customWordsPath());
 }
 
 void InsideWebViewController::customMenuFavorToPosterList()

@@ -17,6 +17,7 @@
 #include "VLWordsView.h"
 #include "Window.h"
 #include "WordCell.h"
+#include "WordsSetCell.h"
 
 #include <QFile>
 #include <QLabel>
@@ -70,6 +71,12 @@ void keep(const QImage &image, const QString &name)
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+class DismissRecorder : public BaseModalViewControllerDelegate {
+public:
+    QList<ViewController *> asked;
+    void willDissModalViewController(ViewController *controller) override { asked << controller; }
+};
+
 class Receiver : public VLWordsViewInputDelegate {
 public:
     QList<std::shared_ptr<BBSComWord>> received;
@@ -82,9 +89,10 @@ struct ListScreen {
     QPointer<VLNavigationController> nav;
     QPointer<CustomComWordsViewController> list;
 
-    ListScreen()
+    explicit ListScreen(BaseModalViewControllerDelegate *dismisser = nullptr)
     {
         list = new CustomComWordsViewController;
+        list->setDissDelegate(dismisser);
         nav = new VLNavigationController(list);
         window.resize(320, 480 + 44);
         window.setRootViewController(nav);
@@ -294,6 +302,37 @@ private Q_SLOTS:
         nav->pushViewController(editor, false);
         QTRY_VERIFY(editor->isVisible());
         QCOMPARE(editor->title(), QStringLiteral("增加黑名单"));
+    }
+
+    void listWithDismissDelegateGoesBackThroughIt()
+    {
+        writeUserFile();
+        DismissRecorder recorder;
+        ListScreen s(&recorder);
+        QTRY_VERIFY(s.listShown());
+        BarButtonItem *back = nullptr;
+        QTRY_VERIFY((back = s.list->navigationItem()->leftBarButtonItem()) && back->title() == QStringLiteral("返回"));
+        back->trigger();
+        QCOMPARE(recorder.asked, QList<ViewController *>{s.list.data()});
+        s.list->setDissDelegate(nullptr);
+    }
+
+    void phraseSetRowPaintsInTheTheme()
+    {
+        Settings::defaultSetting()->setNight(true);
+        WordsSetCell cell;
+        new QLabel(QStringLiteral("名字"), &cell);
+        cell.findChild<QLabel *>()->setObjectName(QStringLiteral("name"));
+        auto *content = new QLabel(QStringLiteral("内容"), &cell);
+        content->setObjectName(QStringLiteral("contentLabel"));
+        cell.awakeFromNib();
+        QVERIFY(cell.name() && cell.contentLabel());
+        cell.updateBackground();
+        const Settings *settings = Settings::defaultSetting();
+        QCOMPARE(cell.backgroundColor(), settings->backgroundColor());
+        QCOMPARE(cell.name()->palette().color(QPalette::WindowText), settings->frontColor());
+        QCOMPARE(cell.contentLabel()->palette().color(QPalette::WindowText), settings->frontGrayColor());
+        Settings::defaultSetting()->setNight(false);
     }
 
     void screenshots_data()
