@@ -88,6 +88,8 @@ private Q_SLOTS:
         QCOMPARE(first.value("content").toString(), QStringLiteral("新的一句"));
         QCOMPARE(first.value("notes").toString(), QString(""));
         QCOMPARE(first.value("favor_count").toInt(), 0);
+        QCOMPARE(first.value("use_count").toInt(), 0);
+        QCOMPARE(first.value("filename").toString(), QString(""));
         QCOMPARE(list.last().toMap().value("des").toString(), QStringLiteral("旧"));
 
         QVERIFY(manager->deleteWordAtIndex(0));
