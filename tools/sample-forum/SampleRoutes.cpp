@@ -13,6 +13,8 @@ void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
+void registerSampleForumBrowserRoutes(SampleForum &forum);
+void registerSampleForumAppServicesRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
@@ -28,5 +30,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
     registerSampleForumReaderRoutes(forum);
+    registerSampleForumBrowserRoutes(forum);
+    registerSampleForumAppServicesRoutes(forum);
     registerSampleForumCarouselRoutes(forum);
 }
