@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
   python3
+  qtkeychain-qt6-dev gnome-keyring dbus
 )
 
 missing=()
