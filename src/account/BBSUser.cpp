@@ -856,7 +856,7 @@ void BBSUser::handleSimulateWebURLResult(const std::optional<QList<QNetworkCooki
 {
 }
 
-int BBSUser::messageDelegate(const QVariant &)
+int BBSUser::messageDelegate(const std::shared_ptr<BBSMsgItem> &)
 {
     return -1;
 }

@@ -24,6 +24,8 @@ class BBSCookies;
 #include "HttpRequest.h"
 #include "VLAscView.h"
 
+class BBSMsgItem;
+
 // The forum user as the app keeps it: identity (name, password, user id), the login cookies that
 // forum requests carry, the login info the forum returned, the login and check times and the
 // state of a running login. Password logins and background login checks run on threads of their
@@ -184,7 +186,7 @@ public:
     virtual bool userPCUserAgent() const { return true; }
     virtual void simulateWebView() {}
     virtual void handleSimulateWebURLResult(const std::optional<QList<QNetworkCookie>> &cookies);
-    virtual int messageDelegate(const QVariant &message);
+    virtual int messageDelegate(const std::shared_ptr<BBSMsgItem> &message);
 
     // The hidden visit of an address with cookies (on the main thread), and its request filter.
     void simulateWebURL(const QString &address, const QList<QNetworkCookie> &cookies);
