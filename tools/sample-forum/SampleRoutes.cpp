@@ -11,6 +11,7 @@ void registerSampleForumUserCentreRoutes(SampleForum &forum);
 void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
+void registerSampleForumAccountPassportRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -23,4 +24,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumFetchRoutes(forum);
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumAccountRoutes(forum);
+    registerSampleForumAccountPassportRoutes(forum);
 }
