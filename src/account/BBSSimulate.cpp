@@ -42,6 +42,12 @@ bool sameCookie(const QNetworkCookie &a, const QNetworkCookie &b)
 
 BBSSimulate::BBSSimulate() = default;
 
+BBSSimulate::~BBSSimulate()
+{
+    // Pages go before the profiles they use (older visits' may still wait for their deletion).
+    qDeleteAll(findChildren<BBSSimulatePage *>(Qt::FindDirectChildrenOnly));
+}
+
 BBSSimulate *BBSSimulate::shareSimuate()
 {
     static BBSSimulate *shared = nullptr;

@@ -32,6 +32,7 @@ public:
 
     // The shared visit, made on the main thread on first call (waited for from another thread).
     static BBSSimulate *shareSimuate();
+    ~BBSSimulate() override;
 
     // Starts a visit of the address. With `cookies`, exactly those go with the page (an empty
     // list: none); without, the page goes out with no cookies either, a private store being
