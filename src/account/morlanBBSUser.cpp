@@ -135,7 +135,9 @@ bool morlanBBSUser::handleUserLoginToBBS(Error *error)
     for (;;) {
         int state = 0;
         const QVariant code = getLoginTempObjectForKey(QStringLiteral("vc"));
-        if (loginHandle(&state, code.isValid() ? code.toString() : QString()))
+        const bool success = loginHandle(&state, code.isValid() ? code.toString() : QString());
+        // A login the user cancelled does not end logged in, however far the exchange got.
+        if (success && !isCanceledLogin())
             return true;
         if (isCanceledLogin()) {
             failure = makeErrorForErrorMessage(999, QStringLiteral("取消登陆！"));

@@ -216,6 +216,24 @@ private Q_SLOTS:
         QVERIFY(!user->valideCodeShow());
     }
 
+    void cancelStopsTheVisits()
+    {
+        SampleForum &forum = TestEnvironment::forum();
+        forum.setFault(QStringLiteral("passport.molan.test"), QStringLiteral("/sso/go"), SampleForum::Fault::Stall, 1);
+        auto user = std::make_shared<morlanBBSUser>();
+        Finished finished;
+        Error error;
+        QVERIFY(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, into(finished)));
+        QTRY_VERIFY_WITH_TIMEOUT(!forum.requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/sso/go")).isEmpty(), 30000);
+        user->cancelLogin();
+        // The stalled visit ends at its time-out; the planting visits never start.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.calls, 1, 30000);
+        QCOMPARE(finished.message, QStringLiteral("取消登陆！"));
+        QCOMPARE(finished.error.code, qint64(999));
+        QVERIFY(!user->logined());
+        QVERIFY(forum.requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/online/domain.jsp")).isEmpty());
+    }
+
     void scriptReader_data()
     {
         QTest::addColumn<QString>("script");

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "PrivateSecretService.h"
 #include "SampleForum.h"
 
 #include <QDir>
@@ -36,6 +37,9 @@ void prepareBeforeApplication()
     qunsetenv("NO_PROXY");
     qunsetenv("all_proxy");
     qunsetenv("ALL_PROXY");
+    // Nor may a test reach the user's own keyring: only a private secret service is used.
+    if (!PrivateSecretService::active())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void prepareAfterApplication()
