@@ -17,6 +17,7 @@
 #include "morlanBBSUser.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -229,6 +230,53 @@ private Q_SLOTS:
         const SampleRequest r = TestEnvironment::forum().requestsTo(QStringLiteral("www.molan.test"), QStringLiteral("/api/msg")).first();
         QCOMPARE(r.header("X-Requested-With"), QByteArray("XMLHttpRequest"));
         QCOMPARE(r.formFields().value(QStringLiteral("params.otherUserIds")), other);
+    }
+
+    void aSecondProcessSendsTheLoginCookies()
+    {
+        if (qEnvironmentVariableIsSet("MOLAN_TEST_CHILD"))
+            QSKIP("the second process runs only its own part");
+        BBSLoginCenter *centre = BBSLoginCenter::loginCenter();
+        Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
+        Settings::defaultSetting()->setPassword(QStringLiteral("pass1234"));
+        centre->logOut();
+        QVERIFY(centre->synRunLogin());
+        QTRY_VERIFY(!centre->isLogining());
+        centre->saveCurrentUser();
+        Settings::defaultSetting()->saveSetting();
+        QVERIFY(UserDefaults::standard().synchronize());
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MOLAN_TEST_HOME"), TestEnvironment::homeDir());
+        env.insert(QStringLiteral("MOLAN_TEST_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondProcessPart")});
+        QVERIFY(child.waitForFinished(180000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestLoginCentre::secondProcessPart()"), output.constData());
+    }
+
+    // The second process: the user comes back from the shared home, and its first forum page
+    // carries the login cookies.
+    void secondProcessPart()
+    {
+        if (!qEnvironmentVariableIsSet("MOLAN_TEST_CHILD"))
+            QSKIP("runs in the second process of aSecondProcessSendsTheLoginCookies");
+        BBSLoginCenter *centre = BBSLoginCenter::loginCenter();
+        QVERIFY(centre->isLogined());
+        const QList<QNetworkCookie> cookies = Settings::defaultSetting()->requestUseCustomCookies();
+        QVERIFY(!cookies.isEmpty());
+        HttpRequest page(QUrl(QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+        page.setRequestCookies(cookies);
+        page.setUseCookieStore(false);
+        QVERIFY(page.startSynchronous());
+        const auto seen = TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/list-free-1.shtml"));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.first().cookies.contains(QStringLiteral("sso")), seen.first().header("Cookie").constData());
+        QVERIFY(seen.first().cookies.contains(QStringLiteral("user")));
     }
 
     void settingsKeepThePasswordInTheSecretStore()

@@ -183,6 +183,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(700, 500);
         window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         SampleForum &forum = TestEnvironment::forum();
         auto user = std::make_shared<morlanBBSUser>();
         Finished finished;
