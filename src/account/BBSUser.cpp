@@ -75,15 +75,17 @@ void BBSUser::deliverOnMain(std::function<void()> work) const
 
 void BBSUser::encodeWithCoder(KeyedArchiver &coder) const
 {
+    if (m_userType == 0) {
+        // A password belongs in the secret store, never in a file. The store may wait in the run
+        // loop, so no lock of ours is held meanwhile.
+        const QString account = name();
+        if (!account.isEmpty())
+            SecretStore::shared().setPassword(account, password());
+    }
     QMutexLocker locker(&m_dataMutex);
     coder.encodeObject(QVariant(m_name), QStringLiteral("name"));
-    if (m_userType == 0) {
-        // A password belongs in the secret store, never in a file.
-        if (!m_name.isEmpty())
-            SecretStore::shared().setPassword(m_name, m_password);
-    } else {
+    if (m_userType != 0)
         coder.encodeObject(QVariant(m_password), QStringLiteral("password"));
-    }
     coder.encodeObject(QVariant(m_loginInfo), QStringLiteral("mLoginInfo"));
     coder.encodeObject(m_cookies, QStringLiteral("cookies"));
     coder.encodeDouble(m_loginTime, QStringLiteral("loginTime"));

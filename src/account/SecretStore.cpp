@@ -65,6 +65,7 @@ void SecretStore::forgetMemory()
 {
     QMutexLocker locker(&m_mutex);
     m_memory.clear();
+    m_removed.clear();
 }
 
 void SecretStore::setPassword(const QString &account, const QString &password)
@@ -80,6 +81,7 @@ void SecretStore::setPassword(const QString &account, const QString &password)
         if (m_memory.value(account) == password && m_memory.contains(account))
             return;
         m_memory.insert(account, password);
+        m_removed.remove(account);
     }
     if (onMainThread())
         writeToService(account, password);
@@ -110,7 +112,10 @@ void SecretStore::removePassword(const QString &account)
         return;
     {
         QMutexLocker locker(&m_mutex);
-        m_memory.remove(account);
+        const bool held = m_memory.remove(account) > 0;
+        if (!held && m_removed.contains(account))
+            return;
+        m_removed.insert(account);
     }
     if (onMainThread())
         deleteFromService(account);

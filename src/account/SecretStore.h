@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QString>
 
@@ -37,5 +38,6 @@ private:
 
     mutable QMutex m_mutex;
     QHash<QString, QString> m_memory;
+    QSet<QString> m_removed;  // accounts whose password is known to be gone from the service
     bool m_serviceAvailable = true;  // until an exchange fails for want of a service
 };
