@@ -23,10 +23,17 @@ public:
     int pictures = 0;
     int checks = 0;
     int errors = 0;
+    QElapsedTimer clock;
+    qint64 checkedAt = -1;   // when the last check answer was read
+    qint64 pictureAskedAt = -1; // when the last picture request was built
 
     HttpRequest *VLAscViewStartHttpRequestEvent(VLAscView *, int event) override
     {
         ++built;
+        if (!clock.isValid())
+            clock.start();
+        if (event == VLAscView::GetCodeEvent)
+            pictureAskedAt = clock.elapsed();
         if (event == VLAscView::GetCodeEvent)
             return new HttpRequest(QUrl(QStringLiteral("http://vcode.molan.test/services/ImageCodeService?_r=1")));
         if (event == VLAscView::SubmitCodeEvent) {
@@ -46,6 +53,7 @@ public:
     bool VLAscViewHandleSubmitVerityCodeRequest(VLAscView *, HttpRequest *request) override
     {
         ++checks;
+        checkedAt = clock.elapsed();
         return request->responseString().contains(QStringLiteral("success"));
     }
     void VLAscViewHandleRequestError(VLAscView *, HttpRequest *, const QString &) override { ++errors; }
@@ -188,14 +196,12 @@ private Q_SLOTS:
         f.type(wrong);
         f.panel->submit();
         QTRY_COMPARE_WITH_TIMEOUT(f.delegate.checks, 1, 10000);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!f.panel->isVeritySuccess());
         QVERIFY(f.panel->mTextField()->text().isEmpty());
         QTRY_COMPARE(f.panel->mStateLabel()->text(), QStringLiteral("提交验证失败"));
-        QCOMPARE(imageRequests(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(imageRequests(), 2, 5000);
-        QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+        const qint64 waited = f.delegate.pictureAskedAt - f.delegate.checkedAt;
+        QVERIFY2(waited >= 450, qPrintable(QString::number(waited)));
         QTRY_COMPARE_WITH_TIMEOUT(f.delegate.pictures, 2, 10000);
     }
 
