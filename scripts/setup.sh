@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   python3
   xdg-utils
+  qtkeychain-qt6-dev gnome-keyring dbus
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "BBSTopic.h"
 #include "BBSLoginCenter.h"
 #include "BBSUser.h"
+#include "SecretStore.h"
 #include "DelayedPerform.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
@@ -116,7 +117,8 @@ QByteArray Settings::archive() const
 void Settings::encodeWithCoder(KeyedArchiver &coder) const
 {
     coder.encodeObject(QVariant(m_username), QStringLiteral("username"));
-    coder.encodeObject(QVariant(m_password), QStringLiteral("password"));
+    // The password goes to the desktop's secret store, never into the settings file.
+    SecretStore::shared().setPassword(m_username, m_password);
     coder.encodeBool(m_loadImage, QStringLiteral("loadImage"));
     coder.encodeBool(m_autoFullScreen, QStringLiteral("autoFullScreen"));
     coder.encodeBool(m_enableFastOperation, QStringLiteral("enableFastOperation"));
@@ -149,8 +151,13 @@ void Settings::initWithCoder(KeyedUnarchiver &coder)
     auto has = [&coder](const char *key) { return coder.containsValueForKey(QLatin1String(key)); };
     if (has("username"))
         setUsername(coder.decodeStringForKey(QStringLiteral("username")));
-    if (has("password"))
+    if (has("password")) {
+        // An older file kept it in clear text: it moves to the secret store at the next save.
         setPassword(coder.decodeStringForKey(QStringLiteral("password")));
+        SecretStore::shared().setPassword(m_username, m_password);
+    } else if (!m_username.isEmpty()) {
+        setPassword(SecretStore::shared().password(m_username));
+    }
     if (has("loadImage"))
         setLoadImage(coder.decodeBoolForKey(QStringLiteral("loadImage")));
     if (has("autoFullScreen"))

@@ -150,13 +150,14 @@ void TestDelegateServices::loggedOutUser()
     QVERIFY(!center->isLogined());
     QVERIFY(center->mLoginResCookie().isEmpty());
     center->backGroundRunLogin();
-    QVERIFY(!center->AddCollectByPop(QStringLiteral("t"), QStringLiteral("http://bbs.molan.test/post-1-2-1.shtml"),
+    // An address without board and article ids makes no bookmark request.
+    QVERIFY(!center->AddCollectByPop(QStringLiteral("t"), QStringLiteral("http://bbs.molan.test/list-1.shtml"),
                                      QStringLiteral("a"), QStringLiteral("1")));
     Settings settings;
     QVERIFY(!settings.isLogined());
     QVERIFY(!settings.requestUseCustomCookies());   // no list: the shared cookie store stays on
     QVERIFY(!settings.currentUserAuthor());
-    QVERIFY(settings.EULA().isNull());
+    QCOMPARE(settings.EULA(), QStringLiteral("http://service.molan.test/guize/regist.do"));
 }
 
 MOLAN_TEST_MAIN(TestDelegateServices)

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "PrivateSecretService.h"
 #include "SampleForum.h"
 
 #include <QDir>
@@ -21,10 +22,12 @@ void prepareBeforeApplication()
     if (g_home)
         return;
     g_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/molan-test-XXXXXX"));
-    const QByteArray home = QFile::encodeName(g_home->path());
-    QDir(g_home->path()).mkpath(QStringLiteral("data"));
-    QDir(g_home->path()).mkpath(QStringLiteral("cache"));
-    QDir(g_home->path()).mkpath(QStringLiteral("config"));
+    // A second process of a test may be given the first one's home, to start where it left off.
+    const QByteArray given = qgetenv("MOLAN_TEST_HOME");
+    const QByteArray home = given.isEmpty() ? QFile::encodeName(g_home->path()) : given;
+    QDir(QFile::decodeName(home)).mkpath(QStringLiteral("data"));
+    QDir(QFile::decodeName(home)).mkpath(QStringLiteral("cache"));
+    QDir(QFile::decodeName(home)).mkpath(QStringLiteral("config"));
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", home + "/data");
     qputenv("XDG_CACHE_HOME", home + "/cache");
@@ -36,6 +39,9 @@ void prepareBeforeApplication()
     qunsetenv("NO_PROXY");
     qunsetenv("all_proxy");
     qunsetenv("ALL_PROXY");
+    // Nor may a test reach the user's own keyring: only a private secret service is used.
+    if (!PrivateSecretService::active())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void prepareAfterApplication()
@@ -69,6 +75,9 @@ QString dataFile(const QString &relativePath)
 
 QString homeDir()
 {
+    const QByteArray given = qgetenv("MOLAN_TEST_HOME");
+    if (!given.isEmpty())
+        return QFile::decodeName(given);
     return g_home ? g_home->path() : QDir::homePath();
 }
 

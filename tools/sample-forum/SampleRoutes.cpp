@@ -16,6 +16,8 @@ void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
+void registerSampleForumAccountRoutes(SampleForum &forum);
+void registerSampleForumAccountPassportRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -33,4 +35,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
     registerSampleForumCarouselRoutes(forum);
+    registerSampleForumAccountRoutes(forum);
+    registerSampleForumAccountPassportRoutes(forum);
 }
