@@ -48,6 +48,10 @@ ScrollView::~ScrollView()
 {
     if (m_animation)
         m_animation->stop();
+    // Content subviews die with the base widget, after this object's members: they must not
+    // reach back into the table of frames then.
+    for (auto it = m_subviews.keyBegin(); it != m_subviews.keyEnd(); ++it)
+        QObject::disconnect(*it, &QObject::destroyed, this, nullptr);
 }
 
 QPoint ScrollView::minimumOffset() const
