@@ -10,6 +10,7 @@ void registerSampleForumListsRoutes(SampleForum &forum);
 void registerSampleForumUserCentreRoutes(SampleForum &forum);
 void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
+void registerSampleForumAdsRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -21,4 +22,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumUserCentreRoutes(forum);
     registerSampleForumFetchRoutes(forum);
     registerSampleForumListPagesRoutes(forum);
+    registerSampleForumAdsRoutes(forum);
 }
