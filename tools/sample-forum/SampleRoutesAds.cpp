@@ -10,7 +10,8 @@
 // Network A answers one ad per load, its content a text meant to hold a JSON object, rotating
 // through the cases below per ad id (an id starting with "same" always gets the first one).
 // Network B answers batches per placement in turn: one ad, three ads, none, an error. Every ad
-// has impression and click addresses under /track/, which the request log shows.
+// has impression and click addresses under /track/, which the request log shows. The mediation
+// answers batches of four ads per app key.
 
 namespace {
 
@@ -79,6 +80,45 @@ QJsonObject networkBAd(const QString &placement, int batch, int index)
         {QStringLiteral("landing"), QStringLiteral("http://www.molan.test/promo/%1").arg(ad)}};
 }
 
+// The ad mediation's native batches: four ads each, with and without a description, icon or
+// image, served by network B or by another network. The `n`-th batch of a key tells its ads
+// apart by that number.
+QJsonArray mediationBatch(const QString &key, int batch)
+{
+    struct Case {
+        const char *title;
+        const char *desc;
+        const char *icon;
+        const char *image;
+        const char *source;
+    };
+    static const Case cases[] = {
+        {"墨岚书城冬季特惠", "全场图书满百减二十，会员再享九折", "/img/mg-icon.png", nullptr, "netb"},
+        {"只有图标的推广", nullptr, "/img/mg-icon.png", nullptr, "other"},
+        {"大图推广", "带大图和说明的推广", "/img/mg-icon.png", "/img/mg-image.png", "netb"},
+        {"什么图也没有", nullptr, nullptr, nullptr, nullptr},
+    };
+    QJsonArray ads;
+    for (int i = 0; i < 4; ++i) {
+        const Case &c = cases[i];
+        const QString ad = QStringLiteral("MG-%1-%2-%3").arg(key).arg(batch).arg(i);
+        QJsonObject context{{QStringLiteral("title"), QStringLiteral("%1 %2").arg(QString::fromUtf8(c.title)).arg(batch + 1)},
+                            {QStringLiteral("linkUrl"), QStringLiteral("http://www.molan.test/promo/%1").arg(ad)}};
+        if (c.desc)
+            context.insert(QStringLiteral("desc"), QString::fromUtf8(c.desc));
+        if (c.icon)
+            context.insert(QStringLiteral("iconUrl"), QStringLiteral("http://") + kHost + QLatin1String(c.icon));
+        if (c.image)
+            context.insert(QStringLiteral("imageUrl"), QStringLiteral("http://") + kHost + QLatin1String(c.image));
+        if (c.source)
+            context.insert(QStringLiteral("pname"), QLatin1String(c.source));
+        ads.append(QJsonObject{{QStringLiteral("context"), context},
+                               {QStringLiteral("impression"), track(QStringLiteral("impression"), ad)},
+                               {QStringLiteral("click"), track(QStringLiteral("click"), ad)}});
+    }
+    return ads;
+}
+
 QMutex g_lock;
 QHash<QString, int> g_turns;
 
@@ -117,6 +157,16 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
         for (int i = 0; i < size; ++i)
             ads.append(networkBAd(placement, batch, i));
         return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("ads"), ads}}).toJson(QJsonDocument::Compact));
+    });
+    // A key starting with "error" is refused with the feed's error number 7.
+    forum.addRoute(kHost, QStringLiteral("/mg/native"), [](const SampleRequest &request) {
+        const QString key = request.queryValue(QStringLiteral("key"));
+        if (key.isEmpty() || request.queryValue(QStringLiteral("type")).isEmpty())
+            return SampleResponse::json(R"({"error":1})");
+        if (key.startsWith(QLatin1String("error")))
+            return SampleResponse::json(R"({"error":7})");
+        const int batch = nextTurn(QStringLiteral("mg:") + key);
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("ads"), mediationBatch(key, batch)}}).toJson(QJsonDocument::Compact));
     });
     forum.addRoute(kHost, QStringLiteral("/track/*"), [](const SampleRequest &) { return SampleResponse::json("{}"); });
 }
