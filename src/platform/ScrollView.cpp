@@ -48,10 +48,10 @@ ScrollView::~ScrollView()
 {
     if (m_animation)
         m_animation->stop();
-    // Content subviews die with the base widget, after this object's members: they must not
-    // reach back into the table of frames then.
-    for (auto it = m_subviews.keyBegin(); it != m_subviews.keyEnd(); ++it)
-        QObject::disconnect(*it, &QObject::destroyed, this, nullptr);
+    // Content subviews die with the widget after this object's members: they must not reach back.
+    for (auto it = m_subviews.cbegin(); it != m_subviews.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    m_subviews.clear();
 }
 
 QPoint ScrollView::minimumOffset() const

@@ -11,6 +11,7 @@ void registerSampleForumUserCentreRoutes(SampleForum &forum);
 void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumAdsRoutes(SampleForum &forum);
+void registerSampleForumCarouselRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -23,4 +24,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumFetchRoutes(forum);
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumAdsRoutes(forum);
+    registerSampleForumCarouselRoutes(forum);
 }
