@@ -1,17 +1,18 @@
 #pragma once
 
 #include "AdMediationNative.h"
+#include "AdNCView.h"
+#include "Line.h"
 #include "VLTableViewCell.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QRect>
 #include <QUrl>
 
 #include <memory>
 
-class AdNCView;
-class QAbstractButton;
-class QLabel;
 class WebImageOperation;
 
 // A thread-list row of the same height as a thread that shows one native ad of the ad centre's
