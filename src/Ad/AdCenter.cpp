@@ -2,8 +2,10 @@
 
 #include "DeviceProfile.h"
 #include "GDTNativeAdExtended.h"
+#include "IMNativeExtended.h"
 #include "NotificationCenter.h"
 
+#include <QDebug>
 #include <QMutexLocker>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +60,9 @@ AdCenter::AdCenter()
 AdCenter::~AdCenter()
 {
     stopAdsUpdate();
+    AdMediationNativeLoader *loader = AdMediationNativeLoader::sharedLoader();
+    if (loader->delegate() == this)
+        loader->setDelegate(nullptr);
     delete m_containerView;
 }
 
@@ -74,9 +79,12 @@ void AdCenter::initMoGoNativeAds()
 {
     if (m_nativeLoaded || (!m_rootViewController && !m_appRootViewController))
         return;
-    // The mediation's native loader is set up here with the key once its stand-in exists.
+    const int nativeType = DeviceProfile::isiPad() ? AdMediationNativeLoader::kTabletNativeType
+                                                   : AdMediationNativeLoader::kPhoneNativeType;
+    AdMediationNativeLoader::sharedLoader()->setUp(m_license, this, nativeType);
     m_didShowNativeInfoAds.clear();
     m_nativeInfoAds.clear();
+    m_hasPool = true;
     m_nativeLoaded = true;
 }
 
@@ -91,9 +99,9 @@ void AdCenter::startAdsUpdate()
         return;
     m_nativeLoadTimer = new QTimer(this);
     m_nativeLoadTimer->setInterval(kNativeRefreshMs);
-    connect(m_nativeLoadTimer, &QTimer::timeout, this, &AdCenter::loadNativeAds);
+    connect(m_nativeLoadTimer, &QTimer::timeout, this, &AdCenter::loadAdTimeHandle);
     m_nativeLoadTimer->start();
-    loadNativeAds();
+    loadAdTimeHandle();
 }
 
 void AdCenter::stopAdsUpdate()
@@ -102,20 +110,99 @@ void AdCenter::stopAdsUpdate()
     m_nativeLoadTimer = nullptr;
 }
 
+void AdCenter::loadAdTimeHandle()
+{
+    loadNativeAds();
+}
+
 void AdCenter::loadNativeAds()
 {
-    // A batch is asked of the mediation's native loader; its stand-in (ads from the configured
-    // feed) comes with the advertising subsystem, so no batch is asked for and the pool stays
-    // empty.
+    if (m_isNativeLoading)
+        return;
+    if (!AdMediationNativeLoader::sharedLoader()->delegate()) {
+        initMoGoNativeAds();
+    } else if (!m_nativeInfoAds.isEmpty()) {
+        const double shown = m_didShowNativeInfoAds.size();
+        const double share = shown / (m_nativeInfoAds.size() + shown);
+        if (share < 0.5) {
+            qInfo().noquote() << QString::asprintf("NATIVE AD SHOW RATE:%f <0.5", share);
+            // A pool nobody has seen yet is announced again, for lists that missed it.
+            if (m_didShowNativeInfoAds.isEmpty())
+                NotificationCenter::defaultCenter().postNotification(kNativeAdsLoadFinished);
+            return;
+        }
+    }
+    if (m_nativeLoaded && !m_isNativeLoading) {
+        qInfo().noquote() << QStringLiteral("NATIVE AD WILL LOAD.");
+        m_isNativeLoading = true;
+        AdMediationNativeLoader::sharedLoader()->loadAd();
+    }
+}
+
+void AdCenter::requestNativeAdSuccess(const QList<AdMediationNativeInfoPtr> &ads)
+{
+    m_isNativeLoading = false;
+    if (m_hasPool) {
+        m_nativeInfoAds = ads;
+        m_didShowNativeInfoAds.clear();
+    } else {
+        m_nativeInfoAds = ads;
+        m_hasPool = true;
+    }
+    NotificationCenter::defaultCenter().postNotification(kNativeAdsLoadFinished);
+}
+
+void AdCenter::requestNativeAdFail(int code)
+{
+    m_isNativeLoading = false;
+    qInfo().noquote() << QStringLiteral("requestNativeAdFail:%1").arg(code);
+}
+
+QObject *AdCenter::viewControllerForPresentingModalView()
+{
+    return m_rootViewController ? m_rootViewController.data() : m_appRootViewController.data();
+}
+
+AdMediationNativeInfoPtr AdCenter::getNativeAdForIndex(int index)
+{
+    if (m_nativeInfoAds.isEmpty()) {
+        loadNativeAds();
+        return nullptr;
+    }
+    const qsizetype size = m_nativeInfoAds.size();
+    // A negative index still lands inside the pool.
+    const qsizetype at = ((index % size) + size) % size;
+    AdMediationNativeInfoPtr ad = m_nativeInfoAds.at(at);
+    m_didShowNativeInfoAds << ad;
+    return ad;
+}
+
+AdMediationNativeInfoPtr AdCenter::getAbleShowNativeAd()
+{
+    if (m_nativeInfoAds.isEmpty()) {
+        loadNativeAds();
+        return nullptr;
+    }
+    AdMediationNativeInfoPtr ad = m_nativeInfoAds.takeFirst();
+    m_nativeInfoAds << ad;
+    return ad;
 }
 
 void AdCenter::clearMogoNativeAds()
 {
+    AdMediationNativeLoader *loader = AdMediationNativeLoader::sharedLoader();
+    if (loader->delegate() == this)
+        loader->setDelegate(nullptr);
     m_nativeInfoAds.clear();
     m_didShowNativeInfoAds.clear();
     NotificationCenter::defaultCenter().postNotification(kNativeAdsLoadFinished);
     m_isNativeLoading = false;
     m_nativeLoaded = false;
+}
+
+void AdCenter::endMogoNativeAds()
+{
+    clearMogoNativeAds();
 }
 
 void AdCenter::startAdRequest()
@@ -132,6 +219,15 @@ bool AdCenter::isLoadAd() const
 {
     // No banner is received before banners are asked for.
     return m_bannerLoaded && m_containerView && m_containerView->parentWidget();
+}
+
+IMNativeExtended *AdCenter::getNativeAdsForType(int type) const
+{
+    // The first network takes its id with each ad; it needs no set-up of its own here.
+    const QString id = type == 0 ? m_cellAdsID : m_webAdsID;
+    if (!isUsableId(id))
+        return nullptr;
+    return new IMNativeExtended(id, type);
 }
 
 GDTNativeAdExtended *AdCenter::getGDTNativeAdsForType(int type) const

@@ -8,18 +8,21 @@
 #include <QString>
 #include <QVariantMap>
 
-class GDTNativeAdExtended;
-class QTimer;
 #include <QWidget>
+
+#include "AdMediationNative.h"
+
+class GDTNativeAdExtended;
+class IMNativeExtended;
+class QTimer;
 
 // The app's one ad object: holds the ad accounts' key and ids, the presenting controllers, the
 // native-ad pool of the ad mediation and the banner container, and hands out the native-ad
-// loaders of the second ad network.
+// loaders of both ad networks.
 //
-// This is its first form: configuration, the native pool's state and timer, the banner container
-// and the loader hand-out rules. The ad mediation's stand-in (ads from the configured feed) comes
-// with the advertising subsystem; until then no batch is asked for and the pool stays empty.
-class AdCenter : public QObject {
+// The pool is replaced only once at least as many hand-outs as it holds ads have been made since
+// it came; until then a pool nobody has been shown is announced again on every refresh tick.
+class AdCenter : public QObject, public AdMediationNativeDelegate {
     Q_OBJECT
 public:
     // The shared centre, made on first use under a class-wide lock.
@@ -49,11 +52,38 @@ public:
     // Once, and only with a presenting controller: sets the native loader up and empties the
     // pool and the shown list.
     void initMoGoNativeAds();
+    // Lets go of the native loader: empties the pool and the shown list and announces it.
+    void clearMogoNativeAds();
+    void endMogoNativeAds();
     bool isLoadNativeAds() const { return m_nativeLoaded; }
+    bool isNativeLoading() const { return m_isNativeLoading; }
     // Starts the native refresh: a repeating 60 s timer that also fires at once; a second call
     // while it runs does nothing.
     void load();
+    void startAdsUpdate();
+    void stopAdsUpdate();
     bool isNativeRefreshRunning() const { return m_nativeLoadTimer != nullptr; }
+    // What a refresh tick does.
+    void loadAdTimeHandle();
+    // Asks for a new batch unless one is on its way or the pool has not been shown enough.
+    void loadNativeAds();
+
+    // The pooled ad for `index` (modulo the pool's size), recorded as shown; null with an empty
+    // pool, which asks for a batch.
+    AdMediationNativeInfoPtr getNativeAdForIndex(int index);
+    // The next pooled ad in rotation (not recorded as shown); null with an empty pool, which asks
+    // for a batch.
+    AdMediationNativeInfoPtr getAbleShowNativeAd();
+    bool nativeAdReady() const { return !m_nativeInfoAds.isEmpty(); }
+    QList<AdMediationNativeInfoPtr> nativeInfoAds() const { return m_nativeInfoAds; }
+    QList<AdMediationNativeInfoPtr> didShowNativeInfoAds() const { return m_didShowNativeInfoAds; }
+    // Nothing to drop: the pool is small and replaced by the refresh.
+    void removeAllNative_AD() {}
+    void clearMemory() {}
+
+    void requestNativeAdSuccess(const QList<AdMediationNativeInfoPtr> &ads) override;
+    void requestNativeAdFail(int code) override;
+    QObject *viewControllerForPresentingModalView() override;
     // Banners wait for an explicit request; the app never makes one at start.
     void startAdRequest();
 
@@ -62,6 +92,9 @@ public:
     // A banner has been received and sits in a view.
     bool isLoadAd() const;
 
+    // A new ad of the first ad network for list cells (type 0) or thread pages (other types); null
+    // when that id has fewer than two characters. The caller owns it.
+    IMNativeExtended *getNativeAdsForType(int type) const;
     // A new loader of the second ad network for list cells (type 0) or thread pages (other
     // types), not yet loading; null without that network's app id or with a placement id of at
     // most one character. The caller owns it.
@@ -74,10 +107,6 @@ public:
 private:
     AdCenter();
     ~AdCenter() override;
-    void startAdsUpdate();
-    void stopAdsUpdate();
-    void loadNativeAds();
-    void clearMogoNativeAds();
 
     QString m_license;
     QString m_cellAdsID;
@@ -90,8 +119,10 @@ private:
 
     bool m_nativeLoaded = false;
     bool m_isNativeLoading = false;
-    QList<QVariantMap> m_nativeInfoAds;
-    QList<QVariantMap> m_didShowNativeInfoAds;
+    // The pool and the shown list exist from the first set-up or batch on.
+    bool m_hasPool = false;
+    QList<AdMediationNativeInfoPtr> m_nativeInfoAds;
+    QList<AdMediationNativeInfoPtr> m_didShowNativeInfoAds;
     QTimer *m_nativeLoadTimer = nullptr;
 
     QSize m_bgSize;

@@ -1,17 +1,27 @@
 #include "GDTNativeAdExtended.h"
 
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
 #include <QTimer>
 
 namespace {
-constexpr int kReloadMs = 90 * 1000;
-}
+const QString kLoadFinished = QStringLiteral("__AD_GET_NATIVE_ADS_LOADFINISHED__");
+const QString kLoadFinishedNotification = QStringLiteral("__AD_GET_NATIVE_ADS_LOADFINISHED_NOTIFICATION__");
+} // namespace
 
 GDTNativeAdExtended::GDTNativeAdExtended(const QString &appKey, const QString &placementId, int type, QObject *parent)
-    : QObject(parent), m_appKey(appKey), m_placementId(placementId), m_type(type)
+    : AdNetworkBNativeLoader(appKey, placementId, parent), m_type(type)
 {
+    setNativeDelegate(this);
 }
 
-GDTNativeAdExtended::~GDTNativeAdExtended() = default;
+GDTNativeAdExtended::~GDTNativeAdExtended()
+{
+    stopAdsUpdate();
+}
 
 void GDTNativeAdExtended::startAdsUpdate()
 {
@@ -30,15 +40,51 @@ void GDTNativeAdExtended::stopAdsUpdate()
     m_loadTimer = nullptr;
 }
 
-void GDTNativeAdExtended::clickAd(const QVariantMap &ad)
+void GDTNativeAdExtended::loadAdTimeHandle()
 {
-    // The click report goes to the network's stand-in once it exists.
-    if (m_nativeAdDataArray.size() > 1)
+    loadAd(m_loadAdCount);
+}
+
+void GDTNativeAdExtended::nativeAdSuccessToLoad(const QList<AdNetworkBDataPtr> &ads)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(this, [this, ads] { takeInBatch(ads); }, Qt::QueuedConnection);
+        return;
+    }
+    takeInBatch(ads);
+}
+
+void GDTNativeAdExtended::takeInBatch(const QList<AdNetworkBDataPtr> &ads)
+{
+    // An empty delivery keeps the ads on show.
+    if (ads.isEmpty())
+        return;
+    m_nativeAdDataArray = ads;
+    const QVariantMap info{{QStringLiteral("type"), m_type}};
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.postNotification(kLoadFinished, QVariant::fromValue<QObject *>(this), info);
+    center.postNotification(kLoadFinishedNotification, QVariant::fromValue<QObject *>(this), info);
+}
+
+void GDTNativeAdExtended::nativeAdFailToLoad(const Error &error)
+{
+    qInfo().noquote() << QStringLiteral("gdt native ad failed -errorcode: %1").arg(error.localizedDescription());
+}
+
+void GDTNativeAdExtended::clickAd(const AdNetworkBDataPtr &ad)
+{
+    AdNetworkBNativeLoader::clickAd(ad);
+    if (ad && m_nativeAdDataArray.size() > 1)
         m_nativeAdDataArray.removeOne(ad);
 }
 
-void GDTNativeAdExtended::loadAdTimeHandle()
+AdNetworkBDataPtr GDTNativeAdExtended::nextNativeAdData(const AdNetworkBDataPtr &ad) const
 {
-    // The network's stand-in answers loads with batches; it comes with the advertising
-    // subsystem, so nothing is asked yet.
+    const QList<AdNetworkBDataPtr> batch = m_nativeAdDataArray;
+    if (batch.isEmpty())
+        return nullptr;
+    const qsizetype at = ad ? batch.indexOf(ad) : -1;
+    if (at < 0)
+        return batch.first();
+    return batch.at((at + 1) % batch.size());
 }

@@ -1,42 +1,78 @@
 #pragma once
 
+#include "AdNetworkANative.h"
+#include "NativeAdMetadata.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-#include <QWidget>
+#include <memory>
 
-// The native-ad object of the first ad network: one ad with its metadata ("title", "desc",
-// "landing_url"), attached to the view that shows it.
-//
-// First form: attaching, metadata and click handling. Loading ads through the network's stand-in
-// comes with the advertising subsystem; nothing in the app makes one of these yet.
-class IMNativeExtended : public QObject {
+class QTimer;
+
+// One ad of the first ad network with the app's own handling: a 45 s reload timer, the ad's
+// fields read into a NativeAdMetadata, counts of the contents taken in, a notification when new
+// content is ready (tagged with the loader's type: 0 list cells, other values a thread page) and
+// click handling that opens the landing page and announces the click.
+class IMNativeExtended : public AdNetworkANative, public AdNetworkANativeDelegate {
     Q_OBJECT
 public:
+    static constexpr int kReloadMs = 45 * 1000;
+
     IMNativeExtended(const QString &appId, int type, QObject *parent = nullptr);
+    explicit IMNativeExtended(const QString &appId, QObject *parent = nullptr) : IMNativeExtended(appId, 0, parent) {}
+    ~IMNativeExtended() override;
 
-    QString appId() const { return m_appId; }
+    bool isUpdated() const { return m_isUpdated; }
+    bool isAdChanged() const { return m_isAdChanged; }
+    int pushCounts() const { return m_pushCounts; }
+    int pushValidCounts() const { return m_pushValidCounts; }
+    int popCounts() const { return m_popCounts; }
+    std::shared_ptr<NativeAdMetadata> metadata() const { return m_metadata; }
     int type() const { return m_type; }
-    QVariantMap metadata() const { return m_metadata; }
-    void setMetadata(const QVariantMap &metadata) { m_metadata = metadata; }
-    QObject *delegate() const { return m_delegate; }
-    void setDelegate(QObject *delegate) { m_delegate = delegate; }
+    void setType(int type) { m_type = type; }
+    QTimer *loadTimer() const { return m_loadTimer; }
+    QWidget *atView() const { return attachedView(); }
 
-    // No reload timer runs before ads load.
+    // Content has been taken in and gave fields.
+    bool isReady() const { return m_metadata && m_pushCounts > 0; }
+    // Starts the reload timer (nothing while one runs) and loads at once.
+    void startAdsUpdate();
     void stopAdsUpdate();
-    void attachToView(QWidget *view);
-    void detachFromView();
-    QWidget *atView() const { return m_atView; }
-    // Opens the landing address in the desktop browser and announces the click with
-    // "_CLICK_INMOBI_NATIVE_ADS_".
+    void loadAdTimeHandle();
+    // What the reload timer does on a tick, now; nothing when no timer runs.
+    void fireLoadTimer();
+
+    // Takes the current content in; answers whether it was a JSON object.
+    bool populateNativeAdMetadata();
+    // Whether content came in since the last pop; clears that mark.
+    bool pop();
+
+    // Opens the landing page (web addresses only), reports the click, announces it and loads a
+    // new ad at once.
     void handleClick(const QVariantMap &params = QVariantMap());
+    // Opens the landing page without reporting anything.
+    void checkAndOpenLandingUrl();
+    // The desktop has no in-app store sheet: always NO, so store links open in the browser.
+    bool openSkStore(const QString &itemId);
+    void openExternal(const QUrl &url);
+
+    void nativeAdDidFinishLoading(AdNetworkANative *ad) override;
+    void nativeAdDidFailWithError(AdNetworkANative *ad, const Error &error) override;
 
 private:
-    QString m_appId;
+    void takeInLoadedContent();
+    // The first "id…" path component of a store-site link that the store sheet opens.
+    bool openInStore(const QUrl &url);
+
+    bool m_isUpdated = false;
+    bool m_isAdChanged = false;
+    int m_pushCounts = 0;
+    int m_pushValidCounts = 0;
+    int m_popCounts = 0;
+    std::shared_ptr<NativeAdMetadata> m_metadata;
     int m_type = 0;
-    QVariantMap m_metadata;
-    QPointer<QObject> m_delegate;
-    QPointer<QWidget> m_atView;
+    QTimer *m_loadTimer = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "TopicCell.h"
 #include "UIViewController+ImageBackButton.h"
 #include "UserDefaults.h"
+#include "VLAdNCBaseCell.h"
 #include "Utility.h"
 #include "AppPaths.h"
 #include "BarButtonItem.h"
@@ -54,6 +55,7 @@ TopicViewController::TopicViewController(QObject *parent) : PullRefreshTableView
 TopicViewController::~TopicViewController()
 {
     DelayedPerform::cancelAll(this);
+    clearNativeAd();
     if (m_popSwitchView)
         m_popSwitchView->setDelegate(nullptr);
     releaseRequest();
@@ -201,11 +203,6 @@ void TopicViewController::cleanContents()
 void TopicViewController::updateListView()
 {
     DelayedPerform::perform(this, ReloadKey, 0, [this] { reloadData(); });
-}
-
-void TopicViewController::resetItemsAdDataSource()
-{
-    m_itemsNativeDataSource = m_items.value_or(QList<std::shared_ptr<BBSItem>>());
 }
 
 bool TopicViewController::isExistItemAtList(const std::shared_ptr<BBSItem> &item, const QList<std::shared_ptr<BBSItem>> &list)
@@ -484,6 +481,8 @@ int TopicViewController::tableViewHeightForRowAtIndexPath(TableView *tableView, 
         return topPicCellHeight();
     if (moreMessage() && indexPath.row == numberOfRows() - 1)
         return moreCellHeight();
+    if (!m_cellArray && m_itemsNativeDataSource.value(indexPath.row - picture).ad)
+        return topAdsCellHeight();
     return normalCellHeightWithWidth(indexPath, tableView->width());
 }
 
@@ -590,7 +589,10 @@ TableViewCell *TopicViewController::tableViewCellForRowAtIndexPath(TableView *ta
         cell->updateBackground();
         return cell;
     }
-    auto *cell = itemCell(tableView, m_itemsNativeDataSource.value(i));
+    const NativeRow row = m_itemsNativeDataSource.value(i);
+    if (row.ad)
+        return nativeAdCell(tableView, *row.ad);
+    auto *cell = itemCell(tableView, row.item);
     if (auto *row = qobject_cast<ItemCell *>(cell))
         row->setRevert(indexPath.row % 2 == 0);
     return cell;
@@ -616,9 +618,11 @@ void TopicViewController::tableViewDidSelectRowAtIndexPath(TableView *tableView,
         if (hasTopCell() && indexPath.section == 0)
             item = m_topItems.value(indexPath.row);
         else
-            item = m_itemsNativeDataSource.value(indexPath.row - (needTopPicCell() ? 1 : 0));
+            item = m_itemsNativeDataSource.value(indexPath.row - (needTopPicCell() ? 1 : 0)).item;
         if (item)
             willPresendThreadWithItem(item);
+    } else if (qobject_cast<VLAdNCBaseCell *>(cell)) {
+        // The ad row's own button takes its taps.
     } else {
         qInfo().noquote() << "should not come here!!!!";
     }
@@ -653,6 +657,7 @@ QString TopicViewController::navTitleViewText()
 void TopicViewController::viewWillAppear(bool animated)
 {
     PullRefreshTableViewController::viewWillAppear(animated);
+    initNavtivAd();
     setUpNavigationBar();
     updateListView();
 }

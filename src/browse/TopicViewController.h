@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+class AdNull;
 class BBSItem;
+struct Notification;
 class BBSLink;
 class BBSPicItem;
 class BBSTopic;
@@ -42,6 +44,12 @@ public:
         bool single = false;
     };
 
+    // A row of the normal section: a thread, or the placeholder of an ad row.
+    struct NativeRow {
+        std::shared_ptr<BBSItem> item;
+        std::shared_ptr<AdNull> ad;
+    };
+
     explicit TopicViewController(QObject *parent = nullptr);
     ~TopicViewController() override;
 
@@ -53,7 +61,7 @@ public:
     QList<std::shared_ptr<BBSItem>> topItems() const { return m_topItems; }
     QList<std::shared_ptr<BBSPicItem>> bbsPicItems() const { return m_bbsPicItems; }
     const std::optional<QList<PairedRow>> &cellArray() const { return m_cellArray; }
-    QList<std::shared_ptr<BBSItem>> itemsNativeDataSource() const { return m_itemsNativeDataSource; }
+    QList<NativeRow> itemsNativeDataSource() const { return m_itemsNativeDataSource; }
     qint64 loadingPage() const { return m_loadingPage; }
     bool loadingMore() const { return m_loadingMore; }
     uint mRequestFlag() const { return m_mRequestFlag; }
@@ -107,8 +115,23 @@ public:
     virtual bool isFavor() { return false; }
     virtual void favorChanged() {}
     virtual QString navTitleViewText();
-    // Copies the threads into the row data (ad rows come with their own layer).
+    // Rebuilds the row data: the threads, with ad placeholders at the ad rows while the ad pool
+    // has ads.
     virtual void resetItemsAdDataSource();
+    // The list wants ads at all; ads may go between the threads; the screen goes away.
+    virtual bool isRequestTopCellAd() { return true; }
+    virtual bool enableItemsShowAd() { return true; }
+    virtual void clearNativeAd() {}
+
+    // ---- ad rows
+    bool enableTopCellAd();
+    // Rows between two ad rows: about two screens of rows, at least 15.
+    int adCellSetoff();
+    int adCellCount();
+    int topAdsCellHeight();
+    void initNavtivAd();
+    void reloadNativeAd();
+    void natvieAdsNotification(const Notification &notification);
 
     // ---- operations
     void refresh() override;
@@ -167,6 +190,9 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void vl_viewWillAppear(bool animated) override;
+    void addObservers() override;
+    void removeObservers() override;
     OrderedDictionary &subTopicDictRef() { return m_subTopicDict; }
     QList<std::shared_ptr<BBSItem>> &mutableItems();
 
@@ -176,6 +202,7 @@ private:
     int normalSection();
     TableViewCell *itemCell(TableView *tableView, const std::shared_ptr<BBSItem> &item);
     TableViewCell *defaultMoreCell(TableView *tableView);
+    TableViewCell *nativeAdCell(TableView *tableView, const AdNull &placeholder);
 
     QString m_topicURL;
     std::shared_ptr<BBSLink> m_linkInfo;
@@ -183,7 +210,7 @@ private:
     QList<std::shared_ptr<BBSItem>> m_topItems;
     QList<std::shared_ptr<BBSPicItem>> m_bbsPicItems;
     std::optional<QList<PairedRow>> m_cellArray;
-    QList<std::shared_ptr<BBSItem>> m_itemsNativeDataSource;
+    QList<NativeRow> m_itemsNativeDataSource;
     qint64 m_loadingPage = 1;
     bool m_loadingMore = false;
     uint m_mRequestFlag = 0;

@@ -263,6 +263,21 @@ private Q_SLOTS:
         f.table.setContentInset(QMargins(), true);
         QTRY_COMPARE(f.table.contentOffset().y(), 0);
     }
+
+    // Content subviews still in place when their scroll view goes: they go with it, and their
+    // going does not touch the scroll view's own state (found by the sanitizer).
+    void contentSubviewsGoWithTheirScrollView()
+    {
+        auto *scroll = new ScrollView;
+        QPointer<QLabel> label = new QLabel(QStringLiteral("内容"));
+        scroll->addContentSubview(label, QRect(10, 10, 80, 20));
+        auto *removed = new QLabel;
+        scroll->addContentSubview(removed, QRect(0, 40, 80, 20));
+        scroll->removeContentSubview(removed);
+        delete removed;
+        delete scroll;
+        QVERIFY(!label);
+    }
 };
 
 MOLAN_TEST_MAIN(TestUiTableView)

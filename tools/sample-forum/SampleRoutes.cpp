@@ -15,6 +15,7 @@ void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
+void registerSampleForumAdsRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
@@ -34,6 +35,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumReaderRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
+    registerSampleForumAdsRoutes(forum);
     registerSampleForumCarouselRoutes(forum);
     registerSampleForumAccountRoutes(forum);
     registerSampleForumAccountPassportRoutes(forum);

@@ -1,0 +1,8 @@
+#include "AdNull.h"
+
+AdNull *AdNull::AdNULL(int index)
+{
+    auto *placeholder = new AdNull;
+    placeholder->setIndex(index);
+    return placeholder;
+}

@@ -1,0 +1,84 @@
+#include "AdFeed.h"
+
+#include "Error.h"
+#include "HttpRequest.h"
+#include "Sites.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace {
+const QString kFeedRole = QStringLiteral("adFeed");
+const QString kErrorDomain = QStringLiteral("AdFeed");
+constexpr double kTimeoutSeconds = 25;
+}
+
+namespace AdFeed {
+
+QUrl url(const QString &path, const Query &query)
+{
+    const QString base = Sites::baseUrl(kFeedRole);
+    if (base.isEmpty())
+        return QUrl();
+    QUrl address(base + path);
+    QUrlQuery items;
+    for (const auto &[key, value] : query)
+        items.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    address.setQuery(items);
+    return address;
+}
+
+void fetch(QObject *owner, const QString &path, const Query &query, Answer answer)
+{
+    const QUrl address = url(path, query);
+    if (address.isEmpty()) {
+        answer(QJsonObject(), Error(kErrorDomain, 1, {{Error::descriptionKey(), QStringLiteral("no ad feed")}}));
+        return;
+    }
+    auto *request = new HttpRequest(address, owner);
+    request->setTimeoutSeconds(kTimeoutSeconds);
+    QObject::connect(request, &HttpRequest::finished, request, [answer](HttpRequest *done) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(done->responseData(), &parseError);
+        done->deleteLater();
+        if (!document.isObject()) {
+            answer(QJsonObject(), Error(kErrorDomain, 2, {{Error::descriptionKey(), parseError.errorString()}}));
+            return;
+        }
+        const QJsonObject object = document.object();
+        if (object.contains(QStringLiteral("error"))) {
+            answer(QJsonObject(), Error(kErrorDomain, 3, {{Error::descriptionKey(), object.value(QStringLiteral("error")).toVariant().toString()}}));
+            return;
+        }
+        answer(object, Error());
+    });
+    QObject::connect(request, &HttpRequest::failed, request, [answer](HttpRequest *done) {
+        const Error error = done->error();
+        done->deleteLater();
+        answer(QJsonObject(), error);
+    });
+    request->startAsynchronous();
+}
+
+void hit(const QUrl &address)
+{
+    if (!address.isValid() || address.isEmpty())
+        return;
+    auto *request = new HttpRequest(address);
+    request->setTimeoutSeconds(kTimeoutSeconds);
+    QObject::connect(request, &HttpRequest::finished, request, &QObject::deleteLater);
+    QObject::connect(request, &HttpRequest::failed, request, &QObject::deleteLater);
+    request->startAsynchronous();
+}
+
+bool openLanding(const QUrl &address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(address);
+}
+
+} // namespace AdFeed

@@ -1,0 +1,17 @@
+#include "PlatformUiClasses.h"
+
+#include "ScrollView.h"
+#include "TableView.h"
+#include "UiClassRegistry.h"
+
+namespace PlatformUiClasses {
+
+void ensureRegistered()
+{
+    if (!UiClassRegistry::hasWidget(QStringLiteral("ScrollView")))
+        UiClassRegistry::registerWidget<ScrollView>(QStringLiteral("ScrollView"));
+    if (!UiClassRegistry::hasWidget(QStringLiteral("TableView")))
+        UiClassRegistry::registerWidget<TableView>(QStringLiteral("TableView"));
+}
+
+} // namespace PlatformUiClasses
