@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
   python3
+  xdg-utils
 )
 
 missing=()

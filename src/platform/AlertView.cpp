@@ -62,9 +62,14 @@ void AlertView::show()
     m_overlay = overlay;
     OverlayStack::add(OverlayStack::hostFor(nullptr), overlay, OverlayStack::Level::Alert, true);
     // A window that goes away takes the alert with it: that is a dismissal without a press.
+    // close() disconnects the overlay first, so only that destroys a shown overlay here. A widget
+    // reports its destruction before its guards are cleared: the half-destroyed overlay is let go
+    // without being looked at.
     connect(overlay, &QObject::destroyed, this, [self] {
-        if (self && self->m_overlay == nullptr)
-            self->close(-1, false, true);
+        if (!self)
+            return;
+        self->m_overlay = nullptr;
+        self->close(-1, false, true);
     });
     overlay->setFocus();
 

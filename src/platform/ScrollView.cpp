@@ -48,6 +48,10 @@ ScrollView::~ScrollView()
 {
     if (m_animation)
         m_animation->stop();
+    // Content subviews die with the widget after this object's members: they must not reach back.
+    for (auto it = m_subviews.cbegin(); it != m_subviews.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    m_subviews.clear();
 }
 
 QPoint ScrollView::minimumOffset() const

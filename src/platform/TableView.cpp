@@ -4,8 +4,11 @@
 #include "TableViewDataSource.h"
 #include "TableViewDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QSet>
 
@@ -17,6 +20,8 @@ TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style
     setShowsHorizontalScrollIndicator(false);
     setAutoFillBackground(true);
     setBackgroundColor(style == Style::Grouped ? QColor(239, 239, 244) : QColor(Qt::white));
+    // Clicks give the table the keyboard, so the Delete key reaches the row just chosen.
+    setFocusPolicy(Qt::ClickFocus);
     if (style == Style::Grouped)
         m_sectionHeaderHeight = 35;
 }
@@ -476,6 +481,7 @@ void TableView::reloadData()
     recycleAllCells();
     dropHeaders();
     m_selection.clear();
+    m_current = IndexPath();
     m_changes.clear();
     if (m_dataSource)
         computeLayout();
@@ -629,6 +635,7 @@ void TableView::applyChanges()
             selection << moved;
     }
     m_selection = selection;
+    m_current = m_current.isValid() ? remap(m_current) : IndexPath();
     if (!deletedSections.isEmpty() || !insertedSections.isEmpty())
         dropHeaders();
     computeLayout();
@@ -708,10 +715,81 @@ void TableView::userSelect(const IndexPath &path)
     }
     if (!m_selection.contains(target))
         m_selection << target;
+    m_current = target;
     if (TableViewCell *cell = m_visible.value(target, nullptr))
         cell->setSelected(true);
     if (TableViewDelegate *dd = m_delegate.get())
         dd->tableViewDidSelectRowAtIndexPath(this, target);
+}
+
+void TableView::setCurrentIndexPath(const IndexPath &path)
+{
+    m_current = rectForRowAtIndexPath(path).isValid() ? path : IndexPath();
+}
+
+bool TableView::deleteRowByUser(const IndexPath &path)
+{
+    TableViewDataSource *source = m_dataSource.get();
+    if (!source || !rectForRowAtIndexPath(path).isValid() || !source->tableViewCanEditRowAtIndexPath(this, path))
+        return false;
+    source->tableViewCommitEditingStyleForRowAtIndexPath(this, EditingStyleDelete, path);
+    return true;
+}
+
+void TableView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (deleteRowByUser(m_current))
+            event->accept();
+        else
+            event->ignore();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // Steps through the rows of all sections, skipping empty ones.
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        IndexPath path = m_current;
+        if (!path.isValid()) {
+            path = IndexPath(0, step > 0 ? -1 : 0);
+        }
+        int section = path.section, row = path.row + step;
+        while (section >= 0 && section < m_sections.size()) {
+            if (row >= 0 && row < m_sections.at(section).rows())
+                break;
+            section += step;
+            if (section >= 0 && section < m_sections.size())
+                row = step > 0 ? 0 : m_sections.at(section).rows() - 1;
+        }
+        if (section >= 0 && section < m_sections.size()) {
+            m_current = IndexPath(section, row);
+            scrollToRowAtIndexPath(m_current, ScrollPosition::None, false);
+        }
+        event->accept();
+        return;
+    }
+    default:
+        ScrollView::keyPressEvent(event);
+    }
+}
+
+void TableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const IndexPath path = indexPathForRowAtPoint(mapToContent(event->pos()));
+    TableViewDataSource *source = m_dataSource.get();
+    if (!path.isValid() || !source || !source->tableViewCanEditRowAtIndexPath(this, path)) {
+        event->ignore();
+        return;
+    }
+    m_current = path;
+    QMenu menu(this);
+    QAction *remove = menu.addAction(QStringLiteral("删除"));
+    bool chosen = false;
+    connect(remove, &QAction::triggered, this, [&chosen] { chosen = true; });
+    if (menu.exec(event->globalPos()) == remove || chosen)
+        deleteRowByUser(path);
+    event->accept();
 }
 
 void TableView::cellClicked()

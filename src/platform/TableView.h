@@ -28,6 +28,8 @@ public:
     enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
     enum class ScrollPosition { None, Top, Middle, Bottom };
     enum class SeparatorStyle { None, SingleLine };
+    // What commitEditingStyle asks of the data source.
+    enum EditingStyle { EditingStyleNone = 0, EditingStyleDelete = 1, EditingStyleInsert = 2 };
 
     explicit TableView(Style style = Style::Plain, QWidget *parent = nullptr);
     explicit TableView(QWidget *parent) : TableView(Style::Plain, parent) {}
@@ -100,9 +102,19 @@ public:
     void deselectRowAtIndexPath(const IndexPath &path, bool animated);
     void scrollToRowAtIndexPath(const IndexPath &path, ScrollPosition position, bool animated);
 
+    // The row the keyboard acts on: the last one chosen by a click or moved to with the arrow
+    // keys (kept when the selection is cleared again), or an invalid path.
+    IndexPath currentIndexPath() const { return m_current; }
+    void setCurrentIndexPath(const IndexPath &path);
+    // Asks the data source whether the row may be deleted and, when it may, to delete it. Answers
+    // whether it asked. The Delete key and the row's context menu come here.
+    bool deleteRowByUser(const IndexPath &path);
+
 protected:
     void layoutContent() override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct SectionLayout {
@@ -151,6 +163,7 @@ private:
     QHash<QString, QList<TableViewCell *>> m_pool;
     QHash<QString, std::function<TableViewCell *()>> m_makers;
     QList<IndexPath> m_selection;
+    IndexPath m_current;
     bool m_allowsSelection = true;
     bool m_allowsMultiple = false;
     bool m_loaded = false;

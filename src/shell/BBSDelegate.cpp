@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "AGMessageView.h"
+#include "BBSShareCenter.h"
 #include "BBSSplitViewController.h"
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
@@ -434,14 +435,14 @@ void BBSDelegate::inmobiNativeAdsClick(const Notification &)
     trackNativeAdClick();
 }
 
-void BBSDelegate::shareSDKNotification(const Notification &)
+void BBSDelegate::shareSDKNotification(const Notification &notification)
 {
-    // The share sheet of a desktop (copy, mail) comes with the sharing service.
+    BBSShareCenter::shared()->shareSDKNotification(notification);
 }
 
-void BBSDelegate::WOptionResult(HttpRequest *, const QByteArray &, const Error &)
+void BBSDelegate::WOptionResult(HttpRequest *request, const QByteArray &result, const Error &error)
 {
-    // Saving a fetched picture or mailing it comes with the sharing and pictures service.
+    BBSShareCenter::shared()->WOptionResult(request, result, error);
 }
 
 bool BBSDelegate::allowTracking() const

@@ -1,6 +1,9 @@
 #include "LifeCycleServices.h"
 
 #include "AdCenter.h"
+#include "AnalyticsTracker.h"
+#include "AppPromptCenter.h"
+#include "AppUtils.h"
 #include "BBSLoginCenter.h"
 #include "BBSParserCenter.h"
 #include "CalWeather.h"
@@ -9,6 +12,7 @@
 #include "History.h"
 #include "ReviewSwitch.h"
 #include "Settings.h"
+#include "UserDefaults.h"
 #include "VLNetWorkMode.h"
 
 void LifeCycleServices::adSetMGLicense(const QString &license) { AdCenter::defaultCenter()->setMGLicense(license); }
@@ -56,18 +60,28 @@ void LifeCycleServices::historySave() { History::defaultHistory()->saveHistory()
 bool LifeCycleServices::reviewIsInReview() { return ReviewSwitch::shared()->isInReview(); }
 void LifeCycleServices::reviewResetConf() { ReviewSwitch::shared()->resetConf(); }
 
-// The update prompts and the rating counter come with their own prompt centre and utilities;
-// until then nothing is counted or prompted.
-void LifeCycleServices::promptStart(QObject *, const QString &) {}
-void LifeCycleServices::promptEnd() {}
-void LifeCycleServices::ratingShowRatingInfo(const QString &) {}
+void LifeCycleServices::promptStart(QObject *presenter, const QString &appID)
+{
+    AppPromptCenter::sharedAppPromptCenter()->start(presenter, appID);
+}
+void LifeCycleServices::promptEnd() { AppPromptCenter::sharedAppPromptCenter()->end(); }
+void LifeCycleServices::ratingShowRatingInfo(const QString &appID) { AppUtils::sharedAppUtils()->ShowRatingInfo(appID); }
 
 void LifeCycleServices::rulesBackgroundUpdateConfig() { BBSParserCenter::shareInstance()->backgroundUpdateConfig(); }
 
-// The sharing sheet and the analytics tracker (events written to the log, the opt-out honoured)
-// come with the sharing and analytics service; until then no platform is registered and no
-// tracker exists, so events go nowhere, as they do without a tracker.
+// A desktop has no social platform to connect: the share sheet offers copy and mail only, and the
+// platforms' keys stay configuration.
 void LifeCycleServices::shareRegisterPlatforms(const QString &) {}
-void LifeCycleServices::analyticsStartTracker(const QString &, const QString &) {}
-void LifeCycleServices::analyticsSetOptOut(bool) {}
-void LifeCycleServices::analyticsTrackEvent(const QString &, const QString &, const QString &) {}
+void LifeCycleServices::analyticsStartTracker(const QString &name, const QString &trackingId)
+{
+    // The opt-out holds from the first hit on: "allowTracking" reads YES unless written otherwise.
+    const QVariant allow = UserDefaults::standard().objectForKey(QStringLiteral("allowTracking"));
+    AnalyticsTracker::shared()->setOptOut(allow.isValid() && !UserDefaults::standard().boolForKey(QStringLiteral("allowTracking")));
+    AnalyticsTracker::shared()->startTracker(name, trackingId);
+}
+void LifeCycleServices::analyticsSetOptOut(bool optOut) { AnalyticsTracker::shared()->setOptOut(optOut); }
+void LifeCycleServices::analyticsTrackEvent(const QString &category, const QString &action, const QString &label)
+{
+    AnalyticsTracker::shared()->trackEvent(category, action, label);
+    AnalyticsTracker::shared()->dispatch();
+}

@@ -2,6 +2,9 @@
 
 #include "BBSDelegate.h"
 #include "BBSSplitViewController.h"
+#include "FavorViewController_iPad.h"
+#include "FocusViewController.h"
+#include "HotViewController.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
 #include "ViewController.h"
@@ -17,12 +20,21 @@ void load(BBSDelegate *delegate)
     window->setWindowTitle(delegate->productName());
 
     // The list screens of the tabs and the thread reader come with their own subsystems; until
-    // then each tab and the reader pane is an empty screen.
+    // then a tab without its screen and the reader pane are empty screens.
     auto *tabBarController = new VLBBSTabBarController;
     QList<ViewController *> tabs;
     for (const char *title : kTabTitles) {
-        auto *tab = new ViewController;
-        tab->setTitle(QString::fromUtf8(title));
+        const QString name = QString::fromUtf8(title);
+        ViewController *tab = nullptr;
+        if (name == QStringLiteral("热帖"))
+            tab = new HotViewController;
+        else if (name == QStringLiteral("聚焦"))
+            tab = new FocusViewController;
+        else if (name == QStringLiteral("书签"))
+            tab = new FavorViewController_iPad;
+        else
+            tab = new ViewController;
+        tab->setTitle(name);
         tabs << tab;
     }
     tabBarController->setViewControllers(tabs);

@@ -11,6 +11,9 @@ void registerSampleForumUserCentreRoutes(SampleForum &forum);
 void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
+void registerSampleForumBrowserRoutes(SampleForum &forum);
+void registerSampleForumAppServicesRoutes(SampleForum &forum);
+void registerSampleForumCarouselRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -23,4 +26,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumFetchRoutes(forum);
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumReaderRoutes(forum);
+    registerSampleForumBrowserRoutes(forum);
+    registerSampleForumAppServicesRoutes(forum);
+    registerSampleForumCarouselRoutes(forum);
 }

@@ -1,0 +1,205 @@
+#include "DoubleItemCell.h"
+
+#include "BBSItem.h"
+#include "DelayedPerform.h"
+#include "DoubleItemCellDelegate.h"
+#include "Settings.h"
+#include "UiClassRegistry.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget(QStringLiteral("DoubleItemCell"), [](QWidget *parent) -> QWidget * {
+        return new DoubleItemCell(TableViewCell::CellStyle::Default, QString(), parent);
+    });
+    return true;
+}();
+const QString ResetKey = QStringLiteral("DoubleItemCell.resetBk");
+constexpr int Inset = 10;
+
+void fill(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+} // namespace
+
+void DoubleItemCell::awakeFromNib()
+{
+    ItemCell::awakeFromNib();
+    QWidget *content = contentView();
+    m_leftTitle = content->findChild<QLabel *>(QStringLiteral("leftTitle"));
+    m_leftInfo = content->findChild<QLabel *>(QStringLiteral("leftInfo"));
+    m_rightTitle = content->findChild<QLabel *>(QStringLiteral("rightTitle"));
+    m_rightInfo = content->findChild<QLabel *>(QStringLiteral("rightInfo"));
+    m_b1 = content->findChild<QWidget *>(QStringLiteral("b1"));
+    m_b2 = content->findChild<QWidget *>(QStringLiteral("b2"));
+    for (QWidget *half : {m_b1.data(), m_b2.data()}) {
+        if (!half)
+            continue;
+        half->hide();
+        half->setAttribute(Qt::WA_TransparentForMouseEvents);
+        half->lower();
+    }
+    if (line())
+        line()->lower();
+    for (QLabel *label : {m_leftTitle.data(), m_leftInfo.data(), m_rightTitle.data(), m_rightInfo.data()}) {
+        if (label)
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    placeHalves();
+}
+
+void DoubleItemCell::layoutSubviews()
+{
+    ItemCell::layoutSubviews();
+    placeHalves();
+}
+
+void DoubleItemCell::placeHalves()
+{
+    // Each half takes its side of the row; the texts sit inside with a margin.
+    const int half = width() / 2;
+    if (m_b1)
+        m_b1->setGeometry(0, 0, half, height() - 1);
+    if (m_b2)
+        m_b2->setGeometry(half + 1, 0, width() - half - 1, height() - 1);
+    auto place = [](QLabel *label, int x, int w) {
+        if (label)
+            label->setGeometry(x, label->y(), qMax(0, w), label->height());
+    };
+    place(m_leftTitle, Inset, half - 2 * Inset);
+    place(m_leftInfo, Inset, half - 2 * Inset);
+    place(m_rightTitle, half + Inset, width() - half - 2 * Inset);
+    place(m_rightInfo, half + Inset, width() - half - 2 * Inset);
+}
+
+void DoubleItemCell::setLeftItem(const std::shared_ptr<BBSItem> &item)
+{
+    m_leftItem = item;
+    if (m_leftTitle)
+        m_leftTitle->setText(item ? item->title() : QString());
+    QString info;
+    if (item) {
+        if (!item->otherDes().isEmpty())
+            info = item->otherDes();
+        else if (!item->postDateString().isEmpty())
+            info = item->postDateString();
+        else
+            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
+    }
+    if (m_leftInfo)
+        m_leftInfo->setText(info);
+}
+
+void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
+{
+    m_rightItem = item;
+    if (m_rightTitle)
+        m_rightTitle->setText(item ? item->title() : QString());
+    QString info;
+    if (item) {
+        if (!item->otherDes().isEmpty())
+            info = item->otherDes();
+        else if (!item->postDateString().isEmpty())
+            info = item->postDateString();
+        else if (item->mReplyNumber() != 0)
+            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
+    }
+    if (m_rightInfo)
+        m_rightInfo->setText(info);
+}
+
+void DoubleItemCell::updateBackground()
+{
+    ItemCell::updateBackground();
+    const Settings *settings = Settings::defaultSetting();
+    auto style = [&](QLabel *title, const std::shared_ptr<BBSItem> &item) {
+        if (!title)
+            return;
+        const bool read = isVisited(item.get());
+        title->setFont(titleFont(read));
+        setLabelColor(title, read ? settings->frontGrayColor() : settings->frontColor());
+    };
+    style(m_leftTitle, m_leftItem);
+    style(m_rightTitle, m_rightItem);
+    setLabelColor(m_leftInfo, settings->frontGrayColor());
+    setLabelColor(m_rightInfo, settings->frontGrayColor());
+    for (QWidget *half : {m_b1.data(), m_b2.data()}) {
+        if (half)
+            fill(half, settings->hightLightColor());
+    }
+    if (isCurrentThread(m_leftItem.get()))
+        setLabelColor(m_leftTitle, currentThreadColor());
+    else if (isCurrentThread(m_rightItem.get()))
+        setLabelColor(m_rightTitle, currentThreadColor());
+}
+
+void DoubleItemCell::setVisit(const std::shared_ptr<BBSItem> &item)
+{
+    if (!item)
+        return;
+    if (m_leftItem && m_leftItem->isEqual(item) && m_leftTitle)
+        m_leftTitle->setFont(titleFont(true));
+    else if (m_rightItem && m_rightItem->isEqual(item) && m_rightTitle)
+        m_rightTitle->setFont(titleFont(true));
+}
+
+void DoubleItemCell::resetBk()
+{
+    if (m_b1)
+        m_b1->hide();
+    if (m_b2)
+        m_b2->hide();
+}
+
+void DoubleItemCell::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    DelayedPerform::cancel(this, ResetKey);
+    const QPoint point = event->position().toPoint();
+    if (m_b1 && m_b1->geometry().contains(point)) {
+        m_b1->show();
+        if (m_b2)
+            m_b2->hide();
+    } else if (m_b2 && m_rightItem && m_b2->geometry().contains(point)) {
+        m_b2->show();
+        if (m_b1)
+            m_b1->hide();
+    }
+}
+
+void DoubleItemCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    const QPoint point = event->position().toPoint();
+    QPointer<DoubleItemCell> guard(this);
+    DoubleItemCellDelegate *delegate = m_delegate.get();
+    if (delegate && m_b1 && m_b1->geometry().contains(point) && m_leftItem)
+        delegate->onDoubleItemClick(m_leftItem, this);
+    else if (delegate && m_b2 && m_rightItem && m_b2->geometry().contains(point))
+        delegate->onDoubleItemClick(m_rightItem, this);
+    if (guard)
+        DelayedPerform::perform(this, ResetKey, 200, [this] { resetBk(); });
+}
+
+void DoubleItemCell::customDraw(QPainter *painter, const QRectF &rect)
+{
+    ItemCell::customDraw(painter, rect);
+    if (!painter)
+        return;
+    const qreal x = std::floor(width() / 2.0);
+    strokeDashedHairline(painter, Settings::defaultSetting()->seperateColor(), QPointF(x, 2),
+                         QPointF(x, std::floor(height() - 4.0)));
+}

@@ -1,0 +1,89 @@
+#include "MoreCell.h"
+
+#include "ActivityIndicatorView.h"
+#include "NibStretch.h"
+#include "Settings.h"
+#include "UiClassRegistry.h"
+#include "Utility.h"
+
+#include <QLabel>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget(QStringLiteral("MoreCell"), [](QWidget *parent) -> QWidget * {
+        return new MoreCell(TableViewCell::CellStyle::Default, QString(), parent);
+    });
+    return true;
+}();
+
+void setColor(QLabel *label, const QColor &color)
+{
+    if (!label)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+} // namespace
+
+MoreCell::MoreCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
+    : TableViewCell(style, reuseIdentifier, parent)
+{
+    setBackgroundColor(Qt::transparent);
+}
+
+MoreCell *MoreCell::loadFromNib()
+{
+    return qobject_cast<MoreCell *>(Utility::loadNib(QStringLiteral("MoreCell")));
+}
+
+void MoreCell::awakeFromNib()
+{
+    m_textLabel = contentView()->findChild<QLabel *>(QStringLiteral("textLabel"));
+    // The spinner sits where the interface file keeps its place.
+    QWidget *place = contentView()->findChild<QWidget *>(QStringLiteral("activeView"));
+    auto *spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, contentView());
+    spinner->setObjectName(QStringLiteral("activeView"));
+    spinner->setHidesWhenStopped(true);
+    if (place) {
+        spinner->setGeometry(place->geometry());
+        delete place;
+    } else {
+        spinner->setGeometry(20, (height() - 20) / 2, 20, 20);
+    }
+    spinner->hide();
+    m_activeView = spinner;
+    setBackgroundColor(Qt::transparent);
+    contentView()->resize(size());
+    NibStretch::record(contentView());
+}
+
+void MoreCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    NibStretch::apply(contentView());
+}
+
+void MoreCell::startLoad()
+{
+    const bool night = Settings::defaultSetting()->night();
+    setColor(m_textLabel, night ? QColor(50, 50, 50) : QColor(Qt::gray));
+    if (m_activeView) {
+        m_activeView->setStyle(night ? ActivityIndicatorView::Style::White : ActivityIndicatorView::Style::Gray);
+        m_activeView->startAnimating();
+    }
+}
+
+void MoreCell::stopLoad()
+{
+    setColor(m_textLabel, Settings::defaultSetting()->frontColor());
+    if (m_activeView)
+        m_activeView->stopAnimating();
+}
+
+void MoreCell::updateBackground()
+{
+    const Settings *settings = Settings::defaultSetting();
+    setColor(m_textLabel, settings->frontGrayColor());
+    setBackgroundColor(settings->backgroundColor2());
+}

@@ -1,0 +1,329 @@
+// The bookmarks tab: history and favourites read from their stores, the clear row, deleting rows
+// (kept after a restart), the clear-all question, a thread read moving to the top, the section
+// kept across restarts, a click handing the thread to the reader; and the tab in the main window.
+#include "MolanTest.h"
+
+#include "BrowseTesting.h"
+
+#include "AppDelegate.h"
+#include "ChannelScrollView.h"
+#include "ChannelView.h"
+#include "DialogTestHook.h"
+#include "Favories.h"
+#include "FavorViewController_iPad.h"
+#include "History.h"
+#include "ItemCell.h"
+#include "LifeCycleServices.h"
+#include "MainInterface.h"
+#include "MoreCell.h"
+#include "NavigationItem.h"
+#include "Settings.h"
+#include "TabBar.h"
+#include "TabBarController.h"
+#include "TableView.h"
+#include "ThreadReaderEntry.h"
+#include "UserDefaults.h"
+#include "ViewController.h"
+
+#include <QLabel>
+
+using namespace BrowseTesting;
+
+namespace {
+// The reader pane as the application delegate sees it: it only notes what it is asked to open.
+class ReaderProbe : public ViewController, public ThreadReaderEntry {
+public:
+    QList<std::shared_ptr<BBSItem>> opened;
+    int starts = 0;
+    void setMBBSItem(std::shared_ptr<BBSItem> item) override { opened << item; }
+    void reSetLoadPage() override {}
+    void startParseBBS() override { ++starts; }
+};
+
+class QuietServices : public LifeCycleServices {
+public:
+    void weatherInitWeatherData() override {}
+    void weatherWillStart() override {}
+    void reachabilityRegister() override {}
+    bool reviewIsInReview() override { return true; }
+    void rulesBackgroundUpdateConfig() override {}
+    void adLoad() override {}
+};
+
+void fillStores(int history, int favourites)
+{
+    History::defaultHistory()->clear();
+    Favories::defaultFavories()->clear();
+    for (int i = history; i >= 1; --i)
+        History::defaultHistory()->addHistory(makeThread(QString::number(200 + i)));
+    for (int i = favourites; i >= 1; --i)
+        Favories::defaultFavories()->addFavor(makeThread(QString::number(300 + i)));
+}
+
+struct BookmarksFixture {
+    FavorViewController_iPad screen;
+    QWidget window;
+    BookmarksFixture()
+    {
+        window.resize(320, 660);
+        screen.view()->setParent(&window);
+        screen.view()->setGeometry(window.rect());
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        screen.beginAppearanceTransition(true, false);
+        screen.endAppearanceTransition();
+        QCoreApplication::processEvents();
+    }
+    TableView *table() { return screen.tableView(); }
+    int rows() { return table()->numberOfRowsInSection(0); }
+    QString rowTitle(int row)
+    {
+        auto *cell = qobject_cast<ItemCell *>(table()->cellForRowAtIndexPath(IndexPath(0, row)));
+        return cell ? cell->titleLabel()->text() : QString();
+    }
+};
+
+bool storedListHolds(const QString &key, const QString &url)
+{
+    return UserDefaults::standard().dataForKey(key).contains(url.toUtf8());
+}
+} // namespace
+
+class TestBookmarks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Settings::defaultSetting()->setNight(false);
+        Settings::defaultSetting()->setFavorOption(0);
+        DialogTestHook::setAnswerer({});
+    }
+    void rowsFollowTheStore_data();
+    void rowsFollowTheStore();
+    void deleteRowsByKeyboard();
+    void deletingTheLastRowClearsTheStore();
+    void clearAllAsks_data();
+    void clearAllAsks();
+    void threadReadMovesToTheTop();
+    void sectionSurvivesARestart();
+    void clickOpensTheThreadInTheReader();
+    void mainWindowTab_data();
+    void mainWindowTab();
+};
+
+void TestBookmarks::rowsFollowTheStore_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("clearText");
+    QTest::newRow("empty history") << 0 << 0 << 0 << QString();
+    QTest::newRow("one read") << 0 << 1 << 2 << "清除历史记录";
+    QTest::newRow("three read") << 0 << 3 << 4 << "清除历史记录";
+    QTest::newRow("no favourites") << 1 << 0 << 0 << QString();
+    QTest::newRow("three favourites") << 1 << 3 << 4 << "清除所有收藏";
+    QTest::newRow("third kind") << 2 << 3 << 0 << QString();
+}
+
+void TestBookmarks::rowsFollowTheStore()
+{
+    QFETCH(int, option);
+    QFETCH(int, items);
+    QFETCH(int, rows);
+    QFETCH(QString, clearText);
+    fillStores(option == 1 ? 0 : items, option == 1 ? items : 0);
+    Settings::defaultSetting()->setFavorOption(option);
+    FavorViewController screen;   // the base keeps a third kind of list as it is
+    screen.view()->resize(320, 660);
+    screen.reloadData();
+    QCOMPARE(screen.tableView()->numberOfRowsInSection(0), rows);
+    if (rows == 0)
+        return;
+    screen.view()->show();
+    QCoreApplication::processEvents();
+    auto *clear = qobject_cast<MoreCell *>(screen.tableView()->cellForRowAtIndexPath(IndexPath(0, rows - 1)));
+    QVERIFY(clear);
+    QCOMPARE(clear->textLabel()->text(), clearText);
+    QVERIFY(!screen.tableViewCanEditRowAtIndexPath(screen.tableView(), IndexPath(0, rows - 1)));
+    QVERIFY(screen.tableViewCanEditRowAtIndexPath(screen.tableView(), IndexPath(0, 0)));
+    // The clear row cannot be deleted, not even by key.
+    screen.tableView()->setCurrentIndexPath(IndexPath(0, rows - 1));
+    QVERIFY(!screen.tableView()->deleteRowByUser(IndexPath(0, rows - 1)));
+    QCOMPARE(screen.tableView()->numberOfRowsInSection(0), rows);
+}
+
+void TestBookmarks::deleteRowsByKeyboard()
+{
+    fillStores(3, 0);
+    ReaderProbe reader;
+    AppDelegate delegate;
+    delegate.setDetailViewController(&reader);
+    BookmarksFixture f;
+    QCOMPARE(f.rows(), 4);
+    const QString doomed = History::defaultHistory()->list().at(1)->urlString();
+    QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 1)), Qt::LeftButton, {}, QPoint(100, 30));
+    QTest::keyClick(f.table(), Qt::Key_Delete);
+    QCOMPARE(f.rows(), 3);
+    QCOMPARE(History::defaultHistory()->list().size(), 2);
+    QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
+    QCOMPARE(f.rowTitle(1), QStringLiteral("帖子 203"));
+    // Saved soon after: a new start no longer has it.
+    const QString kept = History::defaultHistory()->list().at(1)->urlString();
+    QTRY_VERIFY(storedListHolds(QStringLiteral("historyList"), kept));
+    QVERIFY(!storedListHolds(QStringLiteral("historyList"), doomed));
+    delegate.setDetailViewController(nullptr);
+}
+
+void TestBookmarks::deletingTheLastRowClearsTheStore()
+{
+    fillStores(0, 1);
+    Settings::defaultSetting()->setFavorOption(1);
+    BookmarksFixture f;
+    QCOMPARE(f.rows(), 2);
+    QVERIFY(f.table()->deleteRowByUser(IndexPath(0, 0)));
+    QCOMPARE(f.rows(), 0);
+    QVERIFY(Favories::defaultFavories()->list().isEmpty());
+    // Cleared and saved at once.
+    QVERIFY(!storedListHolds(QStringLiteral("favoriesList"), QStringLiteral("post-12-301")));
+}
+
+void TestBookmarks::clearAllAsks_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("answer");   // -1: the alert closed without a button
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("history, 确认") << 0 << 0 << true;
+    QTest::newRow("history, 取消") << 0 << 1 << false;
+    QTest::newRow("history, closed") << 0 << -1 << false;
+    QTest::newRow("favourites, 确认") << 1 << 0 << true;
+    QTest::newRow("favourites, 取消") << 1 << 1 << false;
+}
+
+void TestBookmarks::clearAllAsks()
+{
+    QFETCH(int, option);
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    fillStores(3, 3);
+    Settings::defaultSetting()->setFavorOption(option);
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return answer;
+    });
+    BookmarksFixture f;
+    QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 3)), Qt::LeftButton, {}, QPoint(100, 30));
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("警告"));
+    QVERIFY(asked[0].message.startsWith(option == 0 ? QStringLiteral("你确定要删除所有历史记录吗？")
+                                                    : QStringLiteral("你确定要删除所有收藏吗？")));
+    QCOMPARE(asked[0].buttonTitles, (QStringList{"确认", "取消"}));
+    const int expected = cleared ? 0 : 4;
+    QTRY_COMPARE(f.rows(), expected);
+    QTest::qWait(50);
+    QCOMPARE(f.rows(), expected);
+    BBSItemStore *store = option == 0 ? static_cast<BBSItemStore *>(History::defaultHistory())
+                                      : static_cast<BBSItemStore *>(Favories::defaultFavories());
+    QCOMPARE(store->list().size(), cleared ? 0 : 3);
+}
+
+void TestBookmarks::threadReadMovesToTheTop()
+{
+    fillStores(3, 0);
+    BookmarksFixture f;
+    QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
+    History::defaultHistory()->addHistory(makeThread(QStringLiteral("203")));
+    QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 203"));
+    QCOMPARE(f.rows(), 4);
+    History::defaultHistory()->addHistory(makeThread(QStringLiteral("209")));
+    QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 209"));
+    QCOMPARE(f.rows(), 5);
+}
+
+void TestBookmarks::sectionSurvivesARestart()
+{
+    fillStores(2, 1);
+    {
+        BookmarksFixture f;
+        ChannelScrollView *strip = f.screen.topSectionScrollView();
+        QVERIFY(strip);
+        QCOMPARE(strip->channelView()->items(), (QVariantList{"历史记录", "我的收藏"}));
+        QCOMPARE(strip->channelView()->selectedItem(), 0);
+        QCOMPARE(f.screen.navigationItem()->titleView(), strip);
+        strip->show();
+        QCoreApplication::processEvents();
+        const QRectF second = strip->channelView()->rectArray().at(1);
+        QTest::mouseClick(strip->channelView(), Qt::LeftButton, {}, second.center().toPoint());
+        QCOMPARE(Settings::defaultSetting()->favorOption(), 1);
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 301"));
+    }
+    // What a new start reads.
+    QTRY_VERIFY(Settings::fromDefaults(UserDefaults::standard()) &&
+                Settings::fromDefaults(UserDefaults::standard())->favorOption() == 1);
+    BookmarksFixture again;
+    QCOMPARE(again.screen.topSectionScrollView()->channelView()->selectedItem(), 1);
+    // A stored choice past the strip's tabs starts on the first.
+    Settings::defaultSetting()->setFavorOption(7);
+    QCOMPARE(again.screen.defaultTopSectionSelectedIndex(), 0);
+    QCOMPARE(Settings::defaultSetting()->favorOption(), 0);
+}
+
+void TestBookmarks::clickOpensTheThreadInTheReader()
+{
+    fillStores(3, 0);
+    ReaderProbe reader;
+    AppDelegate delegate;
+    delegate.setDetailViewController(&reader);
+    BookmarksFixture f;
+    QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 2)), Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(reader.opened.size(), 1);
+    QCOMPARE(reader.opened[0], History::defaultHistory()->list().at(2));
+    QTRY_COMPARE(reader.starts, 1);
+    QVERIFY(f.table()->indexPathsForSelectedRows().isEmpty());
+    delegate.setDetailViewController(nullptr);
+}
+
+void TestBookmarks::mainWindowTab_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::newRow("day") << false;
+    QTest::newRow("night") << true;
+}
+
+void TestBookmarks::mainWindowTab()
+{
+    QFETCH(bool, night);
+    fillStores(4, 2);
+    Settings::defaultSetting()->setNight(night);
+    AppDelegate delegate;
+    MainInterface::load(&delegate);
+    delegate.setServices(std::make_unique<QuietServices>());
+    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    Window *window = delegate.window();
+    QTRY_VERIFY(window->isVisible());
+    TabBarController *tabs = delegate.tabBarController();
+    int index = -1;
+    for (int i = 0; i < tabs->viewControllers().size(); ++i) {
+        if (tabs->viewControllers().at(i)->title() == QStringLiteral("书签"))
+            index = i;
+    }
+    QVERIFY(index >= 0);
+    auto *bookmarks = qobject_cast<FavorViewController_iPad *>(tabs->viewControllers().at(index));
+    QVERIFY(bookmarks);
+    tabs->setSelectedIndex(index);
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    QCOMPARE(bookmarks->tableView()->numberOfRowsInSection(0), 5);
+    QCOMPARE(tabs->navigationItem()->titleView(), bookmarks->topSectionScrollView());
+    QVERIFY(bookmarks->topSectionScrollView()->isVisible());
+    const QImage image = window->grab().toImage();
+    keep(image, QStringLiteral("main-bookmarks-%1").arg(night ? "night" : "day"));
+    const QPoint inList = bookmarks->tableView()->mapTo(window, QPoint(300, 2));
+    QCOMPARE(image.pixelColor(inList).rgb(), Settings::defaultSetting()->backgroundColor2().rgb());
+    Settings::defaultSetting()->setNight(false);
+    delete window;
+}
+
+MOLAN_TEST_MAIN(TestBookmarks)
+#include "tst_bookmarks.moc"
