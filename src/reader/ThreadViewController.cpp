@@ -616,7 +616,8 @@ void ThreadViewController::pageTurn(PageTurn turn)
     if (!m_webView)
         return;
     m_webView->stopLoading();
-    // The page as it stands slides away (up for a page forward, down for a page back).
+    // The page as it stands slides away: up for a page forward, down for a page back, sideways
+    // for a swipe.
     auto *snapshot = new QLabel(view());
     snapshot->setObjectName(QStringLiteral("pageTurnSnapshot"));
     snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -627,11 +628,25 @@ void ThreadViewController::pageTurn(PageTurn turn)
     if (m_whiteToolbar)
         m_whiteToolbar->raise();
     const QPoint from = snapshot->pos();
-    const int distance = snapshot->height();
-    const QPoint to = turn == PageTurn::CurlUp ? from - QPoint(0, distance) : from + QPoint(0, distance);
+    QPoint to = from;
+    switch (turn) {
+    case PageTurn::CurlUp:
+        to.ry() -= snapshot->height();
+        break;
+    case PageTurn::CurlDown:
+        to.ry() += snapshot->height();
+        break;
+    case PageTurn::PushFromRight:
+        to.rx() -= snapshot->width();
+        break;
+    case PageTurn::PushFromLeft:
+        to.rx() += snapshot->width();
+        break;
+    }
+    const bool curl = turn == PageTurn::CurlUp || turn == PageTurn::CurlDown;
     auto *slide = new QPropertyAnimation(snapshot, "pos", snapshot);
-    slide->setDuration(CurlMs);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setDuration(curl ? CurlMs : PushMs);
+    slide->setEasingCurve(curl ? QEasingCurve::InOutQuad : QEasingCurve::OutQuad);
     slide->setStartValue(from);
     slide->setEndValue(to);
     connect(slide, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);

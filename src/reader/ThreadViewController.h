@@ -301,8 +301,12 @@ protected:
     // Takes the page's answer through the parser; answers whether one resulted.
     bool parseAnswer(HttpRequest *request);
 
+    // The old page slides away as a picture while the next one loads: up or down for the bar's
+    // page moves (CurlMs), sideways for swipes (PushMs).
+    enum class PageTurn { CurlUp, CurlDown, PushFromRight, PushFromLeft };
+    void pageTurn(PageTurn turn);
+
 private:
-    enum class PageTurn { CurlUp, CurlDown };
     void askToOpenLink(const QString &url);
     // The question asked logged out before the reply or report screen.
     void askForLogin(const QString &message);
@@ -311,8 +315,6 @@ private:
     void bindOutlets();
     // A page link of the record: the loading header for `page`, the cover, the fetch.
     void loadPageDirect(const QString &link, qint64 page);
-    // The old page slides away as a picture while the next one loads.
-    void pageTurn(PageTurn turn);
     void settingsKeyChanged(const QString &key);
     void fadeInWebView();
     QString resourceText(const QString &name) const;

@@ -11,6 +11,8 @@
 #include "SampleForum.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -110,6 +112,33 @@ private Q_SLOTS:
         QCOMPARE(fetchedPages(), QList<int>{fetched});
         QCOMPARE(reader->nextLinks()->currentPage(), qint64(fetched));
         QVERIFY(m_driver->sectionText(QStringLiteral("titlewrap")).contains(QStringLiteral("第%1页 | 共12页").arg(fetched)));
+    }
+
+    void pageTurnSlidesTheOldPageAway_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("next: up") << 3 << true;
+        QTest::newRow("previous: down") << 3 << false;
+    }
+
+    void pageTurnSlidesTheOldPageAway()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        ThreadReaderUnderTest *reader = openAt(from);
+        QTest::mouseClick(forward ? reader->nextPageBtn() : reader->prevBtn(), Qt::LeftButton);
+        auto *snapshot = reader->view()->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot"));
+        QVERIFY(snapshot);
+        const int startY = snapshot->y();
+        QVERIFY(!snapshot->pixmap().isNull());
+        QTest::qWait(500);
+        QPointer<QLabel> watched = snapshot;
+        if (watched)
+            QVERIFY(forward ? watched->y() < startY : watched->y() > startY);
+        // A 1 s slide, then the picture is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 3000);
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(forward ? from + 1 : from - 1))));
     }
 
     void noMoveWhileAnAnswerIsAwaited()

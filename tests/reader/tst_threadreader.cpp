@@ -181,6 +181,17 @@ private Q_SLOTS:
         QVERIFY(last);
         QCOMPARE(last->urlString(), item->urlString());
         QCOMPARE(last->mLastPageIndex(), qint64(3));
+
+        // The same item again keeps its owner's post; another item starts without one.
+        reader->setMBBSItem(item);
+        QVERIFY(item->mainPoster());
+        auto other = std::make_shared<BBSItem>();
+        other->setUrlString(ReaderTestDriver::forumUrl(ThreadPage2));
+        other->setMainPoster(item->mainPoster());
+        reader->setMBBSItem(other);
+        QVERIFY(!other->mainPoster());
+        QVERIFY(reader->posterName().isEmpty());
+        QVERIFY(!reader->nextLinks());
     }
 
     void failuresKeepTheTemplate_data()
