@@ -6,11 +6,15 @@
 #include "BBSItem.h"
 #include "CookieStore.h"
 #include "DetailViewController.h"
+#include "DialogTestHook.h"
+#include "InsideWebViewController.h"
 #include "LifeCycleServices.h"
 #include "MainInterface.h"
 #include "MolanTest.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
+#include "ReaderTestDriver.h"
+#include "Settings.h"
 #include "SampleForum.h"
 #include "UiClassRegistry.h"
 #include "UserAccountScreen.h"
@@ -50,6 +54,8 @@ class TestReaderLinks : public QObject {
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
     void threadInTheDetailPane();
+    void linkQuestions_data();
+    void linkQuestions();
     void replyScript_data();
     void replyScript();
     void replyAddressCheck_data();
@@ -112,6 +118,57 @@ void TestReaderLinks::threadInTheDetailPane()
     QVERIFY(reader->isPushOtherViewController());
     // The page stays the reader's.
     QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
+}
+
+void TestReaderLinks::linkQuestions_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("browserUrl");
+    const QString addLink = QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'x';"
+                                           "document.getElementById('postwrap').appendChild(a); a.click(); 'ok'");
+    QTest::newRow("reply, logged out")
+        << QStringLiteral("document.querySelector('#postwrap a.reply[href^=\"http://reply:\"]').click(); 'ok'")
+        << QStringLiteral("尚未登录无法回帖。现在就登录？") << QStringList{"取消", "确认"} << 0 << QString();
+    QTest::newRow("relative link, opened")
+        << addLink.arg(QStringLiteral("other/page.html")) << QStringLiteral("使用内部浏览器打开该链接？")
+        << QStringList{"取消", "打开"} << 1 << QStringLiteral("http://bbs.molan.test/other/page.html");
+    QTest::newRow("outside link, cancelled")
+        << addLink.arg(QStringLiteral("http://www.molan.test/news.html")) << QStringLiteral("使用内部浏览器打开该链接？")
+        << QStringList{"取消", "打开"} << 0 << QString();
+}
+
+void TestReaderLinks::linkQuestions()
+{
+    QFETCH(QString, click);
+    QFETCH(QString, message);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, answer);
+    QFETCH(QString, browserUrl);
+    QVERIFY(!Settings::defaultSetting()->isLogined());
+    ReaderTestDriver driver;
+    const QString page = ReaderTestDriver::forumUrl(ThreadPage1);
+    driver.open(page);
+    QVERIFY(driver.waitRendered(page));
+    DialogTestHook::clearShownDialogs();
+    DialogTestHook::setAnswerer([answer](const DialogRecord &) -> std::optional<int> { return answer; });
+    QCOMPARE(driver.reader()->webView()->stringByEvaluatingJavaScript(click), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!DialogTestHook::shownDialogs().isEmpty(), 5000);
+    const DialogRecord shown = DialogTestHook::shownDialogs().constFirst();
+    QCOMPARE(shown.message, message);
+    QCOMPARE(shown.buttonTitles, buttons);
+    QTest::qWait(300);
+    DialogTestHook::setAnswerer({});
+    auto *browser = qobject_cast<InsideWebViewController *>(driver.reader()->presentedViewController());
+    QCOMPARE(browser ? browser->url() : QString(), browserUrl);
+    if (browser) {
+        driver.reader()->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!driver.reader()->presentedViewController());
+    }
+    // The reader's page stays.
+    QCOMPARE(driver.reader()->htmlType(), int(ThreadViewController::HtmlThreadPage));
 }
 
 void TestReaderLinks::replyScript_data()
