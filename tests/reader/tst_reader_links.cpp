@@ -118,6 +118,13 @@ void TestReaderLinks::threadInTheDetailPane()
     QVERIFY(reader->isPushOtherViewController());
     // The page stays the reader's.
     QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
+
+    // A post's link to another thread of the forum: the same reader goes to it, from its page 1.
+    const QString linked = QStringLiteral("/post-travel-3398121-1.shtml");
+    eval(QStringLiteral("document.querySelector('#postwrap a[href*=\"3398121\"]').click(); 'ok'"));
+    QTRY_COMPARE_WITH_TIMEOUT(reader->mBBSItem()->urlString(), QStringLiteral("http://") + Forum + linked, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, linked).isEmpty(), 10000);
+    QCOMPARE(delegate.bbsObject(), reader->mBBSItem());
 }
 
 void TestReaderLinks::linkQuestions_data()
