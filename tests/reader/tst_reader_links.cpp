@@ -17,6 +17,8 @@
 #include "Settings.h"
 #include "SampleForum.h"
 #include "UiClassRegistry.h"
+#include "VLSheetNavigationController.h"
+#include "BarButtonItem.h"
 #include "UserAccountScreen.h"
 #include "VLWebView.h"
 #include "Window.h"
@@ -125,6 +127,18 @@ void TestReaderLinks::threadInTheDetailPane()
     QTRY_COMPARE_WITH_TIMEOUT(reader->mBBSItem()->urlString(), QStringLiteral("http://") + Forum + linked, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, linked).isEmpty(), 10000);
     QCOMPARE(delegate.bbsObject(), reader->mBBSItem());
+
+    // The top bar's settings button, clicked: the forum's settings screen in a sheet wrapper.
+    reader->dismissViewControllerAnimated(false);
+    QTRY_VERIFY(!reader->presentedViewController());
+    UiClassRegistry::registerViewController<ViewController>(QStringLiteral("SettingViewController_iPad"));
+    BarButtonItem *settingsButton = reader->topToolbar()->topItem()->rightBarButtonItem();
+    QVERIFY(settingsButton && settingsButton->widget());
+    QTest::mouseClick(settingsButton->widget(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 3000);
+    auto *sheet = qobject_cast<VLSheetNavigationController *>(reader->presentedViewController());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->viewControllers().size(), 1);
 }
 
 void TestReaderLinks::linkQuestions_data()
