@@ -319,16 +319,6 @@ QString ThreadViewController::templateBaseUrlText() const
     return QUrl::fromLocalFile(AppPaths::resourcesDir() + QLatin1Char('/')).toString();
 }
 
-bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation)
-{
-    Q_UNUSED(webView);
-    if (!m_expectedTemplateUrl.isEmpty() && navigation.mainFrame && navigation.urlText == m_expectedTemplateUrl) {
-        m_expectedTemplateUrl.clear();
-        return true;
-    }
-    return false;
-}
-
 void ThreadViewController::webViewDidFinishLoad(WebView *webView)
 {
     // A load that a newer one replaced reports nothing of use.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityIndicatorView.h"
+#include "AlertViewDelegate.h"
 #include "ThreadReaderEntry.h"
 #include "VLProgressKeyViewController.h"
 #include "VLWebDelegate.h"
@@ -9,16 +10,20 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QNetworkRequest>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 
+class BBSAuthor;
 class BBSContentParser;
 class BBSItem;
 class BBSLink;
 class BBSPost;
+class NavigationController;
+class ViewController;
 
 // The thread reader: one forum thread (a BBSItem) page by page in a VLWebView. The reader template
 // is loaded into the web view once; every page is then fetched through the page-fetch pipeline,
@@ -29,11 +34,14 @@ class BBSPost;
 // are HTML-escaped, post bodies are the parser's cleaned HTML, and the template carries a
 // Content-Security-Policy under which only its own nonce-tagged script runs.
 //
-// The forum's reader decides startParseBBS (and the links of the page); this class leaves it open.
+// Every link the page asks for comes to the web-view delegate and becomes an action of the reader
+// (ThreadViewControllerLinks.cpp); the web view itself navigates only to the reader's own pages.
+// The forum's reader decides startParseBBS; this class leaves it open.
 class ThreadViewController : public VLProgressKeyViewController,
                              public ThreadReaderEntry,
                              public WebViewDelegate,
-                             public VLWebDelegate {
+                             public VLWebDelegate,
+                             public AlertViewDelegate {
     Q_OBJECT
 public:
     // What the web view holds.
@@ -131,6 +139,78 @@ public:
     // Clears the web ads of the page.
     virtual void clearAllAds() {}
 
+    // ---- hooks of links and actions (the base answers)
+    virtual QString authorClass() const { return QStringLiteral("BBSAuthor"); }
+    virtual QString replyViewControllerClass() const { return QStringLiteral("ReplyTextViewController"); }
+    virtual QString reportViewControllerClass() const { return QStringLiteral("ReportThreadViewController"); }
+    virtual QString loginViewControllerClass() const { return QStringLiteral("AddUserViewController"); }
+    // None in the base: the settings button opens nothing.
+    virtual QString settingViewControllerClass() const { return QString(); }
+    // A new wrapper for the screens the reader presents with their own top bar.
+    virtual NavigationController *customNavigationController() const;
+    virtual bool isHaveGotoSetting() const { return true; }
+    // The store identifier of the maker's companion app, shown by the footer's "更多精彩"; none
+    // in the base (the button then opens nothing).
+    virtual QString companionAppStoreId() const { return QString(); }
+    virtual bool shouldOpenUrl(const QString &url) const { Q_UNUSED(url); return true; }
+    virtual bool insideWebViewUserPCUserAgent() const { return true; }
+    virtual bool haveWebReply() const { return false; }
+    virtual QNetworkRequest getReplyRequest(const QString &text) const { Q_UNUSED(text); return {}; }
+    virtual QString getReplyJavascript(const QString &text) const { Q_UNUSED(text); return QString(); }
+    virtual QString getReplyCustomCss() const { return QString(); }
+    virtual QString getUrlVerifyReg() const { return QString(); }
+    // The initial text of a reply to `post` (none in the base).
+    virtual QString doCustomReply(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return QString(); }
+    virtual void willGoToReplyController() {}
+    virtual bool willGoToReportController(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return true; }
+    virtual void doCustomInsideSendMessage(const QString &link) { Q_UNUSED(link); }
+    // The picture browser of the reader's pictures; it opens on `url`.
+    virtual void presentPhotoBrowserWithCurrentImage(const QString &url) { Q_UNUSED(url); }
+
+    // ---- links and actions
+    static constexpr int LinkQuestionTag = 98713;
+    static constexpr int LinkActionDelayMs = 300;
+    static constexpr int PictureDelayMs = 300;
+    // The reader's page header: the whole thread or the owner's posts only.
+    void swithAuthor();
+    // The user page of the poster named by an author link.
+    void showAuthor(const QString &link);
+    // The same reader goes to a thread of the forum that a post links to.
+    void presentInnerThread(const QString &url);
+    void gotoDownloadRBox();
+    void gotoLocalWebBrowser();
+    QString getOriginalUrl() const { return m_currentURL; }
+    void webWillRequestURL(const QString &url);
+    void webWillRequestURL(const QString &url, bool forceUseCooke);
+    void webWillRequestURL(const QString &url, const QString &ref, bool forceUseCooke, bool userAgentPC);
+    virtual void presentInnerWebViewController(ViewController *controller, bool animated);
+    // The cookies the in-app browser may take for `target`: only for the thread page's host or a
+    // host under it, and only those that match the target.
+    QList<QNetworkCookie> browserCookiesFor(const QUrl &target);
+    std::shared_ptr<BBSPost> getPostFromPara(const QString &link) const;
+    void private_doCustomReply(const QString &link);
+    void private_doCustomReport(const QString &link);
+    virtual void doCustomReport(const std::shared_ptr<BBSPost> &post);
+    void private_gotoReplyViewController(const QString &text);
+    void gotoWebReplyViewController(const QString &text);
+    void gotoReplyViewController(const QString &text);
+    void gotoReportViewController(const std::shared_ptr<BBSPost> &post);
+    ViewController *replyViewController() const;
+    ViewController *reportViewController() const;
+    ViewController *loginViewController() const;
+    ViewController *setViewController() const;
+    void presentReplyViewController(ViewController *controller, bool animated);
+    void presentReportViewController(ViewController *controller, bool animated);
+    void gotoLoginViewController();
+    void gotoSettingViewController();
+    void presentSetViewController(ViewController *controller, bool animated);
+    bool isLogin() const;
+    // The link question's target and the picture waiting for its delayed opening.
+    QString openURL() const { return m_openURL; }
+    QString shouldPushImageURL() const { return m_shouldPushImageURL; }
+    void delayPresentPhotoBrowserWithCurrentImage();
+    void alertViewClickedButtonAtIndex(AlertView *alert, int buttonIndex) override;
+
     // ---- loading
     void starParse();
     // Answers false (and marks the load failed) only for an empty URL.
@@ -181,7 +261,7 @@ public:
 
     // ---- theme and fonts
     void updateFromTheme();
-    void updateFromNightChanged();
+    virtual void updateFromNightChanged();
     void updateFromBrightness();
     void updateFromFontChanged();
     void updateFromFastScroll();
@@ -202,12 +282,14 @@ public:
     void setProgress(float progress) override;
 
     // ---- web view
-    // Before the page's links are decided, the reader lets its web view load the template only.
+    // The reader's own page loads go ahead; every link and window.open becomes an action.
     bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override;
     void webViewDidFinishLoad(WebView *webView) override;
     void webViewDidFailLoad(WebView *webView, const Error &error) override;
 
 protected:
+    // Runs `script` in the page (its answer is not waited for).
+    void evaluate(const QString &script);
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -225,6 +307,9 @@ protected:
     void pageTurn(PageTurn turn);
 
 private:
+    void askToOpenLink(const QString &url);
+    // The question asked logged out before the reply or report screen.
+    void askForLogin(const QString &message);
     void makeCover();
     void updateCoverText();
     void bindOutlets();
@@ -232,7 +317,6 @@ private:
     void loadPageDirect(const QString &link, qint64 page);
     void settingsKeyChanged(const QString &key);
     void fadeInWebView();
-    void evaluate(const QString &script);
     QString resourceText(const QString &name) const;
     QString templateBaseUrlText() const;
 
@@ -270,6 +354,9 @@ private:
     QPointer<QAbstractButton> m_shareBtn;
     // Covers the web view while the template loads (the view's alpha 0), faded away after.
     QPointer<QWidget> m_webViewVeil;
+
+    QString m_openURL;
+    QString m_shouldPushImageURL;
 
     QString m_templateNonce;
     // The template is loading: pages wait for its finish.

@@ -2,6 +2,7 @@
 
 #include "BBSDelegate.h"
 #include "BBSSplitViewController.h"
+#include "DetailViewController.h"
 #include "FavorViewController_iPad.h"
 #include "FocusViewController.h"
 #include "HotViewController.h"
@@ -19,8 +20,8 @@ void load(BBSDelegate *delegate)
     auto *window = new Window;
     window->setWindowTitle(delegate->productName());
 
-    // The list screens of the tabs and the thread reader come with their own subsystems; until
-    // then a tab without its screen and the reader pane are empty screens.
+    // The list screens of the tabs come with their own subsystems; until then a tab without its
+    // screen is an empty screen. The forum's reader fills the detail pane.
     auto *tabBarController = new VLBBSTabBarController;
     QList<ViewController *> tabs;
     for (const char *title : kTabTitles) {
@@ -40,8 +41,10 @@ void load(BBSDelegate *delegate)
     tabBarController->setViewControllers(tabs);
 
     auto *navigationController = new VLNavigationController;
-    auto *detailViewController = new ViewController;
+    auto *detailViewController = new DetailViewController;
     auto *splitViewController = new BBSSplitViewController(window);
+    // The reader keeps the thread lists in a popover from its top bar in every orientation.
+    splitViewController->setDelegate(detailViewController);
     splitViewController->setViewControllers({navigationController, detailViewController});
     // The tab bar controller is held by the navigation container from launch on.
     tabBarController->setParent(navigationController);

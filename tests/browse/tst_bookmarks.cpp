@@ -6,6 +6,7 @@
 #include "BrowseTesting.h"
 
 #include "AppDelegate.h"
+#include "BBSSplitViewController.h"
 #include "ChannelScrollView.h"
 #include "ChannelView.h"
 #include "DialogTestHook.h"
@@ -298,6 +299,8 @@ void TestBookmarks::mainWindowTab()
     Settings::defaultSetting()->setNight(night);
     AppDelegate delegate;
     MainInterface::load(&delegate);
+    // The tab in the list pane beside the reader (the reader's own rule keeps it in a popover).
+    delegate.splitViewController()->setDelegate(nullptr);
     delegate.setServices(std::make_unique<QuietServices>());
     QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
     Window *window = delegate.window();

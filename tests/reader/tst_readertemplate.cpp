@@ -5,6 +5,7 @@
 #include "BBSPost.h"
 #include "Favories.h"
 #include "History.h"
+#include "InsideWebViewController.h"
 #include "MolanTest.h"
 #include "NotificationCenter.h"
 #include "ReaderTestDriver.h"
@@ -236,6 +237,12 @@ private Q_SLOTS:
         m_driver->eval(QStringLiteral("document.querySelectorAll('#footerwrap div.longbtn')[1].click(); true"));
         QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations,
                                   (QStringList{QStringLiteral("http://weborg/"), QStringLiteral("http://rbox/")}), 5000);
+        // "查看原文" opens the thread page in the in-app browser, which goes away again here.
+        auto *browser = qobject_cast<InsideWebViewController *>(reader->presentedViewController());
+        QVERIFY(browser);
+        QCOMPARE(browser->url(), ReaderTestDriver::forumUrl(ThreadPage1));
+        reader->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!reader->presentedViewController());
 
         const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.append')");
         QVERIFY(m_driver->eval(QStringLiteral("!!") + placeholder).toBool());

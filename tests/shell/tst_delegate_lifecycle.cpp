@@ -198,6 +198,8 @@ void TestDelegateLifecycle::sequences_data()
         "VLNetWorkMode.registerForNetworkReachabilityNotifications", "VLNetWorkMode.setNwDelegate:delegate",
         "DownloadImage.setMDelegate:delegate",
         "ShareSDK.registerApp:7e0b92a5d8f4",
+        // The reader of the detail pane tracks its screen once its view loads.
+        "Analytics.trackEvent:看帖,UIShow,View",
         "AppUtils.ShowRatingInfo:934562817"}
         + kAdIds + QStringList{
         "AdCenter.setAppRootViewController:split", "AdCenter.setRootViewController:split",
@@ -214,6 +216,7 @@ void TestDelegateLifecycle::sequences_data()
         "VLNetWorkMode.registerForNetworkReachabilityNotifications", "VLNetWorkMode.setNwDelegate:delegate",
         "DownloadImage.setMDelegate:delegate",
         "ShareSDK.registerApp:7e0b92a5d8f4",
+        "Analytics.trackEvent:看帖,UIShow,View",
         "AppUtils.ShowRatingInfo:",
         "AppPromptCenter.start:split,",
         "Utility.isInReview"};

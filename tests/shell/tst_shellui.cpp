@@ -7,6 +7,7 @@
 #include "BaseModalViewControllerDelegate.h"
 #include "CustomNavigationBar.h"
 #include "LifeCycleServices.h"
+#include "DetailViewController.h"
 #include "MainInterface.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
@@ -73,6 +74,8 @@ void TestShellUi::mainWindowAtLaunch()
 
     AppDelegate delegate;
     MainInterface::load(&delegate);
+    // The split view's own pane layout: without the reader's rule that keeps the lists in a popover.
+    delegate.splitViewController()->setDelegate(nullptr);
     delegate.setServices(std::make_unique<QuietServices>());
     QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
     delegate.applicationDidBecomeActive();
@@ -98,8 +101,12 @@ void TestShellUi::mainWindowAtLaunch()
     const QString path = QStringLiteral("/tmp/molan-shell-main-%1.png").arg(night ? "night" : "day");
     QVERIFY(picture.save(path));
     qInfo().noquote() << "screenshot:" << path;
-    // The empty reader pane shows the theme's main background, the tab bar its companion one.
-    QCOMPARE(pixel(picture, QPoint(700, 400)).rgb(), settings->backgroundColor2().rgb());
+    // The reader pane holds the forum's reader under its title; the tab bar shows the companion
+    // background.
+    auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
+    QVERIFY(reader);
+    QCOMPARE(reader->topToolbar()->topItem()->title(), QStringLiteral("墨岚论坛"));
+    QVERIFY(reader->view()->isVisible());
     const QPoint inTabBar = tabBar->mapTo(window, QPoint(3, tabBar->height() - 3));
     QCOMPARE(pixel(picture, inTabBar).rgb(), settings->backgroundColor().rgb());
     // A hairline parts the panes in either theme: darker than what lies on both sides of it.
