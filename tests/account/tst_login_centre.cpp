@@ -267,8 +267,9 @@ private Q_SLOTS:
             QSKIP("runs in the second process of aSecondProcessSendsTheLoginCookies");
         BBSLoginCenter *centre = BBSLoginCenter::loginCenter();
         QVERIFY(centre->isLogined());
-        const QList<QNetworkCookie> cookies = Settings::defaultSetting()->requestUseCustomCookies();
-        QVERIFY(!cookies.isEmpty());
+        const std::optional<QList<QNetworkCookie>> login = Settings::defaultSetting()->requestUseCustomCookies();
+        QVERIFY(login && !login->isEmpty());
+        const QList<QNetworkCookie> cookies = *login;
         HttpRequest page(QUrl(QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
         page.setRequestCookies(cookies);
         page.setUseCookieStore(false);

@@ -105,6 +105,16 @@ QRect geometryOf(Display *display, Window window)
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+// True once the process's mapped window is the one seen a second ago (updating `window`).
+bool settledWindowOf(Display *display, qint64 pid, Window &window)
+{
+    QTest::qWait(1000);
+    const Window now = windowOf(display, pid);
+    const bool settled = now != 0 && now == window;
+    window = now;
+    return settled;
+}
+
 // The window's picture as the X server shows it.
 QImage pictureOf(Display *display, Window window)
 {
@@ -198,7 +208,9 @@ private Q_SLOTS:
             QVERIFY(app.waitForStarted(10000));
             Window window = 0;
             QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-            QTest::qWait(1000);   // into its event loop
+            // The app may replace its first native window while it lays out the split view: wait
+            // until the same window has stood for a while before acting on it.
+            QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
 
             if (launch == 1) {
                 XMoveResizeWindow(m_x.display(), window, chosen.x(), chosen.y(), chosen.width(), chosen.height());

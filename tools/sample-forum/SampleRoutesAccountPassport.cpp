@@ -17,7 +17,7 @@
 //   Success sets "sso", "user" (w=…&id=…) and "temp" (k=…) on .molan.test and sends a body script
 //   to R = passport.molan.test/sso/go?dest=…&t=…&c=…&k=…
 //   passport.<site>/online/domain.jsp?t&c&k&domain   sets that domain's "sso" (four passports)
-//   www.molan.test/api/msg?method=messagenew.deletemessagebatch   {"success":1,…}; ids "bad": 0
+//   www.molan.test/api/msg?method=messagenew.deletemessagebatch   (with the message pages)
 //   www.molan.test/api/tw    the bookmark API, answers "ok"
 //   bbs.molan.test/ml_report.jsp (multipart)   "1"; reason "dup" "0"; reason "odd" other text
 namespace {
@@ -99,13 +99,6 @@ void registerSampleForumAccountPassportRoutes(SampleForum &forum)
                 .addCookie("sso=" + r.queryValue(QStringLiteral("t")).toUtf8() + "; domain=" + domain.toUtf8() + "; path=/");
         });
     }
-
-    forum.addRoute(QStringLiteral("www.molan.test"), QStringLiteral("/api/msg"), [](const SampleRequest &r) {
-        const QString ids = r.formFields().value(QStringLiteral("params.otherUserIds"));
-        if (ids == QLatin1String("bad"))
-            return SampleResponse::json(QStringLiteral("{\"success\":0,\"message\":\"没有这个会话\"}").toUtf8());
-        return SampleResponse::json(QStringLiteral("{\"success\":1,\"message\":\"删除成功\"}").toUtf8());
-    });
 
     forum.addRoute(QStringLiteral("www.molan.test"), QStringLiteral("/api/tw"), [](const SampleRequest &) {
         return SampleResponse::bytes("ok", "text/plain");

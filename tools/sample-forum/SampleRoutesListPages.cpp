@@ -236,6 +236,12 @@ void registerMessages(SampleForum &forum)
             return SampleResponse::json(compact(messagePage(userMessages(), request)));
         if (method == QLatin1String("messagesys.selectmessage"))
             return SampleResponse::json(compact(messagePage(systemMessages(), request)));
+        // Deleting a conversation: the ids "bad" name none.
+        if (method == QLatin1String("messagenew.deletemessagebatch")) {
+            if (request.formFields().value(QStringLiteral("params.otherUserIds")) == QLatin1String("bad"))
+                return SampleResponse::json(QStringLiteral("{\"success\":0,\"message\":\"没有这个会话\"}").toUtf8());
+            return SampleResponse::json(QStringLiteral("{\"success\":1,\"message\":\"删除成功\"}").toUtf8());
+        }
         return SampleResponse::json(R"({"success":false,"code":"404","message":"unknown method","data":null})");
     });
 }
