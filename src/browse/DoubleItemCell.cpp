@@ -3,6 +3,7 @@
 #include "BBSItem.h"
 #include "DelayedPerform.h"
 #include "DoubleItemCellDelegate.h"
+#include "LabelTextColor.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
 
@@ -124,20 +125,20 @@ void DoubleItemCell::updateBackground()
             return;
         const bool read = isVisited(item.get());
         title->setFont(titleFont(read));
-        setLabelColor(title, read ? settings->frontGrayColor() : settings->frontColor());
+        setLabelTextColor(title, read ? settings->frontGrayColor() : settings->frontColor());
     };
     style(m_leftTitle, m_leftItem);
     style(m_rightTitle, m_rightItem);
-    setLabelColor(m_leftInfo, settings->frontGrayColor());
-    setLabelColor(m_rightInfo, settings->frontGrayColor());
+    setLabelTextColor(m_leftInfo, settings->frontGrayColor());
+    setLabelTextColor(m_rightInfo, settings->frontGrayColor());
     for (QWidget *half : {m_b1.data(), m_b2.data()}) {
         if (half)
             fill(half, settings->hightLightColor());
     }
     if (isCurrentThread(m_leftItem.get()))
-        setLabelColor(m_leftTitle, currentThreadColor());
+        setLabelTextColor(m_leftTitle, currentThreadColor());
     else if (isCurrentThread(m_rightItem.get()))
-        setLabelColor(m_rightTitle, currentThreadColor());
+        setLabelTextColor(m_rightTitle, currentThreadColor());
 }
 
 void DoubleItemCell::setVisit(const std::shared_ptr<BBSItem> &item)

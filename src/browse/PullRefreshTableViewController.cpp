@@ -4,6 +4,7 @@
 #include "ChannelScrollView.h"
 #include "ChannelView.h"
 #include "DelayedPerform.h"
+#include "LabelTextColor.h"
 #include "NLBaseAlert.h"
 #include "PullRefreshRing.h"
 #include "Settings.h"
@@ -32,15 +33,6 @@ QColor named(const char *rgba)
 {
     const uint value = QByteArray(rgba).toUInt(nullptr, 16);
     return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 void setFill(QWidget *widget, const QColor &color)
@@ -718,8 +710,8 @@ void PullRefreshTableViewController::updateHeaderView()
     if (!showPullRefresh())
         return;
     const Settings *settings = Settings::defaultSetting();
-    setTextColor(m_refreshLabel, settings->frontColor());
-    setTextColor(m_refreshDateLable, settings->frontColor());
+    setLabelTextColor(m_refreshLabel, settings->frontColor());
+    setLabelTextColor(m_refreshDateLable, settings->frontColor());
     if (m_refreshSpinner)
         m_refreshSpinner->setStyle(static_cast<ActivityIndicatorView::Style>(settings->activityIndicatorViewStyle()));
 }
