@@ -80,22 +80,28 @@ void DoubleItemCell::placeHalves()
     place(m_rightInfo, half + Inset, width() - half - 2 * Inset);
 }
 
+// The line under a title: the item's own description, else its date, else its reply count. The right
+// half leaves a count of none blank where the left half still writes it.
+QString DoubleItemCell::infoText(const BBSItem *item, ZeroReplies zeroReplies)
+{
+    if (!item)
+        return QString();
+    if (!item->otherDes().isEmpty())
+        return item->otherDes();
+    if (!item->postDateString().isEmpty())
+        return item->postDateString();
+    if (item->mReplyNumber() == 0 && zeroReplies == ZeroReplies::Hidden)
+        return QString();
+    return replyText(item->mReplyNumber(), QStringLiteral(" "));
+}
+
 void DoubleItemCell::setLeftItem(const std::shared_ptr<BBSItem> &item)
 {
     m_leftItem = item;
     if (m_leftTitle)
         m_leftTitle->setText(item ? item->title() : QString());
-    QString info;
-    if (item) {
-        if (!item->otherDes().isEmpty())
-            info = item->otherDes();
-        else if (!item->postDateString().isEmpty())
-            info = item->postDateString();
-        else
-            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
-    }
     if (m_leftInfo)
-        m_leftInfo->setText(info);
+        m_leftInfo->setText(infoText(item.get(), ZeroReplies::Shown));
 }
 
 void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
@@ -103,17 +109,8 @@ void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
     m_rightItem = item;
     if (m_rightTitle)
         m_rightTitle->setText(item ? item->title() : QString());
-    QString info;
-    if (item) {
-        if (!item->otherDes().isEmpty())
-            info = item->otherDes();
-        else if (!item->postDateString().isEmpty())
-            info = item->postDateString();
-        else if (item->mReplyNumber() != 0)
-            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
-    }
     if (m_rightInfo)
-        m_rightInfo->setText(info);
+        m_rightInfo->setText(infoText(item.get(), ZeroReplies::Hidden));
 }
 
 void DoubleItemCell::updateBackground()
