@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "TableView.h"
 #include "UiLoader.h"
+#include "WidgetBackgroundFill.h"
 
 #include <QCalendar>
 #include <QEvent>
@@ -33,14 +34,6 @@ QColor named(const char *rgba)
 {
     const uint value = QByteArray(rgba).toUInt(nullptr, 16);
     return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
-void setFill(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(color.alpha() > 0);
 }
 
 void configureStripColours(ChannelScrollView *strip)
@@ -688,10 +681,10 @@ void PullRefreshTableViewController::updateBackground()
     if (!isViewLoaded())
         return;
     const Settings *settings = Settings::defaultSetting();
-    setFill(view(), settings->backgroundColor2());
+    setFilledBackground(view(), settings->backgroundColor2());
     if (m_tableView)
         m_tableView->setBackgroundColor(settings->backgroundColor2());
-    setFill(statusBarBackgroundView(), settings->backgroundColor());
+    setFilledBackground(statusBarBackgroundView(), settings->backgroundColor());
     updateHeaderView();
     if (m_sectionScrollView) {
         m_sectionScrollView->setBackgroundColor(settings->backgroundColor2());
