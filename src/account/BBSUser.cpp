@@ -336,32 +336,27 @@ void BBSUser::setVariable(const QString &key, const QVariant &value)
 
 void BBSUser::setLoginFinishedBlock(LoginFinishedBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_loginFinishedBlock = std::move(block);
+    storeBlock(m_loginFinishedBlock, std::move(block));
 }
 
 void BBSUser::setSucessBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_sucessBlock = std::move(block);
+    storeBlock(m_sucessBlock, std::move(block));
 }
 
 void BBSUser::setCheckFinishedBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_checkFinishedBlock = std::move(block);
+    storeBlock(m_checkFinishedBlock, std::move(block));
 }
 
 void BBSUser::setLogoutBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_logoutBlock = std::move(block);
+    storeBlock(m_logoutBlock, std::move(block));
 }
 
 void BBSUser::setChangedBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_changedBlock = std::move(block);
+    storeBlock(m_changedBlock, std::move(block));
 }
 
 void BBSUser::dataChanged()

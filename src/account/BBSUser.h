@@ -227,6 +227,13 @@ private:
         QMutexLocker locker(&m_dataMutex);
         field = std::forward<U>(value);
     }
+    // A callback block replaced under the block lock.
+    template <typename Block>
+    void storeBlock(Block &field, Block block)
+    {
+        QMutexLocker locker(&m_blockMutex);
+        field = std::move(block);
+    }
 
     mutable QMutex m_dataMutex;
     QString m_name;
