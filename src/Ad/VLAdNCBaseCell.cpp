@@ -4,6 +4,7 @@
 #include "AdFeed.h"
 #include "AdNCView.h"
 #include "AppPaths.h"
+#include "LabelTextColor.h"
 #include "NotificationCenter.h"
 #include "Settings.h"
 #include "Line.h"
@@ -24,13 +25,6 @@ QFont systemFont(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 void setClearBackground(QWidget *widget)
@@ -123,7 +117,7 @@ void VLAdNCBaseCell::initLayOut(const QRect &frame)
     m_adsource->setGeometry(w - 28, h - 14, 26, 12);
     m_adsource->setAlignment(Qt::AlignCenter);
     m_adsource->setText(QStringLiteral("推广"));
-    setTextColor(m_adsource, UIColor_ex::vl_colorWithString(QStringLiteral("0xF7F7F7FF")));
+    setLabelTextColor(m_adsource, UIColor_ex::vl_colorWithString(QStringLiteral("0xF7F7F7FF")));
 
     m_title = makeLabel(m_adContainView, systemFont(15, true));
     m_title->setGeometry(58, 2, w - 64, 24);
@@ -175,7 +169,7 @@ void VLAdNCBaseCell::willShow()
     m_title->setText(titleText);
     m_downloadBtn->show();
     m_desc->setText(descText);
-    setTextColor(m_adsource, adSourceTextColorFor(sourceName));
+    setLabelTextColor(m_adsource, adSourceTextColorFor(sourceName));
 
     if (m_dataInfo)
         m_dataInfo->attachToView(this);
@@ -236,8 +230,8 @@ void VLAdNCBaseCell::updateBackground()
     setClearBackground(contentView());
     if (!m_adContainView)
         return;
-    setTextColor(m_title, settings->frontColor());
-    setTextColor(m_desc, settings->frontGrayColor());
+    setLabelTextColor(m_title, settings->frontColor());
+    setLabelTextColor(m_desc, settings->frontGrayColor());
     m_adContainView->update();
 }
 

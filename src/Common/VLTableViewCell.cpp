@@ -3,6 +3,7 @@
 #include "Line.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
+#include "WidgetBackgroundFill.h"
 
 #include <QPainter>
 #include <QPen>
@@ -16,14 +17,6 @@ const bool registered = [] {
 }();
 
 constexpr qreal Inset = 8.0;
-
-void setFilledBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(color.alpha() > 0);
-}
 } // namespace
 
 VLTableViewCell::VLTableViewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)

@@ -132,26 +132,22 @@ void BBSUser::initWithCoder(KeyedUnarchiver &coder)
 
 QString BBSUser::name() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_name;
+    return lockedRead(m_name);
 }
 
 QString BBSUser::password() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_password;
+    return lockedRead(m_password);
 }
 
 QString BBSUser::userid() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_userid;
+    return lockedRead(m_userid);
 }
 
 void BBSUser::setUserid(const QString &userid)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_userid = userid;
+    lockedWrite(m_userid, userid);
 }
 
 bool BBSUser::updateUser(const QString &name, const QString &password)
@@ -185,20 +181,17 @@ std::shared_ptr<BBSCookies> BBSUser::loginTempCookies() const
 
 std::shared_ptr<BBSCookies> BBSUser::mVCCookies() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_vcCookies;
+    return lockedRead(m_vcCookies);
 }
 
 std::shared_ptr<BBSCookies> BBSUser::temp_Cookies() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_tempCookies;
+    return lockedRead(m_tempCookies);
 }
 
 void BBSUser::setTemp_Cookies(const std::shared_ptr<BBSCookies> &cookies)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_tempCookies = cookies;
+    lockedWrite(m_tempCookies, cookies);
 }
 
 bool BBSUser::cookieValid() const
@@ -226,26 +219,22 @@ bool BBSUser::needLogin() const
 
 double BBSUser::loginTime() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_loginTime;
+    return lockedRead(m_loginTime);
 }
 
 void BBSUser::setLoginTime(double time)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_loginTime = time;
+    lockedWrite(m_loginTime, time);
 }
 
 double BBSUser::lastCheckLoginTime() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_lastCheckLoginTime;
+    return lockedRead(m_lastCheckLoginTime);
 }
 
 void BBSUser::setLastCheckLoginTime(double time)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_lastCheckLoginTime = time;
+    lockedWrite(m_lastCheckLoginTime, time);
 }
 
 QDateTime BBSUser::loginDate() const
@@ -260,8 +249,7 @@ QDateTime BBSUser::lastCheckLoginDate() const
 
 QVariantMap BBSUser::mLoginInfo() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_loginInfo;
+    return lockedRead(m_loginInfo);
 }
 
 void BBSUser::setUserInfoKey(const QString &key, const QVariant &value)
@@ -312,38 +300,32 @@ void BBSUser::removeLoginTempKey(const QString &key)
 
 QString BBSUser::latestErrorMessage() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_latestErrorMessage;
+    return lockedRead(m_latestErrorMessage);
 }
 
 void BBSUser::setLatestErrorMessage(const QString &message)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_latestErrorMessage = message;
+    lockedWrite(m_latestErrorMessage, message);
 }
 
 QString BBSUser::checkVCString() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_checkVCString;
+    return lockedRead(m_checkVCString);
 }
 
 QString BBSUser::mCheckSessionBaseUrl() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_checkSessionBaseUrl;
+    return lockedRead(m_checkSessionBaseUrl);
 }
 
 void BBSUser::setMCheckSessionBaseUrl(const QString &url)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_checkSessionBaseUrl = url;
+    lockedWrite(m_checkSessionBaseUrl, url);
 }
 
 QVariantMap BBSUser::variables() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_variables;
+    return lockedRead(m_variables);
 }
 
 void BBSUser::setVariable(const QString &key, const QVariant &value)
@@ -354,32 +336,27 @@ void BBSUser::setVariable(const QString &key, const QVariant &value)
 
 void BBSUser::setLoginFinishedBlock(LoginFinishedBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_loginFinishedBlock = std::move(block);
+    storeBlock(m_loginFinishedBlock, std::move(block));
 }
 
 void BBSUser::setSucessBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_sucessBlock = std::move(block);
+    storeBlock(m_sucessBlock, std::move(block));
 }
 
 void BBSUser::setCheckFinishedBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_checkFinishedBlock = std::move(block);
+    storeBlock(m_checkFinishedBlock, std::move(block));
 }
 
 void BBSUser::setLogoutBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_logoutBlock = std::move(block);
+    storeBlock(m_logoutBlock, std::move(block));
 }
 
 void BBSUser::setChangedBlock(UserBlock block)
 {
-    QMutexLocker locker(&m_blockMutex);
-    m_changedBlock = std::move(block);
+    storeBlock(m_changedBlock, std::move(block));
 }
 
 void BBSUser::dataChanged()
@@ -435,14 +412,12 @@ void BBSUser::clearSubTasks()
 
 void BBSUser::setMCurrentRequest(HttpRequest *request)
 {
-    QMutexLocker locker(&m_dataMutex);
-    m_currentRequest = request;
+    lockedWrite(m_currentRequest, request);
 }
 
 HttpRequest *BBSUser::mCurrentRequest() const
 {
-    QMutexLocker locker(&m_dataMutex);
-    return m_currentRequest;
+    return lockedRead(m_currentRequest);
 }
 
 bool BBSUser::startLoginUser(const QString &name, const QString &password, Error *error, LoginFinishedBlock block)

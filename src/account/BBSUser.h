@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BBSAuthor;
 class BBSCookies;
@@ -213,6 +214,26 @@ private:
     static bool onMainThread();
     // Reads the panel's flags on the main thread.
     void readPanel(bool *success, bool *cancel, QString *code);
+    // One field read or written under the data lock, for the plain accessors.
+    template <typename T>
+    T lockedRead(const T &field) const
+    {
+        QMutexLocker locker(&m_dataMutex);
+        return field;
+    }
+    template <typename T, typename U>
+    void lockedWrite(T &field, U &&value)
+    {
+        QMutexLocker locker(&m_dataMutex);
+        field = std::forward<U>(value);
+    }
+    // A callback block replaced under the block lock.
+    template <typename Block>
+    void storeBlock(Block &field, Block block)
+    {
+        QMutexLocker locker(&m_blockMutex);
+        field = std::move(block);
+    }
 
     mutable QMutex m_dataMutex;
     QString m_name;

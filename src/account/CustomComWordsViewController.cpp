@@ -12,6 +12,7 @@
 #include "UIViewController+ImageBackButton.h"
 #include "UiClassRegistry.h"
 #include "VLWordsView.h"
+#include "WidgetBackgroundFill.h"
 #include "WordCell.h"
 
 #include <QLabel>
@@ -24,14 +25,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<CustomComWordsViewController>(QStringLiteral("CustomComWordsViewController"));
     return true;
 }();
-
-void setFilledBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(color.alpha() > 0);
-}
 } // namespace
 
 CustomComWordsViewController::CustomComWordsViewController(QObject *parent)

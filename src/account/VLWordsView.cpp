@@ -6,6 +6,7 @@
 #include "TableView.h"
 #include "UiClassRegistry.h"
 #include "Utility.h"
+#include "WidgetBackgroundFill.h"
 #include "WordCell.h"
 
 #include <QLabel>
@@ -22,14 +23,6 @@ const bool registered = [] {
 }();
 
 const QString kWordCell = QStringLiteral("WordCell");
-
-void setFilledBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(color.alpha() > 0);
-}
 } // namespace
 
 VLWordsView::VLWordsView(QWidget *parent)

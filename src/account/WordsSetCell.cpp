@@ -1,5 +1,6 @@
 #include "WordsSetCell.h"
 
+#include "LabelTextColor.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
 
@@ -10,15 +11,6 @@ const bool registered = [] {
     UiClassRegistry::registerWidget<WordsSetCell>(QStringLiteral("WordsSetCell"));
     return true;
 }();
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 } // namespace
 
 WordsSetCell::WordsSetCell(QWidget *parent)
@@ -38,6 +30,6 @@ void WordsSetCell::updateBackground()
 {
     const Settings *settings = Settings::defaultSetting();
     setBackgroundColor(settings->backgroundColor());
-    setTextColor(m_name, settings->frontColor());
-    setTextColor(m_contentLabel, settings->frontGrayColor());
+    setLabelTextColor(m_name, settings->frontColor());
+    setLabelTextColor(m_contentLabel, settings->frontGrayColor());
 }

@@ -3,6 +3,7 @@
 #include "BBSItem.h"
 #include "DelayedPerform.h"
 #include "DoubleItemCellDelegate.h"
+#include "LabelTextColor.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
 
@@ -79,22 +80,28 @@ void DoubleItemCell::placeHalves()
     place(m_rightInfo, half + Inset, width() - half - 2 * Inset);
 }
 
+// The line under a title: the item's own description, else its date, else its reply count. The right
+// half leaves a count of none blank where the left half still writes it.
+QString DoubleItemCell::infoText(const BBSItem *item, ZeroReplies zeroReplies)
+{
+    if (!item)
+        return QString();
+    if (!item->otherDes().isEmpty())
+        return item->otherDes();
+    if (!item->postDateString().isEmpty())
+        return item->postDateString();
+    if (item->mReplyNumber() == 0 && zeroReplies == ZeroReplies::Hidden)
+        return QString();
+    return replyText(item->mReplyNumber(), QStringLiteral(" "));
+}
+
 void DoubleItemCell::setLeftItem(const std::shared_ptr<BBSItem> &item)
 {
     m_leftItem = item;
     if (m_leftTitle)
         m_leftTitle->setText(item ? item->title() : QString());
-    QString info;
-    if (item) {
-        if (!item->otherDes().isEmpty())
-            info = item->otherDes();
-        else if (!item->postDateString().isEmpty())
-            info = item->postDateString();
-        else
-            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
-    }
     if (m_leftInfo)
-        m_leftInfo->setText(info);
+        m_leftInfo->setText(infoText(item.get(), ZeroReplies::Shown));
 }
 
 void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
@@ -102,17 +109,8 @@ void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
     m_rightItem = item;
     if (m_rightTitle)
         m_rightTitle->setText(item ? item->title() : QString());
-    QString info;
-    if (item) {
-        if (!item->otherDes().isEmpty())
-            info = item->otherDes();
-        else if (!item->postDateString().isEmpty())
-            info = item->postDateString();
-        else if (item->mReplyNumber() != 0)
-            info = replyText(item->mReplyNumber(), QStringLiteral(" "));
-    }
     if (m_rightInfo)
-        m_rightInfo->setText(info);
+        m_rightInfo->setText(infoText(item.get(), ZeroReplies::Hidden));
 }
 
 void DoubleItemCell::updateBackground()
@@ -124,20 +122,20 @@ void DoubleItemCell::updateBackground()
             return;
         const bool read = isVisited(item.get());
         title->setFont(titleFont(read));
-        setLabelColor(title, read ? settings->frontGrayColor() : settings->frontColor());
+        setLabelTextColor(title, read ? settings->frontGrayColor() : settings->frontColor());
     };
     style(m_leftTitle, m_leftItem);
     style(m_rightTitle, m_rightItem);
-    setLabelColor(m_leftInfo, settings->frontGrayColor());
-    setLabelColor(m_rightInfo, settings->frontGrayColor());
+    setLabelTextColor(m_leftInfo, settings->frontGrayColor());
+    setLabelTextColor(m_rightInfo, settings->frontGrayColor());
     for (QWidget *half : {m_b1.data(), m_b2.data()}) {
         if (half)
             fill(half, settings->hightLightColor());
     }
     if (isCurrentThread(m_leftItem.get()))
-        setLabelColor(m_leftTitle, currentThreadColor());
+        setLabelTextColor(m_leftTitle, currentThreadColor());
     else if (isCurrentThread(m_rightItem.get()))
-        setLabelColor(m_rightTitle, currentThreadColor());
+        setLabelTextColor(m_rightTitle, currentThreadColor());
 }
 
 void DoubleItemCell::setVisit(const std::shared_ptr<BBSItem> &item)

@@ -41,6 +41,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    enum class ZeroReplies { Shown, Hidden };
+    static QString infoText(const BBSItem *item, ZeroReplies zeroReplies);
     void placeHalves();
 
     QPointer<QLabel> m_leftTitle;

@@ -3,6 +3,7 @@
 #include "BBSDelegate.h"
 #include "BBSItem.h"
 #include "History.h"
+#include "LabelTextColor.h"
 #include "NibStretch.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
@@ -121,26 +122,17 @@ void ItemCell::updateUI()
         m_replyLabel->setText(reply);
 }
 
-void ItemCell::setLabelColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 void ItemCell::updateBackground()
 {
     VLTableViewCell::updateBackground();
     const Settings *settings = Settings::defaultSetting();
     if (m_titleLabel) {
         m_titleLabel->setFont(titleFont(isVisited()));
-        setLabelColor(m_titleLabel, isCurrentThread(m_item.get()) ? currentThreadColor() : settings->frontColor());
+        setLabelTextColor(m_titleLabel, isCurrentThread(m_item.get()) ? currentThreadColor() : settings->frontColor());
     }
-    setLabelColor(m_writterLabel, settings->frontGrayColor());
-    setLabelColor(m_dateLabel, settings->frontGrayColor());
-    setLabelColor(m_replyLabel, settings->frontGrayColor());
+    setLabelTextColor(m_writterLabel, settings->frontGrayColor());
+    setLabelTextColor(m_dateLabel, settings->frontGrayColor());
+    setLabelTextColor(m_replyLabel, settings->frontGrayColor());
 }
 
 void ItemCell::setReaded()

@@ -69,7 +69,6 @@ public:
 
 protected:
     void layoutSubviews() override;
-    static void setLabelColor(QLabel *label, const QColor &color);
 
 private:
     QPointer<QLabel> m_titleLabel;

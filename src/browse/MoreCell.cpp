@@ -1,6 +1,7 @@
 #include "MoreCell.h"
 
 #include "ActivityIndicatorView.h"
+#include "LabelTextColor.h"
 #include "NibStretch.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
@@ -15,15 +16,6 @@ const bool registered = [] {
     });
     return true;
 }();
-
-void setColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 } // namespace
 
 MoreCell::MoreCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
@@ -67,7 +59,7 @@ void MoreCell::layoutSubviews()
 void MoreCell::startLoad()
 {
     const bool night = Settings::defaultSetting()->night();
-    setColor(m_textLabel, night ? QColor(50, 50, 50) : QColor(Qt::gray));
+    setLabelTextColor(m_textLabel, night ? QColor(50, 50, 50) : QColor(Qt::gray));
     if (m_activeView) {
         m_activeView->setStyle(night ? ActivityIndicatorView::Style::White : ActivityIndicatorView::Style::Gray);
         m_activeView->startAnimating();
@@ -76,7 +68,7 @@ void MoreCell::startLoad()
 
 void MoreCell::stopLoad()
 {
-    setColor(m_textLabel, Settings::defaultSetting()->frontColor());
+    setLabelTextColor(m_textLabel, Settings::defaultSetting()->frontColor());
     if (m_activeView)
         m_activeView->stopAnimating();
 }
@@ -84,6 +76,6 @@ void MoreCell::stopLoad()
 void MoreCell::updateBackground()
 {
     const Settings *settings = Settings::defaultSetting();
-    setColor(m_textLabel, settings->frontGrayColor());
+    setLabelTextColor(m_textLabel, settings->frontGrayColor());
     setBackgroundColor(settings->backgroundColor2());
 }

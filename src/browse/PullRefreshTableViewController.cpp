@@ -4,11 +4,13 @@
 #include "ChannelScrollView.h"
 #include "ChannelView.h"
 #include "DelayedPerform.h"
+#include "LabelTextColor.h"
 #include "NLBaseAlert.h"
 #include "PullRefreshRing.h"
 #include "Settings.h"
 #include "TableView.h"
 #include "UiLoader.h"
+#include "WidgetBackgroundFill.h"
 
 #include <QCalendar>
 #include <QEvent>
@@ -32,23 +34,6 @@ QColor named(const char *rgba)
 {
     const uint value = QByteArray(rgba).toUInt(nullptr, 16);
     return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-void setFill(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(color.alpha() > 0);
 }
 
 void configureStripColours(ChannelScrollView *strip)
@@ -696,10 +681,10 @@ void PullRefreshTableViewController::updateBackground()
     if (!isViewLoaded())
         return;
     const Settings *settings = Settings::defaultSetting();
-    setFill(view(), settings->backgroundColor2());
+    setFilledBackground(view(), settings->backgroundColor2());
     if (m_tableView)
         m_tableView->setBackgroundColor(settings->backgroundColor2());
-    setFill(statusBarBackgroundView(), settings->backgroundColor());
+    setFilledBackground(statusBarBackgroundView(), settings->backgroundColor());
     updateHeaderView();
     if (m_sectionScrollView) {
         m_sectionScrollView->setBackgroundColor(settings->backgroundColor2());
@@ -718,8 +703,8 @@ void PullRefreshTableViewController::updateHeaderView()
     if (!showPullRefresh())
         return;
     const Settings *settings = Settings::defaultSetting();
-    setTextColor(m_refreshLabel, settings->frontColor());
-    setTextColor(m_refreshDateLable, settings->frontColor());
+    setLabelTextColor(m_refreshLabel, settings->frontColor());
+    setLabelTextColor(m_refreshDateLable, settings->frontColor());
     if (m_refreshSpinner)
         m_refreshSpinner->setStyle(static_cast<ActivityIndicatorView::Style>(settings->activityIndicatorViewStyle()));
 }

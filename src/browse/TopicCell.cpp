@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "BBSTopic.h"
+#include "LabelTextColor.h"
 #include "NibStretch.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
@@ -19,15 +20,6 @@ const bool registered = [] {
     });
     return true;
 }();
-
-void setColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 } // namespace
 
 TopicCell::TopicCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
@@ -77,8 +69,8 @@ void TopicCell::updateBackground()
 {
     VLTableViewCell::updateBackground();
     const Settings *settings = Settings::defaultSetting();
-    setColor(m_titleLabel, settings->frontColor());
-    setColor(m_topicDes, settings->frontGrayColor());
+    setLabelTextColor(m_titleLabel, settings->frontColor());
+    setLabelTextColor(m_topicDes, settings->frontGrayColor());
     updatIndicator(false);
 }
 

@@ -115,6 +115,26 @@ BBSUser::LoginFinishedBlock finishedInto(Calls &calls)
     };
 }
 
+// A login held at the picture-code sheet, over an active window so the sheet can show. start()
+// fails the running test when it cannot get there; callers check QTest::currentTestFailed().
+struct CodeWait {
+    QWidget window;
+    std::shared_ptr<HookUser> user = std::make_shared<HookUser>();
+    Calls calls;
+    Error error;
+
+    void start()
+    {
+        window.resize(600, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        user->askCode = true;
+        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
+        QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
+    }
+};
+
 // A logged-in user as an archive would bring it back.
 std::shared_ptr<HookUser> loggedInUser()
 {
@@ -380,17 +400,12 @@ private Q_SLOTS:
 
     void codeWaitEndsWhenTheLoginIsCancelled()
     {
-        QWidget window;
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto user = std::make_shared<HookUser>();
-        user->askCode = true;
-        Calls calls;
-        Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
-        QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
+        CodeWait wait;
+        wait.start();
+        if (QTest::currentTestFailed())
+            return;
+        const std::shared_ptr<HookUser> &user = wait.user;
+        Calls &calls = wait.calls;
         QTRY_COMPARE(user->topView()->requestReferer(), QStringLiteral("http://passport.molan.test/login.jsp"));
         user->cancelLogin();
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
@@ -403,17 +418,12 @@ private Q_SLOTS:
 
     void codeWaitAnswersTheTypedCode()
     {
-        QWidget window;
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto user = std::make_shared<HookUser>();
-        user->askCode = true;
-        Calls calls;
-        Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
-        QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
+        CodeWait wait;
+        wait.start();
+        if (QTest::currentTestFailed())
+            return;
+        const std::shared_ptr<HookUser> &user = wait.user;
+        Calls &calls = wait.calls;
         QTRY_VERIFY_WITH_TIMEOUT(!user->topView()->mImageLabel()->pixmap().isNull(), 10000);
         user->topView()->mTextField()->setText(QStringLiteral("8042"));
         QTest::keyClick(user->topView()->mTextField(), Qt::Key_Return);
@@ -425,17 +435,11 @@ private Q_SLOTS:
 
     void quittingEndsAWaitingLogin()
     {
-        QWidget window;
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto user = std::make_shared<HookUser>();
-        user->askCode = true;
-        Calls calls;
-        Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
-        QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
+        CodeWait wait;
+        wait.start();
+        if (QTest::currentTestFailed())
+            return;
+        const std::shared_ptr<HookUser> &user = wait.user;
         QCOMPARE(BBSUserRunThreads::shared().runningCount(), 1);
         QVERIFY(BBSUserRunThreads::shared().stopAll(10000));
         QCOMPARE(BBSUserRunThreads::shared().runningCount(), 0);

@@ -5,24 +5,8 @@ Plain Python (zlib only): each picture is rasterised with 4x4 supersampling.
 Run from the repository root: python3 tools/pictures/list_row_pictures.py
 """
 import math
-import struct
-import zlib
 
-
-def write_png(path, width, height, pixels):
-    """pixels: list of rows, each a list of (r, g, b, a)."""
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
-
-    png = b'\x89PNG\r\n\x1a\n'
-    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(raw, 9))
-    png += chunk(b'IEND', b'')
-    with open(path, 'wb') as out:
-        out.write(png)
+from png_drawing import inside_polygon, write_png
 
 
 def star_points(cx, cy, outer, inner):
@@ -32,18 +16,6 @@ def star_points(cx, cy, outer, inner):
         radius = outer if i % 2 == 0 else inner
         points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
     return points
-
-
-def inside(points, x, y):
-    result = False
-    j = len(points) - 1
-    for i in range(len(points)):
-        xi, yi = points[i]
-        xj, yj = points[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            result = not result
-        j = i
-    return result
 
 
 def star(size, fill, stroke, stroke_width):
@@ -58,9 +30,9 @@ def star(size, fill, stroke, stroke_width):
             for sy in range(4):
                 for sx in range(4):
                     px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
-                    if inside(shape, px, py):
+                    if inside_polygon(shape, px, py):
                         in_shape += 1
-                        if inside(hole, px, py):
+                        if inside_polygon(hole, px, py):
                             in_hole += 1
             border = in_shape - in_hole
             if fill is not None:

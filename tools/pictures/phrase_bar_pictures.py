@@ -6,27 +6,12 @@ Plain Python (zlib only): strokes with round ends, rasterised with 4x4 supersamp
 Run from the repository root: python3 tools/pictures/phrase_bar_pictures.py
 """
 import math
-import struct
-import zlib
+
+from png_drawing import write_png
 
 SIZE = 72
 COLOUR = (0xA5, 0x4A, 0x00)
 HALF_WIDTH = 3.6
-
-
-def write_png(path, width, height, pixels):
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
-
-    png = b'\x89PNG\r\n\x1a\n'
-    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(raw, 9))
-    png += chunk(b'IEND', b'')
-    with open(path, 'wb') as out:
-        out.write(png)
 
 
 def distance_to_segment(px, py, a, b):

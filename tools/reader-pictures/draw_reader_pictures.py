@@ -8,36 +8,12 @@ transparent, night pictures ("_nt") light grey.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pictures'))
+from png_drawing import inside_polygon, write_png_flat  # noqa: E402
 
 SS = 4  # supersampling
-
-
-def png(path, width, height, pixels):
-    raw = b''.join(b'\x00' + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n')
-        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b'IDAT', zlib.compress(raw, 9)))
-        f.write(chunk(b'IEND', b''))
-
-
-def inside_polygon(x, y, poly):
-    hit = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
 
 
 class Canvas:
@@ -63,7 +39,7 @@ class Canvas:
                 c[3] = k + c[3] * (1 - k)
 
     def polygon(self, poly, colour):
-        self.fill(lambda x, y: inside_polygon(x, y, poly), colour)
+        self.fill(lambda x, y: inside_polygon(poly, x, y), colour)
 
     def rect(self, x0, y0, x1, y1, colour):
         self.fill(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour)
@@ -90,7 +66,7 @@ class Canvas:
                 out += [0, 0, 0, 0]
             else:
                 out += [min(255, round(c[i] / a * 255)) for i in range(3)] + [round(a * 255)]
-        png(path, self.w, self.h, out)
+        write_png_flat(path, self.w, self.h, out)
 
 
 def chevron(c, cx, cy, size, direction, colour, thick=3.2):

@@ -8,6 +8,8 @@
 # on page 1; the owner answering on every page but page 5.
 import json, os, random, sys
 
+from thread_page_html import ThreadPages, quote, smile
+
 OUT = sys.argv[1]
 BOARD = "free"
 TID = "4508816"
@@ -29,7 +31,6 @@ NO_OWNER_PAGE = 5
 VIEWS = 48217
 REPLIES = sum(PER_PAGE) - 1
 PHOTO = "http://photo.molan.test/thread/2026/winter"
-FACE = "http://bbs.molan.test/images/face"
 
 rng = random.Random(20261212)
 
@@ -47,23 +48,10 @@ OWNER_LINES = ["谢谢推荐，已经记下来了，下个月考虑。", "这本
                "读到这里的朋友可以说说自己的进度。", "这个月的书快读完了，下一页换新书。"]
 
 
-def pic_original(name, caption=None):
-    cap = ' title="%s"' % caption if caption else ""
-    return ('<img src="http://bbs.molan.test/images/loading.gif" original="%s/%s" class="lazy" '
-            'width="600"%s><br>' % (PHOTO, name, cap))
-
-
-def pic_src(name):
-    return '<img src="%s/%s" alt="">' % (PHOTO, name)
-
-
-def smile(n):
-    return '<img src="%s/%02d.gif" class="smile">' % (FACE, n)
-
-
-def quote(user, when, text):
-    return ('<div class="quote"><div class="quote-head">@%s %s</div>'
-            '<div class="quote-text">%s</div></div>' % (user, when, text))
+OWNER_DATE = "2026-12-01 21:10:00"
+thread = ThreadPages(BOARD, "杂谈", TID, TITLE, "书单,冬天,读书", OWNER, PHOTO,
+                     owner_date=OWNER_DATE, post_time_ms=1796130600000, views=VIEWS, replies=REPLIES, year=2026)
+pic_original, pic_src = thread.pic_original, thread.pic_src
 
 
 def sentence():
@@ -110,122 +98,6 @@ def reply_body(idx, page_no, previous):
     return body, words
 
 
-def post_item(user, date, body, floor, reply_id):
-    name, uid = user
-    label = "楼主" if user == OWNER else "作者"
-    return f'''
-<div class="atl-item" _host="{name}" id="{floor}" replyid="{reply_id}" js_username="{name}" js_restime="{date}">
-  <div class="atl-head">
-    <div class="atl-head-reply"></div>
-    <div class="atl-info">
-      <span>{label}：<a href="http://my.molan.test/{uid}" target="_blank" class="js-vip-check" uid="{uid}" uname="{name}">{name}</a> </span>
-      <span>时间：{date}</span>
-    </div>
-  </div>
-  <div class="atl-content">
-    <div class="atl-con-hd clearfix"><div class="atl-con-hd-l"></div><div class="atl-con-hd-r"></div></div>
-    <div class="atl-con-bd clearfix">
-      <div class="bbs-content">
-        {body}
-      </div>
-      <div class="atl-reply"><span class="atl-floor">{floor}楼</span> <a class="reportme" href="javascript:void(0);">举报</a> | <a class="a-link-2 replytop" href="#fabu_anchor">回复</a></div>
-    </div>
-  </div>
-</div>'''
-
-
-def owner_item(body):
-    return f'''
-<div class="atl-item host-item">
-  <div class="atl-content">
-    <div class="atl-con-hd clearfix"><div class="atl-con-hd-l"></div><div class="atl-con-hd-r"></div></div>
-    <div class="atl-con-bd clearfix">
-      <div class="bbs-content clearfix">
-        {body}
-      </div>
-      <div id="alt_action" class="clearfix"></div>
-    </div>
-  </div>
-</div>'''
-
-
-def page_links(page, total):
-    # the forum's window: first page, two either side of the current one, last page
-    parts = []
-    if page > 1:
-        parts.append(f'<a href="/post-{BOARD}-{TID}-{page-1}.shtml">上页</a>')
-    shown = sorted({1, total} | set(range(max(1, page - 2), min(total, page + 2) + 1)))
-    last = 0
-    for n in shown:
-        if n > last + 1:
-            parts.append("<span>…</span>")
-        parts.append(f'<strong>{n}</strong>' if n == page else f'<a href="/post-{BOARD}-{TID}-{n}.shtml">{n}</a>')
-        last = n
-    if page < total:
-        parts.append(f'<a href="/post-{BOARD}-{TID}-{page+1}.shtml" class="js-keyboard-next">下页</a>')
-    return "\n      ".join(parts)
-
-
-def page(n, total, items):
-    return f'''<!DOCTYPE html>
-<html>
-<head>
-<meta http-equiv="Content-Type" content="text/html; charset=gbk">
-<title>{TITLE}_杂谈_墨岚论坛</title>
-<meta name="keywords" content="书单,冬天,读书">
-<link rel="stylesheet" href="http://static.molan.test/css/bbs/post.css">
-<script type="text/javascript">var bbsGlobal = {{ item: "{BOARD}", artId: {TID}, page: {n} }};</script>
-</head>
-<body>
-<div id="header"><a href="http://bbs.molan.test/" class="logo">墨岚论坛</a>
-  <div class="nav"><a href="http://bbs.molan.test/list-{BOARD}-1.shtml">杂谈</a></div>
-</div>
-<div id="main">
-<div id="doc" class="main-wrap">
-<div class="atl-head" id="post_head">
-  <h1 class="atl-title"><span class="s_title"><span>{TITLE}</span></span></h1>
-  <div class="atl-menu clearfix js-bbs-act" js_blockid="{BOARD}" js_postid="{TID}" js_activityurl="http://bbs.molan.test/post-{BOARD}-{TID}-1.shtml" js_title="{TITLE}" _host="{OWNER[1]}" js_activityusername="{OWNER[0]}" js_posttime="1796130600000" js_appid="bbs" js_clickcount="{VIEWS}" js_replycount="{REPLIES}">
-    <div class="atl-info">
-      <span>楼主：<a href="http://my.molan.test/{OWNER[1]}" target="_blank" class="js-vip-check" uid="{OWNER[1]}" uname="{OWNER[0]}">{OWNER[0]}</a> </span>
-      <span>时间：{OWNER_DATE}</span>
-      <span>点击：{VIEWS}</span>
-      <span>回复：{REPLIES}</span>
-    </div>
-    <div class="atl-location clearfix"><a href="#fabu_anchor" class="a-link">回复</a> <a href="javascript:void(0)" class="a-link js-only-host">只看楼主</a></div>
-  </div>
-</div>
-<div class="atl-pages">
-  <form method="get" action="" onsubmit="return goPage(this,'{BOARD}',{TID},{total});">
-      {page_links(n, total)}
-      到<input type="text" class="pagetxt" name="page" size="4">页 <button type="submit" class="pagebtn">确定</button>
-  </form>
-</div>
-<div class="atl-main">
-{''.join(items)}
-</div>
-<div class="atl-pages host-pages">
-  <form method="get" action="" onsubmit="return goPage(this,'{BOARD}',{TID},{total});">
-      {page_links(n, total)}
-  </form>
-</div>
-<a name="fabu_anchor"></a>
-<div class="atl-reply-form" id="reply_box">
-  <form id="replyForm" action="/api?method=bbs.ice.reply" method="post">
-    <input type="hidden" name="params.item" value="{BOARD}">
-    <input type="hidden" name="params.artId" value="{TID}">
-    <textarea name="params.content" rows="6" cols="80"></textarea>
-    <button type="submit" class="replybtn">发表回复</button>
-  </form>
-</div>
-</div>
-</div>
-<div id="footer">墨岚论坛 &copy; 2026 · 本页内容由网友发表，仅代表其个人观点</div>
-</body>
-</html>
-'''
-
-
-OWNER_DATE = "2026-12-01 21:10:00"
 
 
 def posters_of_page(n, count):
@@ -252,7 +124,7 @@ for n in range(1, PAGES + 1):
     replies = PER_PAGE[n - 1]
     if n == 1:
         record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": OWNER_DATE}
-        items.append(owner_item(OWNER_BODY))
+        items.append(thread.owner_item(OWNER_BODY))
         replies -= 1
     for user in posters_of_page(n, replies):
         date = when(idx)
@@ -260,14 +132,14 @@ for n in range(1, PAGES + 1):
             body, words = rng.choice(OWNER_LINES), None
         else:
             body, words = reply_body(idx, n, previous)
-        items.append(post_item(user, date, body, floor + 1, 31800000 + idx * 11))
+        items.append(thread.post_item(user, date, body, floor + 1, 31800000 + idx * 11))
         record["posts"].append({"name": user[0], "uid": user[1], "date": date})
         if words:
             previous = (user[0], date, words)
         idx += 1
         floor += 1
     with open(os.path.join(OUT, f"post-{BOARD}-{TID}-{n}.shtml"), "w", encoding="utf-8") as f:
-        f.write(page(n, PAGES, items))
+        f.write(thread.page(n, PAGES, items))
     expected["pages"].append(record)
 if len(sys.argv) > 2:
     with open(sys.argv[2], "w", encoding="utf-8") as f:

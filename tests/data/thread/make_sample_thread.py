@@ -3,6 +3,8 @@
 #   python3 make_sample_thread.py tools/sample-forum/site/bbs.molan.test tests/data/thread/sample-thread-expected.json
 import html, os, sys
 
+from thread_page_html import ThreadPages, quote, smile
+
 OUT = sys.argv[1]
 BOARD = "travel"
 TID = "4512378"
@@ -14,22 +16,10 @@ USERS = [
     ("小鹿乱撞", "54420"), ("断桥残雪", "66102"), ("钱塘潮生", "12877"), ("苏堤春晓", "47719"),
 ]
 PHOTO = "http://photo.molan.test/thread/2024/0501"
-FACE = "http://bbs.molan.test/images/face"
 
-def pic_original(name, caption=None):
-    cap = ' title="%s"' % caption if caption else ""
-    return ('<img src="http://bbs.molan.test/images/loading.gif" original="%s/%s" class="lazy" '
-            'width="600"%s><br>' % (PHOTO, name, cap))
-
-def pic_src(name):
-    return '<img src="%s/%s" alt="">' % (PHOTO, name)
-
-def smile(n):
-    return '<img src="%s/%02d.gif" class="smile">' % (FACE, n)
-
-def quote(user, when, text):
-    return ('<div class="quote"><div class="quote-head">@%s %s</div>'
-            '<div class="quote-text">%s</div></div>' % (user, when, text))
+thread = ThreadPages(BOARD, "旅游休闲", TID, TITLE, "西湖,骑行,杭州", OWNER, PHOTO,
+                     owner_date="2024-05-01 05:31:26", post_time_ms=1714512686000, views=10582, replies=74, year=2024)
+pic_original, pic_src = thread.pic_original, thread.pic_src
 
 OWNER_BODY = (
     "　　五一假期没去挤景区，约了两个车友早上五点半出发，沿着西湖骑了一整圈，"
@@ -144,112 +134,6 @@ REPLIES = [
     "收藏加关注，坐等新帖。",
 ]
 
-def post_item(user, when, body, floor, reply_id):
-    name, uid = user
-    label = "楼主" if user == OWNER else "作者"
-    return f'''
-<div class="atl-item" _host="{name}" id="{floor}" replyid="{reply_id}" js_username="{name}" js_restime="{when}">
-  <div class="atl-head">
-    <div class="atl-head-reply"></div>
-    <div class="atl-info">
-      <span>{label}：<a href="http://my.molan.test/{uid}" target="_blank" class="js-vip-check" uid="{uid}" uname="{name}">{name}</a> </span>
-      <span>时间：{when}</span>
-    </div>
-  </div>
-  <div class="atl-content">
-    <div class="atl-con-hd clearfix"><div class="atl-con-hd-l"></div><div class="atl-con-hd-r"></div></div>
-    <div class="atl-con-bd clearfix">
-      <div class="bbs-content">
-        {body}
-      </div>
-      <div class="atl-reply"><span class="atl-floor">{floor}楼</span> <a class="reportme" href="javascript:void(0);">举报</a> | <a class="a-link-2 replytop" href="#fabu_anchor">回复</a></div>
-    </div>
-  </div>
-</div>'''
-
-def owner_item(when, body):
-    return f'''
-<div class="atl-item host-item">
-  <div class="atl-content">
-    <div class="atl-con-hd clearfix"><div class="atl-con-hd-l"></div><div class="atl-con-hd-r"></div></div>
-    <div class="atl-con-bd clearfix">
-      <div class="bbs-content clearfix">
-        {body}
-      </div>
-      <div id="alt_action" class="clearfix"></div>
-    </div>
-  </div>
-</div>'''
-
-def page_links(page, total):
-    parts = []
-    if page > 1:
-        parts.append(f'<a href="/post-{BOARD}-{TID}-{page-1}.shtml">上页</a>')
-    for n in range(1, total + 1):
-        parts.append(f'<strong>{n}</strong>' if n == page else f'<a href="/post-{BOARD}-{TID}-{n}.shtml">{n}</a>')
-    if page < total:
-        parts.append(f'<a href="/post-{BOARD}-{TID}-{page+1}.shtml" class="js-keyboard-next">下页</a>')
-    return "\n      ".join(parts)
-
-def page(n, total, items):
-    head_times = "2024-05-01 05:31:26"
-    return f'''<!DOCTYPE html>
-<html>
-<head>
-<meta http-equiv="Content-Type" content="text/html; charset=gbk">
-<title>{TITLE}_旅游休闲_墨岚论坛</title>
-<meta name="keywords" content="西湖,骑行,杭州">
-<link rel="stylesheet" href="http://static.molan.test/css/bbs/post.css">
-<script type="text/javascript">var bbsGlobal = {{ item: "{BOARD}", artId: {TID}, page: {n} }};</script>
-</head>
-<body>
-<div id="header"><a href="http://bbs.molan.test/" class="logo">墨岚论坛</a>
-  <div class="nav"><a href="http://bbs.molan.test/list-{BOARD}-1.shtml">旅游休闲</a></div>
-</div>
-<div id="main">
-<div id="doc" class="main-wrap">
-<div class="atl-head" id="post_head">
-  <h1 class="atl-title"><span class="s_title"><span>{TITLE}</span></span></h1>
-  <div class="atl-menu clearfix js-bbs-act" js_blockid="{BOARD}" js_postid="{TID}" js_activityurl="http://bbs.molan.test/post-{BOARD}-{TID}-1.shtml" js_title="{TITLE}" _host="{OWNER[1]}" js_activityusername="{OWNER[0]}" js_posttime="1714512686000" js_appid="bbs" js_clickcount="10582" js_replycount="74">
-    <div class="atl-info">
-      <span>楼主：<a href="http://my.molan.test/{OWNER[1]}" target="_blank" class="js-vip-check" uid="{OWNER[1]}" uname="{OWNER[0]}">{OWNER[0]}</a> </span>
-      <span>时间：{head_times}</span>
-      <span>点击：10582</span>
-      <span>回复：74</span>
-    </div>
-    <div class="atl-location clearfix"><a href="#fabu_anchor" class="a-link">回复</a> <a href="javascript:void(0)" class="a-link js-only-host">只看楼主</a></div>
-  </div>
-</div>
-<div class="atl-pages">
-  <form method="get" action="" onsubmit="return goPage(this,'{BOARD}',{TID},{total});">
-      {page_links(n, total)}
-      到<input type="text" class="pagetxt" name="page" size="4">页 <button type="submit" class="pagebtn">确定</button>
-  </form>
-</div>
-<div class="atl-main">
-{''.join(items)}
-</div>
-<div class="atl-pages host-pages">
-  <form method="get" action="" onsubmit="return goPage(this,'{BOARD}',{TID},{total});">
-      {page_links(n, total)}
-  </form>
-</div>
-<a name="fabu_anchor"></a>
-<div class="atl-reply-form" id="reply_box">
-  <form id="replyForm" action="/api?method=bbs.ice.reply" method="post">
-    <input type="hidden" name="params.item" value="{BOARD}">
-    <input type="hidden" name="params.artId" value="{TID}">
-    <textarea name="params.content" rows="6" cols="80"></textarea>
-    <button type="submit" class="replybtn">发表回复</button>
-  </form>
-</div>
-</div>
-</div>
-<div id="footer">墨岚论坛 &copy; 2024 · 本页内容由网友发表，仅代表其个人观点</div>
-</body>
-</html>
-'''
-
 def when(i):
     # replies one every ~47 minutes from the evening of May 1st
     minutes = 21 * 60 + 40 + i * 47
@@ -268,19 +152,19 @@ for n in range(1, total + 1):
     record = {"currentPage": n, "posts": [], "owner": None}
     if n == 1:
         record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": "2024-05-01 05:31:26"}
-        items.append(owner_item("2024-05-01 05:31:26", OWNER_BODY))
+        items.append(thread.owner_item(OWNER_BODY))
     for k in range(per_page[n - 1]):
         body = REPLIES[idx]
         # the owner answers some questions himself
         owner_phrases = ("相机是老款", "可以分两天", "那是朋友的车", "湖滨银泰", "骑过去的时候看了", "网上随便买",
                          "路线图我晚上", "路线图来了", "下次夜骑", "有这个打算", "好主意", "农家菜人均", "早上七点以前")
         user = OWNER if any(p in body for p in owner_phrases) else USERS[idx % len(USERS)]
-        items.append(post_item(user, when(idx), body, floor + 1, 27300000 + idx * 7))
+        items.append(thread.post_item(user, when(idx), body, floor + 1, 27300000 + idx * 7))
         record["posts"].append({"name": user[0], "uid": user[1], "date": when(idx)})
         idx += 1
         floor += 1
     with open(os.path.join(OUT, f"post-{BOARD}-{TID}-{n}.shtml"), "w", encoding="utf-8") as f:
-        f.write(page(n, total, items))
+        f.write(thread.page(n, total, items))
     expected["pages"].append(record)
 if len(sys.argv) > 2:
     with open(sys.argv[2], "w", encoding="utf-8") as f:
