@@ -7,6 +7,8 @@
 #include "BBSUserRunThreads.h"
 #include "KeyedArchiver.h"
 #include "MolanTest.h"
+
+#include <QDeadlineTimer>
 #include "NotificationCenter.h"
 #include "PrivateSecretService.h"
 #include "RunLoopWait.h"
@@ -115,8 +117,13 @@ private Q_SLOTS:
                                                             QVERIFY(clock.elapsed() >= 90);
                                                         });
         centre.backGroundRunLogin();
-        QTRY_VERIFY_WITH_TIMEOUT(!user->isCheckLogining(), 10000);
+        // The clock starts the moment the check is seen to end (a poll of 50 ms could see it late
+        // and start the clock after the message).
+        QDeadlineTimer deadline(10000);
+        while (user->isCheckLogining() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         clock.start();
+        QVERIFY(!user->isCheckLogining());
         QVERIFY(!user->logined());
         QVERIFY(shown.isEmpty());
         QTRY_COMPARE(shown, QStringList{QStringLiteral("登陆失败或则已经过期,请重新登陆！")});
