@@ -7,6 +7,8 @@
 #include "History.h"
 #include "InsideWebViewController.h"
 #include "MolanTest.h"
+
+#include "HostileBodies.h"
 #include "NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
@@ -192,6 +194,16 @@ private Q_SLOTS:
     void bodiesOfAnotherTableRunNothing()
     {
         renderBodiesAndCheckNothingRan(QStringLiteral("bodies of the forum fixture"), QString(), sampleHostileBodies());
+    }
+
+    // The post-body table of hostile markup, each body a reply, through the reader's own template.
+    void hostileBodyTableRunsNothing()
+    {
+        ensurePage(ThreadPage1);   // the template stands: only the thread's own answer is asked for
+        QStringList bodies;
+        for (const HostileBodies::Case &row : HostileBodies::table())
+            bodies << row.body;
+        renderBodiesAndCheckNothingRan(QStringLiteral("the hostile post-body table"), QString(), bodies);
     }
 
     // A body that slips past the parser's clean-up still runs nothing under the template's policy.
