@@ -2,6 +2,7 @@
 // (kept after a restart), the clear-all question, a thread read moving to the top, the section
 // kept across restarts, a click handing the thread to the reader; and the tab in the main window.
 #include "MolanTest.h"
+#include "ScreenFixture.h"
 
 #include "BrowseTesting.h"
 
@@ -61,22 +62,13 @@ void fillStores(int history, int favourites)
         Favories::defaultFavories()->addFavor(makeThread(QString::number(300 + i)));
 }
 
-struct BookmarksFixture {
-    FavorViewController_iPad screen;
-    QWidget window;
+struct BookmarksFixture : ScreenFixture<FavorViewController_iPad> {
     BookmarksFixture()
     {
-        window.resize(320, 660);
-        screen.view()->setParent(&window);
-        screen.view()->setGeometry(window.rect());
-        window.show();
-        QTest::qWaitForWindowExposed(&window);
         screen.beginAppearanceTransition(true, false);
         screen.endAppearanceTransition();
         QCoreApplication::processEvents();
     }
-    TableView *table() { return screen.tableView(); }
-    int rows() { return table()->numberOfRowsInSection(0); }
     QString rowTitle(int row)
     {
         auto *cell = qobject_cast<ItemCell *>(table()->cellForRowAtIndexPath(IndexPath(0, row)));
@@ -160,11 +152,11 @@ void TestBookmarks::deleteRowsByKeyboard()
     AppDelegate delegate;
     delegate.setDetailViewController(&reader);
     BookmarksFixture f;
-    QCOMPARE(f.rows(), 4);
+    QCOMPARE(f.rowCount(), 4);
     const QString doomed = History::defaultHistory()->list().at(1)->urlString();
     QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 1)), Qt::LeftButton, {}, QPoint(100, 30));
     QTest::keyClick(f.table(), Qt::Key_Delete);
-    QCOMPARE(f.rows(), 3);
+    QCOMPARE(f.rowCount(), 3);
     QCOMPARE(History::defaultHistory()->list().size(), 2);
     QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
     QCOMPARE(f.rowTitle(1), QStringLiteral("帖子 203"));
@@ -180,9 +172,9 @@ void TestBookmarks::deletingTheLastRowClearsTheStore()
     fillStores(0, 1);
     Settings::defaultSetting()->setFavorOption(1);
     BookmarksFixture f;
-    QCOMPARE(f.rows(), 2);
+    QCOMPARE(f.rowCount(), 2);
     QVERIFY(f.table()->deleteRowByUser(IndexPath(0, 0)));
-    QCOMPARE(f.rows(), 0);
+    QCOMPARE(f.rowCount(), 0);
     QVERIFY(Favories::defaultFavories()->list().isEmpty());
     // Cleared and saved at once.
     QVERIFY(!storedListHolds(QStringLiteral("favoriesList"), QStringLiteral("post-12-301")));
@@ -220,9 +212,9 @@ void TestBookmarks::clearAllAsks()
                                                     : QStringLiteral("你确定要删除所有收藏吗？")));
     QCOMPARE(asked[0].buttonTitles, (QStringList{"确认", "取消"}));
     const int expected = cleared ? 0 : 4;
-    QTRY_COMPARE(f.rows(), expected);
+    QTRY_COMPARE(f.rowCount(), expected);
     QTest::qWait(50);
-    QCOMPARE(f.rows(), expected);
+    QCOMPARE(f.rowCount(), expected);
     BBSItemStore *store = option == 0 ? static_cast<BBSItemStore *>(History::defaultHistory())
                                       : static_cast<BBSItemStore *>(Favories::defaultFavories());
     QCOMPARE(store->list().size(), cleared ? 0 : 3);
@@ -235,10 +227,10 @@ void TestBookmarks::threadReadMovesToTheTop()
     QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
     History::defaultHistory()->addHistory(makeThread(QStringLiteral("203")));
     QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 203"));
-    QCOMPARE(f.rows(), 4);
+    QCOMPARE(f.rowCount(), 4);
     History::defaultHistory()->addHistory(makeThread(QStringLiteral("209")));
     QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 209"));
-    QCOMPARE(f.rows(), 5);
+    QCOMPARE(f.rowCount(), 5);
 }
 
 void TestBookmarks::sectionSurvivesARestart()
@@ -256,7 +248,7 @@ void TestBookmarks::sectionSurvivesARestart()
         const QRectF second = strip->channelView()->rectArray().at(1);
         QTest::mouseClick(strip->channelView(), Qt::LeftButton, {}, second.center().toPoint());
         QCOMPARE(Settings::defaultSetting()->favorOption(), 1);
-        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.rowCount(), 2);
         QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 301"));
     }
     // What a new start reads.

@@ -2,6 +2,7 @@
 // row, an empty page, a failing server and the offline cache, the focus list's paired rows, a
 // clicked thread handed to the application delegate, and the lists in the main window's tabs.
 #include "MolanTest.h"
+#include "ScreenFixture.h"
 
 #include "BrowseTesting.h"
 
@@ -81,21 +82,6 @@ public:
     }
 };
 
-template <class Screen>
-struct ScreenFixture {
-    Screen screen;
-    QWidget window;
-    ScreenFixture()
-    {
-        window.resize(320, 660);
-        screen.view()->setParent(&window);
-        screen.view()->setGeometry(window.rect());
-        window.show();
-        QTest::qWaitForWindowExposed(&window);
-    }
-    TableView *table() { return screen.tableView(); }
-    int rowCount() { return table()->numberOfRowsInSection(0); }
-};
 
 QStringList statusMessages;
 
