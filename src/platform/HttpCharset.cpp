@@ -3,7 +3,6 @@
 #include "PageTextDecoder.h"
 
 #include <QList>
-#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 
@@ -54,13 +53,6 @@ QString decode(const QByteArray &bytes, const QByteArray &charset)
     if (bytes.isEmpty())
         return QString(QLatin1String(""));
     return PageTextDecoder::decode(bytes, {charset});
-}
-
-bool isValidUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 QByteArray charsetOfContentType(const QByteArray &contentType)

@@ -14,7 +14,6 @@ QByteArray encode(const QString &text, const QByteArray &charset);
 // A GBK-family name (GBK, GB 2312, code page 936) decodes as GB 18030, its superset; a bad
 // sequence becomes one replacement character. Never null: no bytes give the empty text.
 QString decode(const QByteArray &bytes, const QByteArray &charset);
-bool isValidUtf8(const QByteArray &bytes);
 // The charset parameter of a Content-Type value ("text/html; charset=GBK" gives "GBK").
 QByteArray charsetOfContentType(const QByteArray &contentType);
 
