@@ -8,8 +8,8 @@ config="${1:-release}"
 shift || true
 targets=("$@")
 case "$config" in
-  release)  dir="$root/build/release";  flags=(-DCMAKE_BUILD_TYPE=Release -DMOLAN_SANITIZE=OFF) ;;
-  sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DMOLAN_SANITIZE=ON) ;;
+  release)  dir="$root/build/release";  flags=(-DCMAKE_BUILD_TYPE=Release -DMOLAN_SANITIZE=OFF -DMOLAN_LIBRARY_TYPE=STATIC) ;;
+  sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DMOLAN_SANITIZE=ON -DMOLAN_LIBRARY_TYPE=SHARED) ;;
   *) echo "build.sh: unknown configuration '$config' (release or sanitize)" >&2; exit 2 ;;
 esac
 jobs="${MOLAN_JOBS:-$(nproc)}"
