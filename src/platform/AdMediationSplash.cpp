@@ -9,11 +9,33 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 const QString kDismissKey = QStringLiteral("dismissSplash");
-}
+
+// Fills its whole area with the picture, keeping the picture's proportions (what overflows is
+// cut off evenly on both sides).
+class CoverPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap shown = pixmap();
+        if (shown.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = shown.size().scaled(this->size(), Qt::KeepAspectRatioByExpanding);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(rect().center());
+        painter.drawPixmap(target, shown);
+    }
+};
+} // namespace
 
 AdMediationSplash::AdMediationSplash(const QString &appKey, AdMediationSplashDelegate *delegate, QWidget *window,
                                      QObject *parent)
@@ -41,10 +63,8 @@ void AdMediationSplash::requestSplashAd()
     cover->setPalette(palette);
     auto *layout = new QVBoxLayout(cover);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_picture = new QLabel(cover);
+    m_picture = new CoverPicture(cover);
     m_picture->setObjectName(QStringLiteral("splashPicture"));
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setScaledContents(true);
     layout->addWidget(m_picture);
     m_overlay = cover;
     OverlayStack::add(m_window->window(), cover, OverlayStack::Level::Top, true);
