@@ -7,6 +7,9 @@
 #include "UiClassRegistry.h"
 #include "UiLoader.h"
 
+#include <QPainterPath>
+#include <QRegion>
+
 namespace {
 const bool registered = [] {
     UiClassRegistry::registerWidget(QStringLiteral("VLGdtAdsCell"), [](QWidget *parent) -> QWidget * {
@@ -40,6 +43,10 @@ void VLGdtAdsCell::createAd()
     if (QLabel *picture = imgView()) {
         const QColor border = Settings::defaultSetting()->borderColor();
         picture->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 12px; }").arg(border.name(QColor::HexArgb)));
+        // The picture is clipped to the rounded frame.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(picture->rect()), 12, 12);
+        picture->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     }
     setEnableImage(false);
     if (!m_nativeAd)

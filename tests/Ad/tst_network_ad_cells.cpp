@@ -157,6 +157,15 @@ private Q_SLOTS:
         QCOMPARE(cell->title()->geometry(), QRect(56, 4, 400 - 56 - 20, 24));
         QCOMPARE(cell->desc()->geometry(), QRect(56, 20, 400 - 56 - 20, 70 - 22));
         QCOMPARE(cell->imgUrlStr(), QStringLiteral("http://ads.velmora.test/img/icon-a.png"));
+        const QImage icon(QDir(SampleForum::siteDir()).filePath(QStringLiteral("ads.velmora.test/img/mg-icon.png")));
+        QVERIFY(!icon.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(cell->imgView()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                                  icon.convertToFormat(QImage::Format_RGB32), 5000);
+        // With the description back and pictures off, the picture goes again.
+        cell->nativeAd()->metadata()->desc = QStringLiteral("满百减二十");
+        cell->willShow();
+        QVERIFY(cell->imgView()->isHidden());
+        QCOMPARE(cell->title()->x(), 8);
 
         // A notice from the other cell's loader leaves this one as it is.
         cell->nativeAd()->metadata()->title = QStringLiteral("换了标题");

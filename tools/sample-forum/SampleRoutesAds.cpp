@@ -1,5 +1,7 @@
 #include "SampleForum.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,5 +221,16 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
                                                               {QStringLiteral("statuses"), statuses}})
                                         .toJson(QJsonDocument::Compact));
     });
+    // The pictures the native ads name: every network-B ad shows one picture, every icon another.
+    auto picture = [](const QString &file) {
+        return [file](const SampleRequest &) {
+            QFile source(QDir(SampleForum::siteDir()).filePath(kHost + QStringLiteral("/img/") + file));
+            if (!source.open(QIODevice::ReadOnly))
+                return SampleResponse::notFound();
+            return SampleResponse::bytes(source.readAll(), "image/png");
+        };
+    };
+    forum.addRoute(kHost, QStringLiteral("/img/B-*"), picture(QStringLiteral("mg-image.png")));
+    forum.addRoute(kHost, QStringLiteral("/img/icon-*"), picture(QStringLiteral("mg-icon.png")));
     forum.addRoute(kHost, QStringLiteral("/track/*"), [](const SampleRequest &) { return SampleResponse::json("{}"); });
 }
