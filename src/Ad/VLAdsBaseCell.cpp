@@ -25,6 +25,8 @@ constexpr int kRightMargin = 20;
 VLAdsBaseCell::VLAdsBaseCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
     : VLTableViewCell(style, reuseIdentifier, parent)
 {
+    // Subclasses run it again from their own constructors, where their createAd() is the one called.
+    setUpAd();
 }
 
 VLAdsBaseCell::~VLAdsBaseCell()

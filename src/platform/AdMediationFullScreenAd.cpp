@@ -124,8 +124,16 @@ void AdMediationFullScreenAd::load()
                 if (!self || !finished)
                     return;
                 self->m_pictureLoad.reset();
+                AdMediationFullScreenDelegate *delegate = self->m_delegate.get();
+                // Without its picture the ad never becomes ready: no status is reported.
+                if (picture.isNull()) {
+                    self->m_statuses.clear();
+                    if (delegate)
+                        delegate->fullScreenAdAllManualRefreshesFailed();
+                    return;
+                }
                 self->m_picture = QPixmap::fromImage(picture);
-                if (AdMediationFullScreenDelegate *delegate = self->m_delegate.get())
+                if (delegate)
                     delegate->fullScreenAdSetUpFinished();
                 self->postNextStatus();
             });

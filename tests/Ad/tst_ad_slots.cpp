@@ -244,13 +244,22 @@ private Q_SLOTS:
         view.setParent(nullptr);
     }
 
+    void failingBannerStaysUnreceived_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("refused by the feed") << "fail-banner";
+        QTest::newRow("picture missing") << "nopicture-banner";
+    }
     void failingBannerStaysUnreceived()
     {
-        BannerPage page(QStringLiteral("fail-banner"));
+        QFETCH(QString, key);
+        NoticeRecorder finished(kAdFinish);
+        BannerPage page(key);
         page.center->MGRequestAd();
         QVERIFY(page.center->MGView());
-        QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/mg/banner"), QStringLiteral("fail-banner")), 1, 5000);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/mg/banner"), key), 1, 5000);
+        QTest::qWait(500);
+        QVERIFY(finished.objects.isEmpty());
         QVERIFY(!page.center->isHaveAdOk());
         QVERIFY(!page.center->isLoadAd());
         QVERIFY(!page.center->MGView()->hasAd());
@@ -450,6 +459,29 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!fullScreenOverlayIn(&window), 2000);
         QVERIFY(!AdMediationFullScreenManager::sharedManager()->holdsAdForKey(QStringLiteral("full-key"), false));
         QVERIFY(!center->presentFullAd());
+    }
+
+    // A full-screen ad that cannot be had (refused, or its picture missing) never gets ready.
+    void fullScreenAdThatNeverGetsReady_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("refused by the feed") << "fail-full";
+        QTest::newRow("picture missing") << "nopicture-full";
+    }
+    void fullScreenAdThatNeverGetsReady()
+    {
+        QFETCH(QString, key);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        NoticeRecorder statuses(AdMediationFullScreenAd::statusNotificationName());
+        AdItemObj slot(key, &window);
+        QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/mg/interstitial"), key), 1, 5000);
+        QTest::qWait(800);
+        QVERIFY(statuses.infos.isEmpty());
+        QCOMPARE(slot.statue(), -1);
+        QVERIFY(!slot.presentFullAd());
+        QVERIFY(!fullScreenOverlayIn(&window));
     }
 
     void fullScreenLinkOpensOnlyWebAddresses_data()

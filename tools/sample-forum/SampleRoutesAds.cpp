@@ -17,7 +17,7 @@
 //
 // The mediation's banner, splash and full-screen ads are one picture each with a link. A key
 // starting with "fail" is refused with the feed's error number 9; one starting with "script" has
-// a script link. The splash lasts 3 seconds, 1 for a key starting with "brief". The full-screen ad
+// a script link; one starting with "nopicture" names a picture the feed does not have. The splash lasts 3 seconds, 1 for a key starting with "brief". The full-screen ad
 // reports the statuses 0, 1, 2 and 5 for its key, with a status 1 for another key in between.
 
 namespace {
@@ -35,6 +35,11 @@ QString mediationLink(const QString &key, const QString &kind)
     if (key.startsWith(QLatin1String("script")))
         return QStringLiteral("javascript:alert(1)");
     return QStringLiteral("http://www.molan.test/promo/%1-%2").arg(kind, key);
+}
+
+QString mediationPicture(const QString &key, const QString &file)
+{
+    return QStringLiteral("http://ads.velmora.test/img/") + (key.startsWith(QLatin1String("nopicture")) ? QStringLiteral("missing.png") : file);
 }
 
 QString object(const QJsonObject &fields)
@@ -188,7 +193,7 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
         if (key.isEmpty() || key.startsWith(QLatin1String("fail")))
             return SampleResponse::json(R"({"error":9})");
         const QString ad = QStringLiteral("BANNER-") + key;
-        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), QStringLiteral("http://ads.velmora.test/img/mg-banner.png")},
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), mediationPicture(key, QStringLiteral("mg-banner.png"))},
                                                               {QStringLiteral("width"), 600},
                                                               {QStringLiteral("height"), 90},
                                                               {QStringLiteral("link"), mediationLink(key, QStringLiteral("banner"))},
@@ -215,7 +220,7 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
         const QJsonArray statuses{status(key, 0, 50), status(QStringLiteral("another-") + key, 1, 300), status(key, 1, 300),
                                   status(key, 2, 1500), status(key, 5, 1500)};
         const QString ad = QStringLiteral("FULL-") + key;
-        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), QStringLiteral("http://ads.velmora.test/img/mg-full.png")},
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), mediationPicture(key, QStringLiteral("mg-full.png"))},
                                                               {QStringLiteral("link"), mediationLink(key, QStringLiteral("full"))},
                                                               {QStringLiteral("click"), track(QStringLiteral("click"), ad)},
                                                               {QStringLiteral("statuses"), statuses}})
