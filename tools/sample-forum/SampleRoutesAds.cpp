@@ -218,7 +218,7 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
             return QJsonObject{{QStringLiteral("appKey"), appKey}, {QStringLiteral("status"), value}, {QStringLiteral("after"), after}};
         };
         const QJsonArray statuses{status(key, 0, 50), status(QStringLiteral("another-") + key, 1, 300), status(key, 1, 300),
-                                  status(key, 2, 1500), status(key, 5, 1500)};
+                                  status(key, 2, 2000), status(key, 5, 1000)};
         const QString ad = QStringLiteral("FULL-") + key;
         return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), mediationPicture(key, QStringLiteral("mg-full.png"))},
                                                               {QStringLiteral("link"), mediationLink(key, QStringLiteral("full"))},
