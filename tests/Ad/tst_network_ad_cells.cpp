@@ -14,6 +14,7 @@
 #include "VLAdsBaseCell.h"
 #include "VLAdsCell.h"
 #include "VLGdtAdsCell.h"
+#include "UiLoader.h"
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -78,8 +79,9 @@ private Q_SLOTS:
     {
         std::unique_ptr<VLAdsCell> a(VLAdsCell::loadFromNib());
         std::unique_ptr<VLGdtAdsCell> b(VLGdtAdsCell::loadFromNib());
-        QVERIFY(a && b);
-        for (VLAdsBaseCell *cell : {static_cast<VLAdsBaseCell *>(a.get()), static_cast<VLAdsBaseCell *>(b.get())}) {
+        std::unique_ptr<VLAdsBaseCell> base(qobject_cast<VLAdsBaseCell *>(UiLoader::loadNib(QStringLiteral("VLAdsBaseCell"), QStringLiteral("VLAdsBaseCell"))));
+        QVERIFY(a && b && base);
+        for (VLAdsBaseCell *cell : {static_cast<VLAdsBaseCell *>(a.get()), static_cast<VLAdsBaseCell *>(b.get()), base.get()}) {
             QVERIFY(cell->containView());
             QVERIFY(qobject_cast<AdContentView *>(cell->containView()));
             QVERIFY(cell->title() && cell->desc() && cell->imgView() && cell->download());
@@ -90,6 +92,16 @@ private Q_SLOTS:
             QVERIFY(!cell->isReady());
             QVERIFY(!cell->enableImage());
         }
+        // The base shows a picture only when pictures are on and there is one.
+        base->resize(320, 70);
+        base->setImgUrlStr(QStringLiteral("http://ads.velmora.test/img/mg-icon.png"));
+        base->willShow();
+        QVERIFY(base->imgView()->isHidden());
+        QCOMPARE(base->title()->geometry(), QRect(8, 4, 292, 24));
+        base->setEnableImage(true);
+        base->willShow();
+        QVERIFY(!base->imgView()->isHidden());
+        QCOMPARE(base->desc()->geometry(), QRect(56, 20, 244, 48));
         QCOMPARE(VLAdsBaseCell::CellHeight(), 70);
         QCOMPARE(VLGdtAdsCell::CellHeight(), 70);
         QVERIFY(!VLAdsBaseCell::fullStarPicture().isNull());
