@@ -1,6 +1,8 @@
 #include "AdCenter.h"
 
+#include "DelayedPerform.h"
 #include "DeviceProfile.h"
+#include "Utility.h"
 #include "GDTNativeAdExtended.h"
 #include "IMNativeExtended.h"
 #include "NotificationCenter.h"
@@ -12,7 +14,6 @@
 
 namespace {
 const QString kNativeAdsLoadFinished = QStringLiteral("__AD_GET_NATIVE_ADS_LOADFINISHED_NOTIFICATION__");
-const QString kAdRemove = QStringLiteral("__AD_GET_REMOVE_NOTIFICATION__");
 constexpr int kNativeRefreshMs = 60 * 1000;
 
 QMutex g_sharedLock;
@@ -49,17 +50,30 @@ void AdCenter::releaseCenter()
 
 AdCenter::AdCenter()
 {
-    // Banner sizes of the tablet idiom, which is the one the app answers as.
-    m_bgSize = DeviceProfile::isiPad() ? QSize(702, 110) : QSize(320, 50);
+    // The banner size asked of the mediation, and the container's.
+    if (Utility::isiPad()) {
+        m_sizeMG = QSize(702, 110);
+        m_bgSize = QSize(702, 110);
+    } else {
+        m_sizeMG = QSize(320, 50);
+        m_bgSize = Utility::isRetain6Device() ? QSize(375, 60) : Utility::isRetain6PlusDevice() ? QSize(414, 60) : QSize(320, 50);
+    }
     m_containerView = new QWidget;
     m_containerView->setObjectName(QStringLiteral("adContainerView"));
     m_containerView->resize(m_bgSize);
     m_containerView->setAttribute(Qt::WA_TranslucentBackground);
+    m_enableMG = true;
+    m_MGFULLAD = false;
+    m_ipadDisableBanner = Utility::isiPad();
 }
 
 AdCenter::~AdCenter()
 {
+    DelayedPerform::cancelAll(this);
     stopAdsUpdate();
+    delete m_mFullAd;
+    delete m_MGView;
+    delete m_splashAds;
     AdMediationNativeLoader *loader = AdMediationNativeLoader::sharedLoader();
     if (loader->delegate() == this)
         loader->setDelegate(nullptr);
@@ -205,22 +219,6 @@ void AdCenter::endMogoNativeAds()
     clearMogoNativeAds();
 }
 
-void AdCenter::startAdRequest()
-{
-}
-
-QWidget *AdCenter::getContainerView()
-{
-    QMutexLocker locker(&m_containerLock);
-    return m_containerView;
-}
-
-bool AdCenter::isLoadAd() const
-{
-    // No banner is received before banners are asked for.
-    return m_bannerLoaded && m_containerView && m_containerView->parentWidget();
-}
-
 IMNativeExtended *AdCenter::getNativeAdsForType(int type) const
 {
     // The first network takes its id with each ad; it needs no set-up of its own here.
@@ -238,17 +236,4 @@ GDTNativeAdExtended *AdCenter::getGDTNativeAdsForType(int type) const
     if (!isUsableId(placementId))
         return nullptr;
     return new GDTNativeAdExtended(m_gdtAppId, placementId, type);
-}
-
-void AdCenter::releaseAd()
-{
-    stopAdsUpdate();
-    clearMogoNativeAds();
-    m_bannerLoaded = false;
-    QWidget *container = getContainerView();
-    if (container && container->parentWidget()) {
-        container->hide();
-        container->setParent(nullptr);
-        NotificationCenter::defaultCenter().postNotification(kAdRemove, -1);
-    }
 }

@@ -10,8 +10,13 @@
 
 #include <QWidget>
 
+#include "AdMediationAnimationDelegate.h"
+#include "AdMediationBanner.h"
+#include "AdMediationBrowserDelegate.h"
 #include "AdMediationNative.h"
+#include "AdMediationSplash.h"
 
+class AdItemObj;
 class GDTNativeAdExtended;
 class IMNativeExtended;
 class QTimer;
@@ -22,7 +27,16 @@ class QTimer;
 //
 // The pool is replaced only once at least as many hand-outs as it holds ads have been made since
 // it came; until then a pool nobody has been shown is announced again on every refresh tick.
-class AdCenter : public QObject, public AdMediationNativeDelegate {
+//
+// Beside the native ads the centre carries the mediation's banner (shown in the container that
+// the thread reader places), a splash ad over a window and a full-screen ad slot. On the tablet
+// idiom banners are off until allowed, and the full-screen slot waits until allowed.
+class AdCenter : public QObject,
+                 public AdMediationNativeDelegate,
+                 public AdMediationBannerDelegate,
+                 public AdMediationBrowserDelegate,
+                 public AdMediationAnimationDelegate,
+                 public AdMediationSplashDelegate {
     Q_OBJECT
 public:
     // The shared centre, made on first use under a class-wide lock.
@@ -87,10 +101,71 @@ public:
     // Banners wait for an explicit request; the app never makes one at start.
     void startAdRequest();
 
+    // ---- banner
+    void enableMG(bool enable) { m_enableMG = enable; }
+    bool isMGEnabled() const { return m_enableMG; }
+    void setMGSize(int width, int height) { m_sizeMG = QSize(width, height); }
+    bool ipadDisableBanner() const { return m_ipadDisableBanner; }
+    void setIpadDisableBanner(bool disable) { m_ipadDisableBanner = disable; }
+    QSize requestAdOfSize() const { return m_sizeMG; }
+    QSize bgSizeMG() const { return m_bgSize; }
+    // The mediation's banner type for the size asked of it.
+    int MGRequestViewType() const;
+    static int MGRequestViewType(const QSize &size);
+    // Cancels pending requests and runs the banner and the full-screen request at once.
+    void MGRequestAd();
+    void private_MGRequestAd();
+    void private_MGFullRequestAd();
+    AdMediationBanner *MGView() const { return m_MGView; }
+    bool MGLoad() const { return m_bannerLoaded; }
+    // 0 at start, 1 once a banner was placed in the container, -1 once the container was taken
+    // off its view. Shared by the process.
+    static int bannerState();
+
     // The banner container, read under the centre's lock.
     QWidget *getContainerView();
+    QSize getContainerViewSize();
     // A banner has been received and sits in a view.
     bool isLoadAd() const;
+    // A banner has been received.
+    bool isHaveAdOk() const { return m_bannerLoaded; }
+    // Places a received banner (type 0) in the container, centred at its bottom.
+    bool showAD(QWidget *view, int adType);
+    void delay_postGetAdMessage();
+    void postGetAdMessage();
+    void postRemoveAdMessage(int value);
+    void releaesMGBannerAd();
+    void releaesAllMG();
+    void onClickDelayRemoveAd() {}
+
+    void bannerDidStartRequest(AdMediationBanner *banner) override;
+    void bannerDidReceiveAd(AdMediationBanner *banner) override;
+    void bannerDidFailToReceiveAd(AdMediationBanner *banner, const Error &error) override;
+    void bannerDidClick(AdMediationBanner *banner) override;
+    void bannerDidClose(AdMediationBanner *banner) override;
+    bool shouldAlertQAView(AdMediationBanner *) override { return false; }
+    void browserWillPresent() override;
+    void browserDidPresent() override;
+    void browserWillClose() override;
+    void browserDidClose() override;
+    void browserShare() override { onClickDelayRemoveAd(); }
+
+    // ---- splash
+    void showSplashAd(QWidget *window);
+    AdMediationSplash *splashAds() const { return m_splashAds; }
+    QObject *splashPresentingViewController() override { return m_rootViewController; }
+    QString splashLaunchImageName(bool landscape) override;
+
+    // ---- full-screen slot
+    void enableMGFULLAD(bool enable) { m_MGFULLAD = enable; }
+    bool MGFULLAD() const { return m_MGFULLAD; }
+    AdItemObj *mFullAd() const { return m_mFullAd; }
+    // Takes `slot` (the centre owns it), dropping a previous one.
+    void setMFullAd(AdItemObj *slot);
+    bool isInterstitialReady() const;
+    void stopInterstitial();
+    bool presentFullAd();
+    void removeFullAd();
 
     // A new ad of the first ad network for list cells (type 0) or thread pages (other types); null
     // when that id has fewer than two characters. The caller owns it.
@@ -100,8 +175,7 @@ public:
     // most one character. The caller owns it.
     GDTNativeAdExtended *getGDTNativeAdsForType(int type) const;
 
-    // Ends every ad: the native pool, and a shown banner container is taken off its view (and
-    // the removal announced).
+    // Ends every ad; a container that sits in a view is taken off it, and the removal announced.
     void releaseAd();
 
 private:
@@ -125,8 +199,15 @@ private:
     QList<AdMediationNativeInfoPtr> m_didShowNativeInfoAds;
     QTimer *m_nativeLoadTimer = nullptr;
 
+    bool m_enableMG = true;
+    QSize m_sizeMG;
     QSize m_bgSize;
     QPointer<QWidget> m_containerView;
+    QPointer<AdMediationBanner> m_MGView;
+    QPointer<AdMediationSplash> m_splashAds;
     bool m_bannerLoaded = false;
+    bool m_MGFULLAD = false;
+    bool m_ipadDisableBanner = false;
+    AdItemObj *m_mFullAd = nullptr;
     QMutex m_containerLock;
 };

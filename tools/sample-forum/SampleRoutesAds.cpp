@@ -1,5 +1,7 @@
 #include "SampleForum.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,11 @@
 // Network B answers batches per placement in turn: one ad, three ads, none, an error. Every ad
 // has impression and click addresses under /track/, which the request log shows. The mediation
 // answers batches of four ads per app key.
+//
+// The mediation's banner, splash and full-screen ads are one picture each with a link. A key
+// starting with "fail" is refused with the feed's error number 9; one starting with "script" has
+// a script link; one starting with "nopicture" names a picture the feed does not have. The splash lasts 3 seconds, 1 for a key starting with "brief". The full-screen ad
+// reports the statuses 0, 1, 2 and 5 for its key, with a status 1 for another key in between.
 
 namespace {
 
@@ -20,6 +27,19 @@ const QString kHost = QStringLiteral("ads.velmora.test");
 QString track(const QString &kind, const QString &ad)
 {
     return QStringLiteral("http://ads.velmora.test/track/%1?ad=%2").arg(kind, ad);
+}
+
+// The landing page of a mediation banner or full-screen ad; a script for keys starting "script".
+QString mediationLink(const QString &key, const QString &kind)
+{
+    if (key.startsWith(QLatin1String("script")))
+        return QStringLiteral("javascript:alert(1)");
+    return QStringLiteral("http://www.molan.test/promo/%1-%2").arg(kind, key);
+}
+
+QString mediationPicture(const QString &key, const QString &file)
+{
+    return QStringLiteral("http://ads.velmora.test/img/") + (key.startsWith(QLatin1String("nopicture")) ? QStringLiteral("missing.png") : file);
 }
 
 QString object(const QJsonObject &fields)
@@ -168,5 +188,54 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
         const int batch = nextTurn(QStringLiteral("mg:") + key);
         return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("ads"), mediationBatch(key, batch)}}).toJson(QJsonDocument::Compact));
     });
+    forum.addRoute(kHost, QStringLiteral("/mg/banner"), [](const SampleRequest &request) {
+        const QString key = request.queryValue(QStringLiteral("key"));
+        if (key.isEmpty() || key.startsWith(QLatin1String("fail")))
+            return SampleResponse::json(R"({"error":9})");
+        const QString ad = QStringLiteral("BANNER-") + key;
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), mediationPicture(key, QStringLiteral("mg-banner.png"))},
+                                                              {QStringLiteral("width"), 600},
+                                                              {QStringLiteral("height"), 90},
+                                                              {QStringLiteral("link"), mediationLink(key, QStringLiteral("banner"))},
+                                                              {QStringLiteral("impression"), track(QStringLiteral("impression"), ad)},
+                                                              {QStringLiteral("click"), track(QStringLiteral("click"), ad)}})
+                                        .toJson(QJsonDocument::Compact));
+    });
+    forum.addRoute(kHost, QStringLiteral("/mg/splash"), [](const SampleRequest &request) {
+        const QString key = request.queryValue(QStringLiteral("key"));
+        if (key.isEmpty() || key.startsWith(QLatin1String("fail")))
+            return SampleResponse::json(R"({"error":9})");
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), QStringLiteral("http://ads.velmora.test/img/mg-splash.png")},
+                                                              {QStringLiteral("seconds"), key.startsWith(QLatin1String("brief")) ? 1 : 3},
+                                                              {QStringLiteral("impression"), track(QStringLiteral("impression"), QStringLiteral("SPLASH-") + key)}})
+                                        .toJson(QJsonDocument::Compact));
+    });
+    forum.addRoute(kHost, QStringLiteral("/mg/interstitial"), [](const SampleRequest &request) {
+        const QString key = request.queryValue(QStringLiteral("key"));
+        if (key.isEmpty() || key.startsWith(QLatin1String("fail")))
+            return SampleResponse::json(R"({"error":9})");
+        auto status = [](const QString &appKey, int value, int after) {
+            return QJsonObject{{QStringLiteral("appKey"), appKey}, {QStringLiteral("status"), value}, {QStringLiteral("after"), after}};
+        };
+        const QJsonArray statuses{status(key, 0, 50), status(QStringLiteral("another-") + key, 1, 300), status(key, 1, 300),
+                                  status(key, 2, 2000), status(key, 5, 1000)};
+        const QString ad = QStringLiteral("FULL-") + key;
+        return SampleResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("image"), mediationPicture(key, QStringLiteral("mg-full.png"))},
+                                                              {QStringLiteral("link"), mediationLink(key, QStringLiteral("full"))},
+                                                              {QStringLiteral("click"), track(QStringLiteral("click"), ad)},
+                                                              {QStringLiteral("statuses"), statuses}})
+                                        .toJson(QJsonDocument::Compact));
+    });
+    // The pictures the native ads name: every network-B ad shows one picture, every icon another.
+    auto picture = [](const QString &file) {
+        return [file](const SampleRequest &) {
+            QFile source(QDir(SampleForum::siteDir()).filePath(kHost + QStringLiteral("/img/") + file));
+            if (!source.open(QIODevice::ReadOnly))
+                return SampleResponse::notFound();
+            return SampleResponse::bytes(source.readAll(), "image/png");
+        };
+    };
+    forum.addRoute(kHost, QStringLiteral("/img/B-*"), picture(QStringLiteral("mg-image.png")));
+    forum.addRoute(kHost, QStringLiteral("/img/icon-*"), picture(QStringLiteral("mg-icon.png")));
     forum.addRoute(kHost, QStringLiteral("/track/*"), [](const SampleRequest &) { return SampleResponse::json("{}"); });
 }
