@@ -1,6 +1,8 @@
 #include "PlatformUiClasses.h"
 
 #include "ScrollView.h"
+#include "Slider.h"
+#include "Switch.h"
 #include "TableView.h"
 #include "UiClassRegistry.h"
 
@@ -12,6 +14,10 @@ void ensureRegistered()
         UiClassRegistry::registerWidget<ScrollView>(QStringLiteral("ScrollView"));
     if (!UiClassRegistry::hasWidget(QStringLiteral("TableView")))
         UiClassRegistry::registerWidget<TableView>(QStringLiteral("TableView"));
+    if (!UiClassRegistry::hasWidget(QStringLiteral("Slider")))
+        UiClassRegistry::registerWidget<Slider>(QStringLiteral("Slider"));
+    if (!UiClassRegistry::hasWidget(QStringLiteral("Switch")))
+        UiClassRegistry::registerWidget<Switch>(QStringLiteral("Switch"));
 }
 
 } // namespace PlatformUiClasses

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "NibAwakable.h"
+#include "PlatformUiClasses.h"
 #include "TableViewCell.h"
 #include "UiClassRegistry.h"
 
@@ -61,6 +62,7 @@ QWidget *loadInterface(const QString &name, QWidget *parent)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    PlatformUiClasses::ensureRegistered();
     AppUiLoader loader;
     QWidget *root = loader.load(&file, parent);
     if (!root) {

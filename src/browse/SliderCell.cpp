@@ -1,0 +1,49 @@
+#include "SliderCell.h"
+
+#include "LabelTextColor.h"
+#include "Settings.h"
+#include "Slider.h"
+#include "UiClassRegistry.h"
+#include "Utility.h"
+
+#include <QLabel>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerWidget<SliderCell>(QStringLiteral("SliderCell"));
+    return true;
+}();
+} // namespace
+
+SliderCell *SliderCell::loadFromNib()
+{
+    Q_UNUSED(registered)
+    auto *cell = qobject_cast<SliderCell *>(Utility::loadNib(QStringLiteral("SliderCell")));
+    if (cell)
+        cell->setReuseIdentifier(QStringLiteral("SliderCell"));
+    return cell;
+}
+
+void SliderCell::awakeFromNib()
+{
+    m_titleLabel = contentView()->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    m_valueSlider = contentView()->findChild<Slider *>(QStringLiteral("valueSlider"));
+    initCommon();
+    layoutSubviews();
+    refresh();
+}
+
+void SliderCell::refresh()
+{
+    setLabelTextColor(m_titleLabel, Settings::defaultSetting()->frontColor());
+}
+
+void SliderCell::setHighlighted(bool, bool)
+{
+}
+
+void SliderCell::layoutSubviews()
+{
+    StyleGroupCell::layoutSubviews();
+    layoutInCard(m_titleLabel, m_valueSlider);
+}

@@ -1,0 +1,280 @@
+// The poster blacklist editor over the "filterposters" file: deleting, editing and adding names,
+// backing out of the editor, emptying the list, and closing through a dismiss delegate.
+#include "MolanTest.h"
+
+#include "AppPaths.h"
+#include "BarButtonItem.h"
+#include "BaseModalViewControllerDelegate.h"
+#include "BrowseTesting.h"
+#include "EditComWordsViewController.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+#include "NavigationItem.h"
+#include "NotificationCenter.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "VLBlackListViewController.h"
+#include "VLNavigationController.h"
+#include "Window.h"
+#include "WordCell.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
+const QStringList kThreeNames{QStringLiteral("spammer"), QStringLiteral("灌水王"), QStringLiteral("troll_42")};
+
+QString blacklistFile() { return AppPaths::documentsFile(QStringLiteral("filterposters")); }
+
+void writeBlacklistFile(const QStringList &names)
+{
+    QFile file(blacklistFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(KeyedArchiver::archivedData(QVariant(names)));
+}
+
+QStringList blacklistFileNames()
+{
+    QFile file(blacklistFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no file>")};
+    return KeyedUnarchiver::unarchiveValue(file.readAll()).toStringList();
+}
+
+// The lists posted with the change notification, in order.
+class ChangeSpy {
+public:
+    QList<QStringList> posted;
+    ChangeSpy()
+    {
+        NotificationCenter::defaultCenter().addObserver(&m_owner, kChanged, [this](const Notification &notification) {
+            posted << notification.object.toStringList();
+        });
+    }
+
+private:
+    QObject m_owner;
+};
+
+class DismissRecorder : public BaseModalViewControllerDelegate {
+public:
+    QList<ViewController *> asked;
+    void willDissModalViewController(ViewController *controller) override { asked << controller; }
+};
+
+// The editor at the root of a navigation container, filled from Settings as the settings screen
+// opens it.
+struct EditorScreen {
+    Window window;
+    QPointer<VLNavigationController> nav;
+    QPointer<VLBlackListViewController> list;
+
+    explicit EditorScreen(BaseModalViewControllerDelegate *dismisser = nullptr)
+    {
+        list = new VLBlackListViewController;
+        list->setMTitle(QStringLiteral("黑名单"));
+        list->mDataSource().append(Settings::defaultSetting()->getFilterPosters());
+        list->setDissDelegate(dismisser);
+        nav = new VLNavigationController(list);
+        window.resize(320, 480 + 44);
+        window.setRootViewController(nav);
+        window.show();
+    }
+    TableView *table() const { return list->mTableView(); }
+    bool listShown() const { return nav->topViewController() == list && list->isVisible(); }
+    EditComWordsViewController *editor() const
+    {
+        auto *top = qobject_cast<EditComWordsViewController *>(nav->topViewController());
+        return top && top->isVisible() ? top : nullptr;
+    }
+    QStringList rows() const
+    {
+        QStringList names;
+        for (int row = 0; row < table()->numberOfRowsInSection(0); ++row) {
+            auto *cell = qobject_cast<WordCell *>(table()->cellForRowAtIndexPath(IndexPath(0, row)));
+            names << (cell && cell->mTextLabel() ? cell->mTextLabel()->text() : QStringLiteral("<no row>"));
+        }
+        return names;
+    }
+    void click(int row) const
+    {
+        TableViewCell *cell = table()->cellForRowAtIndexPath(IndexPath(0, row));
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    }
+    static void clickBarButton(BarButtonItem *item)
+    {
+        QVERIFY(item);
+        if (auto *button = qobject_cast<QAbstractButton *>(item->customView()))
+            button->click();
+        else
+            item->trigger();
+    }
+    // Types `text` into the open editor and saves it.
+    void saveEditorWith(const QString &text) const
+    {
+        QTRY_VERIFY(editor());
+        editor()->mTextView()->setPlainText(text);
+        clickBarButton(editor()->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(listShown());
+    }
+};
+
+} // namespace
+
+class TestBlacklistEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Settings::defaultSetting()->setNight(false);
+        writeBlacklistFile(kThreeNames);
+        Settings::defaultSetting()->setFilterPosters(kThreeNames);
+    }
+
+    void showsTheListWithItsBar()
+    {
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        QCOMPARE(s.list->title(), QStringLiteral("黑名单"));
+        QCOMPARE(s.rows(), kThreeNames);
+        QCOMPARE(s.list->popPreferredContentSize(), QSize(320, 480));
+        QVERIFY(s.list->navigationItem()->rightBarButtonItem());
+        auto *cell = s.table()->cellForRowAtIndexPath(IndexPath(0, 1));
+        QCOMPARE(cell->accessoryType(), TableViewCell::AccessoryType::DisclosureIndicator);
+        BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-day"));
+    }
+
+    void deletingPostsTheShorterListAndTheFileFollows()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        QVERIFY(Settings::defaultSetting()->isFilterPoster(QStringLiteral("灌水王")));
+        QVERIFY(s.table()->deleteRowByUser(IndexPath(0, 1)));
+        const QStringList shorter{kThreeNames.at(0), kThreeNames.at(2)};
+        QCOMPARE(spy.posted, QList<QStringList>{shorter});
+        QTRY_COMPARE(s.rows(), shorter);
+        QCOMPARE(blacklistFileNames(), shorter);
+        // The reader no longer hides that author, and the next opening no longer shows the name.
+        QVERIFY(!Settings::defaultSetting()->isFilterPoster(QStringLiteral("灌水王")));
+        EditorScreen again;
+        QTRY_VERIFY(again.listShown());
+        QCOMPARE(again.rows(), shorter);
+    }
+
+    void editingTheSecondReplacesOnlyIt()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        s.click(1);
+        QTRY_VERIFY(s.editor());
+        QCOMPARE(s.list->editorRow(), 1);
+        QCOMPARE(s.editor()->mTitle(), QStringLiteral("修改黑名单"));
+        QCOMPARE(s.editor()->mTextView()->toPlainText(), kThreeNames.at(1));
+        s.saveEditorWith(QStringLiteral("灌水大王"));
+        const QStringList edited{kThreeNames.at(0), QStringLiteral("灌水大王"), kThreeNames.at(2)};
+        QCOMPARE(spy.posted, QList<QStringList>{edited});
+        QCOMPARE(s.rows(), edited);
+        QCOMPARE(blacklistFileNames(), edited);
+    }
+
+    void addingAppendsEvenAnEmptyName()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        EditorScreen::clickBarButton(s.list->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(s.editor());
+        QCOMPARE(s.editor()->mTitle(), QStringLiteral("增加黑名单"));
+        s.saveEditorWith(QStringLiteral("新来的"));
+        QCOMPARE(s.rows(), kThreeNames + QStringList{QStringLiteral("新来的")});
+        QCOMPARE(blacklistFileNames(), kThreeNames + QStringList{QStringLiteral("新来的")});
+
+        EditorScreen::clickBarButton(s.list->navigationItem()->rightBarButtonItem());
+        s.saveEditorWith(QString());
+        QCOMPARE(spy.posted.size(), 2);
+        QCOMPARE(spy.posted.last().size(), 5);
+        QCOMPARE(spy.posted.last().last(), QString());
+    }
+
+    void backingOutChangesNothing()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        s.click(2);
+        QTRY_VERIFY(s.editor());
+        s.editor()->mTextView()->setPlainText(QStringLiteral("不该保存"));
+        EditorScreen::clickBarButton(s.editor()->navigationItem()->leftBarButtonItem());
+        QTRY_VERIFY(s.listShown());
+        QVERIFY(spy.posted.isEmpty());
+        QCOMPARE(s.rows(), kThreeNames);
+        QCOMPARE(blacklistFileNames(), kThreeNames);
+    }
+
+    void emptyingTheListEmptiesTheFile()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(s.table()->deleteRowByUser(IndexPath(0, 0)));
+        QCOMPARE(spy.posted.size(), 3);
+        QVERIFY(spy.posted.last().isEmpty());
+        QCOMPARE(blacklistFileNames(), QStringList());
+        QCOMPARE(s.table()->numberOfRowsInSection(0), 0);
+        // An empty file opens as an empty list.
+        Settings::defaultSetting()->setFilterPosters(blacklistFileNames());
+        EditorScreen again;
+        QTRY_VERIFY(again.listShown());
+        QCOMPARE(again.table()->numberOfRowsInSection(0), 0);
+    }
+
+    void dismissDelegateGetsABackButtonThatCloses()
+    {
+        // Opened as a form sheet over another screen, as the settings screen opens it.
+        DismissRecorder dismisser;
+        Window window;
+        auto *root = new ViewController;
+        window.resize(1024, 768);
+        window.setRootViewController(root);
+        window.show();
+        auto *list = new VLBlackListViewController;
+        list->setDissDelegate(&dismisser);
+        auto *nav = new VLNavigationController(list);
+        nav->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        root->presentViewController(nav, false);
+        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY(list->navigationItem()->leftBarButtonItem()
+                    && list->navigationItem()->leftBarButtonItem()->title() == QStringLiteral("返回"));
+        EditorScreen::clickBarButton(list->navigationItem()->leftBarButtonItem());
+        QTRY_VERIFY(!root->presentedViewController());
+    }
+
+    void nightUsesTheNightAddButton()
+    {
+        Settings::defaultSetting()->setNight(true);
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        QCOMPARE(s.table()->backgroundColor(), Settings::defaultSetting()->backgroundColor2());
+        auto *add = qobject_cast<QToolButton *>(s.list->navigationItem()->rightBarButtonItem()->customView());
+        QVERIFY(add);
+        // The night plus is grey where the day one is brown.
+        const QImage shown = add->icon().pixmap(QSize(72, 72)).toImage();
+        const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(middle.alpha(), 255);
+        QCOMPARE(middle.red(), middle.blue());
+        BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-night"));
+        Settings::defaultSetting()->setNight(false);
+    }
+};
+
+MOLAN_TEST_MAIN(TestBlacklistEditor)
+#include "tst_blacklist_editor.moc"
