@@ -443,6 +443,13 @@ void TestReaderLinks::clickTable()
     DialogTestHook::setAnswerer([answer](const DialogRecord &) -> std::optional<int> { return answer; });
     const auto noAnswerer = qScopeGuard([] { DialogTestHook::setAnswerer({}); });
     reader->refusedNavigations.clear();
+    // A cookie of the forum's domain: the in-app browser may carry it to the forum's hosts only.
+    CookieStore::shared().clear();
+    QNetworkCookie session("session", "s3cr3t");
+    session.setDomain(QStringLiteral(".molan.test"));
+    session.setPath(QStringLiteral("/"));
+    CookieStore::shared().insertCookie(session);
+    const auto noCookies = qScopeGuard([] { CookieStore::shared().clear(); });
 
     const QPoint at = centreOf(reader->webView(), selector);
     QVERIFY2(!at.isNull(), qPrintable(selector));
@@ -466,6 +473,24 @@ void TestReaderLinks::clickTable()
         QVERIFY(RecordingUserPage::lastAuthor);
         QCOMPARE(RecordingUserPage::lastAuthor->author_id(), parts.at(1));
         QCOMPARE(RecordingUserPage::lastAuthor->author_name(), parts.at(2));
+        // Account and avatar come from the same (first) post as the name.
+        std::shared_ptr<BBSPost> first = reader->poster();
+        if (!first || first->rpUserID() != parts.at(1)) {
+            first.reset();
+            for (const auto &post : reader->postList()) {
+                if (post->rpUserID() == parts.at(1)) {
+                    first = post;
+                    break;
+                }
+            }
+        }
+        QVERIFY(first);
+        QCOMPARE(first->rpUserName(), parts.at(2));
+        QCOMPARE(RecordingUserPage::lastAuthor->author_account(), first->rpUserAccount());
+        // The forum's pages name no avatar: the forum's author record answers its own by the id.
+        if (!first->rpUserVCardImageUrl().isEmpty())
+            QCOMPARE(RecordingUserPage::lastAuthor->author_face(), first->rpUserVCardImageUrl());
+        QVERIFY(RecordingUserPage::lastAuthor->author_face().endsWith(QLatin1Char('/') + parts.at(1)));
         QVERIFY(dynamic_cast<RecordingUserPage *>(presented));
         QCOMPARE(presented->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
     } else if (outcome == QLatin1String("owner")) {
@@ -500,7 +525,15 @@ void TestReaderLinks::clickTable()
     } else if (outcome.startsWith(QLatin1String("browser:"))) {
         auto *browser = qobject_cast<InsideWebViewController *>(presented);
         QVERIFY(browser);
-        QCOMPARE(browser->url(), outcome.mid(int(qstrlen("browser:"))));
+        const QUrl target(outcome.mid(int(qstrlen("browser:"))));
+        QCOMPARE(browser->url(), target.toString());
+        // The server's log: the page was asked for, with the cookie only on the forum's domain.
+        QList<SampleRequest> asked;
+        QTRY_VERIFY_WITH_TIMEOUT(!(asked = TestEnvironment::forum().requestsTo(target.host(), target.path())).isEmpty(), 15000);
+        const bool forumDomain = target.host().endsWith(QLatin1String(".molan.test"));
+        QCOMPARE(asked.constFirst().cookies.value(QStringLiteral("session")), forumDomain ? QStringLiteral("s3cr3t") : QString());
+        if (!forumDomain)
+            QVERIFY2(asked.constFirst().cookies.isEmpty(), "the lookalike host gets no cookie");
         QVERIFY2(reader->browsedPictures.isEmpty(), "打开 forgets the picture");
         QVERIFY(reader->shouldPushImageURL().isEmpty());
     } else if (outcome == QLatin1String("picture")) {
