@@ -129,6 +129,7 @@ private Q_SLOTS:
     void linkQuestions();
     void clickTable_data();
     void clickTable();
+    void originalPageWithoutAddress();
     void replyScript_data();
     void replyScript();
     void replyAddressCheck_data();
@@ -380,6 +381,10 @@ void TestReaderLinks::clickTable_data()
         << ask << pictureButtons << 1 << "browser:http://www.molan.test/album/7000123.html";
     QTest::newRow("footer 下页 on the last page") << "thread" << none << "#footerwrap a[href=\"http://next\"]" << false
                                               << "http://next/" << none << QStringList() << -1 << "nothing";
+    QTest::newRow("next link with a path, asked") << "thread" << QStringLiteral(
+        "var a = document.createElement('a'); a.id = 'nextWithPath'; a.textContent = '下页?'; a.href = 'http://next/more';"
+        "document.getElementById('postwrap').appendChild(a);") << "#nextWithPath" << false << "http://next/more" << ask
+                                                 << openButtons << 0 << "nothing";
     QTest::newRow("footer 查看原文") << "thread" << none << "#footerwrap div[data-open=\"http://weborg\"]" << false
                                    << "http://weborg/" << none << QStringList() << -1
                                    << "browser:http://bbs.molan.test/post-reader-7000123-1.shtml";
@@ -562,6 +567,19 @@ void TestReaderLinks::clickTable()
         reader->dismissViewControllerAnimated(false);
         QTRY_VERIFY(!reader->presentedViewController());
     }
+}
+
+void TestReaderLinks::originalPageWithoutAddress()
+{
+    // Before any page: "查看原文" has no address to open and says so.
+    ReaderTestDriver driver;
+    DialogTestHook::clearShownDialogs();
+    DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
+    const auto noAnswerer = qScopeGuard([] { DialogTestHook::setAnswerer({}); });
+    driver.reader()->gotoLocalWebBrowser();
+    QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 3000);
+    QCOMPARE(DialogTestHook::shownDialogs().constFirst().message, QStringLiteral("链接无效！"));
+    QVERIFY(!driver.reader()->presentedViewController());
 }
 
 void TestReaderLinks::replyScript_data()
