@@ -1,6 +1,9 @@
-// The forum's reader in the main window's detail pane, opened as a list row opens a thread, and
-// what its links lead to: the user page of a poster, the reply page's script and address check,
-// and the cookies the in-app browser may take.
+// The forum's reader in the main window's detail pane, opened as a list row opens a thread and
+// walked by mouse (list popover, footer, author link, linked thread, night bar, settings); a table
+// of clicks on the rendered page and the action each one reaches (user pages, reply, report and
+// message seams, the login question, the link question with and without a pending picture, the
+// footer buttons, help and error pages); the reply page's script and address check; and the
+// cookies the in-app browser may take.
 #include "AppDelegate.h"
 #include "BBSAuthor.h"
 #include "BBSItem.h"
