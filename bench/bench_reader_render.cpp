@@ -14,7 +14,7 @@
 #include "BBSLink.h"
 #include "SampleForum.h"
 #include "Settings.h"
-#include "ThreadViewController.h"
+#include "DetailViewController.h"
 #include "UserDefaults.h"
 #include "VLWebView.h"
 #include "Window.h"
@@ -62,15 +62,8 @@ void whenProbeHolds(QWebEnginePage *page, std::function<void()> done)
     });
 }
 
-class BenchReader : public ThreadViewController {
-public:
-    QString parserClass() const override { return QStringLiteral("morlanContentParser"); }
-    void startParseBBS() override
-    {
-        showActive();
-        QTimer::singleShot(100, this, [this] { starParse(); });
-    }
-};
+// The app's own reader, as the detail pane holds it.
+using BenchReader = DetailViewController;
 
 // ---- children
 

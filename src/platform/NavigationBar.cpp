@@ -161,10 +161,11 @@ void NavigationBar::clearButtons()
         for (const auto &w : widgets) {
             if (!w)
                 continue;
-            // A caller's custom view stays alive (its item owns it); made buttons go.
-            if (w->property("molan.customView").toBool())
-                w->hide();
-            else
+            // A caller's custom view stays alive (its item owns it); made buttons go. They are
+            // hidden at once: a bar laid out during start-up (before the event loop deletes
+            // anything) would otherwise show its old buttons under the new ones.
+            w->hide();
+            if (!w->property("molan.customView").toBool())
                 w->deleteLater();
         }
         widgets.clear();

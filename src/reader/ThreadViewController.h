@@ -149,9 +149,9 @@ public:
     // A new wrapper for the screens the reader presents with their own top bar.
     virtual NavigationController *customNavigationController() const;
     virtual bool isHaveGotoSetting() const { return true; }
-    // The store identifier of the maker's companion app, shown by the footer's "更多精彩"; none
-    // in the base (the button then opens nothing).
-    virtual QString companionAppStoreId() const { return QString(); }
+    // The store identifier of the maker's companion app, shown by the footer's "更多精彩" (one
+    // for the iPad, another for other devices).
+    virtual QString companionAppStoreId() const;
     virtual bool shouldOpenUrl(const QString &url) const { Q_UNUSED(url); return true; }
     virtual bool insideWebViewUserPCUserAgent() const { return true; }
     virtual bool haveWebReply() const { return false; }

@@ -8,6 +8,7 @@
 #include "BBSPost.h"
 #include "CookieStore.h"
 #include "DelayedPerform.h"
+#include "DeviceProfile.h"
 #include "InsideWebViewController.h"
 #include "NLBaseAlert.h"
 #include "NavigationController.h"
@@ -236,6 +237,11 @@ void ThreadViewController::presentInnerThread(const QString &url)
     item->setUrlString(url);
     if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
         delegate->willPresendThreadWithItem(item);
+}
+
+QString ThreadViewController::companionAppStoreId() const
+{
+    return DeviceProfile::isiPad() ? QStringLiteral("917284530") : QStringLiteral("917284529");
 }
 
 void ThreadViewController::gotoDownloadRBox()

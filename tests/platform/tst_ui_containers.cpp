@@ -232,6 +232,28 @@ private Q_SLOTS:
         QCOMPARE(stage.a->view()->geometry().top(), 0);
     }
 
+    void navigationBarRelaidOutBeforeEventsShowsEachButtonOnce()
+    {
+        // Laid out again and again before any event is handled (as at start-up): the bar's old
+        // buttons must not stay on screen under the new ones.
+        NavigationItem item;
+        QWidget host;
+        auto *bar = new NavigationBar(&host);
+        bar->resize(600, NavigationBar::kHeight);
+        host.show();
+        bar->setItems({&item});
+        item.setRightBarButtonItem(new BarButtonItem(QStringLiteral("设置"), BarButtonItem::Style::Plain, {}, &item));
+        item.setLeftBarButtonItem(new BarButtonItem(QStringLiteral("列表"), BarButtonItem::Style::Plain, {}, &item));
+        item.leftBarButtonItem()->setImage(QIcon());
+        QStringList shown;
+        for (QToolButton *button : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (button->isVisible())
+                shown << button->text();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QStringLiteral("列表"), QStringLiteral("设置")}));
+    }
+
     void tabSwitchOrderAndHiddenTabBar()
     {
         QStringList log;

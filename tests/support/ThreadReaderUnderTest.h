@@ -1,31 +1,28 @@
 #pragma once
 
-#include "DelayedPerform.h"
-#include "ThreadViewController.h"
+#include "DetailViewController.h"
 #include "WebViewNavigation.h"
 
 #include <QStringList>
 
-// The reader as the forum's reader will drive it, reduced to what the reader itself defines: the
-// forum's content parser, and a start that shows the cover and begins 0.1 s later. It notes every
-// navigation its web view asked about.
-class ThreadReaderUnderTest : public ThreadViewController {
+// The app's reader (the forum's DetailViewController) with probes: it notes every navigation its
+// web view asked about, the message links it was handed and the pictures it was asked to browse
+// (the message screen and the picture browser come with their own screens).
+class ThreadReaderUnderTest : public DetailViewController {
 public:
-    using ThreadViewController::ThreadViewController;
+    using DetailViewController::DetailViewController;
 
-    QString parserClass() const override { return QStringLiteral("morlanContentParser"); }
-    void startParseBBS() override
-    {
-        DelayedPerform::perform(this, QStringLiteral("showActive"), 0, [this] { showActive(); });
-        DelayedPerform::perform(this, QStringLiteral("starParse"), 100, [this] { starParse(); });
-    }
     bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override
     {
-        const bool allowed = ThreadViewController::webViewShouldStartLoad(webView, navigation);
+        const bool allowed = DetailViewController::webViewShouldStartLoad(webView, navigation);
         (allowed ? allowedNavigations : refusedNavigations).append(navigation.urlText);
         return allowed;
     }
+    void doCustomInsideSendMessage(const QString &link) override { messageLinks.append(link); }
+    void presentPhotoBrowserWithCurrentImage(const QString &url) override { browsedPictures.append(url); }
 
     QStringList allowedNavigations;
     QStringList refusedNavigations;
+    QStringList messageLinks;
+    QStringList browsedPictures;
 };

@@ -13,6 +13,7 @@ void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
+void registerSampleForumReaderLinksRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
 void registerSampleForumAdsRoutes(SampleForum &forum);
@@ -33,6 +34,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
     registerSampleForumReaderRoutes(forum);
+    registerSampleForumReaderLinksRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
     registerSampleForumAdsRoutes(forum);
