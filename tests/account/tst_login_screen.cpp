@@ -388,7 +388,10 @@ private Q_SLOTS:
         QCOMPARE(host.page(), page.data());
         QVERIFY(!page->loginRequest());
         QVERIFY(!page->mShowView());
+        // The web view never went to the return address: the service's page and its title stay.
         QCOMPARE(forum().requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/login/qq.do")).size(), 1);
+        QCOMPARE(page->webView()->url().host(), QStringLiteral("graph.qq.test"));
+        QCOMPARE(page->title(), QStringLiteral("QQ授权登录"));
     }
 
     void whatThePageCatches_data()
