@@ -12,4 +12,5 @@ public:
     virtual ~ReportScreen() = default;
     virtual void setReportDelegate(ThreadViewController *reader) = 0;
     virtual void setReportPoster(std::shared_ptr<BBSPost> post) = 0;
+    virtual std::shared_ptr<BBSPost> reportPoster() const = 0;
 };
