@@ -2,7 +2,9 @@
 // sample forum: the login step, the reply request on the wire and the reading of every kind of
 // answer, the verification code, the report ids, request and answers, the picture upload, the
 // account activation offer and the server bookmark of a favourite.
+#include "AppDelegate.h"
 #include "AppPaths.h"
+#include "NewThreadComposerScreen.h"
 #include "BBSContentParser.h"
 #include "BBSItem.h"
 #include "BBSLoginCenter.h"
@@ -14,6 +16,7 @@
 #include "DetailViewController.h"
 #include "DialogTestHook.h"
 #include "HttpRequest.h"
+#include "LifeCycleServices.h"
 #include "MolanTest.h"
 #include "ReportScreen.h"
 #include "SampleCaptcha.h"
@@ -56,6 +59,23 @@ public:
     void setReportDelegate(ThreadViewController *) override {}
     void setReportPoster(std::shared_ptr<BBSPost> p) override { post = std::move(p); }
     std::shared_ptr<BBSPost> reportPoster() const override { return post; }
+};
+
+// Services that see no network at all.
+class OfflineServices : public LifeCycleServices {
+public:
+    bool reachabilityIsNetworkReachable() override { return false; }
+    bool reachabilityIsNetworkReachableViaWWAN() override { return false; }
+    bool reachabilityIsNetworkReachableViaWIFI() override { return false; }
+    bool reachabilityIsNetworkReachableApple() override { return false; }
+};
+
+class Composer : public NewThreadComposerScreen {
+public:
+    QString board = QStringLiteral("free");
+    QString title;
+    QString selectAreaStr() const override { return board; }
+    QString postTitle() const override { return title; }
 };
 
 // The forum's reader in a window, on a thread page.
@@ -255,20 +275,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("offline");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("logged in") << QStringLiteral("plain") << QStringLiteral("pass1234") << true << 1 << QString();
-        QTest::newRow("nothing to log in with") << QString() << QString() << false << 2 << QStringLiteral("帐号密码不能为空");
-        QTest::newRow("a failed login") << QStringLiteral("plain") << QStringLiteral("wrong-pass") << false << 2 << QStringLiteral("密码错误");
-        QTest::newRow("a login run, then the page again") << QStringLiteral("plain") << QStringLiteral("pass1234") << false << 1 << QString();
+        QTest::newRow("logged in") << QStringLiteral("plain") << QStringLiteral("pass1234") << true << false << 1 << QString();
+        QTest::newRow("logged in, offline") << QStringLiteral("plain") << QStringLiteral("pass1234") << true << true << 1 << QString();
+        QTest::newRow("no network") << QStringLiteral("plain") << QStringLiteral("pass1234") << false << true << 4
+                                    << QStringLiteral("没有可用的网络连接，请检查你的网络！");
+        QTest::newRow("nothing to log in with") << QString() << QString() << false << false << 2 << QStringLiteral("帐号密码不能为空");
+        QTest::newRow("a failed login") << QStringLiteral("plain") << QStringLiteral("wrong-pass") << false << false << 2
+                                        << QStringLiteral("密码错误");
+        QTest::newRow("a login run, then the page again") << QStringLiteral("plain") << QStringLiteral("pass1234") << false << false << 1
+                                                          << QString();
     }
     void loginStep()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
+        QFETCH(bool, offline);
         QFETCH(int, code);
         QFETCH(QString, message);
+        std::unique_ptr<AppDelegate> app;
+        if (offline) {
+            app = std::make_unique<AppDelegate>();
+            app->setServices(std::make_unique<OfflineServices>());
+        }
         if (loggedIn)
             QVERIFY(logIn());
         else
@@ -437,6 +469,74 @@ private Q_SLOTS:
         QTRY_COMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first(), QUrl(QStringLiteral("http://passport.molan.test/active/activeuser.jsp?idwriter=1001")));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void newThreadAnswers_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success with a message") << QStringLiteral("好天气") << 0 << QStringLiteral("发帖成功");
+        QTest::newRow("success without one") << QStringLiteral("quiet 标题") << 0 << QStringLiteral("发帖成功");
+        QTest::newRow("success true, another message") << QStringLiteral("saved 标题") << -1 << QStringLiteral("已保存为草稿");
+        QTest::newRow("a message in HTML") << QStringLiteral("html 标题") << -1 << QStringLiteral("标题太长");
+        QTest::newRow("a code is wanted") << QStringLiteral("captcha 标题") << 8 << QStringLiteral("请输入验证码");
+    }
+    void newThreadAnswers()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        AppDelegate app;
+        Composer composer;
+        composer.title = title;
+        int result = 1;
+        QString description;
+        QVERIFY(!app.PostNewThreadRequestMessageWithDescriptionAndError(&composer, QStringLiteral("正文"), description, result));
+        QCOMPARE(result, 1);
+        QVERIFY(logIn());
+        std::unique_ptr<HttpRequest> request(app.PostNewThreadRequestMessageWithDescriptionAndError(&composer, QStringLiteral("正文"), description, result));
+        QVERIFY(request);
+        morlanBBSUser::runExchange(*request);
+        QCOMPARE(app.PostNewThreadHandleResultResult(&composer, request.get(), result), message);
+        QCOMPARE(result, code);
+        result = 1;
+        QCOMPARE(app.PostNewThreadHandleResultResult(&composer, nullptr, result), QStringLiteral("发帖失败"));
+        QCOMPARE(result, -1);
+    }
+
+    void newThreadRequestOnTheWireSendsACodeOnce()
+    {
+        QVERIFY(logIn());
+        AppDelegate app;
+        Composer composer;
+        composer.title = QStringLiteral("湖边 & 茶室");
+        app.setLastVerifyCode(QStringLiteral("4321"));
+        int result = 1;
+        QString description;
+        for (int send = 0; send < 2; ++send) {
+            std::unique_ptr<HttpRequest> request(
+                app.PostNewThreadRequestMessageWithDescriptionAndError(&composer, QStringLiteral("正文"), description, result));
+            QVERIFY(request);
+            morlanBBSUser::runExchange(*request);
+        }
+        const auto posts = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
+        QCOMPARE(posts.size(), 2);
+        QVERIFY2(posts.at(0).body.startsWith("params.vCode=4321&params.item=free&params.subitem=&params.title="), posts.at(0).body.constData());
+        QVERIFY2(posts.at(1).body.startsWith("params.item=free&params.subitem=&params.title="), posts.at(1).body.constData());
+        const QMap<QString, QString> sent = posts.at(1).formFields();
+        QCOMPARE(sent.value(QStringLiteral("params.title")), QStringLiteral("湖边 & 茶室"));
+        QCOMPARE(sent.value(QStringLiteral("params.content")), QStringLiteral("正文   \\n"));
+        QCOMPARE(sent.value(QStringLiteral("params.bScore")), QStringLiteral("true"));
+        const QStringList trace = sent.value(QStringLiteral("params.action")).split(QLatin1Char('|'));
+        QCOMPARE(trace.size(), 4);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{13},")).match(trace.at(0)).hasMatch());
+        QCOMPARE(trace.at(3), VLMutableURLRequest::PCUserAgent());
+        QCOMPARE(posts.at(1).queryValue(QStringLiteral("method")), QStringLiteral("bbs.ice.compose"));
+        QCOMPARE(posts.at(1).header("Referer"), QByteArray("http://bbs.molan.test/compose.jsp?item=free"));
+        QCOMPARE(posts.at(1).header("Origin"), QByteArray("http://www.molan.test"));
+        QCOMPARE(posts.at(1).header("Accept-Encoding"), QByteArray("sdch"));
+        QVERIFY(posts.at(1).cookies.contains(QStringLiteral("sso")));
     }
 
     void favouriteSendsTheBookmark()

@@ -18,6 +18,10 @@
 //     "nonjson…"   an HTML page
 //     anything else  success, "发帖成功"
 //   sent gzip-compressed when the request accepts gzip, as the forum does.
+//   bbs.molan.test/api?method=bbs.ice.compose (POST form), by "params.title":
+//     "captcha…"  "请输入验证码" until "params.vCode" equals the code of the captcha cookie sent
+//     "quiet…"    success without a message;  "saved…"  success with "已保存为草稿"
+//     "html…"     failure with a message in HTML;  anything else  success, "发帖成功"
 //   photo.molan.test/photo?act=uploadphoto&watermark=1 (multipart "gid", "app", "file"), by the
 //   uploaded JPEG's width: 500 → status 500 with a JSON body naming a photo; 404 → a JSON answer
 //   without any address; any other → the photo's addresses (medium, big, plain).
@@ -83,11 +87,31 @@ int jpegWidth(const QByteArray &jpeg)
     return -1;
 }
 
+SampleResponse composeAnswer(const SampleRequest &r)
+{
+    const QMap<QString, QString> fields = r.formFields();
+    const QString title = fields.value(QStringLiteral("params.title"));
+    if (title.startsWith(QLatin1String("captcha"))) {
+        const QString expected = SampleCaptcha::codeForToken(r.cookies.value(QString::fromUtf8(SampleCaptcha::cookieName())));
+        if (expected.isEmpty() || fields.value(QStringLiteral("params.vCode")) != expected)
+            return jsonAnswer({{"success", false}, {"message", QStringLiteral("请输入验证码")}});
+    }
+    if (title.startsWith(QLatin1String("quiet")))
+        return jsonAnswer({{"success", true}, {"message", QString()}});
+    if (title.startsWith(QLatin1String("saved")))
+        return jsonAnswer({{"success", true}, {"message", QStringLiteral("已保存为草稿")}});
+    if (title.startsWith(QLatin1String("html")))
+        return jsonAnswer({{"success", false}, {"message", QStringLiteral("<p>标题<b>太长</b></p>")}});
+    return jsonAnswer({{"success", true}, {"message", QStringLiteral("发帖成功")}});
+}
+
 } // namespace
 
 void registerSampleForumPostingRoutes(SampleForum &forum)
 {
     forum.addRoute(QStringLiteral("bbs.molan.test"), "POST", QStringLiteral("/api"), [](const SampleRequest &r) {
+        if (r.queryValue(QStringLiteral("method")) == QLatin1String("bbs.ice.compose"))
+            return composeAnswer(r);
         if (r.queryValue(QStringLiteral("method")) != QLatin1String("bbs.ice.reply"))
             return SampleResponse::notFound();
         SampleResponse response = replyAnswer(r);
