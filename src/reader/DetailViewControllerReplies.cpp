@@ -215,7 +215,7 @@ HttpRequest *DetailViewController::ReportPostRequestMessageWithDescriptionAndErr
 {
     const std::shared_ptr<BBSPost> post = sender ? sender->reportPoster() : nullptr;
     const std::shared_ptr<BBSItem> item = mBBSItem();
-    if (!post || !item)
+    if (!contentParser() || !post || !item)
         return nullptr;
     const auto [board, thread] = reportIdsOfURL(currentURL());
     const QString replyId = post->mReplyID().isEmpty() ? QStringLiteral("0") : post->mReplyID();

@@ -437,6 +437,23 @@ private Q_SLOTS:
         QVERIFY(sent.first().cookies.contains(QStringLiteral("sso")));
     }
 
+    void newThreadUploadComesFromTheMainSite()
+    {
+        QVERIFY(logIn());
+        AppDelegate app;
+        Composer composer;
+        BBSPostImage image;
+        QVERIFY(image.saveJPEGImageToLocalTemp(QImage::fromData(jpegOfWidth(90))));
+        const QString path = image.mImageLocalPath;
+        int unused = 1;
+        QVERIFY(app.PostNewThreadInsertImageIsLocalAndError(&composer, &image, true, unused));
+        QVERIFY(image.mImageServerURL.endsWith(QStringLiteral("_m.jpg")));
+        QVERIFY(!QFile::exists(path));
+        const auto sent = forum().requestsTo(QStringLiteral("photo.molan.test"), QStringLiteral("/photo"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("Origin"), QByteArray("http://www.molan.test"));
+    }
+
     void twoPicturesGetTwoNames()
     {
         BBSPostImage first, second;
