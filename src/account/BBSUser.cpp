@@ -534,7 +534,12 @@ void BBSUser::updateOtherLoginState(int type, bool success, const QList<QNetwork
     if (success) {
         m_cookies->removeAllObjects();
         m_cookies->addSessionCookies(cookies);
+        // The sign-in's answer has just filled the login info; a new name drops the previous
+        // account's info, not this.
+        const QVariantMap info = mLoginInfo();
         updateUser(name, userId.isEmpty() ? name : userId);
+        for (auto it = info.constBegin(); it != info.constEnd(); ++it)
+            setUserInfoKey(it.key(), it.value());
         setLatestErrorMessage(QString());
         m_userType = type;
     }

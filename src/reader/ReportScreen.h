@@ -12,4 +12,6 @@ public:
     virtual ~ReportScreen() = default;
     virtual void setReportDelegate(ThreadViewController *reader) = 0;
     virtual void setReportPoster(std::shared_ptr<BBSPost> post) = 0;
+    // The post being reported (the report request reads it).
+    virtual std::shared_ptr<BBSPost> reportPoster() const { return nullptr; }
 };

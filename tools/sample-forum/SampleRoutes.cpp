@@ -20,6 +20,8 @@ void registerSampleForumAdsRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
+void registerSampleForumSocialLoginRoutes(SampleForum &forum);
+void registerSampleForumPostingRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -41,4 +43,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumCarouselRoutes(forum);
     registerSampleForumAccountRoutes(forum);
     registerSampleForumAccountPassportRoutes(forum);
+    registerSampleForumSocialLoginRoutes(forum);
+    registerSampleForumPostingRoutes(forum);
 }

@@ -19,7 +19,8 @@
 //   passport.<site>/online/domain.jsp?t&c&k&domain   sets that domain's "sso" (four passports)
 //   www.molan.test/api/msg?method=messagenew.deletemessagebatch   (with the message pages)
 //   www.molan.test/api/tw    the bookmark API, answers "ok"
-//   bbs.molan.test/ml_report.jsp (multipart)   "1"; reason "dup" "0"; reason "odd" other text
+//   bbs.molan.test/ml_report.jsp (multipart)   "1"; reason "dup" "0"; reason "spaced" " 1\n";
+//                                               reason "odd" other text
 namespace {
 
 QString page(const QString &head, const QString &body)
@@ -114,6 +115,8 @@ void registerSampleForumAccountPassportRoutes(SampleForum &forum)
             return SampleResponse::bytes("0", "text/plain");
         if (reason == QLatin1String("odd"))
             return SampleResponse::bytes("maybe later", "text/plain");
+        if (reason == QLatin1String("spaced"))
+            return SampleResponse::bytes(" 1\n", "text/plain");
         return SampleResponse::bytes("1", "text/plain");
     });
 }
