@@ -643,6 +643,23 @@ void TopicViewController::willPresendThreadWithItem(const std::shared_ptr<BBSIte
 
 // ---- navigation bar
 
+NavigationController *TopicViewController::getNavigationController()
+{
+    if (TabBarController *tabs = tabBarController(); tabs && tabs->navigationController())
+        return tabs->navigationController();
+    return navigationController();
+}
+
+void TopicViewController::checkTableViewCellButtonTapped()
+{
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (!button || !tableView())
+        return;
+    const IndexPath path = tableView()->indexPathForWidget(button);
+    if (path.isValid())
+        tableViewAccessoryButtonTappedForRowWithIndexPath(tableView(), path);
+}
+
 QString TopicViewController::selectedTopicTitle() const
 {
     return m_mTopicListDict.keyAtIndex(m_mTopicSelectedIndex);

@@ -19,9 +19,12 @@ void registerSampleForumAdsRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
+void registerSampleForumListFixturesRoutes(SampleForum &forum);
+void registerSampleForumHotFixturesRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
+    registerSampleForumListFixturesRoutes(forum);
     registerSampleForumHttpRoutes(forum);
     registerSampleForumRulesRoutes(forum);
     registerSampleForumReviewRoutes(forum);
@@ -39,4 +42,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumCarouselRoutes(forum);
     registerSampleForumAccountRoutes(forum);
     registerSampleForumAccountPassportRoutes(forum);
+    registerSampleForumHotFixturesRoutes(forum);
 }
