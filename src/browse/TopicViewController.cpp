@@ -696,8 +696,13 @@ void TopicViewController::setUpNavigationBar()
         item->setTitleView(nullptr);
         item->setTitle(navTitleViewText());
     }
+    // The favourite button is made once and stays on the screen's own item; clearing it here
+    // would release it before addRightFavorItem could show it again.
+    const bool favorShown = !hasPostThread() && haveFavorBtn() && m_favorButton && item->rightBarButtonItem()
+        && item->rightBarButtonItem()->customView() == m_favorButton;
     item->setLeftBarButtonItems({});
-    item->setRightBarButtonItems({});
+    if (!favorShown)
+        item->setRightBarButtonItems({});
     if (hasWeather()) {
         // The weather item comes with the weather subsystem.
     } else if (needAddImagBackButton()) {
