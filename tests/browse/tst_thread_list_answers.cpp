@@ -158,6 +158,8 @@ private Q_SLOTS:
     void boardTabs_data();
     void boardTabs();
     void longBoardPagesOn();
+    void damagedStoreGivesAnEmptyList_data();
+    void damagedStoreGivesAnEmptyList();
 };
 
 void TestThreadListAnswers::badAnswersKeepTheRows_data()
@@ -381,6 +383,35 @@ void TestThreadListAnswers::longBoardPagesOn()
     QVERIFY(f.screen.moreMessage());
     const QStringList all = urls(*f.screen.items());
     QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 200);
+}
+
+void TestThreadListAnswers::damagedStoreGivesAnEmptyList_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QList<std::shared_ptr<BBSItem>> threads;
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_shared<BBSItem>();
+        item->setTitle(QStringLiteral("存下的帖子"));
+        item->setUrlString(QStringLiteral("http://bbs.molan.test/post-free-40000%1-1.shtml").arg(i));
+        threads << item;
+    }
+    const QByteArray archive = KeyedArchiver::archivedData(threads);
+    QTest::newRow("cut in the middle") << QVariant(archive.left(archive.size() / 2));
+    QTest::newRow("a text, not an archive") << QVariant(QStringLiteral("hotArticle"));
+    QTest::newRow("an archive of boards") << QVariant(KeyedArchiver::archivedData(
+        QList<std::shared_ptr<BBSTopic>>{BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml"))}));
+}
+
+void TestThreadListAnswers::damagedStoreGivesAnEmptyList()
+{
+    QFETCH(QVariant, stored);
+    UserDefaults::standard().setObject(stored, kHotCache);
+    TestEnvironment::forum().setFault(kForum, kHotPath, SampleForum::Fault::Drop);
+    ScreenFixture<HotViewController> f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.isLoading(), 10000);
+    QTest::qWait(100);
+    QVERIFY(f.screen.items()->isEmpty());
+    QCOMPARE(f.rowCount(), 0);
 }
 
 MOLAN_TEST_MAIN(TestThreadListAnswers)

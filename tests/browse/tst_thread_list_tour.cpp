@@ -181,6 +181,11 @@ void TestThreadListTour::clickThrough()
     Settings::defaultSetting()->setNight(true);
     shot(QStringLiteral("tour-11-board-night"));
     Settings::defaultSetting()->setNight(false);
+
+    // 9. Back on the lists' root, the bookmarks tab.
+    delegate.navigationController()->popViewControllerAnimated(false);
+    tabs->setSelectedIndex(3);
+    shot(QStringLiteral("tour-12-bookmarks"));
     delete window;
 }
 
