@@ -169,6 +169,14 @@ public:
     void revertTitleSection();
     void switchTopTile();
     void updateBackground() override;
+    // The size of the screen in a popover, as every master-pane list.
+    QSize contentSizeForViewInPopover() const { return QSize(320, 660); }
+    // A section header was tapped: the table reloads.
+    void headerTap(QObject *sender)
+    {
+        Q_UNUSED(sender);
+        updateListView();
+    }
     // A button inside a row was clicked: the row under it is told as its accessory tap.
     void checkTableViewCellButtonTapped();
 
