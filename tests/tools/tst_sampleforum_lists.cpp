@@ -153,6 +153,8 @@ private Q_SLOTS:
         // Pages past the thread's last, and addresses of another shape, are not found.
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/post-travel-4511020-9.shtml")).status, 404);
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/post-travel-x-1.shtml")).status, 404);
+        // The focus page's relative thread address answers on the focus host.
+        QCOMPARE(get(nam, QStringLiteral("http://focus.molan.test/post-free-4500002-1.shtml")).status, 200);
         // Fixtures with routes of their own keep them.
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/post-reader-7000404-1.shtml")).status, 404);
     }

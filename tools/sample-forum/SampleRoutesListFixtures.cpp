@@ -323,6 +323,8 @@ void registerSampleForumListFixturesRoutes(SampleForum &forum)
 {
     forum.addRoute(kForum, QStringLiteral("/list-*"), listRoute);
     forum.addRoute(kForum, QStringLiteral("/post-*"), threadRoute);
+    // The focus page links one thread by an address relative to its own host.
+    forum.addRoute(QStringLiteral("focus.molan.test"), QStringLiteral("/post-*"), threadRoute);
 }
 
 // Registered after the other routes: the grown hot pages replace the short ones.
