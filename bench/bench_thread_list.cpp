@@ -5,7 +5,7 @@
 //   build/release/bench/bench_thread_list
 #include "BBSItem.h"
 #include "ItemCell.h"
-#include "PullRefreshTableViewController.h"
+#include "TopicViewController.h"
 #include "TableView.h"
 
 #include <QApplication>
@@ -15,18 +15,12 @@
 #include <cstdio>
 
 namespace {
-class BenchList : public PullRefreshTableViewController {
+// The thread-list screen itself, given its threads at once instead of from a page.
+class BenchList : public TopicViewController {
 public:
-    QList<std::shared_ptr<BBSItem>> items;
-    int tableViewNumberOfRowsInSection(TableView *, int) override { return static_cast<int>(items.size()); }
-    TableViewCell *tableViewCellForRowAtIndexPath(TableView *table, const IndexPath &path) override
-    {
-        table->registerCellMaker(QStringLiteral("ItemCell"), [] { return ItemCell::loadFromNib(); });
-        auto *cell = qobject_cast<ItemCell *>(table->dequeueReusableCellWithIdentifier(QStringLiteral("ItemCell")));
-        cell->setRevert(path.row % 2 == 0);
-        cell->setItem(items.value(path.row));
-        return cell;
-    }
+    void fill(const QList<std::shared_ptr<BBSItem>> &list) { mutableItems() = list; }
+    // No ad rows: both lists show the same rows.
+    bool isRequestTopCellAd() override { return false; }
 };
 
 struct Result {
@@ -37,6 +31,7 @@ struct Result {
 Result scroll(int count)
 {
     BenchList list;
+    QList<std::shared_ptr<BBSItem>> threads;
     for (int i = 0; i < count; ++i) {
         auto item = std::make_shared<BBSItem>();
         item->setUrlString(QStringLiteral("http://bbs.molan.test/post-12-%1-1.shtml").arg(i));
@@ -44,8 +39,9 @@ Result scroll(int count)
         item->setAuthor(QStringLiteral("作者%1").arg(i % 97));
         item->setPostDateString(QStringLiteral("12-%1").arg(i % 28 + 1));
         item->setMReplyNumber(static_cast<quint64>(i % 300));
-        list.items << item;
+        threads << item;
     }
+    list.fill(threads);
     QWidget window;
     window.resize(320, 660);
     list.view()->setParent(&window);

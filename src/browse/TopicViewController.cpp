@@ -643,6 +643,23 @@ void TopicViewController::willPresendThreadWithItem(const std::shared_ptr<BBSIte
 
 // ---- navigation bar
 
+NavigationController *TopicViewController::getNavigationController()
+{
+    if (TabBarController *tabs = tabBarController(); tabs && tabs->navigationController())
+        return tabs->navigationController();
+    return navigationController();
+}
+
+void TopicViewController::checkTableViewCellButtonTapped()
+{
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (!button || !tableView())
+        return;
+    const IndexPath path = tableView()->indexPathForWidget(button);
+    if (path.isValid())
+        tableViewAccessoryButtonTappedForRowWithIndexPath(tableView(), path);
+}
+
 QString TopicViewController::selectedTopicTitle() const
 {
     return m_mTopicListDict.keyAtIndex(m_mTopicSelectedIndex);
@@ -679,8 +696,13 @@ void TopicViewController::setUpNavigationBar()
         item->setTitleView(nullptr);
         item->setTitle(navTitleViewText());
     }
+    // The favourite button is made once and stays on the screen's own item; clearing it here
+    // would release it before addRightFavorItem could show it again.
+    const bool favorShown = !hasPostThread() && haveFavorBtn() && m_favorButton && item->rightBarButtonItem()
+        && item->rightBarButtonItem()->customView() == m_favorButton;
     item->setLeftBarButtonItems({});
-    item->setRightBarButtonItems({});
+    if (!favorShown)
+        item->setRightBarButtonItems({});
     if (hasWeather()) {
         // The weather item comes with the weather subsystem.
     } else if (needAddImagBackButton()) {

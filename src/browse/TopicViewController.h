@@ -115,6 +115,8 @@ public:
     virtual bool isFavor() { return false; }
     virtual void favorChanged() {}
     virtual QString navTitleViewText();
+    // The navigation stack the screen's pushes go on: its tab bar controller's, else its own.
+    virtual NavigationController *getNavigationController();
     // Rebuilds the row data: the threads, with ad placeholders at the ad rows while the ad pool
     // has ads.
     virtual void resetItemsAdDataSource();
@@ -167,6 +169,16 @@ public:
     void revertTitleSection();
     void switchTopTile();
     void updateBackground() override;
+    // The size of the screen in a popover, as every master-pane list.
+    QSize contentSizeForViewInPopover() const { return QSize(320, 660); }
+    // A section header was tapped: the table reloads.
+    void headerTap(QObject *sender)
+    {
+        Q_UNUSED(sender);
+        updateListView();
+    }
+    // A button inside a row was clicked: the row under it is told as its accessory tap.
+    void checkTableViewCellButtonTapped();
 
     // ---- page fetch
     void requestFinished(HttpRequest *request) override;

@@ -192,11 +192,14 @@ private slots:
         const auto parser = parserOfRow<morlanNewStyleHotParser>(address, answer, rows);
         if (!parser)
             return;
-        QCOMPARE(digests(parser->getAllItems()), rows);
+        // The forum's hot pages carry 30 to 50 rows: the hand-written ones above come first.
+        const QStringList found = digests(parser->getAllItems());
+        QCOMPARE(found.mid(0, rows.size()), rows);
+        QVERIFY2(found.size() == rows.size() || (found.size() >= 30 && found.size() <= 50), qPrintable(QString::number(found.size())));
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
         // Asked again, the answers stay the same.
         QCOMPARE(nextPage(parser->getLinkInfo()), next);
-        QCOMPARE(digests(parser->getAllItems()), rows);
+        QCOMPARE(digests(parser->getAllItems()), found);
         QVERIFY(parser->getTopicSubItem() == std::nullopt);
     }
 
@@ -348,7 +351,7 @@ private slots:
         hotRuled->setMHtmlUrl(kHot);
         hotBuiltIn->setMHtmlUrl(kHot);
         hotBuiltIn->setParserCenter(&withoutRules);
-        QCOMPARE(digests(hotBuiltIn->getAllItems()).size(), 3);
+        QVERIFY(digests(hotBuiltIn->getAllItems()).size() >= 30);
         QCOMPARE(digests(hotBuiltIn->getAllItems()), digests(hotRuled->getAllItems()));
         QCOMPARE(nextPage(hotBuiltIn->getLinkInfo()), kHot + QStringLiteral("?pn=2"));
 

@@ -7,6 +7,15 @@
 #include "BrowseTesting.h"
 
 #include "AppDelegate.h"
+#include "AreaTopicViewController.h"
+#include "BBSArea.h"
+#include "BBSLoginCenter.h"
+#include "BBSUser.h"
+#include "BBSTopicParser.h"
+#include "HTMLNode.h"
+#include "BarButtonItem.h"
+#include "NavigationController.h"
+#include "TopicCell.h"
 #include "BBSLink.h"
 #include "BBSTopic.h"
 #include "CategoryController_iPad.h"
@@ -83,6 +92,47 @@ public:
 };
 
 
+// A list at an address of the test's choosing.
+class AddressList : public TopicViewController {
+public:
+    QString address;
+    QString parserClass() override { return QStringLiteral("morlanNewStyleHotParser"); }
+    void viewDidLoad() override
+    {
+        setTopicURL(address);
+        TopicViewController::viewDidLoad();
+    }
+};
+
+// An area's boards, read from a board index page: each board a row (name, address, description).
+class BoardRowsParser : public BBSTopicParser {
+    MOLAN_PARSER_CLASS(BoardRowsParser)
+public:
+    std::optional<QList<std::shared_ptr<BBSItem>>> getAllItems() override
+    {
+        QList<std::shared_ptr<BBSItem>> rows;
+        for (const HTMLNode &link : body().nodesForXPath(QStringLiteral("//div[@class='bbs-block-detail']//a")).value_or(QList<HTMLNode>())) {
+            auto row = std::make_shared<BBSItem>();
+            row->setTitle(link.allContents().trimmed());
+            row->setUrlString(addURLPath(link.getAttributeNamed(QStringLiteral("href"))));
+            row->setOtherDes(QStringLiteral("%1的讨论").arg(row->title()));
+            rows << row;
+        }
+        return rows;
+    }
+};
+
+class AreaList : public AreaTopicViewController {
+public:
+    QString parserClass() override { return QStringLiteral("BoardRowsParser"); }
+    void viewDidLoad() override
+    {
+        setTitle(QStringLiteral("主版"));
+        setTopicURL(QStringLiteral("http://bbs.molan.test/"));
+        AreaTopicViewController::viewDidLoad();
+    }
+};
+
 QStringList statusMessages;
 
 void listenToStatusMessages(QObject *owner)
@@ -116,6 +166,10 @@ private Q_SLOTS:
     void boardTabsStayAndFavouriteIsSaved();
     void titleSwitchReloadsAndClosesOnResize();
     void mainWindowLists();
+    void barItemsPerScreen_data();
+    void barItemsPerScreen();
+    void loginCookiesOnlyToForumHosts();
+    void areaBoardList();
 };
 
 void TestThreadLists::hotListPagesThroughTheMoreRow()
@@ -388,12 +442,201 @@ void TestThreadLists::mainWindowLists()
     QTest::qWait(400);
     keep(window->grab().toImage(), QStringLiteral("main-hot"));
     QCOMPARE(tabs->navigationItem()->title(), QStringLiteral("墨岚热帖"));
+    // A tab's bar items sit on the tab bar controller's navigation item.
+    QVERIFY(tabs->navigationItem()->rightBarButtonItem());
+    QCOMPARE(tabs->navigationItem()->rightBarButtonItem()->customView()->objectName(), QStringLiteral("writeButton"));
     tabs->setSelectedIndex(1);
     QTRY_VERIFY_WITH_TIMEOUT(focus->items() && !focus->items()->isEmpty() && !focus->isLoading(), 10000);
     QTest::qWait(400);
     keep(window->grab().toImage(), QStringLiteral("main-focus"));
     QCOMPARE(tabs->navigationItem()->title(), QStringLiteral("墨岚聚焦"));
     delete window;
+}
+
+void TestThreadLists::barItemsPerScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("hot") << "hot" << false << "writeButton" << "墨岚热帖";
+    QTest::newRow("focus") << "focus" << false << "writeButton" << "墨岚聚焦";
+    QTest::newRow("board") << "board" << true << "favorButton" << "杂谈";
+    // The board list of this layout has both: the write button wins.
+    QTest::newRow("board, iPad") << "iPad" << true << "writeButton" << "杂谈";
+    QTest::newRow("area") << "area" << true << "" << "主版";
+}
+
+void TestThreadLists::barItemsPerScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, back);
+    QFETCH(QString, right);
+    QFETCH(QString, title);
+    auto board = BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml"));
+    std::unique_ptr<TopicViewController> list;
+    if (screen == QLatin1String("hot")) {
+        list = std::make_unique<HotViewController>();
+    } else if (screen == QLatin1String("focus")) {
+        list = std::make_unique<FocusViewController>();
+    } else if (screen == QLatin1String("area")) {
+        list = std::make_unique<AreaList>();
+    } else {
+        auto category = screen == QLatin1String("iPad") ? std::make_unique<CategoryController_iPad>()
+                                                        : std::make_unique<CategoryViewController>();
+        category->setTopic(board);
+        list = std::move(category);
+    }
+    QWidget window;
+    window.resize(320, 660);
+    list->view()->setParent(&window);
+    window.show();
+    // Twice, as when the screen comes back into view after a pushed one went away.
+    for (int appearance = 0; appearance < 2; ++appearance) {
+        list->beginAppearanceTransition(true, false);
+        QCoreApplication::processEvents();
+        NavigationItem *item = list->navigationItem();
+        QCOMPARE(item->title(), title);
+        QCOMPARE(item->leftBarButtonItems().isEmpty(), !back);
+        if (right.isEmpty()) {
+            QVERIFY(item->rightBarButtonItems().isEmpty());
+        } else {
+            QCOMPARE(item->rightBarButtonItems().size(), 1);
+            QCOMPARE(item->rightBarButtonItem()->customView()->objectName(), right);
+        }
+        list->beginAppearanceTransition(false, false);
+        QCoreApplication::processEvents();
+    }
+    if (right == QLatin1String("favorButton")) {
+        // The star follows the board.
+        QVERIFY(!board->favor());
+        list->beginAppearanceTransition(true, false);
+        auto *star = qobject_cast<QPushButton *>(list->navigationItem()->rightBarButtonItem()->customView());
+        QVERIFY(star);
+        star->click();
+        QVERIFY(board->favor());
+        star->click();
+        QVERIFY(!board->favor());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isLoading(), 10000);
+}
+
+void TestThreadLists::loginCookiesOnlyToForumHosts()
+{
+    SampleForum &forum = TestEnvironment::forum();
+    BBSLoginCenter *centre = BBSLoginCenter::loginCenter();
+    centre->currentUser()->logout();
+    const auto loginNames = [](const SampleRequest &request) {
+        QStringList names;
+        for (const auto &cookie : BBSLoginCenter::loginCenter()->mLoginResCookie()) {
+            if (request.cookies.contains(QString::fromUtf8(cookie.name())))
+                names << QString::fromUtf8(cookie.name());
+        }
+        return names;
+    };
+    {
+        // Logged out the list sends none of its own.
+        ScreenFixture<HotViewController> f;
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.isLoading(), 10000);
+        QVERIFY(!f.screen.requestUseCustomCookies());
+    }
+    Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
+    Settings::defaultSetting()->setPassword(QStringLiteral("pass1234"));
+    QVERIFY(centre->synRunLogin());
+    QVERIFY(centre->isLogined());
+    const auto login = centre->mLoginResCookie();
+    QVERIFY(!login.isEmpty());
+    forum.clearLog();
+    {
+        ScreenFixture<HotViewController> f;
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.items()->isEmpty() && !f.screen.isLoading(), 10000);
+        const auto asked = forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(loginNames(asked[0]).size(), login.size());
+    }
+    {
+        // A list whose page lives off the forum sends it no login cookie.
+        ScreenFixture<AddressList> f;
+        f.screen.address = QStringLiteral("http://apps.velmora.test/fetch/page1");
+        f.screen.setTopicURL(f.screen.address);
+        f.screen.startLoading();
+        QTRY_VERIFY_WITH_TIMEOUT(!forum.requestsTo(QStringLiteral("apps.velmora.test")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.screen.isLoading(), 10000);
+        for (const auto &request : forum.requestsTo(QStringLiteral("apps.velmora.test")))
+            QCOMPARE(loginNames(request), QStringList());
+    }
+    centre->currentUser()->logout();
+}
+
+void TestThreadLists::areaBoardList()
+{
+    auto area = BBSArea::initWithValueIndex(QStringLiteral("主版"), QStringLiteral("main"));
+    // The user keeps 旅游 in an own group already, as a favourite with an old description.
+    auto kept = BBSTopic::initWithValueLink(QStringLiteral("旅游"), QStringLiteral("http://bbs.molan.test/list-travel-1.shtml"));
+    kept->setDesc(QStringLiteral("旧的说明"));
+    kept->setFavor(true);
+    Settings *settings = Settings::defaultSetting();
+    QVERIFY(settings->addTopic(kept, area));
+
+    NavigationController navigation;
+    auto *list = new AreaList;
+    list->setBbsArea(area);
+    navigation.pushViewController(list, false);
+    QWidget window;
+    window.resize(320, 660);
+    navigation.view()->setParent(&window);
+    navigation.view()->setGeometry(window.rect());
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(list->items() && !list->items()->isEmpty() && !list->isLoading(), 10000);
+    QStringList names;
+    for (const auto &item : *list->items())
+        names << item->title();
+    QCOMPARE(names, (QStringList{"杂谈", "旅游", "美食", "数码", "城市生活", "地铁"}));
+    // The stored board took the fresh description and shows its star.
+    QCOMPARE(kept->desc(), QStringLiteral("旅游的讨论"));
+    QCOMPARE(list->boardForItem(list->items()->at(1)), kept);
+    // Rows are found by their board: an ad row may lead the list.
+    const auto rowOf = [list](const QString &name) -> TopicCell * {
+        for (TableViewCell *cell : list->tableView()->visibleCells()) {
+            auto *row = qobject_cast<TopicCell *>(cell);
+            if (row && row->item() && row->item()->name() == name)
+                return row;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(rowOf(QStringLiteral("美食")));
+    TopicCell *travel = rowOf(QStringLiteral("旅游"));
+    TopicCell *food = rowOf(QStringLiteral("美食"));
+    QVERIFY(travel && food);
+    QCOMPARE(travel->titleLabel()->text(), QStringLiteral("旅游"));
+    QCOMPARE(travel->indicatorImage(), TopicCell::indicatorImageName(true, settings->night()));
+    QTest::qWait(200);
+    keep(window.grab().toImage(), QStringLiteral("area-boards"));
+
+    // The star adds the board to the area in the user's groups, and takes it out again.
+    food->button()->click();
+    auto foodBoard = list->boardForItem(list->items()->at(2));
+    QVERIFY(foodBoard->favor());
+    bool inGroup = false;
+    for (const auto &own : settings->bbsDynamicArray())
+        inGroup = inGroup || (own->isEqual(area) && own->containsTopic(foodBoard));
+    QVERIFY(inGroup);
+    food->button()->click();
+    QVERIFY(!foodBoard->favor());
+    inGroup = false;
+    for (const auto &own : settings->bbsDynamicArray())
+        inGroup = inGroup || (own->isEqual(area) && own->containsTopic(foodBoard));
+    QVERIFY(!inGroup);
+
+    // A row opens its board's list on the same navigation stack.
+    QTest::mouseClick(travel, Qt::LeftButton, {}, QPoint(200, 20));
+    QTRY_COMPARE(navigation.viewControllers().size(), 2);
+    auto *board = qobject_cast<CategoryViewController *>(navigation.viewControllers().last());
+    QVERIFY(board);
+    QCOMPARE(board->topic(), kept);
+    QCOMPARE(board->area(), area);
+    QTRY_VERIFY_WITH_TIMEOUT(board->items() && !board->items()->isEmpty() && !board->isLoading(), 10000);
+    settings->removeTopic(kept, area);
 }
 
 MOLAN_TEST_MAIN(TestThreadLists)

@@ -81,6 +81,20 @@ void SampleForum::clearFaults()
     m_faults.clear();
 }
 
+int SampleForum::releaseHeld()
+{
+    if (!m_server)
+        return 0;
+    int answered = 0;
+    QMetaObject::invokeMethod(m_server, "releaseHeld", Qt::BlockingQueuedConnection, Q_RETURN_ARG(int, answered));
+    return answered;
+}
+
+int SampleForum::heldCount() const
+{
+    return m_server ? m_server->heldCount() : 0;
+}
+
 QList<SampleRequest> SampleForum::requestLog() const
 {
     QMutexLocker lock(&m_mutex);

@@ -31,6 +31,8 @@ public:
         Drop,             // close the connection without an answer
         CacheServerPage,  // the forum cache server's 503 page, with status 200 as the forum sends it
         ScriptPage,       // the forum's script page that reloads itself
+        EmptyBody,        // status 200 with an empty HTML body
+        Hold,             // keep the answer back until releaseHeld()
     };
 
     explicit SampleForum(QObject *parent = nullptr);
@@ -53,6 +55,10 @@ public:
     // "until cleared") are answered by the fault instead of the route.
     void setFault(const QString &host, const QString &path, Fault fault, int times = -1);
     void clearFaults();
+    // Answers every request held back by Fault::Hold (with its route's answer, as if it came late);
+    // answers how many there were. A held request whose client gave up is dropped.
+    int releaseHeld();
+    int heldCount() const;
 
     // Every request seen since the last clear, in arrival order.
     QList<SampleRequest> requestLog() const;

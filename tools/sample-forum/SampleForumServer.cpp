@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // Parsed head of one request; body length known from Content-Length.
@@ -119,6 +121,22 @@ void SampleForumServer::shutDown()
     m_buffers.clear();
 }
 
+int SampleForumServer::releaseHeld()
+{
+    int answered = 0;
+    const QList<Held> held = std::exchange(m_held, {});
+    m_heldCount.storeRelaxed(0);
+    for (const Held &entry : held) {
+        if (!entry.socket || entry.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        entry.socket->write(serialise(m_forum->respond(entry.request), entry.keepAlive, entry.request.method == "HEAD"));
+        ++answered;
+        if (!entry.keepAlive)
+            entry.socket->disconnectFromHost();
+    }
+    return answered;
+}
+
 void SampleForumServer::onNewConnection()
 {
     while (QTcpSocket *socket = nextPendingConnection()) {
@@ -174,6 +192,15 @@ bool SampleForumServer::serveBuffered(QTcpSocket *socket)
         case SampleForum::Fault::CacheServerPage:
             socket->write(serialise(SampleResponse::html(SampleForum::cacheServerPageText()), head.keepAlive, false));
             break;
+        case SampleForum::Fault::EmptyBody:
+            socket->write(serialise(SampleResponse::html(QString()), head.keepAlive, false));
+            break;
+        case SampleForum::Fault::Hold:
+            // Say nothing until the test lets the answer go; the connection waits with it.
+            m_held.append({socket, request, head.keepAlive});
+            m_heldCount.storeRelaxed(int(m_held.size()));
+            m_buffers[socket].clear();
+            return true;
         case SampleForum::Fault::ScriptPage:
             socket->write(serialise(SampleResponse::gbkHtml(SampleForum::scriptPageText()), head.keepAlive, false));
             break;

@@ -1,9 +1,14 @@
 #pragma once
 
-#include <QHash>
-#include <QTcpServer>
+#include "SampleRequest.h"
 
-class QTcpSocket;
+#include <QAtomicInt>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 class SampleForum;
 
 // The listening side of the sample forum; lives on the forum's own thread. Parses HTTP/1.1
@@ -16,6 +21,11 @@ public:
 public Q_SLOTS:
     bool listenOn(quint16 port);
     void shutDown();
+    // Answers the requests held back by Fault::Hold; answers how many were answered.
+    int releaseHeld();
+
+public:
+    int heldCount() const { return m_heldCount.loadRelaxed(); }
 
 private:
     void onNewConnection();
@@ -25,4 +35,11 @@ private:
 
     SampleForum *m_forum;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        SampleRequest request;
+        bool keepAlive = true;
+    };
+    QList<Held> m_held;
+    QAtomicInt m_heldCount;
 };

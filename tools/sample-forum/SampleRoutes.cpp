@@ -22,9 +22,12 @@ void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
 void registerSampleForumSocialLoginRoutes(SampleForum &forum);
 void registerSampleForumPostingRoutes(SampleForum &forum);
+void registerSampleForumListFixturesRoutes(SampleForum &forum);
+void registerSampleForumHotFixturesRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
+    registerSampleForumListFixturesRoutes(forum);
     registerSampleForumHttpRoutes(forum);
     registerSampleForumRulesRoutes(forum);
     registerSampleForumReviewRoutes(forum);
@@ -45,4 +48,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumAccountPassportRoutes(forum);
     registerSampleForumSocialLoginRoutes(forum);
     registerSampleForumPostingRoutes(forum);
+    registerSampleForumHotFixturesRoutes(forum);
 }
