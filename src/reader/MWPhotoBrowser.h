@@ -2,6 +2,7 @@
 
 #include "ActionSheetDelegate.h"
 #include "MWPhotoDelegate.h"
+#include "ScrollView.h"
 #include "ScrollViewDelegate.h"
 #include "ViewController.h"
 
@@ -18,7 +19,7 @@
 class MWPhoto;
 
 class QTimer;
-class ScrollView;
+
 class ZoomingScrollView;
 
 // The full-screen picture browser: one picture per page of a sideways-paging strip on black,
