@@ -133,6 +133,7 @@ void MWPhoto::cancelImageRequest()
 
 void MWPhoto::releasePhoto()
 {
+    ++m_generation;
     cancelCurrentImageLoad();
     cancelImageRequest();
     if ((!m_photoPath.isEmpty() || !m_photoURL.isEmpty()) && isImageAvailable())
@@ -140,6 +141,11 @@ void MWPhoto::releasePhoto()
 }
 
 QImage MWPhoto::obtainImage()
+{
+    return obtainImageAt(m_generation);
+}
+
+QImage MWPhoto::obtainImageAt(int generation)
 {
     const QImage held = photoImage();
     if (!held.isNull())
@@ -153,14 +159,18 @@ QImage MWPhoto::obtainImage()
             return QImage();
         }
         const QImage decoded = UIImage_Decompress::decompress(read);
-        setPhotoImage(decoded);
+        if (generation == m_generation)
+            setPhotoImage(decoded);
         return decoded;
     }
 
     if (!m_photoURL.isEmpty()) {
         // The loader and the delegate live on the main thread.
         std::weak_ptr<MWPhoto> weak = weak_from_this();
-        runOnMainAndWait([this, weak] {
+        runOnMainAndWait([this, weak, generation] {
+            // Released while the load waited for its turn: nothing to fetch.
+            if (generation != m_generation)
+                return;
             MWPhotoDelegate *kept = private_delegate();
             cancelCurrentImageLoad();
             m_synDownloading = true;
@@ -206,9 +216,15 @@ void MWPhoto::report(bool loaded)
 
 void MWPhoto::obtainImageInBackgroundAndNotify(MWPhotoDelegate *delegate)
 {
-    if (m_workingInBackground || m_synDownloading)
+    if (m_workingInBackground || m_synDownloading) {
+        // The load under way reports to its own delegate; one that was let go (a release clears
+        // the delegate) reports to this one instead.
+        if (!private_delegate())
+            setPrivate_delegate(delegate);
         return;
+    }
     m_workingInBackground = true;
+    m_loadGeneration = m_generation;
     setPrivate_delegate(delegate);
     std::shared_ptr<MWPhoto> self = shared_from_this();
     loadPool()->start([self]() mutable {
@@ -228,13 +244,24 @@ void MWPhoto::doBackgroundWork(MWPhotoDelegate *delegate)
         runOnMainAndWait([this, delegate] { setPrivate_delegate(delegate); });
     if (m_photoPath.isEmpty() && m_photoURL.isEmpty())
         fetchURL();
-    const QImage image = obtainImage();
-    runOnMainAndWait([this, image] {
+    const int generation = m_loadGeneration;
+    const QImage image = obtainImageAt(generation);
+    auto restarted = std::make_shared<std::atomic<bool>>(false);
+    runOnMainAndWait([this, image, generation, restarted] {
+        if (generation != m_generation) {
+            // Released while this load ran: it keeps nothing; a load asked for since starts anew.
+            *restarted = true;
+            m_workingInBackground = false;
+            if (MWPhotoDelegate *waiting = private_delegate())
+                obtainImageInBackgroundAndNotify(waiting);
+            return;
+        }
         // A download still running reports when it completes; one that completed has reported.
         if (!m_synDownloading) {
             report(!image.isNull());
             m_private_delegate = nullptr;
         }
     });
-    m_workingInBackground = false;
+    if (!*restarted)
+        m_workingInBackground = false;
 }

@@ -75,6 +75,9 @@ protected:
 
 private:
     void doBackgroundWork(MWPhotoDelegate *delegate);
+    // obtainImage for a load started while the record's release count was `generation`: a
+    // release since then means the load keeps nothing.
+    QImage obtainImageAt(int generation);
     void downloadCompleted(const QImage &image);
     void report(bool loaded);
     void cancelImageRequest();
@@ -87,6 +90,9 @@ private:
     std::shared_ptr<WebImageOperation> m_operation;
     std::atomic<bool> m_workingInBackground{false};
     std::atomic<bool> m_synDownloading{false};
+    // Counts the releases: a background load that began before one keeps nothing.
+    std::atomic<int> m_generation{0};
+    int m_loadGeneration = 0;
     QString m_title;
     QString m_referURL;
     QPointer<HttpRequest> m_mImageRequest;

@@ -13,6 +13,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -128,6 +129,7 @@ void MWPhotoBrowser::setupPage()
     m_pagingScrollView->setContentSize(contentSizeForPagingScrollView());
     m_pagingScrollView->setContentOffset(contentOffsetForPageAtIndex(m_currentPageIndex));
     m_pagingScrollView->setDelegate(this);
+    m_pagingScrollView->installEventFilter(this);
 
     m_toolbar = new QWidget(root);
     m_toolbar->setObjectName(QStringLiteral("photoBrowserBar"));
@@ -162,6 +164,35 @@ void MWPhotoBrowser::setupPage()
 
 bool MWPhotoBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && watched == m_pagingScrollView) {
+        // A horizontal wheel (a page that cannot scroll further passes it on) turns one page per
+        // run, at the first notch's worth of turning.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        QPoint delta = wheel->angleDelta();
+        if (wheel->modifiers() & Qt::ShiftModifier && delta.x() == 0)
+            delta = QPoint(delta.y(), 0);
+        if (qAbs(delta.x()) <= qAbs(delta.y()))
+            return false;
+        if (!m_wheelRunTimer) {
+            m_wheelRunTimer = new QTimer(this);
+            m_wheelRunTimer->setSingleShot(true);
+            m_wheelRunTimer->setInterval(WheelRunRestMs);
+            connect(m_wheelRunTimer, &QTimer::timeout, this, [this] {
+                m_wheelRun = 0;
+                m_wheelTurned = false;
+            });
+        }
+        m_wheelRunTimer->start();
+        if (!m_wheelTurned) {
+            m_wheelRun += delta.x();
+            if (qAbs(m_wheelRun) >= 120) {
+                m_wheelTurned = true;
+                m_wheelRun < 0 ? gotoNextPage() : gotoPreviousPage();
+            }
+        }
+        wheel->accept();
+        return true;
+    }
     if (isViewLoaded() && watched == view()) {
         if (event->type() == QEvent::Resize && m_pagingScrollView && !m_performingLayout) {
             // A window resize is the desktop's rotation: keep the picture, lay out again.
@@ -569,7 +600,10 @@ void MWPhotoBrowser::clearAllRefObject()
     m_visiblePages.clear();
     m_recycledPages.clear();
     delete m_titleView;
-    delete m_pagingScrollView;  // with its pages
+    if (m_pagingScrollView) {
+        m_pagingScrollView->removeEventFilter(this);
+        delete m_pagingScrollView;  // with its pages
+    }
     delete m_toolbar;
     cancelControlHiding();
 }

@@ -38,6 +38,8 @@ public:
     static constexpr int HideControlsMs = 5000;
     static constexpr int ControlsAnimationMs = 350;
     static constexpr int LayoutDelayMs = 100;
+    // A horizontal wheel run ends when the wheel has rested this long.
+    static constexpr int WheelRunRestMs = 250;
     static inline const QString ToggleControlsKey = QStringLiteral("toggleControls");
 
     explicit MWPhotoBrowser(const QList<std::shared_ptr<MWPhoto>> &photos, QObject *parent = nullptr);
@@ -140,5 +142,8 @@ private:
     QPointer<QLabel> m_navTitle;
     bool m_isHideStatusBar = false;
     QPointer<QAbstractButton> m_btnShare;
-    QSize m_laidOutSize;
+    // A horizontal wheel run turns one page: the run's distance so far, and whether it has turned.
+    QTimer *m_wheelRunTimer = nullptr;
+    int m_wheelRun = 0;
+    bool m_wheelTurned = false;
 };

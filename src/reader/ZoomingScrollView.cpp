@@ -7,6 +7,7 @@
 #include "UIImageViewTap.h"
 #include "UIViewTap.h"
 
+#include <QApplication>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -158,6 +159,12 @@ void ZoomingScrollView::wheelEvent(QWheelEvent *event)
         return;
     }
     ScrollView::wheelEvent(event);
+    // What the page cannot scroll goes to the strip (its paging), here rather than by Qt's own
+    // propagation, which events sent by code do not get.
+    if (!event->isAccepted() && parentWidget()) {
+        QApplication::sendEvent(parentWidget(), event);
+        event->accept();
+    }
 }
 
 void ZoomingScrollView::handleSingleTap(const QPoint &point)

@@ -146,6 +146,40 @@ private Q_SLOTS:
         QCOMPARE(browser->currentPageIndex(), 9);
     }
 
+    // A drag of the strip and the horizontal wheel page as the arrow keys do; the drag hides the
+    // chrome at once.
+    void dragAndWheelPaging()
+    {
+        MWPhotoBrowser *browser = present(records(Names), 3);
+        ScrollView *strip = browser->pagingScrollView();
+        const QPoint start = strip->mapToGlobal(strip->rect().center());
+        strip->beginDrag(start);
+        QVERIFY(StatusBar::isHidden());
+        for (int step = 1; step <= 10; ++step)
+            strip->dragTo(start - QPoint(step * strip->width() / 15, 0));
+        strip->endDrag(start - QPoint(strip->width() * 2 / 3, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->currentPageIndex(), 4, 3000);
+        QTRY_VERIFY(!strip->isDecelerating());
+        QTRY_COMPARE(strip->contentOffset(), browser->contentOffsetForPageAtIndex(4));
+        QTRY_COMPARE(browser->navTitle()->text(), QStringLiteral("5 / 10"));
+
+        ZoomingScrollView *page = browser->pageDisplayedAtIndex(4);
+        QVERIFY(page);
+        // One run of the wheel, however long, turns one page.
+        for (int i = 0; i < 8; ++i) {
+            QWheelEvent wheel(QPointF(page->rect().center()), page->mapToGlobal(QPointF(page->rect().center())), QPoint(),
+                              QPoint(-60, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(page, &wheel);
+        }
+        QCOMPARE(browser->currentPageIndex(), 5);
+        QCOMPARE(strip->contentOffset(), browser->contentOffsetForPageAtIndex(5));
+        QTest::qWait(MWPhotoBrowser::WheelRunRestMs + 100);
+        QWheelEvent back(QPointF(10, 10), browser->pageDisplayedAtIndex(5)->mapToGlobal(QPointF(10, 10)), QPoint(),
+                         QPoint(120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(browser->pageDisplayedAtIndex(5), &back);
+        QCOMPARE(browser->currentPageIndex(), 4);
+    }
+
     void initialIndexPastTheEnd()
     {
         MWPhotoBrowser *browser = present(records(Names), 10);
