@@ -176,6 +176,33 @@ private Q_SLOTS:
         }
     }
 
+    // A release while a background load is still under way: the load keeps nothing and reports
+    // to nobody; the next load reports once.
+    void releaseWhileLoadQueued()
+    {
+        auto photo = MWPhoto::photoWithURL(QUrl(Gallery + QStringLiteral("g03.png")));
+        RecordingDelegate first;
+        photo->obtainImageInBackgroundAndNotify(&first);
+        QTRY_COMPARE_WITH_TIMEOUT(first.finished, 1, 10000);
+        QTRY_VERIFY(!photo->workingInBackground());
+
+        // The load's report waits for the main thread, which releases first.
+        RecordingDelegate dropped;
+        photo->obtainImageInBackgroundAndNotify(&dropped);
+        photo->releasePhoto();
+        QTRY_VERIFY(!photo->workingInBackground());
+        QTest::qWait(200);
+        QCOMPARE(dropped.reports(), 0);
+        QVERIFY(!photo->isImageAvailable());
+
+        RecordingDelegate again;
+        photo->obtainImageInBackgroundAndNotify(&again);
+        QTRY_COMPARE_WITH_TIMEOUT(again.finished, 1, 10000);
+        QTest::qWait(200);
+        QCOMPARE(again.reports(), 1);
+        QCOMPARE(requestsFor(QStringLiteral("g03.png")), 1);  // the loader's cache
+    }
+
     // A record dropped while its download runs reports to nobody and does not crash; a cancelled
     // load leaves the record ready for the next one.
     void releaseDuringDownload()

@@ -234,6 +234,11 @@ private Q_SLOTS:
         QVERIFY(reader->nativeAdsHtml_gdt().contains(QStringLiteral("<img")) == !picture.isEmpty());
         QTest::qWait(300);
         QCOMPARE(m_driver->text(QStringLiteral("String(window.adRan)")), QStringLiteral("undefined"));
+        if (placement == QLatin1String("reader-quote")) {
+            m_driver->text(QStringLiteral("document.getElementById('nativead_gdt').scrollIntoView(); 'ok'"));
+            QTest::qWait(300);
+            QVERIFY(m_driver->window()->grab().save(QStringLiteral("/tmp/molan-reader-web-ad.png")));
+        }
 
         // A click reaches the ad's own click report.
         UrlOpenCatcher landing({QStringLiteral("http"), QStringLiteral("https")});
