@@ -13,6 +13,7 @@
 #include "MWPhoto.h"
 #include "MWPhotoBrowser.h"
 #include "MolanTest.h"
+#include "NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "VLWebView.h"
@@ -176,8 +177,14 @@ private Q_SLOTS:
         // Mail: the subject and the body with its signature go to the mail program.
         DesktopFakes::setSchemeHandlers({QStringLiteral("mailto")});
         UrlOpenCatcher catcher({QStringLiteral("mailto")});
+        QStringList statusMessages;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+                                                        [&statusMessages](const Notification &n) { statusMessages << n.object.toString(); });
         reader->gotoForwardEmail(title, m_page, false);
         QTRY_COMPARE(catcher.opened.size(), 1);
+        // The hand-over to the mail program is the mail sent.
+        QTRY_COMPARE(statusMessages, QStringList{QStringLiteral("发送完成!")});
         const QUrlQuery query(catcher.opened.first());
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("好贴推荐"));
         QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
