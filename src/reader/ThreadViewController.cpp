@@ -199,6 +199,7 @@ void ThreadViewController::viewWillAppear(bool animated)
 void ThreadViewController::viewWillDisappear(bool animated)
 {
     m_isViewThere = false;
+    hideAd();
     VLProgressKeyViewController::viewWillDisappear(animated);
 }
 

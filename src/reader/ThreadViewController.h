@@ -22,6 +22,11 @@ class BBSContentParser;
 class BBSItem;
 class BBSLink;
 class BBSPost;
+class GDTNativeAdExtended;
+class IMNativeExtended;
+class MWPhoto;
+class WBShareItem;
+struct Notification;
 class NavigationController;
 class ViewController;
 
@@ -137,7 +142,7 @@ public:
     virtual void choosePage() {}
     virtual void sharePage() {}
     // Clears the web ads of the page.
-    virtual void clearAllAds() {}
+    virtual void clearAllAds();
 
     // ---- hooks of links and actions (the base answers)
     virtual QString authorClass() const { return QStringLiteral("BBSAuthor"); }
@@ -165,7 +170,7 @@ public:
     virtual bool willGoToReportController(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return true; }
     virtual void doCustomInsideSendMessage(const QString &link) { Q_UNUSED(link); }
     // The picture browser of the reader's pictures; it opens on `url`.
-    virtual void presentPhotoBrowserWithCurrentImage(const QString &url) { Q_UNUSED(url); }
+    virtual void presentPhotoBrowserWithCurrentImage(const QString &url);
 
     // ---- links and actions
     static constexpr int LinkQuestionTag = 98713;
@@ -210,6 +215,46 @@ public:
     QString shouldPushImageURL() const { return m_shouldPushImageURL; }
     void delayPresentPhotoBrowserWithCurrentImage();
     void alertViewClickedButtonAtIndex(AlertView *alert, int buttonIndex) override;
+
+    // ---- pictures, sharing and mail (ThreadViewControllerPictures.cpp)
+    static constexpr int PictureSheetTag = 98712;
+    // The page's pictures (the duplicates, smilies and non-web addresses left out), each with the
+    // thread page as Referer; empty when the page gives none.
+    QList<std::shared_ptr<MWPhoto>> generatePothos();
+    virtual bool photoViewShowTitle() const { return false; }
+    // The picture under the press-and-hold sheet, and the sheet's answers.
+    QString saveImageURL() const { return m_saveImageURL; }
+    void setSaveImageURL(const QString &url) { m_saveImageURL = url; }
+    void pictureSheetClickedButtonAtIndex(int buttonIndex);
+    std::shared_ptr<WBShareItem> mThreadShareItem() const { return m_mThreadShareItem; }
+    void postShareItemToWeibo(std::shared_ptr<WBShareItem> item);
+    void postThreadToWeibo();
+    void gotoForwardEmail(const QString &title, const QString &body, bool isHTML);
+    void gotoForwardIMessage(const QString &text);
+    // The mail composer's result: 2 sent, 3 failed.
+    void mailComposeFinished(int result);
+
+    // ---- web ads (ThreadViewControllerAds.cpp)
+    virtual bool enableWebAd() const { return true; }
+    virtual bool shuldShowAd() const { return true; }
+    GDTNativeAdExtended *nativeGDTAds() const { return m_nativeGDTAdsGuard ? m_nativeGDTAds : nullptr; }
+    IMNativeExtended *nativeAds() const { return m_nativeAdsGuard ? m_nativeAds : nullptr; }
+    // The first network's ads are never made by the reader; a subclass may give some.
+    void setNativeAds(IMNativeExtended *ads);
+    void initNativeAds();
+    void natvieAdsNotification(const Notification &notification);
+    void updateGDTWebAd();
+    void updateWebAd();
+    void clickGDTWebNativeAd();
+    void clickWebNativeAd();
+    // The shared banner, shown in the bar's place while the bar is hidden.
+    void didAdShow();
+    void hideAd();
+    static QPoint ipadAdCenter(QWidget *root, QWidget *container);
+    static QPoint iphoneAdCenter(QWidget *root, QWidget *container);
+    // The HTML of one ad of each network: texts escaped, only web pictures.
+    static QString gdtAdHtml(const QString &title, const QString &desc, const QString &picture);
+    static QString inmobiAdHtml(const QString &title, const QString &desc);
 
     // ---- loading
     void starParse();
@@ -293,7 +338,10 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void addObservers() override;
+    void removeObservers() override;
     void viewDidDisappear(bool animated) override;
 
     // Fills the record of the thread from the parser, then favourites and history.
@@ -357,6 +405,13 @@ private:
 
     QString m_openURL;
     QString m_shouldPushImageURL;
+    QString m_saveImageURL;
+    std::shared_ptr<WBShareItem> m_mThreadShareItem;
+    // The ad objects, each with a guard that forgets it when it goes.
+    GDTNativeAdExtended *m_nativeGDTAds = nullptr;
+    QPointer<QObject> m_nativeGDTAdsGuard;
+    IMNativeExtended *m_nativeAds = nullptr;
+    QPointer<QObject> m_nativeAdsGuard;
 
     QString m_templateNonce;
     // The template is loading: pages wait for its finish.

@@ -66,8 +66,14 @@ bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebVie
         return false;
 
     if (navigation.type == WebViewNavigation::Type::LinkClicked) {
-        if (url.contains(QLatin1String("http://clickads/")) || url.contains(QLatin1String("clickads_gdt")))
-            return false; // the web ads of the page are not shown by this reader
+        if (url.contains(QLatin1String("http://clickads/"))) {
+            clickWebNativeAd();
+            return false;
+        }
+        if (url.contains(QLatin1String("clickads_gdt"))) {
+            clickGDTWebNativeAd();
+            return false;
+        }
         if (url.contains(QLatin1String("http://refresh/"))) {
             startUserReflushEvent();
             refreshCurrentPage();

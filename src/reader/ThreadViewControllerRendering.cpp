@@ -114,12 +114,12 @@ function setSection(section, value) {
     bindSection(e);
 }
 function getImageArray() {
-    var list = ',';
+    var list = [];
     var images = document.getElementsByTagName('img');
     for (var i = 0; i < images.length; ++i) {
-        if (images[i].width >= 150 && images[i].height >= 100) list += images[i].src + ',';
+        if (images[i].width >= 150 && images[i].height >= 100) list.push(images[i].src);
     }
-    return list;
+    return JSON.stringify(list);
 }
 function showImage(obj) {
     window.open('showimg:' + obj.src);

@@ -24,6 +24,7 @@ void registerSampleForumSocialLoginRoutes(SampleForum &forum);
 void registerSampleForumPostingRoutes(SampleForum &forum);
 void registerSampleForumListFixturesRoutes(SampleForum &forum);
 void registerSampleForumHotFixturesRoutes(SampleForum &forum);
+void registerSampleForumGalleryRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -48,5 +49,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumAccountPassportRoutes(forum);
     registerSampleForumSocialLoginRoutes(forum);
     registerSampleForumPostingRoutes(forum);
+    registerSampleForumGalleryRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }

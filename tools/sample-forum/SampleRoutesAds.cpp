@@ -150,6 +150,9 @@ int nextTurn(const QString &key)
 
 } // namespace
 
+// The thread page cases (SampleRoutesGallery.cpp).
+QByteArray sampleReaderAdBatch(const QString &placement);
+
 void registerSampleForumAdsRoutes(SampleForum &forum)
 {
     forum.addRoute(kHost, QStringLiteral("/a/native"), [](const SampleRequest &request) {
@@ -168,6 +171,8 @@ void registerSampleForumAdsRoutes(SampleForum &forum)
         const QString placement = request.queryValue(QStringLiteral("placement"));
         if (placement.isEmpty() || request.queryValue(QStringLiteral("app")).isEmpty())
             return SampleResponse::json(R"({"error":"no app or placement"})");
+        if (placement.startsWith(QLatin1String("reader-")))
+            return SampleResponse::json(sampleReaderAdBatch(placement));
         const int batch = nextTurn(QStringLiteral("b:") + placement);
         const int sizes[] = {1, 3, 0, -1};
         const int size = sizes[batch % 4];
