@@ -12,6 +12,7 @@ void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
+void registerSampleForumWeatherCitiesRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
@@ -32,6 +33,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
+    registerSampleForumWeatherCitiesRoutes(forum);
     registerSampleForumReaderRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
