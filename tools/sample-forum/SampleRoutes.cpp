@@ -13,6 +13,7 @@ void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumWeatherCitiesRoutes(SampleForum &forum);
+void registerSampleForumGeocodingRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
@@ -34,6 +35,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
     registerSampleForumWeatherCitiesRoutes(forum);
+    registerSampleForumGeocodingRoutes(forum);
     registerSampleForumReaderRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
