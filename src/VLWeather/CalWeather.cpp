@@ -218,6 +218,7 @@ void CalWeather::cancelGetGPS()
     if (!m_mCityGPS)
         return;
     m_mCityGPS->setMDelegate(nullptr);
+    DelayedPerform::cancelAll(m_mCityGPS);
     // It may be reporting to us right now: it goes once that call has returned.
     m_mCityGPS->deleteLater();
     m_mCityGPS = nullptr;
