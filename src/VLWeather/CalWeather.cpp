@@ -1,8 +1,19 @@
 #include "CalWeather.h"
 
 #include "DelayedPerform.h"
+#include "FindCityGPS.h"
+#include "NLBaseAlert.h"
+#include "NSDate+EX.h"
+#include "NSString+filter.h"
 #include "NotificationCenter.h"
+#include "UCityInfo.h"
+#include "UserCityManager.h"
+#include "WDSetting.h"
+#include "WDUtility.h"
+#include "WeatherCityListDB.h"
+#include "ZWQueueManager.h"
 
+#include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -10,7 +21,13 @@ namespace {
 const QString kAllOptionFinish = QStringLiteral("AllWOptionFinish");
 const QString kSetAttribute = QStringLiteral("SET_WEATHER_ATTRIBUTE_NOTIFICATON");
 const QString kUpdateWeatherData = QStringLiteral("update_weather_data");
+const QString kUpdateLastDate = QStringLiteral("update_last_date");
+const QString kCityFound = QStringLiteral("CITY_GPS_FIND_NOTIFICATION");
 const QString kUpdateDelayKey = QStringLiteral("postUpdateMessage");
+const QString kGPSFindKey = QStringLiteral("performGPSFind");
+const QString kFindCityKey = QStringLiteral("performFromDBFindCity");
+const QString kStartLocationKey = QStringLiteral("startSetUpLocation");
+constexpr int kMaxWeatherRequests = 10;
 
 bool isNumber(const QVariant &value)
 {
@@ -27,6 +44,11 @@ bool isNumber(const QVariant &value)
         return false;
     }
 }
+
+UserCityManager *store()
+{
+    return UserCityManager::defaultCenter();
+}
 } // namespace
 
 CalWeather *CalWeather::sharedCalWeather()
@@ -41,8 +63,12 @@ CalWeather *CalWeather::sharedCalWeather()
 
 void CalWeather::InitWeatherData()
 {
-    // The city-list and user-city databases are brought into place by the city store, which
-    // comes with the weather subsystem.
+    WDUtility::dayChinaCurrentTime();
+    if (WDSetting::getDBUpdateVersion() == 1)
+        WDUtility::copySYSDatabase();
+    else if (WDUtility::updateSYSDatabase())
+        WDSetting::setDBUpdateVersion(1);
+    WDUtility::copyUserDatabase();
     m_isOpenGPS = true;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.removeObserver(this, kAllOptionFinish);
@@ -51,29 +77,30 @@ void CalWeather::InitWeatherData()
     center.addObserver(this, kSetAttribute, [this](const Notification &n) { WeatherSetAttributeChangeFinish(n); });
 }
 
-void CalWeather::setIsOpenGPS(bool isOpenGPS)
-{
-    m_isOpenGPS = isOpenGPS;
-}
-
 void CalWeather::willStart()
 {
-    // Opening the city store, arming the weather request queue and the delayed location search
-    // belong to the city store and the locator, which are not here yet.
+    if (const auto city = defaultCityInfo())
+        city->setMUpdateDelegate(this);
+    store()->initUserCitysDb();
+    ZWQueueManager *queue = ZWQueueManager::defaultCenter();
+    queue->setMDelegate(store());
+    queue->readly();
+    queue->setMaxQueueCount(kMaxWeatherRequests);
     if (m_isOpenGPS)
-        DelayedPerform::perform(this, QStringLiteral("performGPSFind"), 300, [this] { performGPSFind(); });
+        DelayedPerform::perform(this, kGPSFindKey, 300, [this] { performGPSFind(); });
 }
 
 void CalWeather::willExit()
 {
     cancelGetGPS();
-    // Closing the city store and cancelling its requests come with the city store.
+    store()->closeUserCitysDb();
+    store()->destroyAllNetRequest();
+    store()->CancelRequestAllWeatherInfo();
 }
 
 void CalWeather::updateAllCityWeather()
 {
-    // The city store asks its cities for their weather; without a city store there is nothing
-    // to refresh.
+    store()->StartRequestAllWeatherInfo();
 }
 
 void CalWeather::ReleaseWeatherData()
@@ -81,6 +108,120 @@ void CalWeather::ReleaseWeatherData()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.removeObserver(this, kAllOptionFinish);
     center.removeObserver(this, kSetAttribute);
+    ZWQueueManager::ExistClear();
+}
+
+std::shared_ptr<UCityInfo> CalWeather::defaultCityInfo() const
+{
+    return store()->objectFromIndex(0);
+}
+
+QString CalWeather::defaultCityName() const
+{
+    const auto city = defaultCityInfo();
+    return city ? city->mCityName() : QString();
+}
+
+int CalWeather::changeCurrentCityToItem(const QVariant &item)
+{
+    if (item.typeId() != QMetaType::QVariantMap)
+        return 1;
+    const QVariantMap row = item.toMap();
+    auto city = std::make_shared<UCityInfo>();
+    city->setMCityID(row.value(QStringLiteral("city_id")).toString());
+    city->setMZipID(row.value(QStringLiteral("tel_code")).toString());
+    city->setMCityName(row.value(QStringLiteral("city_name")).toString());
+    city->setMCityPinYin(row.value(QStringLiteral("city_e_name")).toString());
+    switch (store()->AddCityFromUserCity(city)) {
+    case 1:
+    case 4:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        break;
+    }
+    qsizetype index = 0;
+    while (index < static_cast<qsizetype>(store()->count())) {
+        const auto other = store()->objectFromIndex(index);
+        if (other->mCityID() == city->mCityID()) {
+            ++index;
+            continue;
+        }
+        UCityInfoUpdateDelegate *delegate = other->mUpdateDelegate();
+        other->setMUpdateDelegate(nullptr);
+        if (store()->removeAtIndex(index) != 0) {
+            // The old city could not leave: take the new one out again, so the store stays as it
+            // was and the current city is still the one it showed.
+            qInfo().noquote() << "Delete city failed!";
+            other->setMUpdateDelegate(delegate);
+            store()->removeObject(city);
+            return 1;
+        }
+    }
+    city->setMUpdateDelegate(this);
+    city->StartGetWeatherData(true);
+    performUpdateDelay();
+    return 0;
+}
+
+bool CalWeather::replaceWeatherCity(const QVariant &item, bool withAlert)
+{
+    switch (changeCurrentCityToItem(item)) {
+    case 0:
+        if (const auto city = defaultCityInfo())
+            city->setMUpdateDelegate(this);
+        return true;
+    case 2:
+        if (withAlert)
+            NLBaseAlert::SystemAlert(QStringLiteral("城市已经存在！"));
+        return false;
+    default:
+        if (withAlert)
+            NLBaseAlert::SystemAlert(QStringLiteral("添加城市失败！"));
+        return false;
+    }
+}
+
+FindCityGPS *CalWeather::mCityGPS() const
+{
+    return m_mCityGPS.data();
+}
+
+bool CalWeather::canGetGPS() const
+{
+    return FindCityGPS::GPSEnable();
+}
+
+void CalWeather::performGPSFind()
+{
+    if (m_isOpenGPS && canGetGPS())
+        reflashGPS();
+}
+
+void CalWeather::reflashGPS()
+{
+    if (!m_isOpenGPS)
+        return;
+    if (m_mCityGPS) {
+        m_mCityGPS->reflush();
+        return;
+    }
+    m_mCityGPS = new FindCityGPS(this, this);
+    FindCityGPS *finder = m_mCityGPS;
+    DelayedPerform::perform(finder, kStartLocationKey, 150, [finder] { finder->startSetUpLocation(); });
+}
+
+void CalWeather::cancelGetGPS()
+{
+    DelayedPerform::cancel(this, kGPSFindKey);
+    if (!m_mCityGPS)
+        return;
+    m_mCityGPS->setMDelegate(nullptr);
+    DelayedPerform::cancelAll(m_mCityGPS);
+    // It may be reporting to us right now: it goes once that call has returned.
+    m_mCityGPS->deleteLater();
+    m_mCityGPS = nullptr;
 }
 
 void CalWeather::performUpdateDelay()
@@ -93,11 +234,75 @@ void CalWeather::postUpdateMessage()
     NotificationCenter::defaultCenter().postNotification(kUpdateWeatherData);
 }
 
+void CalWeather::performFromDBFindCity(const QString &name)
+{
+    const QVariantMap row = WeatherCityListDB::defaultDB()->queryCityInfo(name);
+    const int answer = changeCurrentCityToItem(row.isEmpty() ? QVariant() : QVariant(row));
+    if (answer == 0 || answer == 2)
+        NotificationCenter::defaultCenter().postNotification(kCityFound, name);
+    m_isOpenGPS = false;
+}
+
+bool CalWeather::locationFinderCanReverseGeocoder(FindCityGPS *, const QGeoCoordinate &)
+{
+    return m_isOpenGPS;
+}
+
+bool CalWeather::locationFinderDidFailWithError(FindCityGPS *, const Error &)
+{
+    // A failed attempt is a silent non-event: the current city stays.
+    return true;
+}
+
+void CalWeather::locationFinderDidReverseGeocoder(FindCityGPS *, const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    QStringList cleaned;
+    for (const QString &name : names)
+        cleaned.append(NSString_filter::filterControlString(name));
+    QString taken;
+    for (const QString &name : std::as_const(cleaned)) {
+        if (name.endsWith(QStringLiteral("县"))) {
+            taken = NSString_filter::filterStringToNull(name, QStringLiteral("县"));
+            break;
+        }
+        if (name.endsWith(QStringLiteral("市"))) {
+            taken = NSString_filter::filterStringToNull(name, QStringLiteral("市"));
+            break;
+        }
+    }
+    if (taken.isNull())
+        taken = cleaned.first();
+    const QString lowered = taken.toLower();
+    DelayedPerform::cancelAll(this);
+    DelayedPerform::perform(this, kFindCityKey, 300, [this, lowered] { performFromDBFindCity(lowered); });
+}
+
+void CalWeather::CityInfoUpdateSKStart(UCityInfo *, const Error &) {}
+
+void CalWeather::CityInfoUpdateYuBaoStart(UCityInfo *, const Error &) {}
+
+void CalWeather::CityInfoUpdateSKFinish(UCityInfo *, const Error &)
+{
+    QMetaObject::invokeMethod(this, [this] { performUpdateDelay(); }, Qt::QueuedConnection);
+}
+
+void CalWeather::CityInfoUpdateYuBaoFinish(UCityInfo *, const Error &)
+{
+    QMetaObject::invokeMethod(this, [this] { performUpdateDelay(); }, Qt::QueuedConnection);
+}
+
 void CalWeather::WeatherSetAttributeChangeFinish(const Notification &notification)
 {
     if (isNumber(notification.object)) {
-        const int value = notification.object.toInt();
-        switch (value) {
+        switch (notification.object.toInt()) {
+        case 0:
+            WDSetting::setAutoUpdateFlag(false);
+            break;
+        case 1:
+            WDSetting::setAutoUpdateFlag(true);
+            break;
         case 2:
             m_isOpenGPS = false;
             cancelGetGPS();
@@ -107,27 +312,17 @@ void CalWeather::WeatherSetAttributeChangeFinish(const Notification &notificatio
             performGPSFind();
             break;
         default:
-            // 0 and 1 switch automatic updates in the weather preferences, which come with the
-            // weather subsystem.
             break;
         }
     }
     performUpdateDelay();
 }
 
-void CalWeather::DownloadWeatherDataFinish(const Notification &)
+void CalWeather::DownloadWeatherDataFinish(const Notification &notification)
 {
-    // The last-download text is kept by the weather preferences, which come with the weather
-    // subsystem; the views still redraw.
+    const QDateTime lastSuccess = notification.object.toDateTime();
+    const QString text = lastSuccess.isValid() ? NSDate_EX::settingDateString(lastSuccess) : QString();
+    WDSetting::setLastDownloadDataDateString(text);
+    NotificationCenter::defaultCenter().postNotification(kUpdateLastDate, text.isNull() ? QVariant() : QVariant(text));
     performUpdateDelay();
-}
-
-void CalWeather::performGPSFind()
-{
-    // Locating the device needs the locator of the weather subsystem; nothing to start yet.
-}
-
-void CalWeather::cancelGetGPS()
-{
-    DelayedPerform::cancel(this, QStringLiteral("performGPSFind"));
 }

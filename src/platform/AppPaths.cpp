@@ -107,6 +107,20 @@ QString resourcesDir()
 QString documentsFile(const QString &name) { return joined(documentsDir(), name); }
 QString cachesFile(const QString &name) { return joined(cachesDir(), name); }
 QString temporaryFile(const QString &name) { return joined(temporaryDir(), name); }
-QString resourceFile(const QString &name) { return joined(resourcesDir(), name); }
+QString resourceFile(const QString &name)
+{
+    const QString dir = resourcesDir();
+    const QString path = joined(dir, name);
+#ifdef MOLAN_BUILD_RESOURCES_DIR
+    // Run from the build tree, the resources the build makes (the weather databases) are in the
+    // build's own folder beside the source tree's.
+    if (dir == QStringLiteral(MOLAN_RESOURCES_DIR) && !QFileInfo::exists(path)) {
+        const QString built = joined(QStringLiteral(MOLAN_BUILD_RESOURCES_DIR), name);
+        if (QFileInfo::exists(built))
+            return built;
+    }
+#endif
+    return path;
+}
 
 } // namespace AppPaths

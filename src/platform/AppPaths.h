@@ -21,6 +21,7 @@ QString dataDir();
 QString documentsFile(const QString &name);
 QString cachesFile(const QString &name);
 QString temporaryFile(const QString &name);
+// A resource the build makes (not in the source tree) comes from the build tree's resources.
 QString resourceFile(const QString &name);
 
 } // namespace AppPaths

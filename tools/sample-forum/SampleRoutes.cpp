@@ -12,6 +12,8 @@ void registerSampleForumFetchRoutes(SampleForum &forum);
 void registerSampleForumListPagesRoutes(SampleForum &forum);
 void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
+void registerSampleForumWeatherCitiesRoutes(SampleForum &forum);
+void registerSampleForumGeocodingRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumReaderLinksRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
@@ -39,6 +41,8 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumListPagesRoutes(forum);
     registerSampleForumEncodingRoutes(forum);
     registerSampleForumWeatherRoutes(forum);
+    registerSampleForumWeatherCitiesRoutes(forum);
+    registerSampleForumGeocodingRoutes(forum);
     registerSampleForumReaderRoutes(forum);
     registerSampleForumReaderLinksRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
