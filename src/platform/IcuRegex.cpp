@@ -17,6 +17,12 @@ icu::UnicodeString toUnicode(const QString &text)
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
+// The text lent to ICU without a copy; the text must outlive the alias (and every matcher on it).
+icu::UnicodeString aliasOf(const QString &text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
 QString fromUnicode(const icu::UnicodeString &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
@@ -64,7 +70,7 @@ std::unique_ptr<icu::RegexMatcher> makeMatcher(const icu::RegexPattern *pattern,
     return matcher;
 }
 
-IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeString &text)
+IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const QString &text)
 {
     IcuRegex::Match m;
     m.hasMatch = true;
@@ -77,9 +83,7 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeStrin
             m.starts.append(-1);
             m.ends.append(-1);
         } else {
-            icu::UnicodeString part;
-            text.extractBetween(s, e, part);
-            m.captures.append(fromUnicode(part));
+            m.captures.append(text.mid(s, e - s));
             m.starts.append(s);
             m.ends.append(e);
         }
@@ -92,7 +96,7 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeStrin
 IcuRegex::Match IcuRegex::match(const QString &text, int from) const
 {
     m_timedOut = false;
-    const icu::UnicodeString utext = toUnicode(text);
+    const icu::UnicodeString utext = aliasOf(text);
     auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
     if (!matcher || from < 0 || from > text.size())
         return Match();
@@ -102,14 +106,14 @@ IcuRegex::Match IcuRegex::match(const QString &text, int from) const
         m_timedOut = true;
     if (U_FAILURE(status) || !found)
         return Match();
-    return currentMatch(*matcher, utext);
+    return currentMatch(*matcher, text);
 }
 
 QList<IcuRegex::Match> IcuRegex::globalMatch(const QString &text) const
 {
     m_timedOut = false;
     QList<Match> all;
-    const icu::UnicodeString utext = toUnicode(text);
+    const icu::UnicodeString utext = aliasOf(text);
     auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
     if (!matcher)
         return all;
@@ -120,7 +124,7 @@ QList<IcuRegex::Match> IcuRegex::globalMatch(const QString &text) const
             m_timedOut = true;
         if (U_FAILURE(status) || !found)
             break;
-        all.append(currentMatch(*matcher, utext));
+        all.append(currentMatch(*matcher, text));
     }
     return all;
 }
