@@ -79,7 +79,9 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
 void HTMLParser::readUtf8(const QByteArray &utf8)
 {
     HTMLDocumentCore::ensureLibraryReady();
-    if (htmlDocPtr doc = readBytes(HTMLSourceText::repairedUtf8(utf8), QByteArrayLiteral("UTF-8"),
+    // No encoding named: libxml2 reads UTF-8 by default, and a named one would make it copy the
+    // whole page through a UTF-8 to UTF-8 converter first.
+    if (htmlDocPtr doc = readBytes(HTMLSourceText::repairedUtf8(utf8), QByteArray(),
                                    kReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
