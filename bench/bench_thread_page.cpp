@@ -3,16 +3,21 @@
 // counts, paging and reply fields, at 1x, 4x and 16x the posts of the page (the post items
 // repeated); the list parsers (hot, focus, board, search) read their sample pages. Each is set
 // against a bare libxml2 parse of the same page decoded to UTF-8 beforehand. The video sites are
-// answered by the sample forum on 127.0.0.1. Prints median times, their ratios, and the peak
-// memory of one read next to the bare tree's (measured in a child process each).
+// answered by the sample forum on 127.0.0.1; the read that asks them is set against the slowest
+// of their answers timed alone. Prints median times (the bare parse and the read timed in turn,
+// round by round), their ratios, and the peak memory of one read next to the bare tree's
+// (measured in a child process each).
 //   bench_thread_page [rounds]
-//   bench_thread_page --profile <times> [reads] [bare]   only the whole read of the page at that
-//                                      size (or with "bare" its bare parse), over and over, for perf
+//   bench_thread_page --profile <times> [reads] [bare|videos]   only the whole read of the page at
+//                                      that size (or its bare parse, or the read with the video
+//                                      sites' answers remembered), over and over, for perf
 //                                      or callgrind (whose instruction counts a busy machine leaves alone)
 #include "BBSParserCenter.h"
 #include "BBSPost.h"
 #include "BBSVideoAnswers.h"
+#include "HttpRequest.h"
 #include "SampleForum.h"
+#include "SampleRequest.h"
 #include "SampleResponse.h"
 #include "UserDefaults.h"
 #include "morlanBBSSearchParser.h"
@@ -236,16 +241,17 @@ int main(int argc, char **argv)
         const int times = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
         const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 100;
         const bool bare = argc > 4 && qstrcmp(argv[4], "bare") == 0;
+        const bool videos = argc > 4 && qstrcmp(argv[4], "videos") == 0;
         const QString text = threadPageTimes(thread, times);
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
         // What is made once per run (converters, patterns, rules) is made before the rounds.
-        readThreadPage(gbk, url, false);
+        readThreadPage(gbk, url, videos);
         bareParse(utf8);
         QElapsedTimer clock;
         clock.start();
         profileRounds(reads, bare ? std::function<void()>([&] { bareParse(utf8); })
-                                  : std::function<void()>([&] { readThreadPage(gbk, url, false); }));
+                                  : std::function<void()>([&] { readThreadPage(gbk, url, videos); }));
         out << reads << (bare ? " bare parses" : " whole reads") << " of the " << times << "x page, "
             << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
         return 0;
@@ -281,6 +287,18 @@ int main(int argc, char **argv)
             BBSVideoAnswers::shared().clear();
             readThreadPage(gbk, url, true);
         });
+        // What the page asks, each address timed alone: the read that asks them side by side
+        // should cost no more than the slowest of them on top of the read that asks none.
+        BBSVideoAnswers::shared().clear();
+        forum.clearLog();
+        readThreadPage(gbk, url, true);
+        double slowest = 0;
+        const QList<SampleRequest> askedOnce = forum.requestLog();
+        for (const SampleRequest &request : askedOnce) {
+            const QString address = QStringLiteral("http://") + request.host + request.path
+                + (request.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + request.rawQuery);
+            slowest = qMax(slowest, medianMs(videoRounds, [&] { HttpRequest(QUrl(address)).startSynchronous(); }));
+        }
         forum.clearLog();
         const double remembered = medianMs(videoRounds, [&] { readThreadPage(gbk, url, true); });
         const qsizetype askedAgain = forum.requestLog().size();
@@ -291,6 +309,8 @@ int main(int argc, char **argv)
             << "\n";
         out << "  whole read, video sites asked:     " << ms(asked) << "   ratio " << QString::number(asked / bare, 'f', 2)
             << "\n";
+        out << "  video sites: " << askedOnce.size() << " addresses, the slowest alone " << ms(slowest)
+            << "; bound (slowest + read not asking) " << ms(slowest + noVideo) << "\n";
         out << "  whole read, answers remembered:    " << ms(remembered) << "   ratio "
             << QString::number(remembered / bare, 'f', 2) << " (" << askedAgain << " requests)\n";
         out << "  peak memory: bare " << bareKb << " KiB, read " << readKb << " KiB";
