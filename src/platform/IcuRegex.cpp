@@ -4,10 +4,15 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <mutex>
 
 // The compiled pattern, shared by copies of one IcuRegex; ICU lets several matchers use it at once.
+// One matcher is kept with it for the next match: making a matcher costs about as much as a
+// short search. Whoever finds it taken (another thread) makes one of its own.
 struct IcuCompiledPattern {
     std::unique_ptr<icu::RegexPattern> pattern;
+    mutable std::mutex spareLock;
+    mutable std::unique_ptr<icu::RegexMatcher> spare;
 };
 
 namespace {
@@ -96,17 +101,35 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const QString &text)
 IcuRegex::Match IcuRegex::match(const QString &text, int from) const
 {
     m_timedOut = false;
+    if (!m_pattern || from < 0 || from > text.size())
+        return Match();
     const icu::UnicodeString utext = aliasOf(text);
-    auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
-    if (!matcher || from < 0 || from > text.size())
+    // The kept matcher when it is free, else a new one; either is set to this text and limit.
+    std::unique_lock<std::mutex> spare(m_pattern->spareLock, std::try_to_lock);
+    std::unique_ptr<icu::RegexMatcher> own;
+    icu::RegexMatcher *matcher = nullptr;
+    if (spare.owns_lock() && m_pattern->spare) {
+        matcher = m_pattern->spare.get();
+        matcher->reset(utext);
+        UErrorCode status = U_ZERO_ERROR;
+        matcher->setTimeLimit(qMax(0, m_timeLimit), status);
+    } else {
+        own = makeMatcher(m_pattern->pattern.get(), utext, m_timeLimit);
+        matcher = own.get();
+    }
+    if (!matcher)
         return Match();
     UErrorCode status = U_ZERO_ERROR;
     const bool found = matcher->find(from, status);
     if (status == U_REGEX_TIME_OUT)
         m_timedOut = true;
-    if (U_FAILURE(status) || !found)
-        return Match();
-    return currentMatch(*matcher, text);
+    const Match result = (U_FAILURE(status) || !found) ? Match() : currentMatch(*matcher, text);
+    // Kept for the next match, let go of this text first.
+    static const icu::UnicodeString nothing;
+    matcher->reset(nothing);
+    if (spare.owns_lock() && own)
+        m_pattern->spare = std::move(own);
+    return result;
 }
 
 QList<IcuRegex::Match> IcuRegex::globalMatch(const QString &text) const
