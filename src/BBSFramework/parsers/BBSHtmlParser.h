@@ -151,6 +151,7 @@ private:
     int m_videoFetchTimeoutMs = DefaultVideoFetchTimeoutMs;
     int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
     QElapsedTimer m_videoFetchClock;
+    bool m_videoAskedAhead = false;   // the page's bodies were asked about together
 
     friend class BBSVideoRewriter;
 };

@@ -140,7 +140,8 @@ void BBSVideoRewriter::rewrite(const HTMLNode &node)
     const Elements elements = playerElements(node);
     if (elements.isEmpty())
         return;
-    if (m_parser.asksVideoSites())
+    // A body of a page whose bodies were asked about together has its answers already.
+    if (m_parser.asksVideoSites() && !m_parser.m_videoAskedAhead)
         askAhead({elements});
     playerScripts(elements);
     mp4Links(elements);
@@ -178,6 +179,7 @@ void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
             players.append(elements);
     }
     askAhead(players);
+    m_parser.m_videoAskedAhead = true;
 }
 
 void BBSVideoRewriter::askAhead(const QList<Elements> &players)
