@@ -3,13 +3,21 @@
 // counts, paging and reply fields, at 1x, 4x and 16x the posts of the page (the post items
 // repeated); the list parsers (hot, focus, board, search) read their sample pages. Each is set
 // against a bare libxml2 parse of the same page decoded to UTF-8 beforehand. The video sites are
-// answered by the sample forum on 127.0.0.1. Prints median times, their ratios, and the peak
-// memory of one read next to the bare tree's (measured in a child process each).
+// answered by the sample forum on 127.0.0.1; the read that asks them is set against the slowest
+// of their answers timed alone. Prints median times (the bare parse and the read timed in turn,
+// round by round), their ratios, and the peak memory of one read next to the bare tree's
+// (measured in a child process each).
 //   bench_thread_page [rounds]
+//   bench_thread_page --profile <times> [reads] [bare|videos]   only the whole read of the page at
+//                                      that size (or its bare parse, or the read with the video
+//                                      sites' answers remembered), over and over, for perf
+//                                      or callgrind (whose instruction counts a busy machine leaves alone)
 #include "BBSParserCenter.h"
 #include "BBSPost.h"
 #include "BBSVideoAnswers.h"
+#include "HttpRequest.h"
 #include "SampleForum.h"
+#include "SampleRequest.h"
 #include "SampleResponse.h"
 #include "UserDefaults.h"
 #include "morlanBBSSearchParser.h"
@@ -48,6 +56,26 @@ double medianMs(int rounds, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2) / 1e6;
+}
+
+// The medians of two pieces of work timed round by round in turn, so that a busy machine weighs
+// on both alike.
+std::pair<double, double> pairedMediansMs(int rounds, const std::function<void()> &first,
+                                          const std::function<void()> &second)
+{
+    QList<qint64> firstTimes, secondTimes;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        first();
+        firstTimes.append(clock.nsecsElapsed());
+        clock.restart();
+        second();
+        secondTimes.append(clock.nsecsElapsed());
+    }
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    return {firstTimes.at(rounds / 2) / 1e6, secondTimes.at(rounds / 2) / 1e6};
 }
 
 qint64 statusKb(const char *field)
@@ -119,6 +147,14 @@ int readThreadPage(const QByteArray &bytes, const QString &url, bool fetchVideos
     return int(posts.size()) + (parser->getOwner() ? 1 : 0);
 }
 
+// The rounds of the profiling mode, apart so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*profileRounds*').
+__attribute__((noinline)) void profileRounds(int reads, const std::function<void()> &work)
+{
+    for (int i = 0; i < reads; ++i)
+        work();
+}
+
 // The sample thread's page with its post items repeated `times` times.
 QString threadPageTimes(const QString &page, int times)
 {
@@ -187,7 +223,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+    const bool profile = argc > 2 && qstrcmp(argv[1], "--profile") == 0;
+    const int rounds = !profile && argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
 
     SampleForum forum;
     if (!forum.start(0))
@@ -200,6 +237,25 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString thread = sitePage(QStringLiteral("bbs.molan.test/post-travel-4512378-1.shtml"));
     const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+    if (profile) {
+        const int times = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
+        const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 100;
+        const bool bare = argc > 4 && qstrcmp(argv[4], "bare") == 0;
+        const bool videos = argc > 4 && qstrcmp(argv[4], "videos") == 0;
+        const QString text = threadPageTimes(thread, times);
+        const QByteArray gbk = SampleEncoding::toGbk(text);
+        const QByteArray utf8 = text.toUtf8();
+        // What is made once per run (converters, patterns, rules) is made before the rounds.
+        readThreadPage(gbk, url, videos);
+        bareParse(utf8);
+        QElapsedTimer clock;
+        clock.start();
+        profileRounds(reads, bare ? std::function<void()>([&] { bareParse(utf8); })
+                                  : std::function<void()>([&] { readThreadPage(gbk, url, videos); }));
+        out << reads << (bare ? " bare parses" : " whole reads") << " of the " << times << "x page, "
+            << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
+        return 0;
+    }
     out << "rounds: " << rounds << ", median times; memory: peak rise of one read in a child process\n\n";
 
     // Memory first, while the heap holds little that was freed; one read beforehand so that what
@@ -224,13 +280,25 @@ int main(int argc, char **argv)
         const qint64 readKb = readKbs.at(size);
 
         const int records = readThreadPage(gbk, url, false);
-        const double bare = medianMs(rounds, [&] { bareParse(utf8); });
-        const double noVideo = medianMs(rounds, [&] { readThreadPage(gbk, url, false); });
+        const auto [bare, noVideo] = pairedMediansMs(rounds, [&] { bareParse(utf8); },
+                                                     [&] { readThreadPage(gbk, url, false); });
         const int videoRounds = qMax(1, qMin(rounds, 10));
         const double asked = medianMs(videoRounds, [&] {
             BBSVideoAnswers::shared().clear();
             readThreadPage(gbk, url, true);
         });
+        // What the page asks, each address timed alone: the read that asks them side by side
+        // should cost no more than the slowest of them on top of the read that asks none.
+        BBSVideoAnswers::shared().clear();
+        forum.clearLog();
+        readThreadPage(gbk, url, true);
+        double slowest = 0;
+        const QList<SampleRequest> askedOnce = forum.requestLog();
+        for (const SampleRequest &request : askedOnce) {
+            const QString address = QStringLiteral("http://") + request.host + request.path
+                + (request.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + request.rawQuery);
+            slowest = qMax(slowest, medianMs(videoRounds, [&] { HttpRequest(QUrl(address)).startSynchronous(); }));
+        }
         forum.clearLog();
         const double remembered = medianMs(videoRounds, [&] { readThreadPage(gbk, url, true); });
         const qsizetype askedAgain = forum.requestLog().size();
@@ -241,6 +309,8 @@ int main(int argc, char **argv)
             << "\n";
         out << "  whole read, video sites asked:     " << ms(asked) << "   ratio " << QString::number(asked / bare, 'f', 2)
             << "\n";
+        out << "  video sites: " << askedOnce.size() << " addresses, the slowest alone " << ms(slowest)
+            << "; bound (slowest + read not asking) " << ms(slowest + noVideo) << "\n";
         out << "  whole read, answers remembered:    " << ms(remembered) << "   ratio "
             << QString::number(remembered / bare, 'f', 2) << " (" << askedAgain << " requests)\n";
         out << "  peak memory: bare " << bareKb << " KiB, read " << readKb << " KiB";
@@ -264,8 +334,7 @@ int main(int argc, char **argv)
         const QByteArray bytes = list.gbk ? SampleEncoding::toGbk(list.source) : list.source.toUtf8();
         const QByteArray utf8 = list.source.toUtf8();
         const int rows = list.read(bytes, list.url);
-        const double bare = medianMs(rounds, [&] { bareParse(utf8); });
-        const double whole = medianMs(rounds, [&] { list.read(bytes, list.url); });
+        const auto [bare, whole] = pairedMediansMs(rounds, [&] { bareParse(utf8); }, [&] { list.read(bytes, list.url); });
         out << list.name << ": " << bytes.size() << " bytes, " << rows << " rows; bare " << ms(bare) << ", whole read "
             << ms(whole) << ", ratio " << QString::number(whole / bare, 'f', 2) << "\n";
     }

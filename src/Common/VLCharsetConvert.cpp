@@ -245,26 +245,72 @@ VLCharsetConvert::NSStringEncoding VLCharsetConvert::defaultHTMLDecodeNSStringEn
     return NSEncodingFromCF(kCFStringEncodingISOLatin1);
 }
 
+namespace {
+
+bool isCharsetNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '|';
+}
+
+// The charset name a declaration starts at `at` with: letters and digits, then hyphens, letters
+// and digits, hyphens, digits, hyphens, digits (each part possibly empty, each as long as it goes).
+QByteArrayView declaredName(QByteArrayView page, qsizetype at)
+{
+    qsizetype end = at;
+    const auto run = [&](auto accepts) {
+        while (end < page.size() && accepts(page[end]))
+            ++end;
+    };
+    const auto hyphen = [](char c) { return c == '-'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    run(isCharsetNameChar);
+    run(hyphen);
+    run(isCharsetNameChar);
+    run(hyphen);
+    run(digit);
+    run(hyphen);
+    run(digit);
+    return page.sliced(at, end - at);
+}
+
+// The name after the first `opener` (case-sensitive) that is followed by `key` before any ">":
+// found reports whether there was one at all.
+QByteArrayView declaredAfter(QByteArrayView page, QByteArrayView opener, QByteArrayView key, bool *found)
+{
+    *found = false;
+    for (qsizetype at = page.indexOf(opener); at >= 0; at = page.indexOf(opener, at + 1)) {
+        const qsizetype from = at + opener.size();
+        const qsizetype close = page.indexOf('>', from);
+        const qsizetype keyAt = page.indexOf(key, from);
+        if (keyAt < 0)
+            return {};   // no later opener has the key either
+        if (close >= 0 && close < keyAt)
+            continue;
+        *found = true;
+        return declaredName(page, keyAt + key.size());
+    }
+    return {};
+}
+
+} // namespace
+
 QString VLCharsetConvert::IANANameFromScanHTMLData(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
-    // Latin-1 reads any bytes, so the later fallbacks of the reading step are never needed.
-    const QString page = QString::fromLatin1(data);
-    static const IcuRegex patterns[] = {
-        IcuRegex(QStringLiteral("(<meta[^>]*?charset=)([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"
-                                "([\\s|\\S]*)")),
-        IcuRegex(QStringLiteral("(<meta[^>]*?charset=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)")),
-        IcuRegex(QStringLiteral("(<?xml[^>]*?encoding=\")([a-z|A-Z|0-9]*[\\-]*[a-z|A-Z|0-9]*[\\-]*[0-9]*[\\-]*[0-9]*)"
-                                "([\\s|\\S]*)")),
-    };
-    for (const IcuRegex &pattern : patterns) {
-        const IcuRegex::Match match = pattern.match(page);
-        if (!match.hasMatch)
+    // The first meta tag naming a charset (unquoted, then quoted), then an XML declaration's
+    // encoding; read straight from the bytes, which hold the declaration in ASCII.
+    const QByteArrayView page(data);
+    const QByteArrayView openers[] = {"<meta", "<meta", "xml"};
+    const QByteArrayView keys[] = {"charset=", "charset=\"", "encoding=\""};
+    for (int i = 0; i < 3; ++i) {
+        bool found = false;
+        const QByteArrayView name = declaredAfter(page, openers[i], keys[i], &found);
+        if (!found)
             continue;
-        const QString name = NSString_filter::filterControlString(match.captured(2));
-        if (name.size() >= 2 && name.size() <= 9)
-            return name;
+        const QString text = NSString_filter::filterControlString(QString::fromLatin1(name));
+        if (text.size() >= 2 && text.size() <= 9)
+            return text;
     }
     return {};
 }

@@ -87,9 +87,10 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
         return reading;
     }
 
-    // Each byte gives at most two UTF-16 units (a four-byte sequence a surrogate pair; a replaced
-    // byte one unit); a stateful converter that would need more is read again at its size.
-    int32_t capacity = static_cast<int32_t>(bytes.size()) * 2 + 16;
+    // The charsets read here give at most one UTF-16 unit per byte (a four-byte sequence a
+    // surrogate pair, a replaced sequence one unit); a converter that needs more (one byte to two
+    // characters in some single-byte tables) is read again at its size.
+    int32_t capacity = static_cast<int32_t>(bytes.size()) + 16;
     QString text;
     int32_t length = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -4,10 +4,15 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <mutex>
 
 // The compiled pattern, shared by copies of one IcuRegex; ICU lets several matchers use it at once.
+// One matcher is kept with it for the next match: making a matcher costs about as much as a
+// short search. Whoever finds it taken (another thread) makes one of its own.
 struct IcuCompiledPattern {
     std::unique_ptr<icu::RegexPattern> pattern;
+    mutable std::mutex spareLock;
+    mutable std::unique_ptr<icu::RegexMatcher> spare;
 };
 
 namespace {
@@ -15,6 +20,12 @@ namespace {
 icu::UnicodeString toUnicode(const QString &text)
 {
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+// The text lent to ICU without a copy; the text must outlive the alias (and every matcher on it).
+icu::UnicodeString aliasOf(const QString &text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
 QString fromUnicode(const icu::UnicodeString &text)
@@ -64,7 +75,7 @@ std::unique_ptr<icu::RegexMatcher> makeMatcher(const icu::RegexPattern *pattern,
     return matcher;
 }
 
-IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeString &text)
+IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const QString &text)
 {
     IcuRegex::Match m;
     m.hasMatch = true;
@@ -77,9 +88,7 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeStrin
             m.starts.append(-1);
             m.ends.append(-1);
         } else {
-            icu::UnicodeString part;
-            text.extractBetween(s, e, part);
-            m.captures.append(fromUnicode(part));
+            m.captures.append(text.mid(s, e - s));
             m.starts.append(s);
             m.ends.append(e);
         }
@@ -92,24 +101,42 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const icu::UnicodeStrin
 IcuRegex::Match IcuRegex::match(const QString &text, int from) const
 {
     m_timedOut = false;
-    const icu::UnicodeString utext = toUnicode(text);
-    auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
-    if (!matcher || from < 0 || from > text.size())
+    if (!m_pattern || from < 0 || from > text.size())
+        return Match();
+    const icu::UnicodeString utext = aliasOf(text);
+    // The kept matcher when it is free, else a new one; either is set to this text and limit.
+    std::unique_lock<std::mutex> spare(m_pattern->spareLock, std::try_to_lock);
+    std::unique_ptr<icu::RegexMatcher> own;
+    icu::RegexMatcher *matcher = nullptr;
+    if (spare.owns_lock() && m_pattern->spare) {
+        matcher = m_pattern->spare.get();
+        matcher->reset(utext);
+        UErrorCode status = U_ZERO_ERROR;
+        matcher->setTimeLimit(qMax(0, m_timeLimit), status);
+    } else {
+        own = makeMatcher(m_pattern->pattern.get(), utext, m_timeLimit);
+        matcher = own.get();
+    }
+    if (!matcher)
         return Match();
     UErrorCode status = U_ZERO_ERROR;
     const bool found = matcher->find(from, status);
     if (status == U_REGEX_TIME_OUT)
         m_timedOut = true;
-    if (U_FAILURE(status) || !found)
-        return Match();
-    return currentMatch(*matcher, utext);
+    const Match result = (U_FAILURE(status) || !found) ? Match() : currentMatch(*matcher, text);
+    // Kept for the next match, let go of this text first.
+    static const icu::UnicodeString nothing;
+    matcher->reset(nothing);
+    if (spare.owns_lock() && own)
+        m_pattern->spare = std::move(own);
+    return result;
 }
 
 QList<IcuRegex::Match> IcuRegex::globalMatch(const QString &text) const
 {
     m_timedOut = false;
     QList<Match> all;
-    const icu::UnicodeString utext = toUnicode(text);
+    const icu::UnicodeString utext = aliasOf(text);
     auto matcher = makeMatcher(m_pattern ? m_pattern->pattern.get() : nullptr, utext, m_timeLimit);
     if (!matcher)
         return all;
@@ -120,7 +147,7 @@ QList<IcuRegex::Match> IcuRegex::globalMatch(const QString &text) const
             m_timedOut = true;
         if (U_FAILURE(status) || !found)
             break;
-        all.append(currentMatch(*matcher, utext));
+        all.append(currentMatch(*matcher, text));
     }
     return all;
 }

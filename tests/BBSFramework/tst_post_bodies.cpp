@@ -289,6 +289,33 @@ private Q_SLOTS:
         forum.clearFaults();
     }
 
+    void videoSitesAreAskedSideBySide()
+    {
+        // Two sites that never answer, each asked once by a post of its own: the page waits for
+        // about one time-out, not one per site.
+        SampleForum &forum = TestEnvironment::forum();
+        BBSVideoAnswers::shared().clear();
+        const QStringList stalled{QStringLiteral("pl.hd.sohu.test"), QStringLiteral("vv.video.qq.test")};
+        for (const QString &host : stalled)
+            forum.setFault(host, QStringLiteral("*"), SampleForum::Fault::Stall);
+        const QString rows = row(QStringLiteral("甲"), QStringLiteral("<embed class=\"video\" src=\"http://share.vrs.sohu.test/my/v.swf&amp;xuid=side1\">"))
+            + row(QStringLiteral("乙"), QStringLiteral("<embed class=\"video\" src=\"http://static.video.qq.test/TPout.swf?vid=side2\">"));
+        const QByteArray page = SampleEncoding::toGbk(QStringLiteral("<html><body><div class=\"atl-main\">%1</div></body></html>").arg(rows));
+        const auto parser = morlanContentParser::initWithGBKData(page);
+        parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
+        parser->setVideoFetchLimits(1500, 8000);
+        forum.clearLog();
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>()).size(), 2);
+        const qint64 elapsed = clock.elapsed();
+        for (const QString &host : stalled)
+            QCOMPARE(forum.requestsTo(host).size(), 1);
+        QVERIFY2(elapsed >= 1400 && elapsed < 2800, qPrintable(QString::number(elapsed)));
+        forum.clearFaults();
+        BBSVideoAnswers::shared().clear();
+    }
+
     void videoSitesThatNeverAnswerAreNotWaitedForTwice()
     {
         // Twelve players on one page, every site stalling: the first read spends the page's

@@ -15,8 +15,13 @@
 #include "VLCharsetConvert.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMutexLocker>
+#include <QThread>
 #include <QUrl>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -383,31 +388,85 @@ void BBSHtmlParser::setVideoFetchLimits(int timeoutMs, int budgetMs)
     m_videoFetchBudgetMs = qMax(0, budgetMs);
 }
 
-QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
+namespace {
+
+// One fetch of the video pass: the answer, or null on failure, time-out or a spent budget; what
+// was asked is remembered. Runs on any thread.
+QString fetchVideoAnswerWithin(const QString &url, int timeoutMs, int budgetMs, const QElapsedTimer &clock)
 {
-    if (url.isEmpty())
-        return QString();
     BBSVideoAnswers &answers = BBSVideoAnswers::shared();
-    if (const std::optional<QString> known = answers.answerFor(url))
-        return *known;
-    // The reader waits for these answers: each fetch is short and the page has a total budget.
-    if (!m_videoFetchClock.isValid())
-        m_videoFetchClock.start();
-    const qint64 left = m_videoFetchBudgetMs - m_videoFetchClock.elapsed();
+    const qint64 left = budgetMs - clock.elapsed();
     if (left <= 0) {
         // Not answered within the page's time: the page read again does not wait for it either.
         // (A budget of nothing means "ask no site", which says nothing about the site.)
-        if (m_videoFetchBudgetMs > 0) {
+        if (budgetMs > 0) {
             qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
             answers.remember(url, QString());
         }
         return QString();
     }
     HttpRequest request{QUrl(url, QUrl::TolerantMode)};
-    request.setTimeoutSeconds(qMin<qint64>(m_videoFetchTimeoutMs, left) / 1000.0);
+    request.setTimeoutSeconds(qMin<qint64>(timeoutMs, left) / 1000.0);
     QString answer;
     if (request.startSynchronous())
         answer = QString::fromUtf8(request.responseData());
     answers.remember(url, answer);
     return answer;
+}
+
+} // namespace
+
+QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
+{
+    if (url.isEmpty())
+        return QString();
+    if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
+        return *known;
+    // The reader waits for these answers: each fetch is short and the page has a total budget.
+    if (!m_videoFetchClock.isValid())
+        m_videoFetchClock.start();
+    return fetchVideoAnswerWithin(url, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
+}
+
+void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
+{
+    const BBSVideoAnswers &answers = BBSVideoAnswers::shared();
+    QList<QStringList> lanes;
+    QHash<QString, qsizetype> laneOfSite;
+    for (const QString &url : urls) {
+        if (url.isEmpty() || answers.answerFor(url))
+            continue;
+        const QString site = QUrl(url, QUrl::TolerantMode).host().toLower();
+        auto lane = laneOfSite.constFind(site);
+        if (lane == laneOfSite.cend()) {
+            lane = laneOfSite.insert(site, lanes.size());
+            lanes.append(QStringList());
+        }
+        if (!lanes[*lane].contains(url))
+            lanes[*lane].append(url);
+    }
+    if (lanes.isEmpty())
+        return;
+    if (!m_videoFetchClock.isValid())
+        m_videoFetchClock.start();
+    const int timeoutMs = m_videoFetchTimeoutMs;
+    const int budgetMs = m_videoFetchBudgetMs;
+    const QElapsedTimer clock = m_videoFetchClock;
+    const auto ask = [timeoutMs, budgetMs, clock](const QStringList &lane) {
+        for (const QString &url : lane)
+            fetchVideoAnswerWithin(url, timeoutMs, budgetMs, clock);
+    };
+    // One site is asked from here; several each from a thread of their own, all waited for.
+    if (lanes.size() == 1) {
+        ask(lanes.first());
+        return;
+    }
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (const QStringList &lane : std::as_const(lanes)) {
+        threads.emplace_back(QThread::create(ask, lane));
+        threads.back()->setObjectName(QStringLiteral("video-site"));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        thread->wait();
 }

@@ -122,6 +122,11 @@ public:
     // A video site's answer as UTF-8 text; null on failure, time-out or a spent budget. Answers
     // and failures are remembered per address for the run (BBSVideoAnswers).
     QString fetchVideoAnswer(const QString &url);
+    // Asks for the addresses not answered yet, and remembers the answers: the sites side by side,
+    // each site one address after another, within the same limits.
+    void fetchVideoAnswers(const QStringList &urls);
+    // Whether the video pass may ask the sites at all (a budget of nothing asks none).
+    bool asksVideoSites() const { return m_videoFetchBudgetMs > 0; }
 
 protected:
     // What the constructors read; each answers false for "no parser". A subclass may redirect them.
@@ -146,6 +151,7 @@ private:
     int m_videoFetchTimeoutMs = DefaultVideoFetchTimeoutMs;
     int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
     QElapsedTimer m_videoFetchClock;
+    bool m_videoAskedAhead = false;   // the page's bodies were asked about together
 
     friend class BBSVideoRewriter;
 };

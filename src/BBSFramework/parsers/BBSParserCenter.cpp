@@ -345,6 +345,29 @@ QString BBSParserCenter::valideString(const QVariant &value)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
+HTMLNode BBSParserCenter::startOf(const HTMLNode &current, const std::shared_ptr<BBSNode> &node, const HTMLNode &body)
+{
+    if (!node)
+        return HTMLNode();
+    const QString scope = node->scope();
+    if (scope.isNull() || scope == QLatin1String("body"))
+        return body;
+    if (scope == QLatin1String("self"))
+        return current;
+    return HTMLNode();
+}
+
+HTMLNode BBSParserCenter::nodeOfRule(const HTMLNode &current, const std::shared_ptr<BBSNode> &node, const HTMLNode &body)
+{
+    if (!node || node->isListScope() || node->scope() == QLatin1String("self.url"))
+        return HTMLNode();
+    const HTMLNode start = startOf(current, node, body);
+    const QString xpath = node->xpath();
+    if (start.isNull() || xpath.isNull())
+        return HTMLNode();
+    return xpath == QLatin1String("./") ? start : start.nodeForXPath(xpath);
+}
+
 BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::shared_ptr<BBSNode> &node,
                                           const HTMLNode &body, const QString &url, const NodeHook &customNode)
 {
@@ -368,11 +391,7 @@ BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::sh
             return defaults();
         result = BBSRuleValue::fromText(url);
     } else {
-        HTMLNode start;
-        if (scope.isNull() || scope == QLatin1String("body"))
-            start = body;
-        else if (scope == QLatin1String("self"))
-            start = current;
+        const HTMLNode start = startOf(current, node, body);
         const QString xpath = node->xpath();
         if (start.isNull() || xpath.isNull())
             return defaults();

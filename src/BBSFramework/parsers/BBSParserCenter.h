@@ -75,6 +75,9 @@ public:
     // the page body, `url` the page address. Nothing for a null rule.
     static BBSRuleValue parserScope(const HTMLNode &current, const std::shared_ptr<BBSNode> &node,
                                     const HTMLNode &body, const QString &url, const NodeHook &customNode = {});
+    // The node a rule that reads one node reads from (before any hook); null for other rules or
+    // when the page has none.
+    static HTMLNode nodeOfRule(const HTMLNode &current, const std::shared_ptr<BBSNode> &node, const HTMLNode &body);
     // The rule at `path` (inside `container` when it is valid, else in the rule file) evaluated.
     BBSRuleValue parserPathContainerCurrentNodeBodyUrlCustomNode(const QString &path, const QVariant &container,
                                                                  const HTMLNode &current, const HTMLNode &body,
@@ -85,6 +88,8 @@ public:
                                                        const QString &url) const;
 
 private:
+    // Where a rule's XPath starts: the page body, the current row, or nothing.
+    static HTMLNode startOf(const HTMLNode &current, const std::shared_ptr<BBSNode> &node, const HTMLNode &body);
     void finishUpdate(HttpRequest *request);
 
     QVariantMap m_shell;

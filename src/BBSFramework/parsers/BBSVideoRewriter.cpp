@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "BBSHtmlParser.h"
 #include "BBSPatternCache.h"
+#include "BBSVideoAnswers.h"
 #include "BBSVideoSites.h"
 #include "HTMLNode.h"
 #include "HTMLTree.h"
@@ -32,25 +33,64 @@ QString firstCaptured(const QString &text, const QStringList &patterns)
     return QString();
 }
 
-QList<HTMLNode> select(const HTMLNode &node, const QString &xpath)
+// The value of the element's attribute of that name (no namespace), or null when it has none.
+QByteArray attributeValue(const xmlNode *element, const char *name)
 {
-    return node.nodesForXPath(xpath).value_or(QList<HTMLNode>());
+    for (const xmlAttr *a = element->properties; a; a = a->next) {
+        if (!a->ns && a->name && qstrcmp(reinterpret_cast<const char *>(a->name), name) == 0) {
+            xmlChar *value = xmlNodeListGetString(element->doc, a->children, 1);
+            QByteArray text(value ? reinterpret_cast<const char *>(value) : "");
+            if (value)
+                xmlFree(value);
+            return text;
+        }
+    }
+    return QByteArray();
 }
 
-// Elements of class "video" (and, with `embeds`, every embed) whose "src" lies on the role's site.
-QList<HTMLNode> videoElements(const HTMLNode &node, const QString &role, bool embeds)
+bool isNamed(const xmlNode *element, const char *name)
+{
+    return !element->ns && element->name && qstrcmp(reinterpret_cast<const char *>(element->name), name) == 0;
+}
+
+// contains(@name, 'text') of XPath: a missing attribute reads as the empty text.
+bool attributeContains(const xmlNode *element, const char *name, const QByteArray &text)
+{
+    return text.isEmpty() || attributeValue(element, name).contains(text);
+}
+
+// The text of the element's first text child, as XPath's text() reads it in a string test.
+QByteArray firstText(const xmlNode *element)
+{
+    for (const xmlNode *child = element->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            return QByteArray(child->content ? reinterpret_cast<const char *>(child->content) : "");
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+QList<HTMLNode> BBSVideoRewriter::videoElements(const Elements &elements, const QString &role, bool embeds)
 {
     const QString domain = BBSVideoSites::domainOf(role);
     if (domain.isEmpty() || domain.contains(QLatin1Char('\'')))
         return {};
-    const QString kind = embeds ? QStringLiteral("(@class='video' or self::embed)") : QStringLiteral("@class='video'");
+    const QByteArray site = domain.toUtf8();
     QList<HTMLNode> found;
-    for (const HTMLNode &element : select(node, QStringLiteral("//*[%1 and contains(@src,'%2')]").arg(kind, domain))) {
-        if (BBSVideoSites::belongsTo(element.getAttributeNamed(QStringLiteral("src")), role))
+    for (const HTMLNode &element : elements) {
+        const xmlNode *node = element.xml();
+        if (!node)
+            continue;
+        const bool kind = attributeValue(node, "class") == "video" || (embeds && isNamed(node, "embed"));
+        if (kind && attributeContains(node, "src", site)
+            && BBSVideoSites::belongsTo(element.getAttributeNamed(QStringLiteral("src")), role))
             found.append(element);
     }
     return found;
 }
+
+namespace {
 
 QVariantMap mapOf(const QVariant &value)
 {
@@ -69,38 +109,24 @@ QString textOf(const QVariant &value)
 
 } // namespace
 
-bool BBSVideoRewriter::hasPlayerElement(const HTMLNode &node)
+BBSVideoRewriter::Elements BBSVideoRewriter::playerElements(const HTMLNode &node)
 {
-    // The elements of "//*[self::script or self::embed or @class='video' or @name='src' or
-    // contains(@src,'.mp4') or contains(@href,'.mp4')]" below the node.
+    Elements found;
     xmlNodePtr root = node.xml();
     if (!root || !HTMLTree::hasChildList(root))
-        return false;
-    const auto attribute = [](const xmlNode *element, const char *name) -> QByteArray {
-        for (const xmlAttr *a = element->properties; a; a = a->next) {
-            if (!a->ns && a->name && qstrcmp(reinterpret_cast<const char *>(a->name), name) == 0) {
-                xmlChar *value = xmlNodeListGetString(element->doc, a->children, 1);
-                const QByteArray text(value ? reinterpret_cast<const char *>(value) : "");
-                if (value)
-                    xmlFree(value);
-                return text;
-            }
-        }
-        return QByteArray();
-    };
+        return found;
     for (xmlNodePtr each = root->children; each; each = HTMLTree::nextInOrder(each, root)) {
-        if (each->type != XML_ELEMENT_NODE || each->ns || !each->name)
+        if (each->type != XML_ELEMENT_NODE || !each->name)
             continue;
-        const char *name = reinterpret_cast<const char *>(each->name);
-        if (qstrcmp(name, "script") == 0 || qstrcmp(name, "embed") == 0)
-            return true;
-        if (!each->properties)
-            continue;
-        if (attribute(each, "class") == "video" || attribute(each, "name") == "src"
-            || attribute(each, "src").contains(".mp4") || attribute(each, "href").contains(".mp4"))
-            return true;
+        bool player = isNamed(each, "script") || isNamed(each, "embed");
+        if (!player && each->properties) {
+            player = attributeValue(each, "class") == "video" || attributeValue(each, "name") == "src"
+                || attributeValue(each, "src").contains(".mp4") || attributeValue(each, "href").contains(".mp4");
+        }
+        if (player)
+            found.append(node.wrap(each));
     }
-    return false;
+    return found;
 }
 
 BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
@@ -110,34 +136,103 @@ BBSVideoRewriter::BBSVideoRewriter(BBSHtmlParser &parser)
 
 void BBSVideoRewriter::rewrite(const HTMLNode &node)
 {
-    // Every handler's elements are among these; most posts have none, and one walk instead of
-    // nine queries keeps a long page quick.
-    if (!hasPlayerElement(node))
+    // Most posts have no player at all.
+    const Elements elements = playerElements(node);
+    if (elements.isEmpty())
         return;
-    playerScripts(node);
-    mp4Links(node);
-    youku(node);
-    sohu(node);
-    tudou(node);
-    site56(node);
-    pps(node);
-    ku6(node);
-    tencent(node);
+    // A body of a page whose bodies were asked about together has its answers already.
+    if (m_parser.asksVideoSites() && !m_parser.m_videoAskedAhead)
+        askAhead({elements});
+    playerScripts(elements);
+    mp4Links(elements);
+    youku(elements);
+    fetchingHandlers(elements);
+}
+
+void BBSVideoRewriter::fetchingHandlers(const Elements &elements)
+{
+    sohu(elements);
+    tudou(elements);
+    site56(elements);
+    pps(elements);
+    ku6(elements);
+    tencent(elements);
+}
+
+void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
+{
+    if (!m_parser.asksVideoSites())
+        return;
+    QList<Elements> players;
+    for (const HTMLNode &body : bodies) {
+        Elements elements;
+        // What the body's clean-up takes away before the video pass (frames, styles) and what
+        // the picture pass rewrites (pictures) holds no player by then.
+        for (const HTMLNode &element : playerElements(body)) {
+            bool gone = false;
+            for (const xmlNode *up = element.xml(); up && up != body.xml() && !gone; up = up->parent)
+                gone = isNamed(up, "iframe") || isNamed(up, "style") || isNamed(up, "img");
+            if (!gone)
+                elements.append(element);
+        }
+        if (!elements.isEmpty())
+            players.append(elements);
+    }
+    askAhead(players);
+    m_parser.m_videoAskedAhead = true;
+}
+
+void BBSVideoRewriter::askAhead(const QList<Elements> &players)
+{
+    // A handler asks a second site with the first one's answer (PPS): a round per such step.
+    m_planning = true;
+    for (int round = 0; round < 3; ++round) {
+        m_planned.clear();
+        for (const Elements &elements : std::as_const(players))
+            fetchingHandlers(elements);
+        if (m_planned.isEmpty())
+            break;
+        m_parser.fetchVideoAnswers(m_planned);
+    }
+    m_planning = false;
+    m_planned.clear();
+}
+
+QString BBSVideoRewriter::answer(const QString &url)
+{
+    if (!m_planning)
+        return m_parser.fetchVideoAnswer(url);
+    if (url.isEmpty())
+        return QString();
+    if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
+        return *known;
+    if (!m_planned.contains(url))
+        m_planned.append(url);
+    return QString();
+}
+
+void BBSVideoRewriter::place(const HTMLNode &element, const QString &videoURL)
+{
+    if (!m_planning)
+        m_parser.addNode(element, videoURL);
 }
 
 QVariant BBSVideoRewriter::fetchJson(const QString &url)
 {
-    const QString answer = m_parser.fetchVideoAnswer(url);
-    if (answer.isEmpty())
+    const QString text = answer(url);
+    if (text.isEmpty())
         return QVariant();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     return document.isNull() ? QVariant() : document.toVariant();
 }
 
-void BBSVideoRewriter::playerScripts(const HTMLNode &node)
+void BBSVideoRewriter::playerScripts(const Elements &elements)
 {
-    for (const HTMLNode &script : select(node, QStringLiteral("//script[contains(text(),'jwplayer')]"))) {
+    for (const HTMLNode &script : elements) {
+        const xmlNode *node = script.xml();
+        if (!node || !isNamed(node, "script") || !firstText(node).contains("jwplayer"))
+            continue;
         // One quoted value: the pattern never runs on into the next player's settings.
         const QString file = captured(script.allContents(), QStringLiteral("file:\"([^\"]*\\.mp4)\","));
         if (file.isEmpty())
@@ -152,9 +247,12 @@ void BBSVideoRewriter::playerScripts(const HTMLNode &node)
     }
 }
 
-void BBSVideoRewriter::mp4Links(const HTMLNode &node)
+void BBSVideoRewriter::mp4Links(const Elements &elements)
 {
-    for (const HTMLNode &element : select(node, QStringLiteral("//*[contains(@src,'.mp4') or contains(@href,'.mp4')]"))) {
+    for (const HTMLNode &element : elements) {
+        const xmlNode *node = element.xml();
+        if (!node || !(attributeValue(node, "src").contains(".mp4") || attributeValue(node, "href").contains(".mp4")))
+            continue;
         const QString tag = element.tagName().toLower();
         if (tag == QLatin1String("video") || tag == QLatin1String("source"))
             continue;
@@ -164,7 +262,7 @@ void BBSVideoRewriter::mp4Links(const HTMLNode &node)
         if (video.isEmpty())
             video = captured(address, QStringLiteral("https:(.*.mp4)"), 0);
         if (!video.isEmpty())
-            m_parser.addNode(element, video);
+            place(element, video);
     }
 }
 
@@ -185,15 +283,19 @@ QString BBSVideoRewriter::youkuPlaylist(const QString &videoId)
     return BBSVideoSites::url(QStringLiteral("videoYouku"), QStringLiteral("/player/getRealM3U8/vid/%1/type/video.m3u8").arg(videoId));
 }
 
-void BBSVideoRewriter::youku(const HTMLNode &node)
+void BBSVideoRewriter::youku(const Elements &elements)
 {
     const QString role = QStringLiteral("videoYouku");
     const QString domain = BBSVideoSites::domainOf(role);
     if (domain.isEmpty() || domain.contains(QLatin1Char('\'')))
         return;
-    const QString query = QStringLiteral("//*[(@class='video' and contains(@src,'%1')) or (@name='src' and contains(@value,'%1'))]")
-                              .arg(domain);
-    for (const HTMLNode &element : select(node, query)) {
+    const QByteArray site = domain.toUtf8();
+    for (const HTMLNode &element : elements) {
+        const xmlNode *node = element.xml();
+        if (!node
+            || !((attributeValue(node, "class") == "video" && attributeContains(node, "src", site))
+                 || (attributeValue(node, "name") == "src" && attributeContains(node, "value", site))))
+            continue;
         QString address = element.getAttributeNamed(QStringLiteral("src"));
         if (address.isNull())
             address = element.getAttributeNamed(QStringLiteral("value"));
@@ -201,13 +303,13 @@ void BBSVideoRewriter::youku(const HTMLNode &node)
             continue;
         const QString playlist = BBSHtmlParser::UK_GetRealM3U8URLFromURL(address);
         if (!playlist.isEmpty())
-            m_parser.addNode(element, playlist);
+            place(element, playlist);
     }
 }
 
-void BBSVideoRewriter::sohu(const HTMLNode &node)
+void BBSVideoRewriter::sohu(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("videoSohuShare"), false)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("videoSohuShare"), false)) {
         const QString id = captured(element.getAttributeNamed(QStringLiteral("src")), QStringLiteral("xuid=([a-z|0-9|A-Z]*)"));
         if (id.isEmpty())
             continue;
@@ -217,13 +319,13 @@ void BBSVideoRewriter::sohu(const HTMLNode &node)
         const QString vidText = vid.metaType().id() == QMetaType::QString || vid.canConvert<qint64>() ? vid.toString() : QString();
         if (vidText.isEmpty())
             continue;
-        m_parser.addNode(element, BBSVideoSites::url(QStringLiteral("videoSohuStream"), QStringLiteral("/ipad%1.m3u8").arg(vidText)));
+        place(element, BBSVideoSites::url(QStringLiteral("videoSohuStream"), QStringLiteral("/ipad%1.m3u8").arg(vidText)));
     }
 }
 
-void BBSVideoRewriter::tudou(const HTMLNode &node)
+void BBSVideoRewriter::tudou(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("videoTudou"), false)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("videoTudou"), false)) {
         const QString id = captured(element.getAttributeNamed(QStringLiteral("src")), QStringLiteral("v/([a-z|0-9|A-Z]*)/"));
         if (id.isEmpty())
             continue;
@@ -235,39 +337,40 @@ void BBSVideoRewriter::tudou(const HTMLNode &node)
             const QString picture = textOf(mapOf(result).value(QStringLiteral("picUrl")));
             const QString path = captured(picture, QStringLiteral("/(\\d{3}/\\d{3}/\\d{3})/"));
             if (!path.isEmpty())
-                m_parser.addNode(element, BBSVideoSites::url(QStringLiteral("videoTudouStream"), QStringLiteral("/%1/3.m3u8").arg(path)));
+                place(element, BBSVideoSites::url(QStringLiteral("videoTudouStream"), QStringLiteral("/%1/3.m3u8").arg(path)));
         }
     }
 }
 
-void BBSVideoRewriter::site56(const HTMLNode &node)
+void BBSVideoRewriter::site56(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("video56"), true)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("video56"), true)) {
         const QString id = firstCaptured(element.getAttributeNamed(QStringLiteral("src")),
                                          {QStringLiteral("v_([a-z|0-9|A-Z]*).swf"), QStringLiteral("cpm_([a-z|0-9|A-Z]*).swf"),
                                           QStringLiteral("_([a-z|0-9|A-Z]*).swf")});
         if (!id.isEmpty())
-            m_parser.addNode(element, BBSVideoSites::url(QStringLiteral("video56Stream"), QStringLiteral("/m3u8/%1/?src=site&callback=").arg(id)));
+            place(element, BBSVideoSites::url(QStringLiteral("video56Stream"), QStringLiteral("/m3u8/%1/?src=site&callback=").arg(id)));
     }
 }
 
-void BBSVideoRewriter::pps(const HTMLNode &node)
+void BBSVideoRewriter::pps(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("videoPPS"), false)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("videoPPS"), false)) {
         const QString sid = captured(element.getAttributeNamed(QStringLiteral("src")), QStringLiteral("sid/([a-z|0-9|A-Z]*)/.*swf"));
         if (sid.size() < 6)
             continue;
-        const QString answer = m_parser.fetchVideoAnswer(BBSVideoSites::url(
+        const QString answer = this->answer(BBSVideoSites::url(
             QStringLiteral("videoPPSQuery"), QStringLiteral("/get_play_url_cdn.php?sid=%1&flash_type=1").arg(sid.left(6)))).trimmed();
         if (answer.isEmpty() || !answer.contains(QLatin1String("http")))
             continue;
         if (answer.contains(QLatin1String(".pfv"))) {
-            m_parser.addNode(element, QString(answer).replace(QLatin1String(".pfv"), QLatin1String(".mp4")));
+            place(element, QString(answer).replace(QLatin1String(".pfv"), QLatin1String(".mp4")));
             continue;
         }
         if (!BBSVideoSites::mentionsHost(answer, QStringLiteral("videoPPSApi"))) {
-            qCDebug(lcMolan).noquote() << QStringLiteral("PPS UNDEFINE URL: %1").arg(answer);
-            m_parser.addNode(element, answer);
+            if (!m_planning)
+                qCDebug(lcMolan).noquote() << QStringLiteral("PPS UNDEFINE URL: %1").arg(answer);
+            place(element, answer);
             continue;
         }
         const QVariantMap play = mapOf(fetchJson(answer));
@@ -284,13 +387,13 @@ void BBSVideoRewriter::pps(const HTMLNode &node)
             if (!address.isEmpty())
                 break;
         }
-        m_parser.addNode(element, address.isEmpty() ? answer : address);
+        place(element, address.isEmpty() ? answer : address);
     }
 }
 
-void BBSVideoRewriter::ku6(const HTMLNode &node)
+void BBSVideoRewriter::ku6(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("videoKu6"), true)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("videoKu6"), true)) {
         const QString id = firstCaptured(element.getAttributeNamed(QStringLiteral("src")),
                                          {QStringLiteral("refer/([a-z|0-9|A-Z|_]*)../"), QStringLiteral("layer/([a-z|0-9|A-Z|_]*)../")});
         if (id.isEmpty())
@@ -301,20 +404,21 @@ void BBSVideoRewriter::ku6(const HTMLNode &node)
         if (data.metaType().id() == QMetaType::QVariantMap) {
             const QString file = textOf(data.toMap().value(QStringLiteral("f")));
             if (file.contains(QLatin1String("http:")))
-                m_parser.addNode(element, file);
+                place(element, file);
         } else if (answer.value(QStringLiteral("status")).toString() == QLatin1String("406")) {
-            qCDebug(lcMolan).noquote() << data.toString();
+            if (!m_planning)
+                qCDebug(lcMolan).noquote() << data.toString();
         }
     }
 }
 
-void BBSVideoRewriter::tencent(const HTMLNode &node)
+void BBSVideoRewriter::tencent(const Elements &elements)
 {
-    for (const HTMLNode &element : videoElements(node, QStringLiteral("videoTencent"), false)) {
+    for (const HTMLNode &element : videoElements(elements, QStringLiteral("videoTencent"), false)) {
         const QString vid = captured(element.getAttributeNamed(QStringLiteral("src")), QStringLiteral("vid[-=]([a-z|0-9|A-Z]+)"));
         if (vid.isEmpty())
             continue;
-        QString answer = m_parser.fetchVideoAnswer(
+        QString answer = this->answer(
             BBSVideoSites::url(QStringLiteral("videoTencent"), QStringLiteral("/geturl?vid=%1&otype=json&platform=1&ran=").arg(vid)));
         if (!answer.contains(QLatin1String("QZOutputJson")))
             continue;
@@ -322,7 +426,7 @@ void BBSVideoRewriter::tencent(const HTMLNode &node)
         const QVariant json = QJsonDocument::fromJson(answer.toUtf8()).toVariant();
         const QString file = textOf(mapOf(mapOf(mapOf(json).value(QStringLiteral("vd"))).value(QStringLiteral("vi"))).value(QStringLiteral("url")));
         if (file.contains(QLatin1String("http:")))
-            m_parser.addNode(element, file);
+            place(element, file);
     }
 }
 

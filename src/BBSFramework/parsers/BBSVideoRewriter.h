@@ -8,13 +8,17 @@ class HTMLNode;
 
 // The video pass of a post body: players of the video sites (from the sites table) and plain
 // MP4 links become HTML video elements with a playable address. Some sites are asked for the
-// address; those fetches go through the parser, which limits their time. Whatever a handler
+// address; those fetches go through the parser, which limits their time, and the fetches of the
+// bodies handed over together run side by side before any body is rewritten. Whatever a handler
 // cannot read leaves its element as it was.
 class BBSVideoRewriter {
 public:
     explicit BBSVideoRewriter(BBSHtmlParser &parser);
 
     void rewrite(const HTMLNode &node);
+    // Asks the video sites, side by side, everything the pass over these bodies will ask (a
+    // second question that depends on a first answer included); changes nothing in them.
+    void fetchAhead(const QList<HTMLNode> &bodies);
 
     // The Youku video id of a player address; null (logged) when it carries none.
     static QString youkuVideoId(const QString &url);
@@ -23,20 +27,36 @@ public:
     static QString youTubeFrames(const QString &html);
 
 private:
-    // Whether any element below the node is one a handler may take.
-    static bool hasPlayerElement(const HTMLNode &node);
-    void playerScripts(const HTMLNode &node);
-    void mp4Links(const HTMLNode &node);
-    void youku(const HTMLNode &node);
-    void sohu(const HTMLNode &node);
-    void tudou(const HTMLNode &node);
-    void site56(const HTMLNode &node);
-    void pps(const HTMLNode &node);
-    void ku6(const HTMLNode &node);
-    void tencent(const HTMLNode &node);
+    using Elements = QList<HTMLNode>;
+    // The elements below the node that a handler may take, in document order: scripts, embeds,
+    // elements of class "video", "src" parameters, and MP4 sources and links. The handlers only
+    // insert video elements, which no later handler takes, so one walk serves them all.
+    static Elements playerElements(const HTMLNode &node);
+    // Those of class "video" (and, with `embeds`, every embed) whose "src" lies on the role's site.
+    static Elements videoElements(const Elements &elements, const QString &role, bool embeds);
+    void playerScripts(const Elements &elements);
+    void mp4Links(const Elements &elements);
+    void youku(const Elements &elements);
+    void sohu(const Elements &elements);
+    void tudou(const Elements &elements);
+    void site56(const Elements &elements);
+    void pps(const Elements &elements);
+    void ku6(const Elements &elements);
+    void tencent(const Elements &elements);
+    // The handlers that ask a site.
+    void fetchingHandlers(const Elements &elements);
+    // The handlers' questions about these players asked side by side.
+    void askAhead(const QList<Elements> &players);
 
+    // A video site's answer. While planning, only a remembered one; an address not asked yet is
+    // noted for fetchAhead and answers null.
+    QString answer(const QString &url);
     // The answer of a video site read as JSON; invalid on any failure.
     QVariant fetchJson(const QString &url);
+    // Inserts the video (nothing while planning).
+    void place(const HTMLNode &element, const QString &videoURL);
 
     BBSHtmlParser &m_parser;
+    bool m_planning = false;
+    QStringList m_planned;
 };

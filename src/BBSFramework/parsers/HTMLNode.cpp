@@ -36,27 +36,33 @@ char asciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-QByteArray asciiLower(QByteArray bytes)
-{
-    for (char &c : bytes)
-        c = asciiLower(c);
-    return bytes;
-}
-
 // Name matching of the deep searches: names compared as UTF-8 bytes, case-blind in ASCII only.
 bool bytesMatch(const xmlChar *name, const QByteArray &wanted, bool allowPartial, bool allowNoCase)
 {
     if (!name)
         return false;
-    QByteArray have(reinterpret_cast<const char *>(name));
-    QByteArray want = wanted;
-    if (allowNoCase) {
-        have = asciiLower(have);
-        want = asciiLower(want);
+    const QByteArrayView have(reinterpret_cast<const char *>(name));
+    if (!allowNoCase) {
+        if (allowPartial)
+            return !wanted.isEmpty() && have.contains(wanted);
+        return have == QByteArrayView(wanted);
     }
-    if (allowPartial)
-        return !want.isEmpty() && have.contains(want);
-    return have == want;
+    const auto sameAt = [&](qsizetype at) {
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            if (asciiLower(have[at + i]) != asciiLower(wanted[i]))
+                return false;
+        }
+        return true;
+    };
+    if (!allowPartial)
+        return have.size() == wanted.size() && sameAt(0);
+    if (wanted.isEmpty())
+        return false;
+    for (qsizetype at = 0; at + wanted.size() <= have.size(); ++at) {
+        if (sameAt(at))
+            return true;
+    }
+    return false;
 }
 
 // Name matching of the first-level searches: names compared as text.

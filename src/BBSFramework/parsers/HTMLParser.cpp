@@ -1,6 +1,5 @@
 #include "HTMLParser.h"
 
-#include "CharsetReading.h"
 #include "HTMLDocumentCore.h"
 #include "HTMLNodeRef.h"
 #include "HTMLSourceText.h"
@@ -50,30 +49,39 @@ htmlDocPtr readBytes(const QByteArray &bytes, const QByteArray &encoding, int op
 
 HTMLParser::~HTMLParser() = default;
 
+bool HTMLParser::namesUtf8(const QString &encoding)
+{
+    return encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+        || encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
+        || PageTextDecoder::converterForCharset(encoding.toLatin1()) == "UTF-8";
+}
+
 void HTMLParser::read(const QByteArray &data, const QString &encoding)
 {
-    HTMLDocumentCore::ensureLibraryReady();
     const QString name = encoding.isEmpty() ? defaultEnc() : encoding;
     // The text is decoded here rather than by libxml2, which stops at the first bad byte
     // sequence and knows fewer charsets than ICU: the named charset when the bytes read cleanly
     // in it, else the one the page declares, else UTF-8 or the GBK family, each bad sequence
     // becoming a replacement character. libxml2 then reads UTF-8 and ignores what the page says
     // about its charset.
-    QString text;
     // Text the parsers hand over comes as UTF-8 bytes: read at once, without a look for a meta tag.
-    if (PageTextDecoder::converterForCharset(name.toLatin1()) == "UTF-8") {
-        const CharsetReading utf8 = CharsetReading::read(data, "UTF-8");
-        if (utf8.isClean())
-            text = utf8.text();
+    if (namesUtf8(name) && QByteArrayView(data).isValidUtf8()) {
+        readUtf8(data);
+        return;
     }
-    if (text.isNull()) {
-        QList<QByteArray> declared = {name.toLatin1()};
-        const QString pageOwn = IANANameFromScanHTMLData(data);
-        if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
-            declared.append(pageOwn.toLatin1());
-        text = PageTextDecoder::decode(data, declared);
-    }
-    if (htmlDocPtr doc = readBytes(HTMLSourceText::utf8ForReading(text), QByteArrayLiteral("UTF-8"),
+    QList<QByteArray> declared = {name.toLatin1()};
+    const QString pageOwn = IANANameFromScanHTMLData(data);
+    if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
+        declared.append(pageOwn.toLatin1());
+    readUtf8(PageTextDecoder::decode(data, declared).toUtf8());
+}
+
+void HTMLParser::readUtf8(const QByteArray &utf8)
+{
+    HTMLDocumentCore::ensureLibraryReady();
+    // No encoding named: libxml2 reads UTF-8 by default, and a named one would make it copy the
+    // whole page through a UTF-8 to UTF-8 converter first.
+    if (htmlDocPtr doc = readBytes(HTMLSourceText::repairedUtf8(utf8), QByteArray(),
                                    kReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
@@ -106,7 +114,12 @@ std::shared_ptr<HTMLParser> HTMLParser::initWithDataEncodingError(const QByteArr
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithString(const QString &text, Error *error)
 {
-    return initWithDataEnNameError(text.isNull() ? QByteArray() : text.toUtf8(), QString(), error);
+    if (text.isNull())
+        return initWithDataEnNameError(QByteArray(), QString(), error);
+    // A text's UTF-8 is well-formed by construction: nothing to decode or check.
+    std::shared_ptr<HTMLParser> parser(new HTMLParser());
+    parser->readUtf8(text.toUtf8());
+    return parser;
 }
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithUtf8Data(const QByteArray &data, Error *error)
@@ -168,7 +181,16 @@ HTMLNode HTMLParser::html() const
 
 HTMLNode HTMLParser::body() const
 {
-    return doc().findChildTag(QStringLiteral("body"));
+    // Asked for every rule of a page: the one found is kept while it still stands in the document.
+    if (const xmlNode *kept = m_body.xml()) {
+        const xmlNode *up = kept->parent;
+        while (up && up->parent)
+            up = up->parent;
+        if (up && up == reinterpret_cast<const xmlNode *>(m_core->doc()))
+            return m_body;
+    }
+    m_body = doc().findChildTag(QStringLiteral("body"));
+    return m_body;
 }
 
 HTMLNode HTMLParser::head() const

@@ -64,6 +64,10 @@ public:
 private:
     HTMLParser() = default;
     void read(const QByteArray &data, const QString &encoding);
+    // Reads well-formed UTF-8 as it stands.
+    void readUtf8(const QByteArray &utf8);
+    static bool namesUtf8(const QString &encoding);
 
     std::shared_ptr<HTMLDocumentCore> m_core;
+    mutable HTMLNode m_body;
 };

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -110,6 +111,7 @@ std::optional<HTMLSimplePath> HTMLSimplePath::parse(const QByteArray &xpath)
         else
             return std::nullopt;
         step.name = reader.take("*") ? QByteArray("*") : reader.name();
+        step.anyName = step.name == "*";
         if (step.name.isEmpty())
             return std::nullopt;
         if (reader.take("[")) {
@@ -158,7 +160,7 @@ bool HTMLSimplePath::stepMatches(const Step &step, const xmlNode *node) const
 {
     if (node->type != XML_ELEMENT_NODE || node->ns || !node->name)
         return false;
-    if (step.name != "*" && step.name != reinterpret_cast<const char *>(node->name))
+    if (!step.anyName && std::strcmp(step.name.constData(), reinterpret_cast<const char *>(node->name)) != 0)
         return false;
     if (step.test == Step::Test::None)
         return true;
@@ -170,7 +172,16 @@ bool HTMLSimplePath::stepMatches(const Step &step, const xmlNode *node) const
         return attribute && valueOf(attribute) == step.value;
     case Step::Test::Contains:
         // contains() of a missing attribute reads the empty text.
-        return step.value.isEmpty() || (attribute && valueOf(attribute).contains(step.value));
+        if (step.value.isEmpty())
+            return true;
+        if (!attribute)
+            return false;
+        {
+            const QByteArray value = valueOf(attribute);
+            return std::string_view(value.constData(), size_t(value.size()))
+                       .find(std::string_view(step.value.constData(), size_t(step.value.size())))
+                != std::string_view::npos;
+        }
     case Step::Test::None:
         break;
     }

@@ -27,6 +27,7 @@ private:
     struct Step {
         bool anyDepth = true;   // "//" rather than "/"
         QByteArray name;        // "*": any element
+        bool anyName = false;
         enum class Test { None, Has, Equals, Contains } test = Test::None;
         QByteArray attribute;
         QByteArray value;

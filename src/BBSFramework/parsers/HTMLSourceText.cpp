@@ -1,53 +1,129 @@
 #include "HTMLSourceText.h"
 
+#include <QByteArrayView>
+#include <QChar>
+
+#include <cstring>
+
 namespace {
 
-// Writes the "<" of every opener after the last closer as "&lt;".
-void escapeUnclosed(QString &text, QLatin1String opener, QLatin1String closer)
+char asciiLower(char c)
 {
-    const qsizetype lastClose = text.lastIndexOf(closer, -1, Qt::CaseInsensitive);
-    qsizetype from = lastClose < 0 ? 0 : lastClose + closer.size();
-    while ((from = text.indexOf(opener, from, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype after = from + opener.size();
-        // "<script" and "<style" only as a tag name ("<scripts>" is no script).
-        const bool tagEnds = opener.endsWith(QLatin1Char('-')) || after >= text.size()
-            || text.at(after).isSpace() || text.at(after) == QLatin1Char('>') || text.at(after) == QLatin1Char('/');
-        if (tagEnds) {
-            text.replace(from, 1, QStringLiteral("&lt;"));
-            from += 4;
-        } else {
-            from = after;
-        }
-    }
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-bool mayHaveUnclosed(const QString &text, QLatin1String opener)
+// Whether the bytes at `at` spell `word` (lower-case ASCII), case-blind.
+bool spellsAt(QByteArrayView text, qsizetype at, const char *word, qsizetype length)
 {
-    return text.contains(opener, Qt::CaseInsensitive);
+    if (at < 0 || at + length > text.size())
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (asciiLower(text[at + i]) != word[i])
+            return false;
+    }
+    return true;
 }
+
+// The code point of the UTF-8 sequence at `at` (well-formed by contract).
+char32_t codePointAt(QByteArrayView text, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return char32_t(static_cast<unsigned char>(text[i])); };
+    const char32_t lead = byte(at);
+    if (lead < 0x80)
+        return lead;
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t code = lead & (0x3F >> more);
+    for (qsizetype i = at + 1; more > 0 && i < text.size(); ++i, --more)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return code;
+}
+
+// An opener of the three kinds: "<!--" always, "<script" and "<style" only as a whole tag name
+// ("<scripts>" is no script).
+struct Opener {
+    const char *open;    // after the "<"
+    const char *close;   // the closer, "<" included
+    bool nameEnds;       // the opener must be followed by a blank, ">", "/" or the end
+};
+constexpr Opener kOpeners[] = {
+    {"!--", "-->", false},
+    {"script", "</script", true},
+    {"style", "</style", true},
+};
 
 } // namespace
 
 namespace HTMLSourceText {
 
+QByteArray repairedUtf8(QByteArray utf8)
+{
+    const QByteArrayView view(utf8);
+    // A quick look first: most pages close what they open and hold no NUL. One pass over the
+    // "<" finds the last opener of each kind and the last "</script" and "</style".
+    const bool nul = view.contains('\0');
+    qsizetype lastOpen[3] = {-1, -1, -1};
+    qsizetype lastClose[3] = {0, 0, 0};   // where openers start to count
+    for (qsizetype at = view.indexOf('<'); at >= 0; at = view.indexOf('<', at + 1)) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const Opener &opener = kOpeners[kind];
+            if (spellsAt(view, at + 1, opener.open, qsizetype(std::strlen(opener.open))))
+                lastOpen[kind] = at;
+            else if (kind > 0 && spellsAt(view, at, opener.close, qsizetype(std::strlen(opener.close))))
+                lastClose[kind] = at + qsizetype(std::strlen(opener.close));
+        }
+    }
+    if (lastOpen[0] >= 0) {
+        const qsizetype close = view.lastIndexOf(QByteArrayView("-->"));
+        lastClose[0] = close < 0 ? 0 : close + 3;
+    }
+    bool change = nul;
+    for (int kind = 0; kind < 3; ++kind)
+        change = change || lastOpen[kind] >= lastClose[kind];
+    if (!change)
+        return utf8;
+    QByteArray repaired;
+    repaired.reserve(utf8.size() + 64);
+    qsizetype copied = 0;
+    // Every byte when there is a NUL to replace, else from one "<" to the next.
+    const auto next = [&](qsizetype from) { return nul ? from : view.indexOf('<', from); };
+    for (qsizetype at = next(0); at >= 0 && at < view.size(); at = next(at + 1)) {
+        const char c = view[at];
+        if (c == '\0') {
+            repaired.append(view.sliced(copied, at - copied));
+            repaired.append("\xEF\xBF\xBD");
+            copied = at + 1;
+            continue;
+        }
+        if (c != '<')
+            continue;
+        for (int kind = 0; kind < 3; ++kind) {
+            const Opener &opener = kOpeners[kind];
+            const qsizetype length = qsizetype(std::strlen(opener.open));
+            if (lastOpen[kind] < 0 || at < lastClose[kind] || !spellsAt(view, at + 1, opener.open, length))
+                continue;
+            const qsizetype after = at + 1 + length;
+            bool ends = !opener.nameEnds || after >= view.size();
+            if (!ends) {
+                const char32_t next = codePointAt(view, after);
+                ends = next == '>' || next == '/' || QChar::isSpace(next);
+            }
+            if (ends) {
+                repaired.append(view.sliced(copied, at - copied));
+                repaired.append("&lt;");
+                copied = at + 1;
+            }
+            break;
+        }
+    }
+    if (copied == 0)
+        return utf8;
+    repaired.append(view.sliced(copied));
+    return repaired;
+}
+
 QByteArray utf8ForReading(const QString &text)
 {
-    const bool nul = text.contains(QChar(0));
-    const bool comment = mayHaveUnclosed(text, QLatin1String("<!--"));
-    const bool script = mayHaveUnclosed(text, QLatin1String("<script"));
-    const bool style = mayHaveUnclosed(text, QLatin1String("<style"));
-    if (!nul && !comment && !script && !style)
-        return text.toUtf8();
-    QString repaired = text;
-    if (nul)
-        repaired.replace(QChar(0), QChar(QChar::ReplacementCharacter));
-    if (comment)
-        escapeUnclosed(repaired, QLatin1String("<!--"), QLatin1String("-->"));
-    if (script)
-        escapeUnclosed(repaired, QLatin1String("<script"), QLatin1String("</script"));
-    if (style)
-        escapeUnclosed(repaired, QLatin1String("<style"), QLatin1String("</style"));
-    return repaired.toUtf8();
+    return repairedUtf8(text.toUtf8());
 }
 
 } // namespace HTMLSourceText

@@ -6,6 +6,7 @@
 #include "BBSPostBodySanitizer.h"
 #include "BBSPostItems.h"
 #include "BBSPost.h"
+#include "BBSVideoRewriter.h"
 #include "HTMLParser.h"
 #include "IcuRegex.h"
 #include "NumberText.h"
@@ -132,7 +133,15 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         BBSPostItems::separateNested(rows.nodes());
         // The markup of a cleaned body is safe as it stands; whatever else the rule builds (its
         // text forms, a format, a default, a cut by an expression) is cleaned as markup last.
-        const bool markupOfCleanedNode = isMarkupOfNode(BBSParserCenter::nodeForPathContainer(QStringLiteral("/item/content"), container));
+        const std::shared_ptr<BBSNode> contentRule = BBSParserCenter::nodeForPathContainer(QStringLiteral("/item/content"), container);
+        const bool markupOfCleanedNode = isMarkupOfNode(contentRule);
+        // The video sites the bodies need are asked side by side before the first body is read.
+        if (asksVideoSites()) {
+            QList<HTMLNode> bodies;
+            for (const HTMLNode &row : rows.nodes())
+                bodies.append(BBSParserCenter::nodeOfRule(row, contentRule, body));
+            BBSVideoRewriter(*this).fetchAhead(bodies);
+        }
         for (const HTMLNode &row : rows.nodes()) {
             if (row.isNull())
                 continue;
@@ -171,9 +180,16 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNod
     if (!rows)
         return posts;
     BBSPostItems::separateNested(*rows);
+    const QString contentPath = QStringLiteral("//div[contains(@class,'bbs-content')]");
+    if (asksVideoSites()) {
+        QList<HTMLNode> bodies;
+        for (const HTMLNode &row : *rows)
+            bodies.append(row.nodeForXPath(contentPath));
+        BBSVideoRewriter(*this).fetchAhead(bodies);
+    }
     for (const HTMLNode &row : *rows) {
         auto post = std::make_shared<BBSPost>();
-        const HTMLNode content = row.nodeForXPath(QStringLiteral("//div[contains(@class,'bbs-content')]"));
+        const HTMLNode content = row.nodeForXPath(contentPath);
         if (!content.isNull()) {
             postContentXMLFilter(content);
             post->setMContentString(content.XMLString());
