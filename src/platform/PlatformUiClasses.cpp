@@ -1,6 +1,7 @@
 #include "PlatformUiClasses.h"
 
 #include "ScrollView.h"
+#include "SearchBar.h"
 #include "TableView.h"
 #include "UiClassRegistry.h"
 
@@ -12,6 +13,8 @@ void ensureRegistered()
         UiClassRegistry::registerWidget<ScrollView>(QStringLiteral("ScrollView"));
     if (!UiClassRegistry::hasWidget(QStringLiteral("TableView")))
         UiClassRegistry::registerWidget<TableView>(QStringLiteral("TableView"));
+    if (!UiClassRegistry::hasWidget(QStringLiteral("SearchBar")))
+        UiClassRegistry::registerWidget<SearchBar>(QStringLiteral("SearchBar"));
 }
 
 } // namespace PlatformUiClasses

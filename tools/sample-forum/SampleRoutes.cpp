@@ -19,6 +19,7 @@ void registerSampleForumAdsRoutes(SampleForum &forum);
 void registerSampleForumCarouselRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
+void registerSampleForumSearchRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -39,4 +40,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumCarouselRoutes(forum);
     registerSampleForumAccountRoutes(forum);
     registerSampleForumAccountPassportRoutes(forum);
+    registerSampleForumSearchRoutes(forum);
 }
