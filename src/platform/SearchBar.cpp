@@ -19,6 +19,9 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent)
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setClearButtonEnabled(true);
+    // Editing starts from the user's click (or becomeFirstResponder), not from the window's first
+    // activation handing the focus to the first field.
+    m_field->setFocusPolicy(Qt::ClickFocus);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (SearchBarDelegate *d = m_delegate.get())

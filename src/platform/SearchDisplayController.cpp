@@ -13,6 +13,7 @@ SearchDisplayController::SearchDisplayController(SearchBar *searchBar, ViewContr
 {
     if (!searchBar)
         return;
+    searchBar->installEventFilter(this);
     connect(searchBar, &SearchBar::editingBegan, this, [this] { setActive(true, true); });
     connect(searchBar, &SearchBar::cancelButtonClicked, this, [this] { setActive(false, true); });
     connect(searchBar, &SearchBar::textEdited, this, [this](const QString &text) {
@@ -126,7 +127,8 @@ void SearchDisplayController::placeResults()
 
 bool SearchDisplayController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedView && m_active && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
+    if (m_active && geometry && (watched == m_watchedView || watched == m_searchBar))
         placeResults();
     return QObject::eventFilter(watched, event);
 }
