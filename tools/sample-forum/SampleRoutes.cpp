@@ -20,6 +20,7 @@ void registerSampleForumCarouselRoutes(SampleForum &forum);
 void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
 void registerSampleForumSearchRoutes(SampleForum &forum);
+void registerSampleForumNewsRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -41,4 +42,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumAccountRoutes(forum);
     registerSampleForumAccountPassportRoutes(forum);
     registerSampleForumSearchRoutes(forum);
+    registerSampleForumNewsRoutes(forum);
 }
