@@ -409,6 +409,22 @@ QString VLCharsetConvert::encodeStringFromGB2312URLString(const QString &text)
     return percentEscape(text, "gb18030");
 }
 
+QByteArray VLCharsetConvert::dataFromString(const QString &text, NSStringEncoding encoding)
+{
+    const EncodingInfo *info = findEncoding(CFEncodingFromNS(encoding));
+    if (!info || text.isNull())
+        return {};
+    return IcuTextCodec::encode(text, info->converter, Mode::Strict);
+}
+
+QString VLCharsetConvert::stringFromData(const QByteArray &data, NSStringEncoding encoding)
+{
+    const EncodingInfo *info = findEncoding(CFEncodingFromNS(encoding));
+    if (!info || data.isNull())
+        return {};
+    return IcuTextCodec::decode(data, info->converter, Mode::Lenient);
+}
+
 QString VLCharsetConvert::stringFromAnswerData(const QByteArray &data, DecodeChain chain,
                                                const QString &declaredCharset)
 {

@@ -78,6 +78,12 @@ public:
     static QString stringFromGB2312URLdecode(const QString &text);
     static QString encodeStringFromUTF8URLString(const QString &text);
     static QString encodeStringFromGB2312URLString(const QString &text);
+    // The text's bytes in a string encoding (4 is UTF-8); null for an encoding not listed or a
+    // character it cannot hold.
+    static QByteArray dataFromString(const QString &text, NSStringEncoding encoding);
+    // Bytes in a string encoding to text, a replacement character for each bad sequence; null for
+    // an encoding not listed.
+    static QString stringFromData(const QByteArray &data, NSStringEncoding encoding);
 
     // Answer bytes to text. A declared charset (the HTTP header's, then for HTML the page's own
     // declaration) is used only when the bytes read cleanly in it, or nearly; otherwise UTF-8 when

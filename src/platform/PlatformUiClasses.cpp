@@ -1,6 +1,7 @@
 #include "PlatformUiClasses.h"
 
 #include "ScrollView.h"
+#include "SearchBar.h"
 #include "Slider.h"
 #include "Switch.h"
 #include "TableView.h"
@@ -18,6 +19,8 @@ void ensureRegistered()
         UiClassRegistry::registerWidget<Slider>(QStringLiteral("Slider"));
     if (!UiClassRegistry::hasWidget(QStringLiteral("Switch")))
         UiClassRegistry::registerWidget<Switch>(QStringLiteral("Switch"));
+    if (!UiClassRegistry::hasWidget(QStringLiteral("SearchBar")))
+        UiClassRegistry::registerWidget<SearchBar>(QStringLiteral("SearchBar"));
 }
 
 } // namespace PlatformUiClasses

@@ -6,6 +6,7 @@
 #include "FavorViewController_iPad.h"
 #include "FocusViewController.h"
 #include "HotViewController.h"
+#include "SearchViewController_iPad.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
 #include "ViewController.h"
@@ -33,6 +34,8 @@ void load(BBSDelegate *delegate)
             tab = new FocusViewController;
         else if (name == QStringLiteral("书签"))
             tab = new FavorViewController_iPad;
+        else if (name == QStringLiteral("搜索"))
+            tab = SearchViewController_iPad::SearchControl();
         else
             tab = new ViewController;
         tab->setTitle(name);

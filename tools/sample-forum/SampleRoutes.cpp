@@ -27,6 +27,8 @@ void registerSampleForumPostingRoutes(SampleForum &forum);
 void registerSampleForumListFixturesRoutes(SampleForum &forum);
 void registerSampleForumHotFixturesRoutes(SampleForum &forum);
 void registerSampleForumGalleryRoutes(SampleForum &forum);
+void registerSampleForumSearchRoutes(SampleForum &forum);
+void registerSampleForumNewsRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -54,5 +56,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumSocialLoginRoutes(forum);
     registerSampleForumPostingRoutes(forum);
     registerSampleForumGalleryRoutes(forum);
+    registerSampleForumSearchRoutes(forum);
+    registerSampleForumNewsRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }

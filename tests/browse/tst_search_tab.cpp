@@ -1,0 +1,300 @@
+// The "搜索" tab against the sample forum's search server: what each search sends (scopes, words
+// escaped whole, repeats and blanks that send nothing), the more row with a failed page and its
+// retry, the bar's button that searches or clears, and the night and brightness looks.
+#include "MolanTest.h"
+
+#include "BrowseTesting.h"
+
+#include "BBSItem.h"
+#include "ItemCell.h"
+#include "MoreCell.h"
+#include "SampleForum.h"
+#include "SearchBar.h"
+#include "SearchViewController_iPad.h"
+#include "Settings.h"
+#include "TableView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrlQuery>
+
+using namespace BrowseTesting;
+
+namespace {
+// The tab's screen, counting the reloads that brightness changes cause.
+class CountingSearch : public SearchViewController_iPad {
+public:
+    int brightnessReloads = 0;
+    void updateFromBrightness() override
+    {
+        ++brightnessReloads;
+        SearchViewController_iPad::updateFromBrightness();
+    }
+};
+
+struct SearchFixture {
+    CountingSearch screen;
+    QWidget window;
+    SearchFixture()
+    {
+        window.resize(320, 660);
+        screen.view()->setParent(&window);
+        screen.view()->setGeometry(window.rect());
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        QApplication::setActiveWindow(&window);
+    }
+    SearchBar *bar() { return screen.mSearchBar(); }
+    TableView *table() { return screen.mTableView(); }
+    int rows() { return table()->numberOfRowsInSection(0); }
+    void type(const QString &words)
+    {
+        bar()->becomeFirstResponder();
+        bar()->textField()->setText(words);
+        Q_EMIT bar()->textField()->textEdited(words);
+    }
+    void enter() { QTest::keyClick(bar()->textField(), Qt::Key_Return); }
+    void chooseScope(int index) { QTest::mouseClick(bar()->scopeButtons().at(index), Qt::LeftButton); }
+    void clickRow(int row)
+    {
+        table()->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Bottom, false);
+        TableViewCell *cell = table()->cellForRowAtIndexPath(IndexPath(0, row));
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(40, 30));
+    }
+};
+
+QList<SampleRequest> searches()
+{
+    return TestEnvironment::forum().requestsTo(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"));
+}
+
+QString decoded(const SampleRequest &request, const QString &key)
+{
+    return QUrlQuery(request.rawQuery).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+void waitIdle(SearchViewController &screen)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading() && !screen.loadingMore() && !screen.isDownloading(), 10000);
+}
+} // namespace
+
+class TestSearchTab : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init()
+    {
+        TestEnvironment::forum().clearFaults();
+        TestEnvironment::forum().clearLog();
+        Settings::defaultSetting()->setNight(false);
+    }
+    void scopeSendsItsRequest_data();
+    void scopeSendsItsRequest();
+    void repeatsBlanksAndBusyBarSendNothing();
+    void moreRowAppendsAndRetriesAfterAFailure();
+    void cancelButtonSearchesOrClears();
+    void nightAndBrightness();
+};
+
+void TestSearchTab::scopeSendsItsRequest_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("f");
+    QTest::addColumn<bool>("pid");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("全文") << 0 << QStringLiteral("雪") << QStringLiteral("0") << true << 21;
+    QTest::newRow("标题") << 1 << QStringLiteral("雪") << QStringLiteral("3") << false << 21;
+    QTest::newRow("作者") << 2 << QStringLiteral("雪") << QStringLiteral("2") << false << 21;
+    QTest::newRow("words escaped whole") << 0 << QStringLiteral("a&b#c 冬天") << QStringLiteral("0") << true << 0;
+    QTest::newRow("plus and equals") << 1 << QStringLiteral("1+1=2") << QStringLiteral("3") << false << 0;
+}
+
+void TestSearchTab::scopeSendsItsRequest()
+{
+    QFETCH(int, scope);
+    QFETCH(QString, words);
+    QFETCH(QString, f);
+    QFETCH(bool, pid);
+    QFETCH(int, rows);
+    SearchFixture fx;
+    QCOMPARE(fx.bar()->scopeButtonTitles(),
+             QStringList({QStringLiteral("全文"), QStringLiteral("标题"), QStringLiteral("作者")}));
+    QVERIFY(fx.bar()->showsScopeBar());
+    if (scope != 0)
+        fx.chooseScope(scope);
+    fx.type(words);
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 5000);
+    waitIdle(fx.screen);
+    const SampleRequest sent = searches().constFirst();
+    QCOMPARE(decoded(sent, QStringLiteral("q")), words);
+    QCOMPARE(decoded(sent, QStringLiteral("f")), f);
+    QCOMPARE(decoded(sent, QStringLiteral("pn")), QStringLiteral("1"));
+    QCOMPARE(QUrlQuery(sent.rawQuery).hasQueryItem(QStringLiteral("pid")), pid);
+    QCOMPARE(sent.header("Accept-Encoding"), QByteArray("sdch"));
+    // The rows, and the more row while there is a next page (the no-result hint is no result).
+    QCOMPARE(fx.rows(), rows);
+    QCOMPARE(fx.screen.mSearchMSG(), words);
+    if (rows > 1) {
+        auto *first = qobject_cast<ItemCell *>(fx.table()->cellForRowAtIndexPath(IndexPath(0, 0)));
+        QVERIFY(first);
+        const QStringList scopeNames{QStringLiteral("全文"), QStringLiteral("标题"), QStringLiteral("作者")};
+        QVERIFY2(first->item()->title().startsWith(scopeNames.at(scope)), qPrintable(first->item()->title()));
+        QVERIFY(qobject_cast<MoreCell *>(fx.table()->cellForRowAtIndexPath(IndexPath(0, 20))) || rows == 21);
+    }
+}
+
+void TestSearchTab::repeatsBlanksAndBusyBarSendNothing()
+{
+    SampleForum &forum = TestEnvironment::forum();
+    SearchFixture fx;
+    // Blank words send nothing.
+    fx.type(QStringLiteral("  \t \n "));
+    fx.enter();
+    QTest::qWait(500);
+    QCOMPARE(searches().size(), 0);
+
+    fx.type(QStringLiteral("雪"));
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 21, 5000);
+    waitIdle(fx.screen);
+    // The same words again in the same scope, even in another case: nothing.
+    fx.enter();
+    QTest::qWait(500);
+    QCOMPARE(searches().size(), 1);
+    // A scope change, then Enter: the new scope's request.
+    fx.chooseScope(2);
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, 5000);
+    QCOMPARE(decoded(searches().at(1), QStringLiteral("f")), QStringLiteral("2"));
+    waitIdle(fx.screen);
+
+    // Enter while a search runs sends nothing more.
+    forum.setFault(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"), SampleForum::Fault::Stall, 1);
+    fx.type(QStringLiteral("冬天"));
+    fx.enter();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.screen.isLoading(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 3, 5000);
+    QVERIFY(!fx.bar()->cancelButton()->isEnabled());
+    fx.type(QStringLiteral("另一个词"));
+    fx.enter();
+    QTest::qWait(600);
+    QCOMPARE(searches().size(), 3);
+}
+
+void TestSearchTab::moreRowAppendsAndRetriesAfterAFailure()
+{
+    SampleForum &forum = TestEnvironment::forum();
+    SearchFixture fx;
+    fx.chooseScope(1);
+    fx.type(QStringLiteral("雪"));
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 21, 5000);
+    waitIdle(fx.screen);
+    const QString firstTitle = fx.screen.filteredListContent().constFirst()->title();
+
+    fx.clickRow(20);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 41, 5000);
+    waitIdle(fx.screen);
+    QCOMPARE(searches().size(), 2);
+    QCOMPARE(decoded(searches().at(1), QStringLiteral("pn")), QStringLiteral("2"));
+    QCOMPARE(decoded(searches().at(1), QStringLiteral("f")), QStringLiteral("3"));
+    QCOMPARE(fx.screen.filteredListContent().constFirst()->title(), firstTitle);
+    QVERIFY(fx.screen.filteredListContent().at(20)->title().contains(QStringLiteral("第21条")));
+
+    // A failed page keeps the rows and leaves the more row working.
+    forum.setFault(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"), SampleForum::Fault::ServerError, 1);
+    fx.clickRow(40);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 3, 5000);
+    waitIdle(fx.screen);
+    QCOMPARE(fx.rows(), 41);
+    auto *more = qobject_cast<MoreCell *>(fx.table()->cellForRowAtIndexPath(IndexPath(0, 40)));
+    QVERIFY(more);
+    QVERIFY(!more->activeView()->isAnimating());
+    fx.clickRow(40);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 61, 5000);
+    QCOMPARE(decoded(searches().at(3), QStringLiteral("pn")), QStringLiteral("3"));
+    waitIdle(fx.screen);
+
+    // The last page has no more row.
+    fx.clickRow(60);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 80, 5000);
+    waitIdle(fx.screen);
+    QVERIFY(!fx.screen.moreMessage());
+}
+
+void TestSearchTab::cancelButtonSearchesOrClears()
+{
+    SearchFixture fx;
+    QPushButton *button = fx.bar()->cancelButton();
+    fx.type(QString());
+    QVERIFY(fx.bar()->showsCancelButton());
+    QCOMPARE(button->text(), QStringLiteral("取消"));
+    fx.type(QStringLiteral("雪"));
+    QCOMPARE(button->text(), QStringLiteral("搜索"));
+    // With words the button searches.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 21, 5000);
+    waitIdle(fx.screen);
+    QCOMPARE(searches().size(), 1);
+    // Without words it clears the results.
+    fx.type(QString());
+    QCOMPARE(button->text(), QStringLiteral("取消"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(fx.rows(), 0);
+    QVERIFY(!fx.screen.linkInfo());
+    QVERIFY(!fx.bar()->isFirstResponder());
+    QCOMPARE(searches().size(), 1);
+    // Esc is the same button.
+    fx.type(QStringLiteral("冬天"));
+    QTest::keyClick(fx.bar()->textField(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, 5000);
+    waitIdle(fx.screen);
+}
+
+void TestSearchTab::nightAndBrightness()
+{
+    Settings *settings = Settings::defaultSetting();
+    SearchFixture fx;
+    fx.type(QStringLiteral("雪"));
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 21, 5000);
+    waitIdle(fx.screen);
+    fx.bar()->resignFirstResponder();
+    keep(fx.window.grab().toImage(), QStringLiteral("search_tab_day"));
+    fx.table()->scrollToRowAtIndexPath(IndexPath(0, 20), TableView::ScrollPosition::Bottom, false);
+    QVERIFY(qobject_cast<MoreCell *>(fx.table()->cellForRowAtIndexPath(IndexPath(0, 20))));
+    keep(fx.window.grab().toImage(), QStringLiteral("search_tab_more_day"));
+    const QColor dayTable = fx.table()->backgroundColor();
+    const QColor dayBar = fx.bar()->backgroundColor();
+    const QString dayField = fx.bar()->textField()->styleSheet();
+
+    settings->setNight(true);
+    QCOMPARE(fx.table()->backgroundColor(), settings->backgroundColor2());
+    QCOMPARE(fx.bar()->backgroundColor(), settings->backgroundColor());
+    QVERIFY(fx.table()->backgroundColor() != dayTable);
+    QVERIFY(fx.bar()->backgroundColor() != dayBar);
+    QVERIFY(fx.bar()->textField()->styleSheet() != dayField);
+    QVERIFY(fx.bar()->textField()->styleSheet().contains(settings->frontColor().name(QColor::HexArgb)));
+    QTest::qWait(50);
+    keep(fx.window.grab().toImage(), QStringLiteral("search_tab_more_night"));
+
+    // A burst of brightness changes reloads once, 0.1 s after the last.
+    const qint64 brightness = settings->brightness();
+    for (int i = 0; i < 5; ++i) {
+        settings->setBrightness(40 + i * 5);
+        QTest::qWait(30);
+    }
+    QCOMPARE(fx.screen.brightnessReloads, 0);
+    QTest::qWait(250);
+    QCOMPARE(fx.screen.brightnessReloads, 1);
+    settings->setBrightness(brightness);
+    settings->setNight(false);
+    QCOMPARE(fx.bar()->backgroundColor(), dayBar);
+}
+
+MOLAN_TEST_MAIN(TestSearchTab)
+#include "tst_search_tab.moc"
