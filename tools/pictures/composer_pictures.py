@@ -174,15 +174,16 @@ FAMILIES = ['', '蓝', '粉']
 
 
 def smiley(page, index):
-    face = FACE_COLOURS[page] + (255,)
     eye, mouth_kind, extra = EXPRESSIONS[index]
+    base = FACE_COLOURS[page]
+    if extra == 'red':  # an angry face flushes red
+        base = tuple(round(c * 0.45 + r * 0.55) for c, r in zip(base, (0xE8, 0x48, 0x30)))
+    face = base + (255,)
     shapes = [(face, circle(20, 20, 18)), (INK, ring(20, 20, 18, 1.2))]
     shapes += [(INK, p) for p in eyes(eye)]
     shapes += [(INK, p) for p in mouth(mouth_kind)]
     if extra == 'tear':
         shapes.append((BLUE, circle(12, 24, 2.2)))
-    elif extra == 'red':
-        shapes.append(((0xE0, 0x40, 0x30, 110), circle(20, 20, 18)))
     elif extra == 'blush':
         shapes += [((0xF0, 0x60, 0x70, 200), circle(10, 23, 3)), ((0xF0, 0x60, 0x70, 200), circle(30, 23, 3))]
     elif extra == 'tongue':

@@ -22,6 +22,7 @@ void registerSampleForumAccountRoutes(SampleForum &forum);
 void registerSampleForumAccountPassportRoutes(SampleForum &forum);
 void registerSampleForumSocialLoginRoutes(SampleForum &forum);
 void registerSampleForumPostingRoutes(SampleForum &forum);
+void registerSampleForumSmiliesRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -45,4 +46,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumAccountPassportRoutes(forum);
     registerSampleForumSocialLoginRoutes(forum);
     registerSampleForumPostingRoutes(forum);
+    registerSampleForumSmiliesRoutes(forum);
 }
