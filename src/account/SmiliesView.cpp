@@ -127,10 +127,14 @@ void SmiliesView::configureSmilesPage()
         m_scollView->setContentOffset(QPoint(0, 0));
     }
     setFilledBackground(this, Settings::defaultSetting()->backgroundColor());
-    for (SmilesPanel *panel : std::as_const(m_visiblePages))
-        panel->deleteLater();
-    for (SmilesPanel *panel : std::as_const(m_recycledPages))
-        panel->deleteLater();
+    for (const QSet<SmilesPanel *> &pages : {m_visiblePages, m_recycledPages}) {
+        for (SmilesPanel *panel : pages) {
+            if (m_scollView)
+                m_scollView->removeContentSubview(panel);
+            panel->hide();
+            panel->deleteLater();
+        }
+    }
     m_visiblePages.clear();
     m_recycledPages.clear();
     m_configured = true;

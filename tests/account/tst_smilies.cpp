@@ -8,6 +8,7 @@
 #include "ScrollView.h"
 #include "Settings.h"
 #include "Smile.h"
+#include "SmileLoadTarget.h"
 #include "SmilesPanel.h"
 #include "SmiliesManager.h"
 #include "SmiliesView.h"
@@ -67,6 +68,20 @@ struct FinishRecorder : SmilesManagerDelegate {
     void smilesDownloadFinish(SmiliesManager *) override { ++finished; }
     void smilesIconArrived(SmiliesManager *) override { ++arrived; }
 };
+
+struct LoadRecorder : QObject, SmileLoadTarget {
+    QStringList loaded, failed;
+    void photoDidFinishLoading(const std::shared_ptr<Smile> &smile) override { loaded << smile->name(); }
+    void photoDidFailToLoad(const std::shared_ptr<Smile> &smile) override { failed << smile->name(); }
+};
+
+std::shared_ptr<Smile> smileOf(const QString &name, const QString &url)
+{
+    auto smile = std::make_shared<Smile>();
+    smile->setName(name);
+    smile->setUrl(url);
+    return smile;
+}
 
 struct InputRecorder : SmiliesViewInputDelegate {
     QStringList texts;
@@ -222,6 +237,36 @@ private slots:
         QTRY_COMPARE(smileyRequests(), 3);
         QCOMPARE(requestsFor(QStringLiteral("/images/smilies/faulty/stall.png")), 0);
         QCOMPARE(requestsFor(QStringLiteral("/images/smilies/sm02.png")), 0);
+    }
+
+    // One smiley's icon fetched on its own: written when it is a picture, never otherwise; in the
+    // background the target hears how it went.
+    void singleSmiley()
+    {
+        auto good = smileOf(QStringLiteral("sm03.png"), kIcons + QStringLiteral("sm03.png"));
+        const QUrl local = good->getSmileImageLocalURL();
+        QCOMPARE(local, QUrl::fromLocalFile(good->imagePath()));
+        QVERIFY(!QImage(good->imagePath()).isNull());
+        QCOMPARE(good->getSmileImage().size(), QSize(40, 40));
+        QCOMPARE(requestsFor(QStringLiteral("/images/smilies/sm03.png")), 1);
+
+        auto fake = smileOf(QStringLiteral("fake.png"), kIcons + QStringLiteral("faulty/notapicture.png"));
+        QVERIFY(fake->getSmileImage().isNull());
+        QVERIFY(!QFile::exists(fake->imagePath()));
+        QVERIFY(smileOf(QString(), kIcons + QStringLiteral("sm03.png"))->getSmileImage().isNull());
+
+        LoadRecorder target;
+        auto later = smileOf(QStringLiteral("sm04.png"), kIcons + QStringLiteral("sm04.png"));
+        auto missing = smileOf(QStringLiteral("missing.png"), kIcons + QStringLiteral("faulty/missing.png"));
+        later->obtainSmileInBackgroundAndNotify(&target);
+        QVERIFY(later->workingInBackground());
+        later->obtainSmileInBackgroundAndNotify(&target);  // already under way: once only
+        missing->obtainSmileInBackgroundAndNotify(&target);
+        QTRY_COMPARE(target.loaded, QStringList{QStringLiteral("sm04.png")});
+        QTRY_COMPARE(target.failed, QStringList{QStringLiteral("missing.png")});
+        QTRY_VERIFY(!later->workingInBackground() && !missing->workingInBackground());
+        QCOMPARE(requestsFor(QStringLiteral("/images/smilies/sm04.png")), 1);
+        QVERIFY(QFile::exists(later->imagePath()));
     }
 
     void rowWrap_data()
