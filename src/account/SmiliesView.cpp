@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -57,6 +58,8 @@ void SmiliesView::awakeFromNib()
     m_scollView = findChild<ScrollView *>(QStringLiteral("scollView"));
     m_pageController = findChild<NLPageControl *>(QStringLiteral("pageController"));
     m_activeView = findChild<ActivityIndicatorView *>(QStringLiteral("activeView"));
+    if (m_scollView)
+        m_scollView->installEventFilter(this);
     if (m_pageController) {
         m_pageController->hide();
         connect(m_pageController, &NLPageControl::valueChanged, this,
@@ -300,6 +303,38 @@ void SmiliesView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool SmiliesView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pages lie side by side: an upright wheel turns them here instead of pulling the scroll
+    // view up or down.
+    if (watched == m_scollView && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->angleDelta().x() == 0 && wheel->pixelDelta().x() == 0 && wheel->angleDelta().y() != 0) {
+            wheelEvent(wheel);
+            return wheel->isAccepted();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SmiliesView::wheelEvent(QWheelEvent *event)
+{
+    const int dy = event->angleDelta().y();
+    if (dy == 0 || pageCount() == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelRest += dy;
+    while (qAbs(m_wheelRest) >= 120) {
+        const int step = m_wheelRest > 0 ? -1 : 1;  // turning the wheel down goes on to the next page
+        m_wheelRest += step * 120;
+        const int target = qBound(0, m_scollView ? m_scollView->contentOffset().x() / qMax(1, m_scollView->width()) : 0,
+                                  pageCount() - 1);
+        scrollToPage(target + step, true);
+    }
 }
 
 void SmiliesView::resizeEvent(QResizeEvent *event)

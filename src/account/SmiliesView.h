@@ -76,6 +76,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // An upright wheel, which the sideways scroll view passes on, turns a page per notch.
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutSubviews();
@@ -92,5 +95,6 @@ private:
     bool m_rotating = false;
     bool m_isAnimation = false;
     bool m_configured = false;
+    int m_wheelRest = 0;  // wheel turn not yet worth a page
     DelegateRef<SmiliesViewInputDelegate> m_delegate;
 };

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace {
 
@@ -351,6 +352,19 @@ private slots:
         QCOMPARE(scroll->contentOffset(), QPoint(1080, 0));  // no page past the last
         QCOMPARE(picker->visiblePages().size(), 1);
         QVERIFY(!picker->recycledPages().isEmpty());
+
+        // An upright wheel notch turns a page each way.
+        auto wheel = [scroll](int dy) {
+            const QPoint at(100, 100);
+            QWheelEvent event(at, scroll->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll, &event);
+        };
+        wheel(120);
+        QTRY_COMPARE(scroll->contentOffset(), QPoint(540, 0));
+        wheel(-120);
+        QTRY_COMPARE(scroll->contentOffset(), QPoint(1080, 0));
+        QTRY_COMPARE(picker->currentPageIndex(), 2);
 
         // A short drag back springs to the same page; a long one turns it.
         const QPoint origin = scroll->mapToGlobal(QPoint(300, 100));
