@@ -29,6 +29,7 @@ void registerSampleForumHotFixturesRoutes(SampleForum &forum);
 void registerSampleForumGalleryRoutes(SampleForum &forum);
 void registerSampleForumSearchRoutes(SampleForum &forum);
 void registerSampleForumNewsRoutes(SampleForum &forum);
+void registerSampleForumSmiliesRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -58,5 +59,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumGalleryRoutes(forum);
     registerSampleForumSearchRoutes(forum);
     registerSampleForumNewsRoutes(forum);
+    registerSampleForumSmiliesRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }
