@@ -22,7 +22,9 @@
 #include "WeatherBarBtn.h"
 #include "WeatherView.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 
 namespace {
 void keep(QWidget *widget, const QString &name)
@@ -111,17 +113,24 @@ private Q_SLOTS:
         WeatherTitleView *view = item->weatheItemView();
         view->show();
         clock.start();
-        QTest::mouseDClick(view, Qt::LeftButton);
+        // A double click: press, release, the second press as a double click, release.
+        const QPoint at = view->rect().center();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &doubleClick);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
         RunLoopWait::spin(500);
         QCOMPARE(times.size(), 1);
         QVERIFY(times.first() >= 190);
 
         times.clear();
         clock.restart();
-        QTest::mouseClick(view, Qt::LeftButton);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
         QTest::qWait(100);
         const qint64 second = clock.elapsed();
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(), 0);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
         RunLoopWait::spin(500);
         QCOMPARE(times.size(), 1);
         QVERIFY2(times.first() - second >= 190, qPrintable(QString::number(times.first() - second)));
@@ -146,6 +155,8 @@ private Q_SLOTS:
         nav.view()->setParent(&window);
         nav.view()->resize(window.size());
         window.show();
+        hot->beginAppearanceTransition(true, false);
+        hot->endAppearanceTransition();
         QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
         QTest::qWait(300);
         auto *item = qobject_cast<WeatherBarBtn *>(hot->navigationItem()->leftBarButtonItem());
@@ -158,7 +169,7 @@ private Q_SLOTS:
         Settings::defaultSetting()->setNight(false);
 
         // The item's click opens the weather screen as a sheet with the list as its dismissal delegate.
-        item->weatheItemView()->WeatherTitleViewDidTap();
+        item->WeatherTitleViewDidTap();
         QTRY_VERIFY(nav.presentedViewController() || hot->presentedViewController());
         ViewController *presented = nav.presentedViewController() ? nav.presentedViewController() : hot->presentedViewController();
         auto *screen = qobject_cast<VLWeatherViewController *>(presented);
