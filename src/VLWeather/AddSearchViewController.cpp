@@ -140,7 +140,8 @@ bool AddSearchViewController::searchBarShouldBeginEditing(QLineEdit *searchBar)
 
 bool AddSearchViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pSearchBar && event->type() == QEvent::FocusIn)
+    // The type first: a field being destroyed is no QLineEdit any more.
+    if (event->type() == QEvent::FocusIn && watched == m_pSearchBar)
         searchBarShouldBeginEditing(m_pSearchBar);
     return BaseModalViewController::eventFilter(watched, event);
 }
