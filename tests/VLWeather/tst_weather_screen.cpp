@@ -17,6 +17,7 @@
 #include "VLWeatherViewController.h"
 #include "WDSetting.h"
 #include "WDUtility.h"
+#include "WeatherClock.h"
 #include "WeatherCityListDB.h"
 #include "AppPaths.h"
 #include "WeatherBarBtn.h"
@@ -223,12 +224,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!nav.presentedViewController() && !hot->presentedViewController());
     }
 
+    void dayFlagOfTheLaunchHolds()
+    {
+        // Launched at 10:00 China time, drawn at 18:00: the icons still follow the day.
+        const QDate chinaToday = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+        WeatherClock::setNow(QDateTime(chinaToday, QTime(2, 0), Qt::UTC));
+        launchWithWeather();
+        WeatherClock::setNow(QDateTime(chinaToday, QTime(10, 0), Qt::UTC));
+        std::unique_ptr<WeatherBarBtn> item(WeatherBarBtn::initWithActionTarget(nullptr, {}));
+        item->update();
+        WeatherClock::setNow(QDateTime());
+        QVERIFY(WDUtility::getChinaDay());
+        const int today = city()->justtingSetOff();
+        const QImage shown = item->weatheItemView()->mImageView()->pixmap().toImage();
+        QCOMPARE(shown, WDUtility::ImageOfWeatherState(city()->weatherSKState(true, today), false).convertToFormat(shown.format()));
+        QCOMPARE(item->weatheItemView()->mCityWeather()->text(), city()->weatherTempOfIndex(today, true, WDSetting::getTempUnitFlag()));
+    }
+
+    void panelKeepsWhatItShowedWithoutCity()
+    {
+        launchWithWeather();
+        std::unique_ptr<WeatherView> panel(WeatherView::loadFromNib());
+        QVERIFY(panel);
+        panel->updateDefaultCityWeatherInfo();
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+        weather()->willExit();
+        QVERIFY(!city());
+        panel->updateDefaultCityWeatherInfo();
+        QVERIFY(!panel->mCityInfo());
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+    }
+
     void cityChangeRedrawsOnce()
     {
         launchWithWeather();
         std::unique_ptr<WeatherBarBtn> item(WeatherBarBtn::initWithActionTarget(nullptr, {}));
         item->update();
         QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("北京"));
+        std::unique_ptr<WeatherView> panel(WeatherView::loadFromNib());
+        panel->updateDefaultCityWeatherInfo();
         int broadcasts = 0;
         QObject owner;
         QElapsedTimer clock;
@@ -246,6 +280,7 @@ private Q_SLOTS:
         QCOMPARE(broadcasts, 1);
         QVERIFY(at >= 280);
         QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("上海"));
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("上海"));
     }
 };
 
