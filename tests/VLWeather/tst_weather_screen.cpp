@@ -4,6 +4,8 @@
 
 #include "CalWeather.h"
 #include "CellPage.h"
+#include "CellPage_iPad.h"
+#include "WeatherView_iPad.h"
 #include "DialogTestHook.h"
 #include "HotViewController.h"
 #include "NavigationController.h"
@@ -253,6 +255,28 @@ private Q_SLOTS:
         panel->updateDefaultCityWeatherInfo();
         QVERIFY(!panel->mCityInfo());
         QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+    }
+
+    void sixDayPanelShowsOnePage()
+    {
+        launchWithWeather();
+        std::unique_ptr<WeatherView_iPad> panel(WeatherView_iPad::loadFromNib());
+        QVERIFY(panel);
+        QCOMPARE(panel->pages(), 1);
+        panel->resize(540, 436);
+        panel->setMCityInfo(city());
+        panel->show();
+        QTRY_VERIFY(!panel->mCSView()->visiblePages().isEmpty());
+        QTest::qWait(50);
+        auto *page = dynamic_cast<CellPage_iPad *>(panel->mCSView()->visiblePages().first());
+        QVERIFY(page);
+        QCOMPARE(page->slotCount(), 6);
+        const int today = city()->justtingSetOff();
+        QCOMPARE(page->slot(1).mDay->text(), city()->weatherDateOfIndex(today));
+        QCOMPARE(page->slot(6).mDay->text(), city()->weatherDateOfIndex(today + 5));
+        page->reSet();
+        QVERIFY(page->slot(6).mDay->text().isEmpty());
+        QVERIFY(page->slot(6).mIcon->pixmap().isNull());
     }
 
     void cityChangeRedrawsOnce()
