@@ -23,6 +23,7 @@
 #include "PopoverView.h"
 #include "Settings.h"
 #include "StandartHeader.h"
+#include "SplitViewController.h"
 #include "TabBarController.h"
 #include "TopicCell.h"
 #include "UIViewController+ImageBackButton.h"
@@ -31,6 +32,8 @@
 #include "Utility.h"
 #include "AppPaths.h"
 #include "BarButtonItem.h"
+#include "UiClassRegistry.h"
+#include "WeatherBarBtn.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -704,7 +707,8 @@ void TopicViewController::setUpNavigationBar()
     if (!favorShown)
         item->setRightBarButtonItems({});
     if (hasWeather()) {
-        // The weather item comes with the weather subsystem.
+        if (WeatherBarBtn *weather = getWeatherItem())
+            item->setLeftBarButtonItem(weather);
     } else if (needAddImagBackButton()) {
         UIViewController_ImageBackButton::setUpImageBackButton(this);
     }
@@ -720,6 +724,51 @@ void TopicViewController::setUpNavigationBar()
     } else if (haveFavorBtn()) {
         addRightFavorItem();
     }
+}
+
+WeatherBarBtn *TopicViewController::getWeatherItem()
+{
+    if (!m_mWeatherTitleItem)
+        m_mWeatherTitleItem = WeatherBarBtn::initWithActionTarget(
+            this, [this](WeatherBarBtn *sender) { gotoWeatherController(sender); }, this);
+    if (m_mWeatherTitleItem)
+        m_mWeatherTitleItem->update();
+    return m_mWeatherTitleItem;
+}
+
+ViewController *TopicViewController::weatherPresenter()
+{
+    TabBarController *tabs = tabBarController();
+    if (tabs && tabs->splitViewController())
+        return tabs->splitViewController();
+    if (tabs)
+        return tabs;
+    return this;
+}
+
+void TopicViewController::gotoWeatherController(QObject *sender)
+{
+    Q_UNUSED(sender)
+    ViewController *screen = UiClassRegistry::createViewController(QStringLiteral("VLWeatherViewController"));
+    auto *weather = qobject_cast<BaseModalViewController *>(screen);
+    if (!weather) {
+        delete screen;
+        return;
+    }
+    weather->setDissDelegate(this);
+    weather->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    viewControllerPresentViewController(weatherPresenter(), weather);
+}
+
+void TopicViewController::willDissModalViewController(ViewController *controller)
+{
+    Q_UNUSED(controller)
+}
+
+void TopicViewController::DidDissModalViewController(ViewController *controller)
+{
+    if (controller && controller->inherits("VLWeatherViewController"))
+        viewControllerDismissViewController(weatherPresenter());
 }
 
 void TopicViewController::postThread()

@@ -32,6 +32,8 @@ class PicItemCell;
 // and hands a clicked thread to the application delegate, which opens it in the reader pane.
 // Two-per-row screens pair their threads. The navigation bar carries a title (or a title switch,
 // or a sticky toggle), a back button, and a write or favourite button, as the hooks say.
+class WeatherBarBtn;
+
 class TopicViewController : public PullRefreshTableViewController,
                             public DoubleItemCellDelegate,
                             public PopoverViewDelegate {
@@ -108,6 +110,13 @@ public:
     virtual void downloadPaserDataState(bool success);
     virtual void initTopicList() {}
     virtual bool hasWeather() { return false; }
+    // The weather item of the bar, made once and redrawn on every call.
+    WeatherBarBtn *getWeatherItem();
+    // The weather item's action: opens the weather screen as a sheet.
+    void gotoWeatherController(QObject *sender = nullptr);
+    // The weather screen's dismissal reports; other screens are left alone.
+    void willDissModalViewController(ViewController *controller) override;
+    void DidDissModalViewController(ViewController *controller) override;
     virtual bool needAddImagBackButton() { return true; }
     virtual bool hasPostThread() { return false; }
     virtual std::shared_ptr<BBSTopic> postThreadObject() { return nullptr; }
@@ -235,5 +244,7 @@ private:
     QPointer<NavigtionTitleButton> m_stickyTitleButton;
     bool m_showTopicSwitch = false;
     QPointer<PopoverView> m_popSwitchView;
+    ViewController *weatherPresenter();
     QPointer<QPushButton> m_favorButton;
+    QPointer<WeatherBarBtn> m_mWeatherTitleItem;
 };

@@ -25,6 +25,7 @@
 #include "NavigationItem.h"
 #include "FocusViewController.h"
 #include "HotViewController.h"
+#include "WeatherBarBtn.h"
 #include "ItemCell.h"
 #include "LifeCycleServices.h"
 #include "MainInterface.h"
@@ -497,7 +498,14 @@ void TestThreadLists::barItemsPerScreen()
         QCoreApplication::processEvents();
         NavigationItem *item = list->navigationItem();
         QCOMPARE(item->title(), title);
-        QCOMPARE(item->leftBarButtonItems().isEmpty(), !back);
+        // The hot and focus lists carry the weather item on the left, the same one each time.
+        const bool weather = screen == QLatin1String("hot") || screen == QLatin1String("focus");
+        QCOMPARE(item->leftBarButtonItems().isEmpty(), !back && !weather);
+        if (weather) {
+            auto *weatherItem = qobject_cast<WeatherBarBtn *>(item->leftBarButtonItem());
+            QVERIFY(weatherItem);
+            QCOMPARE(weatherItem, list->getWeatherItem());
+        }
         if (right.isEmpty()) {
             QVERIFY(item->rightBarButtonItems().isEmpty());
         } else {

@@ -1,0 +1,137 @@
+// The city search: what each typed text lists, and how a chosen row or a cancel reaches the
+// delegate (or closes the screen without one).
+#include "MolanTest.h"
+
+#include "AddSearchViewController.h"
+#include "CalWeather.h"
+#include "RunLoopWait.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "ViewController.h"
+#include "WDUtility.h"
+
+#include <QApplication>
+
+namespace {
+// Records what the search hands over, and whether the table still had a selection then.
+struct ResultProbe : AddSearchViewControllerResultDelegate {
+    QList<QVariant> rows;
+    bool selectedWhenTold = false;
+    void SearchViewController(AddSearchViewController *controller, const QVariant &selected) override
+    {
+        rows << selected;
+        selectedWhenTold = controller->listTable()->indexPathForSelectedRow().row >= 0;
+    }
+};
+
+QStringList shownNames(AddSearchViewController &screen)
+{
+    QStringList names;
+    for (const QVariant &row : screen.filteredListContent())
+        names << row.toMap().value(QStringLiteral("city_name")).toString();
+    return names;
+}
+} // namespace
+
+class TestCitySearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QFile::remove(WDUtility::appDocumentsFile(QStringLiteral("vlss")));
+        CalWeather::sharedCalWeather()->InitWeatherData();
+    }
+
+    void typedTextLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("0") << "0" << QStringList();
+        QTest::newRow("01") << "01" << QStringList();
+        QTest::newRow("bei") << "bei" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
+        QTest::newRow("BEI") << "BEI" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
+        QTest::newRow("chinese") << QStringLiteral("北") << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
+        QTest::newRow("xi'an") << "xi'an" << QStringList{QStringLiteral("西安")};
+        QTest::newRow("other apostrophe") << "bei'" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+
+    void typedTextLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        AddSearchViewController screen;
+        screen.view()->resize(320, 530);
+        screen.pSearchBar()->setText(text);
+        QStringList shown = shownNames(screen);
+        // The order follows the area codes; compare as sets where several cities share a prefix.
+        std::sort(shown.begin(), shown.end());
+        std::sort(names.begin(), names.end());
+        QCOMPARE(shown, names);
+        QCOMPARE(screen.listTable()->numberOfRowsInSection(0), int(names.size()));
+    }
+
+    void areaCodeListsByCode()
+    {
+        AddSearchViewController screen;
+        screen.view()->resize(320, 530);
+        screen.pSearchBar()->setText(QStringLiteral("010"));
+        const QVariantList rows = screen.filteredListContent();
+        QCOMPARE(rows.size(), 2);
+        QString previous;
+        for (const QVariant &row : rows) {
+            const QString code = row.toMap().value(QStringLiteral("tel_code")).toString();
+            QVERIFY(code.startsWith(QStringLiteral("010")));
+            QVERIFY(previous <= code);
+            previous = code;
+        }
+        screen.pSearchBar()->clear();
+        QVERIFY(screen.filteredListContent().isEmpty());
+    }
+
+    void choiceAndCancelReachTheDelegate()
+    {
+        ResultProbe probe;
+        AddSearchViewController screen;
+        screen.setDelegate(&probe);
+        QWidget window;
+        window.resize(320, 530);
+        screen.view()->setParent(&window);
+        screen.view()->resize(window.size());
+        window.show();
+        screen.pSearchBar()->setText(QStringLiteral("bei"));
+        QTRY_VERIFY(screen.listTable()->cellForRowAtIndexPath(IndexPath(0, 0)));
+        const QString keep = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+        if (!keep.isEmpty())
+            window.grab().save(keep + QStringLiteral("/city-search.png"));
+        QWidget *cell = screen.listTable()->cellForRowAtIndexPath(IndexPath(0, 1));
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(40, 10));
+        // Queued: nothing yet, then the row, after the table dropped its selection.
+        QVERIFY(probe.rows.isEmpty());
+        QTRY_COMPARE(probe.rows.size(), 1);
+        QVERIFY(!probe.selectedWhenTold);
+        QCOMPARE(probe.rows.first(), screen.filteredListContent().at(1));
+
+        QTest::mouseClick(screen.cancelButton(), Qt::LeftButton);
+        QCOMPARE(probe.rows.size(), 2);
+        QVERIFY(!probe.rows.last().isValid());
+    }
+
+    void withoutDelegateTheScreenClosesItself()
+    {
+        ViewController host;
+        QWidget window;
+        window.resize(540, 700);
+        host.view()->setParent(&window);
+        host.view()->resize(window.size());
+        window.show();
+        auto *screen = new AddSearchViewController;
+        host.presentViewController(screen, false);
+        QTRY_COMPARE(host.presentedViewController(), screen);
+        QTest::mouseClick(screen->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!host.presentedViewController());
+    }
+};
+
+MOLAN_TEST_MAIN(TestCitySearch)
+#include "tst_city_search.moc"

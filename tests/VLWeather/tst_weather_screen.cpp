@@ -1,0 +1,312 @@
+// The weather bar item and panel, the weather screen opened from the hot list, and its pages,
+// drawn from the sample forum's weather for the seed city 北京.
+#include "MolanTest.h"
+
+#include "CalWeather.h"
+#include "CellPage.h"
+#include "CellPage_iPad.h"
+#include "WeatherView_iPad.h"
+#include "DialogTestHook.h"
+#include "HotViewController.h"
+#include "NavigationController.h"
+#include "NavigationItem.h"
+#include "NotificationCenter.h"
+#include "RunLoopWait.h"
+#include "SampleForum.h"
+#include "Settings.h"
+#include "UCityInfo.h"
+#include "UserCityManager.h"
+#include "VLWeatherViewController.h"
+#include "WDSetting.h"
+#include "WDUtility.h"
+#include "WeatherClock.h"
+#include "WeatherCityListDB.h"
+#include "AppPaths.h"
+#include "WeatherBarBtn.h"
+#include "WeatherView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+namespace {
+void keep(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+} // namespace
+
+class TestWeatherScreen : public QObject {
+    Q_OBJECT
+private:
+    CalWeather *weather() { return CalWeather::sharedCalWeather(); }
+    SampleForum &forum() { return TestEnvironment::forum(); }
+    std::shared_ptr<UCityInfo> city() { return weather()->defaultCityInfo(); }
+
+    // The seed city with its weather from the sample forum.
+    void launchWithWeather()
+    {
+        weather()->InitWeatherData();
+        weather()->setIsOpenGPS(false);
+        weather()->willStart();
+        QVERIFY(city());
+        weather()->updateAllCityWeather();
+        QVERIFY(RunLoopWait::waitUntil([&] { return city() && city()->isUpdateFinish() && city()->mCWData(); }, 20000));
+        RunLoopWait::spin(400);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        forum();
+        DialogTestHook::setAnswerer([](const DialogRecord &) { return std::optional<int>(0); });
+        QFile::remove(WDUtility::appDocumentsFile(QStringLiteral("qirvat")));
+        QFile::remove(WDUtility::appDocumentsFile(QStringLiteral("vlss")));
+    }
+
+    void cleanup()
+    {
+        weather()->willExit();
+        weather()->ReleaseWeatherData();
+        Settings::defaultSetting()->setNight(false);
+        RunLoopWait::spin(50);
+    }
+
+    void titleShowsTheCurrentCity()
+    {
+        QObject target;
+        int taps = 0;
+        std::unique_ptr<WeatherBarBtn> item(
+            WeatherBarBtn::initWithActionTarget(&target, [&](WeatherBarBtn *) { ++taps; }));
+        QVERIFY(item);
+        WeatherTitleView *view = item->weatheItemView();
+        QCOMPARE(item->customView(), view);
+
+        // No current city: empty texts and the default icon.
+        item->update();
+        QCOMPARE(view->mCityName()->text(), QString());
+        QCOMPARE(view->mCityWeather()->text(), QString());
+        QCOMPARE(view->mImageView()->pixmap().toImage(),
+                 QImage(AppPaths::resourceFile(QStringLiteral("default_status.png"))).convertToFormat(view->mImageView()->pixmap().toImage().format()));
+
+        launchWithWeather();
+        item->update();
+        const int today = city()->justtingSetOff();
+        QCOMPARE(view->mCityName()->text(), QStringLiteral("北京"));
+        QVERIFY(!view->mCityWeather()->text().isEmpty());
+        QCOMPARE(view->mCityWeather()->text(), city()->weatherTempOfIndex(today, WDUtility::getChinaDay(), WDSetting::getTempUnitFlag()));
+
+        // Night recolours the labels at once.
+        Settings::defaultSetting()->setNight(true);
+        QCOMPARE(view->mCityName()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontColor());
+        Settings::defaultSetting()->setNight(false);
+        QCOMPARE(view->mCityWeather()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontColor());
+    }
+
+    void clicksGiveOneTap()
+    {
+        QObject target;
+        QList<qint64> times;
+        QElapsedTimer clock;
+        std::unique_ptr<WeatherBarBtn> item(
+            WeatherBarBtn::initWithActionTarget(&target, [&](WeatherBarBtn *) { times << clock.elapsed(); }));
+        QVERIFY(item);
+        WeatherTitleView *view = item->weatheItemView();
+        view->show();
+        clock.start();
+        // A double click: press, release, the second press as a double click, release.
+        const QPoint at = view->rect().center();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &doubleClick);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        RunLoopWait::spin(500);
+        QCOMPARE(times.size(), 1);
+        QVERIFY(times.first() >= 190);
+
+        times.clear();
+        clock.restart();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::qWait(100);
+        const qint64 second = clock.elapsed();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        RunLoopWait::spin(500);
+        QCOMPARE(times.size(), 1);
+        QVERIFY2(times.first() - second >= 190, qPrintable(QString::number(times.first() - second)));
+
+        // A target that went away gets nothing.
+        times.clear();
+        auto *gone = new QObject;
+        std::unique_ptr<WeatherBarBtn> orphan(
+            WeatherBarBtn::initWithActionTarget(gone, [&](WeatherBarBtn *) { times << 0; }));
+        delete gone;
+        orphan->WeatherTitleViewDidTap();
+        QVERIFY(times.isEmpty());
+    }
+
+    void hotListOpensTheWeatherScreen()
+    {
+        launchWithWeather();
+        auto *hot = new HotViewController;
+        NavigationController nav(hot);
+        QWidget window;
+        window.resize(540, 700);
+        nav.view()->setParent(&window);
+        nav.view()->resize(window.size());
+        window.show();
+        hot->beginAppearanceTransition(true, false);
+        hot->endAppearanceTransition();
+        QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
+        QTest::qWait(300);
+        auto *item = qobject_cast<WeatherBarBtn *>(hot->navigationItem()->leftBarButtonItem());
+        QVERIFY(item);
+        QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("北京"));
+        keep(&window, QStringLiteral("weather-hot-bar"));
+        Settings::defaultSetting()->setNight(true);
+        QTest::qWait(100);
+        keep(&window, QStringLiteral("weather-hot-bar-night"));
+        Settings::defaultSetting()->setNight(false);
+
+        // The item's click opens the weather screen as a sheet with the list as its dismissal delegate.
+        item->WeatherTitleViewDidTap();
+        QTRY_VERIFY(nav.presentedViewController() || hot->presentedViewController());
+        ViewController *presented = nav.presentedViewController() ? nav.presentedViewController() : hot->presentedViewController();
+        auto *screen = qobject_cast<VLWeatherViewController *>(presented);
+        QVERIFY(screen);
+        QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
+        QCOMPARE(screen->dissDelegate(), static_cast<BaseModalViewControllerDelegate *>(hot));
+        QTest::qWait(400);
+        WeatherView *panel = screen->mWeatherView();
+        QVERIFY(panel);
+        const auto c = city();
+        const int today = c->justtingSetOff();
+        QCOMPARE(screen->titleLable()->text(), QStringLiteral("北京"));
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+        QCOMPARE(panel->mToday()->text(), QStringLiteral("%1 农历%2").arg(c->weatherDateOfIndex(today), c->weatherNongliOfIndex(today)));
+        QCOMPARE(panel->mShidu()->text(), QStringLiteral("湿度%1").arg(c->weatherSKShiDu()));
+        QCOMPARE(panel->mLastupdate()->text(), c->weatherDataReleaseDate());
+        QCOMPARE(panel->pages(), 2);
+        keep(&window, QStringLiteral("weather-screen-page0"));
+
+        // Page 1 shows forecast days 4 to 6 and moves the dots.
+        QTest::keyClick(panel, Qt::Key_Right);
+        QTRY_COMPARE(panel->mPageControl()->currentPage(), 1);
+        QTest::qWait(500);
+        CellPage *page1 = nullptr;
+        for (VLScrollPageViewProtocol *page : panel->mCSView()->visiblePages())
+            if (page->index() == 1)
+                page1 = dynamic_cast<CellPage *>(page);
+        QVERIFY(page1);
+        QCOMPARE(page1->slot(1).mDay->text(), c->weatherDateOfIndex(today + 3));
+        QCOMPARE(page1->slot(3).mDay->text(), c->weatherDateOfIndex(today + 5));
+        keep(&window, QStringLiteral("weather-screen-page1"));
+        Settings::defaultSetting()->setNight(true);
+        QTest::qWait(100);
+        keep(&window, QStringLiteral("weather-screen-night"));
+        Settings::defaultSetting()->setNight(false);
+
+        // "刷新" sends the city's two requests at once.
+        forum().clearLog();
+        screen->reflushWeather();
+        QVERIFY(RunLoopWait::waitUntil([&] {
+            return !forum().requestsTo(QStringLiteral("d1.weather.test")).isEmpty()
+                && !forum().requestsTo(QStringLiteral("www.weather.test")).isEmpty();
+        }, 10000));
+
+        // A dismissal report from another screen leaves the presented screens alone.
+        VLWeatherViewController other;
+        hot->DidDissModalViewController(&other);
+        QVERIFY(nav.presentedViewController() || hot->presentedViewController());
+        // The back button reports to the list, which closes the sheet.
+        screen->backAction();
+        QTRY_VERIFY(!nav.presentedViewController() && !hot->presentedViewController());
+    }
+
+    void dayFlagOfTheLaunchHolds()
+    {
+        // Launched at 10:00 China time, drawn at 18:00: the icons still follow the day.
+        const QDate chinaToday = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
+        WeatherClock::setNow(QDateTime(chinaToday, QTime(2, 0), Qt::UTC));
+        launchWithWeather();
+        WeatherClock::setNow(QDateTime(chinaToday, QTime(10, 0), Qt::UTC));
+        std::unique_ptr<WeatherBarBtn> item(WeatherBarBtn::initWithActionTarget(nullptr, {}));
+        item->update();
+        WeatherClock::setNow(QDateTime());
+        QVERIFY(WDUtility::getChinaDay());
+        const int today = city()->justtingSetOff();
+        const QImage shown = item->weatheItemView()->mImageView()->pixmap().toImage();
+        QCOMPARE(shown, WDUtility::ImageOfWeatherState(city()->weatherSKState(true, today), false).convertToFormat(shown.format()));
+        QCOMPARE(item->weatheItemView()->mCityWeather()->text(), city()->weatherTempOfIndex(today, true, WDSetting::getTempUnitFlag()));
+    }
+
+    void panelKeepsWhatItShowedWithoutCity()
+    {
+        launchWithWeather();
+        std::unique_ptr<WeatherView> panel(WeatherView::loadFromNib());
+        QVERIFY(panel);
+        panel->updateDefaultCityWeatherInfo();
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+        weather()->willExit();
+        QVERIFY(!city());
+        panel->updateDefaultCityWeatherInfo();
+        QVERIFY(!panel->mCityInfo());
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("北京"));
+    }
+
+    void sixDayPanelShowsOnePage()
+    {
+        launchWithWeather();
+        std::unique_ptr<WeatherView_iPad> panel(WeatherView_iPad::loadFromNib());
+        QVERIFY(panel);
+        QCOMPARE(panel->pages(), 1);
+        panel->resize(540, 436);
+        panel->setMCityInfo(city());
+        panel->show();
+        QTRY_VERIFY(!panel->mCSView()->visiblePages().isEmpty());
+        QTest::qWait(50);
+        auto *page = dynamic_cast<CellPage_iPad *>(panel->mCSView()->visiblePages().first());
+        QVERIFY(page);
+        QCOMPARE(page->slotCount(), 6);
+        const int today = city()->justtingSetOff();
+        QCOMPARE(page->slot(1).mDay->text(), city()->weatherDateOfIndex(today));
+        QCOMPARE(page->slot(6).mDay->text(), city()->weatherDateOfIndex(today + 5));
+        page->reSet();
+        QVERIFY(page->slot(6).mDay->text().isEmpty());
+        QVERIFY(page->slot(6).mIcon->pixmap().isNull());
+    }
+
+    void cityChangeRedrawsOnce()
+    {
+        launchWithWeather();
+        std::unique_ptr<WeatherBarBtn> item(WeatherBarBtn::initWithActionTarget(nullptr, {}));
+        item->update();
+        QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("北京"));
+        std::unique_ptr<WeatherView> panel(WeatherView::loadFromNib());
+        panel->updateDefaultCityWeatherInfo();
+        int broadcasts = 0;
+        QObject owner;
+        QElapsedTimer clock;
+        qint64 at = -1;
+        NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("update_weather_data"), [&](const Notification &) {
+            ++broadcasts;
+            at = clock.elapsed();
+        });
+        const QVariantMap row = WeatherCityListDB::defaultDB()->queryCityInfo(QStringLiteral("上海"));
+        QVERIFY(!row.isEmpty());
+        clock.start();
+        QCOMPARE(weather()->changeCurrentCityToItem(row), 0);
+        QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts > 0; }, 3000));
+        RunLoopWait::spin(600);
+        QCOMPARE(broadcasts, 1);
+        QVERIFY(at >= 280);
+        QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("上海"));
+        QCOMPARE(panel->mCity()->text(), QStringLiteral("上海"));
+    }
+};
+
+MOLAN_TEST_MAIN(TestWeatherScreen)
+#include "tst_weather_screen.moc"
