@@ -60,6 +60,7 @@ class TestReaderPictures : public QObject {
     {
         m_driver = std::make_unique<ReaderTestDriver>();
         m_page = ReaderTestDriver::forumUrl(GalleryPath);
+        m_driver->reader()->opensPhotoBrowser = true;
         m_driver->open(m_page);
         if (!m_driver->waitRendered(m_page))
             return false;

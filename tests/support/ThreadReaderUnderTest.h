@@ -7,7 +7,8 @@
 
 // The app's reader (the forum's DetailViewController) with probes: it notes every navigation its
 // web view asked about, the message links it was handed and the pictures it was asked to browse
-// (the message screen and the picture browser come with their own screens).
+// (the message screen comes with its own screen; the picture browser opens only when a test asks
+// for it with `opensPhotoBrowser`).
 class ThreadReaderUnderTest : public DetailViewController {
 public:
     using DetailViewController::DetailViewController;
@@ -19,10 +20,16 @@ public:
         return allowed;
     }
     void doCustomInsideSendMessage(const QString &link) override { messageLinks.append(link); }
-    void presentPhotoBrowserWithCurrentImage(const QString &url) override { browsedPictures.append(url); }
+    void presentPhotoBrowserWithCurrentImage(const QString &url) override
+    {
+        browsedPictures.append(url);
+        if (opensPhotoBrowser)
+            DetailViewController::presentPhotoBrowserWithCurrentImage(url);
+    }
 
     QStringList allowedNavigations;
     QStringList refusedNavigations;
     QStringList messageLinks;
     QStringList browsedPictures;
+    bool opensPhotoBrowser = false;
 };

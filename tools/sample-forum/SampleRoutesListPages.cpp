@@ -246,34 +246,6 @@ void registerMessages(SampleForum &forum)
     });
 }
 
-// --- Picture upload -----------------------------------------------------------------------------
-
-void registerUpload(SampleForum &forum)
-{
-    // The answer's message carries the file name HTML-escaped, as the photo service writes it.
-    forum.addRoute(kPhoto, "POST", QStringLiteral("/photo"), [](const SampleRequest &request) {
-        if (request.queryValue(QStringLiteral("act")) != QLatin1String("uploadphoto"))
-            return SampleResponse::json(R"({"error":"unknown act","result":null,"data":null})");
-        for (const SamplePart &part : request.multipartParts()) {
-            if (part.name != QLatin1String("file") || part.data.isEmpty())
-                continue;
-            const QString base = QStringLiteral("http://photo.molan.test/upload/2026/12/%1")
-                                     .arg(QString::fromLatin1(QByteArray::number(qHash(part.data), 16)));
-            const QJsonObject photo{{QStringLiteral("mediumurl"), base + QStringLiteral("_m.jpg")},
-                                    {QStringLiteral("bigurl"), base + QStringLiteral("_b.jpg")},
-                                    {QStringLiteral("url"), base + QStringLiteral(".jpg")}};
-            return SampleResponse::json(compact(QJsonObject{
-                {QStringLiteral("error"), 0},
-                {QStringLiteral("result"), QStringLiteral("图片 &quot;%1&quot; 上传成功").arg(part.fileName)},
-                {QStringLiteral("data"), QJsonObject{{QStringLiteral("photo"), QJsonArray{photo}}}}}));
-        }
-        return SampleResponse::json(
-            compact(QJsonObject{{QStringLiteral("error"), QStringLiteral("没有收到图片")},
-                                {QStringLiteral("result"), QStringLiteral("fail")},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("photo"), QJsonArray()}}}}));
-    });
-}
-
 } // namespace
 
 void registerSampleForumListPagesRoutes(SampleForum &forum)
@@ -282,5 +254,4 @@ void registerSampleForumListPagesRoutes(SampleForum &forum)
     registerSearch(forum);
     registerUserCentreApi(forum);
     registerMessages(forum);
-    registerUpload(forum);
 }

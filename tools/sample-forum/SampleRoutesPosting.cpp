@@ -24,7 +24,8 @@
 //     "html…"     failure with a message in HTML;  anything else  success, "发帖成功"
 //   photo.molan.test/photo?act=uploadphoto&watermark=1 (multipart "gid", "app", "file"), by the
 //   uploaded JPEG's width: 500 → status 500 with a JSON body naming a photo; 404 → a JSON answer
-//   without any address; any other → the photo's addresses (medium, big, plain).
+//   without any address; any other → the photo's addresses (medium, big, plain); no file →
+//   "没有收到图片".
 namespace {
 
 QByteArray gzipped(const QByteArray &data)
@@ -122,22 +123,29 @@ void registerSampleForumPostingRoutes(SampleForum &forum)
         return response;
     });
 
+    // The photo service: the answer's message carries the file name HTML-escaped, as the service
+    // writes it; a JPEG 500 or 404 pixels wide gets the failing answers above.
     forum.addRoute(QStringLiteral("photo.molan.test"), "POST", QStringLiteral("/photo"), [](const SampleRequest &r) {
-        static QAtomicInt counter;
-        QByteArray jpeg;
+        if (r.queryValue(QStringLiteral("act")) != QLatin1String("uploadphoto"))
+            return jsonAnswer({{"error", "unknown act"}, {"result", QJsonValue()}, {"data", QJsonValue()}});
+        SamplePart file;
         for (const SamplePart &part : r.multipartParts()) {
-            if (part.name == QLatin1String("file"))
-                jpeg = part.data;
+            if (part.name == QLatin1String("file") && !part.data.isEmpty())
+                file = part;
         }
-        if (jpeg.isEmpty())
-            return SampleResponse::error(400, "Bad Request");
-        const int width = jpegWidth(jpeg);
-        const QString base = QStringLiteral("http://photo.molan.test/photos/%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-        const QJsonObject photo{{"mediumurl", base + QStringLiteral("_m.jpg")}, {"bigurl", base + QStringLiteral("_b.jpg")},
-                                {"url", base + QStringLiteral(".jpg")}};
+        if (file.data.isEmpty())
+            return jsonAnswer({{"error", QStringLiteral("没有收到图片")}, {"result", "fail"},
+                               {"data", QJsonObject{{"photo", QJsonArray()}}}});
+        const int width = jpegWidth(file.data);
         if (width == 404)
             return jsonAnswer({{"result", "ok"}, {"data", QJsonObject{{"photo", QJsonArray{QJsonObject{{"size", 1}}}}}}});
-        SampleResponse response = jsonAnswer({{"result", "ok"}, {"data", QJsonObject{{"photo", QJsonArray{photo}}}}});
+        const QString base = QStringLiteral("http://photo.molan.test/upload/2026/12/%1")
+                                 .arg(QString::fromLatin1(QByteArray::number(qHash(file.data), 16)));
+        const QJsonObject photo{{"mediumurl", base + QStringLiteral("_m.jpg")}, {"bigurl", base + QStringLiteral("_b.jpg")},
+                                {"url", base + QStringLiteral(".jpg")}};
+        SampleResponse response = jsonAnswer({{"error", 0},
+                                              {"result", QStringLiteral("图片 &quot;%1&quot; 上传成功").arg(file.fileName)},
+                                              {"data", QJsonObject{{"photo", QJsonArray{photo}}}}});
         if (width == 500) {
             response.status = 500;
             response.reason = "Internal Server Error";
