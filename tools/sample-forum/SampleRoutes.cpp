@@ -14,6 +14,7 @@ void registerSampleForumEncodingRoutes(SampleForum &forum);
 void registerSampleForumWeatherRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumReaderLinksRoutes(SampleForum &forum);
+void registerSampleForumReaderMenusRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
 void registerSampleForumAdsRoutes(SampleForum &forum);
@@ -41,6 +42,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumWeatherRoutes(forum);
     registerSampleForumReaderRoutes(forum);
     registerSampleForumReaderLinksRoutes(forum);
+    registerSampleForumReaderMenusRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
     registerSampleForumAdsRoutes(forum);
