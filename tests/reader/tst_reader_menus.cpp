@@ -183,6 +183,34 @@ private Q_SLOTS:
         QTRY_COMPARE(reader()->pageMenuOffset(), 0);
     }
 
+    // The page menu and the tool panel over the thread, by day and by night, as pictures.
+    void screenshots()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        QStringList paths;
+        for (const bool night : {false, true}) {
+            Settings::defaultSetting()->setNight(night);
+            reader()->updateToolbar();
+            QTest::qWait(400);
+            QTest::mouseClick(reader()->choosePageBtn(), Qt::LeftButton);
+            QTest::qWait(700);
+            QVERIFY(reader()->choosePageMenu());
+            const QString menuPath = QStringLiteral("/tmp/molan-reader-page-menu-%1.png").arg(night ? "night" : "day");
+            QVERIFY(m_driver->window()->grab().toImage().save(menuPath));
+            reader()->choosePageMenu()->menuBlock()(0);
+            QTest::qWait(600);
+            QTest::mouseClick(reader()->shareBtn(), Qt::LeftButton);
+            QTest::qWait(700);
+            QVERIFY(reader()->toolPanel());
+            const QString panelPath = QStringLiteral("/tmp/molan-reader-tool-panel-%1.png").arg(night ? "night" : "day");
+            QVERIFY(m_driver->window()->grab().toImage().save(panelPath));
+            reader()->toolPanel()->optionBlock()(ThreadToolBar::kOutsideTag);
+            QTest::qWait(600);
+            paths << menuPath << panelPath;
+        }
+        qInfo().noquote() << "screenshots:" << paths.join(QLatin1Char(' '));
+    }
+
     // Each tag of the tool panel: what becomes of the panel and what it changed.
     void toolPanelTags_data()
     {
@@ -271,7 +299,7 @@ private Q_SLOTS:
         // The left margin of the page holds no link.
         const QPointF foot = at(3, root->height() - 30);
         QCOMPARE(m_driver->text(QStringLiteral("getURL(%1,%2)").arg(int(foot.x())).arg(int(foot.y()))), QString());
-        qInfo() << "tap" << foot << root->size() << web->geometry() << reader()->isViewThere() << web->scrollView()->contentSize() << web->scrollView()->contentOffset();
+        QTRY_VERIFY_WITH_TIMEOUT(web->scrollView()->contentSize().height() > web->height() + 500, 10000);
         reader()->singleTapOnWeb(web, foot);
         QTRY_VERIFY(web->scrollView()->contentOffset().y() > 100);
         QTest::qWait(200);
