@@ -479,6 +479,8 @@ private:
     QPointer<MenuView> m_choosePageMenu;
     QPointer<ThreadToolBar> m_toolPanel;
     bool m_isPreShowPageMenu = false;
+    // The bar was slid away (hideNav) and not brought back yet.
+    bool m_barHidden = false;
     int m_pageMenuOffset = 0;
     QPointF m_touchOnWeb;
     QList<QAction *> m_menuItems;

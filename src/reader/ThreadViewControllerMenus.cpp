@@ -77,12 +77,13 @@ void ThreadViewController::attachBarOverlay()
     const int height = qMax(m_whiteToolbar->minimumHeight(), m_whiteToolbar->sizeHint().height());
     m_whiteToolbar->setGeometry(0, root->height() - height, root->width(), height);
     m_whiteToolbar->raise();
-    new BarPlacer(root, m_whiteToolbar, [this] { return m_showToolbar; });
+    new BarPlacer(root, m_whiteToolbar, [this] { return !m_barHidden; });
 }
 
 void ThreadViewController::showNav()
 {
     m_showToolbar = true;
+    m_barHidden = false;
     DelayedPerform::cancel(this, HideNavKey);
     DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
     QWidget *root = isViewLoaded() ? view() : nullptr;
@@ -109,6 +110,7 @@ void ThreadViewController::hideNav()
     if (!root)
         return;
     attachBarOverlay();
+    m_barHidden = true;
     AdCenter *center = AdCenter::defaultCenter();
     QWidget *container = center->getContainerView();
     if (center->isLoadAd() && shuldShowAd() && container) {

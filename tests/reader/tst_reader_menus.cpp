@@ -183,6 +183,22 @@ private Q_SLOTS:
         QTRY_COMPARE(reader()->pageMenuOffset(), 0);
     }
 
+    // The bar lies on the page's foot, slides away and comes back.
+    void barHidesAndShows()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        QWidget *root = reader()->view();
+        QWidget *bar = reader()->whiteToolbar();
+        QVERIFY(reader()->showToolbar());
+        QCOMPARE(bar->y(), root->height() - bar->height());
+        QCOMPARE(bar->width(), root->width());
+        reader()->hideNav();
+        QVERIFY(!reader()->showToolbar());
+        QTRY_COMPARE(bar->y(), root->height());
+        reader()->showNav();
+        QTRY_COMPARE(bar->y(), root->height() - bar->height());
+    }
+
     // The page menu and the tool panel over the thread, by day and by night, as pictures.
     void screenshots()
     {
