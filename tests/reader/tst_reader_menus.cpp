@@ -1,5 +1,6 @@
 // The reader's bar, page menu, tool panel, tap zones, swipes, pull and selection menu, driven on
 // the sample forum's 12-page thread and its selection thread.
+#include "AdCenter.h"
 #include "AlertView.h"
 #include "BBSItem.h"
 #include "BBSLink.h"
@@ -197,6 +198,32 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->y(), root->height());
         reader()->showNav();
         QTRY_COMPARE(bar->y(), root->height() - bar->height());
+    }
+
+    // With a banner loaded, hiding the bar slides the banner up into its place; showing the bar
+    // takes the banner away.
+    void bannerTakesTheBarsPlace()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        AdCenter *center = AdCenter::defaultCenter();
+        center->setMGLicense(QStringLiteral("banner-key"));
+        center->setIpadDisableBanner(false);
+        QWidget *root = reader()->view();
+        QWidget *container = center->getContainerView();
+        container->setParent(root);
+        container->show();
+        center->MGRequestAd();
+        QTRY_VERIFY_WITH_TIMEOUT(center->isLoadAd(), 5000);
+        container->setParent(nullptr);
+
+        reader()->hideNav();
+        QCOMPARE(container->parentWidget(), root);
+        QTRY_COMPARE(container->y(), root->height() - container->height());
+        QCOMPARE(reader()->whiteToolbar()->y(), root->height());
+        reader()->showNav();
+        QVERIFY(!container->parentWidget());
+        QTRY_COMPARE(reader()->whiteToolbar()->y(), root->height() - reader()->whiteToolbar()->height());
+        AdCenter::releaseCenter();
     }
 
     // The page menu and the tool panel over the thread, by day and by night, as pictures.
