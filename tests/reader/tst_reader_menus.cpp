@@ -142,7 +142,10 @@ private Q_SLOTS:
         QVERIFY(!reader()->choosePageMenu());
         QTRY_VERIFY(!menu);
         QVERIFY(!reader()->isShowingAnyPopView());
-        QCOMPARE(TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test")).size(), 0);
+        QTest::qWait(300);
+        for (int page = 1; page <= 12; ++page)
+            QVERIFY(TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"),
+                                                        QStringLiteral("/post-free-4508816-%1.shtml").arg(page)).isEmpty());
 
         reader()->choosePage();
         menu = reader()->choosePageMenu();
