@@ -185,6 +185,7 @@ void ThreadViewController::viewDidLoad()
     m_htmlType = HtmlNothing;
     DelayedPerform::perform(this, LoadTemplateKey, 0, [this] { loadTemplatePage(); });
     connect(Settings::defaultSetting(), &Settings::keyChanged, this, &ThreadViewController::settingsKeyChanged);
+    attachBarOverlay();
     updateFromNightChanged();
     UIViewController_Tracker::trackCategory(this, trackName());
 }
@@ -199,6 +200,7 @@ void ThreadViewController::viewWillAppear(bool animated)
 void ThreadViewController::viewWillDisappear(bool animated)
 {
     m_isViewThere = false;
+    removeCustomWebViewMenu();
     hideAd();
     VLProgressKeyViewController::viewWillDisappear(animated);
 }

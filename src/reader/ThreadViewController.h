@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ActivityIndicatorView.h"
+#include "MenuView.h"
+#include "ThreadToolBar.h"
 #include "AlertViewDelegate.h"
 #include "ThreadReaderEntry.h"
 #include "VLProgressKeyViewController.h"
@@ -15,9 +17,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class BBSAuthor;
+class BBSComWordManager;
+class MenuView;
+class QAction;
+class ThreadToolBar;
 class BBSContentParser;
 class BBSItem;
 class BBSLink;
@@ -134,13 +141,69 @@ public:
     virtual void willChangeViewType(qint64 index) { Q_UNUSED(index); }
     virtual void updateFromImgChanged() {}
     virtual void showTip1() {}
-    // The bar's buttons, hiding of the bars, and the bar's pictures belong to the reader's menus.
-    virtual void updateLinkbutton() {}
-    virtual void hideNav() {}
-    virtual void updateToolbar() {}
-    // The page chooser and the tool panel of the bar.
-    virtual void choosePage() {}
-    virtual void sharePage() {}
+    // ---- the bar, its page menu and tool panel (ThreadViewControllerMenus.cpp)
+    static constexpr int HideNavAfterShowMs = 10000;
+    static constexpr int SingleTapDelayMs = 100;
+    static constexpr int RefreshAfterPullMs = 100;
+    static constexpr int BarSlideMs = 250;
+    static constexpr int PanelSlideMs = 350;
+    static constexpr int KeyboardLiftMs = 300;
+    static constexpr int KeyboardLowerMs = 320;
+    // The panel instruction of handleToolEx: slide away, leave open, remove at once.
+    enum ToolAnswer { ToolSlideAway = 0, ToolStay = 1, ToolRemove = 2 };
+    virtual void updateLinkbutton();
+    virtual void hideNav();
+    void showNav();
+    virtual void updateToolbar();
+    // The page menu (the bar's page button) and the tool panel (the bar's menu button).
+    virtual void choosePage();
+    virtual void sharePage();
+    void showChoosePageMenu(bool animated);
+    void hideChoosePageMenu(bool animated);
+    MenuView *choosePageMenu() const { return m_choosePageMenu; }
+    ThreadToolBar *toolPanel() const { return m_toolPanel; }
+    int pageMenuOffset() const { return m_pageMenuOffset; }
+    bool isPreShowPageMenu() const { return m_isPreShowPageMenu; }
+    void enableUserInteraction(bool enabled);
+    bool isShowingAnyPopView() const;
+    virtual int handleToolEx(ThreadToolBar *panel, int tag);
+    virtual bool customFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
+    virtual bool removeFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
+    virtual bool isSuppertPostThread() const { return true; }
+    virtual bool isWeiBoShare() const { return true; }
+    virtual bool isWordSearch() const { return true; }
+    virtual bool isHaveGotoLocalWebBrowser() const { return true; }
+    virtual bool haveCustomWebViewMenu() const { return true; }
+    // Rotation is the window turning between wider and taller than high.
+    void viewWillTransitionToSize(const QSize &size, TransitionCoordinator *coordinator) override;
+    void didRotateFromInterfaceOrientation(InterfaceOrientation from) override;
+    bool needMonitorKeyBoard() override { return true; }
+    void knWillShowFramKeyboard() override;
+    void knWillHideFramKeyboard() override;
+    void knWillChangeFramKeyboard() override {}
+
+    // ---- gestures of the web view (ThreadViewControllerGestures.cpp)
+    QPointF touchOnWeb() const { return m_touchOnWeb; }
+    void singleTapOnWeb(VLWebView *webView, const QPointF &location) override;
+    void doubleTapOnWeb(VLWebView *webView, const QPointF &location) override;
+    void leftSwipeOnWeb(VLWebView *webView) override;
+    void rightSwipeOnWeb(VLWebView *webView) override;
+    void pullFromTop(VLWebView *webView) override;
+    void singleTap();
+    void cancelSingleTap();
+    // Whether text is selected in the page.
+    bool isWorkingOnMenu();
+
+    // ---- the text-selection menu (ThreadViewControllerTextMenu.cpp)
+    static constexpr int CopiedLinkQuestionTag = 98714;
+    QList<QAction *> customWebViewMenuItems();
+    void addCustomWebViewMenu();
+    void removeCustomWebViewMenu();
+    void customMenuCopy();
+    void customMenuFavorToPosterList();
+    void customMenuWeiboShare();
+    void customMenuBaiDuTextSearch();
+    std::unique_ptr<BBSComWordManager> bbsCustomWordManager();
     // Clears the web ads of the page.
     virtual void clearAllAds();
 
@@ -282,11 +345,11 @@ public:
     // ---- rendering (the template and its sections)
     static QString templateCss(const QString &nonce, const QString &commonCss, const QString &customCss,
                                const QString &customScript);
-    QString templateHtml();
+    virtual QString templateHtml();
     // The nonce of the template loaded last: the one script block allowed to run.
     QString templateNonce() const { return m_templateNonce; }
-    QString headerHtml(const QString &title, quint64 access, quint64 reply, qint64 currentPage, qint64 totalPage,
-                       bool onlyAuthor, bool showOption) const;
+    virtual QString headerHtml(const QString &title, quint64 access, quint64 reply, qint64 currentPage,
+                               qint64 totalPage, bool onlyAuthor, bool showOption) const;
     QString postsHtml(const QString &author, const std::shared_ptr<BBSPost> &owner,
                       const QList<std::shared_ptr<BBSPost>> &reviews, bool onlyAuthor, qint64 page,
                       qint64 *skipped);
@@ -295,7 +358,7 @@ public:
                              qint64 totalPage, bool onlyAuthor, bool showOption);
     void updatePostSection(const QString &author, const std::shared_ptr<BBSPost> &owner,
                            const QList<std::shared_ptr<BBSPost>> &reviews, bool onlyAuthor, qint64 page);
-    void updateFooterSection(qint64 currentPage, qint64 totalPage);
+    virtual void updateFooterSection(qint64 currentPage, qint64 totalPage);
     // 0 header, 1 posts, 2 footer.
     void updateSection(int section, const QString &html);
     // The script that puts `html` into the section with that element id.
@@ -412,6 +475,21 @@ private:
     QPointer<QObject> m_nativeGDTAdsGuard;
     IMNativeExtended *m_nativeAds = nullptr;
     QPointer<QObject> m_nativeAdsGuard;
+
+    QPointer<MenuView> m_choosePageMenu;
+    QPointer<ThreadToolBar> m_toolPanel;
+    bool m_isPreShowPageMenu = false;
+    // The bar was slid away (hideNav) and not brought back yet.
+    bool m_barHidden = false;
+    int m_pageMenuOffset = 0;
+    QPointF m_touchOnWeb;
+    QList<QAction *> m_menuItems;
+    // The menu x of the page menu for the root view's width.
+    int pageMenuX() const;
+    void placePageMenu(int y, bool animated, std::function<void()> done = {});
+    void closeToolPanel(int answer);
+    // Takes the bar out of the root layout so it lies over the page's foot and can slide away.
+    void attachBarOverlay();
 
     QString m_templateNonce;
     // The template is loading: pages wait for its finish.

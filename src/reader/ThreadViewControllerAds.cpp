@@ -60,6 +60,7 @@ QString ThreadViewController::inmobiAdHtml(const QString &title, const QString &
 void ThreadViewController::viewDidAppear(bool animated)
 {
     VLProgressKeyViewController::viewDidAppear(animated);
+    addCustomWebViewMenu();
     initNativeAds();
 }
 

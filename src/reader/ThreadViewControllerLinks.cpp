@@ -64,6 +64,8 @@ bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebVie
     const QString url = navigation.urlText;
     if (url.isEmpty())
         return false;
+    // A link under the finger decides: the bar stays as it is.
+    cancelSingleTap();
 
     if (navigation.type == WebViewNavigation::Type::LinkClicked) {
         if (url.contains(QLatin1String("http://clickads/"))) {
@@ -166,6 +168,11 @@ void ThreadViewController::askToOpenLink(const QString &url)
 
 void ThreadViewController::alertViewClickedButtonAtIndex(AlertView *alert, int buttonIndex)
 {
+    if (alert && alert->tag() == CopiedLinkQuestionTag) {
+        if (buttonIndex == 1)
+            webWillRequestURL(m_openURL);
+        return;
+    }
     if (!alert || alert->tag() != LinkQuestionTag)
         return;
     if (buttonIndex == 1) {

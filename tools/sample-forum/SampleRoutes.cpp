@@ -16,6 +16,7 @@ void registerSampleForumWeatherCitiesRoutes(SampleForum &forum);
 void registerSampleForumGeocodingRoutes(SampleForum &forum);
 void registerSampleForumReaderRoutes(SampleForum &forum);
 void registerSampleForumReaderLinksRoutes(SampleForum &forum);
+void registerSampleForumReaderMenusRoutes(SampleForum &forum);
 void registerSampleForumBrowserRoutes(SampleForum &forum);
 void registerSampleForumAppServicesRoutes(SampleForum &forum);
 void registerSampleForumAdsRoutes(SampleForum &forum);
@@ -48,6 +49,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumGeocodingRoutes(forum);
     registerSampleForumReaderRoutes(forum);
     registerSampleForumReaderLinksRoutes(forum);
+    registerSampleForumReaderMenusRoutes(forum);
     registerSampleForumBrowserRoutes(forum);
     registerSampleForumAppServicesRoutes(forum);
     registerSampleForumAdsRoutes(forum);
