@@ -3,6 +3,7 @@
 #include "CHTMLWeatherXML.h"
 #include "IcuRegex.h"
 #include "NotificationCenter.h"
+#include "SqliteText.h"
 #include "WDUtility.h"
 #include "ZWQueueManager.h"
 #include "ZWQueueOption.h"
@@ -22,7 +23,9 @@ const char *const kCreateTable =
     "CREATE TABLE IF NOT EXISTS user_citydb (id integer primary key, cityname text, cityid text, cityename text,"
     " telephoneCode text, sortID integer, oldData BLOB)";
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using SqliteText::Statement;
+using SqliteText::bindText;
+using SqliteText::textColumn;
 
 // A statement on the store's connection; none (and the logged reason) when it cannot be made.
 Statement prepare(sqlite3 *db, const char *sql)
@@ -37,23 +40,6 @@ Statement prepare(sqlite3 *db, const char *sql)
         statement = nullptr;
     }
     return Statement(statement, &sqlite3_finalize);
-}
-
-// Texts are bound as UTF-8 copies; a null text is SQL NULL.
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    if (text.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString textColumn(sqlite3_stmt *statement, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
 // The six values of a row in the order of the insert and the rewrite: name, id, pinyin, area

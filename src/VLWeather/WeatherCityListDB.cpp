@@ -1,6 +1,7 @@
 #include "WeatherCityListDB.h"
 
 #include "VLCipher.h"
+#include "SqliteText.h"
 #include "WDUtility.h"
 
 #include <QFileInfo>
@@ -16,7 +17,9 @@ namespace {
 constexpr int kMaxBusyAnswers = 10;
 constexpr int kBusyWaitMs = 100;
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using SqliteText::Statement;
+using SqliteText::bindText;
+using SqliteText::textColumn;
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
 // The list opened read-only; none when the file is missing or cannot be opened.
@@ -41,22 +44,6 @@ Statement prepare(sqlite3 *db, const QString &sql)
         statement = nullptr;
     }
     return Statement(statement, &sqlite3_finalize);
-}
-
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    if (text.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString textColumn(sqlite3_stmt *statement, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
 QVariantMap rowOf(sqlite3_stmt *statement)

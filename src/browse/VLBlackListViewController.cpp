@@ -71,19 +71,13 @@ void VLBlackListViewController::viewDidLoad()
 void VLBlackListViewController::viewWillAppear(bool animated)
 {
     BaseModalViewController::viewWillAppear(animated);
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
-    UIViewController_ImageBackButton::setUpImageBackButton(this);
+    showNavigationBarWithImageBackButton(animated);
 }
 
 void VLBlackListViewController::viewDidAppear(bool animated)
 {
     BaseModalViewController::viewDidAppear(animated);
-    if (dissDelegate()) {
-        auto *item = new BarButtonItem(QStringLiteral("返回"), BarButtonItem::Style::Plain,
-                                       [this](BarButtonItem *) { back(); });
-        navigationItem()->setLeftBarButtonItem(item);
-    }
+    setDismissBackItem([this] { back(); });
     if (m_mTableView)
         m_mTableView->reloadData();
 }

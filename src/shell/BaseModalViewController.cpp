@@ -1,12 +1,15 @@
 #include "BaseModalViewController.h"
 
+#include "BarButtonItem.h"
 #include "NavigationController.h"
+#include "NavigationItem.h"
 #include "NotificationCenter.h"
 #include "SplitViewController.h"
 #include "SwipeGestureRecognizer.h"
 #include "TabBar.h"
 #include "TabBarController.h"
 #include "TransitionCoordinator.h"
+#include "UIViewController+ImageBackButton.h"
 #include "Utility.h"
 
 #include <QMetaMethod>
@@ -343,4 +346,19 @@ void BaseModalViewController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     customExtendedLayout();
     updateStatuesBar(animated);
+}
+
+void BaseModalViewController::showNavigationBarWithImageBackButton(bool animated)
+{
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(false, animated);
+    UIViewController_ImageBackButton::setUpImageBackButton(this);
+}
+
+void BaseModalViewController::setDismissBackItem(std::function<void()> back)
+{
+    if (!dissDelegate())
+        return;
+    navigationItem()->setLeftBarButtonItem(
+        new BarButtonItem(QStringLiteral("返回"), BarButtonItem::Style::Plain, [back](BarButtonItem *) { back(); }));
 }

@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QVariant>
 
+#include <functional>
+
 #include "SwipeGestureRecognizer.h"
 
 // The base of every screen: observers paired once per life, a right swipe from the left edge that
@@ -122,6 +124,10 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // For list screens pushed on a navigation stack: the bar shown, with the image back button.
+    void showNavigationBarWithImageBackButton(bool animated);
+    // With a dismiss delegate, the left item becomes a plain "返回" that runs `back`.
+    void setDismissBackItem(std::function<void()> back);
 
 private:
     DelegateRef<BaseModalViewControllerDelegate> m_dissDelegate;

@@ -4,6 +4,8 @@
 // follows its key's statuses, and links that open only when they are web addresses.
 #include "MolanTest.h"
 
+#include "DesktopFakes.h"
+
 #include "AdCenter.h"
 #include "AdItemObj.h"
 #include "AdMediationBanner.h"
@@ -49,24 +51,9 @@ public:
     }
 };
 
-// Receives what the app hands to the desktop browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    BrowserStandIn()
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    static QStringList schemes() { return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"), QStringLiteral("file")}; }
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
+// The desktop's browser: what the app opens for these schemes is caught, not opened.
+struct BrowserStandIn : UrlOpenCatcher {
+    BrowserStandIn() : UrlOpenCatcher({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"), QStringLiteral("file")}) {}
 };
 
 class BrowserSteps : public AdMediationBrowserDelegate {

@@ -4,6 +4,8 @@
 // and taps that open only web addresses while always reporting the click.
 #include "MolanTest.h"
 
+#include "DesktopFakes.h"
+
 #include "AdCenter.h"
 #include "AdNCView.h"
 #include "AdNull.h"
@@ -44,24 +46,9 @@ int trackHits(const QString &kind, const QString &name)
     return count;
 }
 
-// Receives what the app hands to the desktop browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    BrowserStandIn()
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    static QStringList schemes() { return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"), QStringLiteral("file")}; }
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
+// The desktop's browser: what the app opens for these schemes is caught, not opened.
+struct BrowserStandIn : UrlOpenCatcher {
+    BrowserStandIn() : UrlOpenCatcher({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"), QStringLiteral("file")}) {}
 };
 
 int paintedPixels(const QImage &image, const QRect &area)

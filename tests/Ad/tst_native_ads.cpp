@@ -4,6 +4,8 @@
 // addresses only, in the desktop browser) and impressions counted once per ad and view.
 #include "MolanTest.h"
 
+#include "DesktopFakes.h"
+
 #include "GDTNativeAdExtended.h"
 #include "IMNativeExtended.h"
 #include "NativeAdMetadata.h"
@@ -55,24 +57,9 @@ public:
     }
 };
 
-// Receives what the app hands to the desktop browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    BrowserStandIn()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("javascript"), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript")})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
+// The desktop's browser: what the app opens for these schemes is caught, not opened.
+struct BrowserStandIn : UrlOpenCatcher {
+    BrowserStandIn() : UrlOpenCatcher({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript")}) {}
 };
 
 // Loads the next ad of `ad` and waits for its content.

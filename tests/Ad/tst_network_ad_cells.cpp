@@ -4,6 +4,8 @@
 // forum's ad feed.
 #include "MolanTest.h"
 
+#include "DesktopFakes.h"
+
 #include "AdCenter.h"
 #include "AdContentView.h"
 #include "GDTNativeAdExtended.h"
@@ -41,23 +43,9 @@ bool samePicture(const QPixmap &a, const QPixmap &b)
            && a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Receives what the app hands to the desktop browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    BrowserStandIn()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
+// The desktop's browser: what the app opens for these schemes is caught, not opened.
+struct BrowserStandIn : UrlOpenCatcher {
+    BrowserStandIn() : UrlOpenCatcher({QStringLiteral("http"), QStringLiteral("https")}) {}
 };
 
 void fireTimer(QTimer *timer)

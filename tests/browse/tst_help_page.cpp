@@ -2,6 +2,8 @@
 // theme put onto the loaded page, the relative picture, and links leaving for the desktop browser.
 #include "MolanTest.h"
 
+#include "DesktopFakes.h"
+
 #include "AppInfo.h"
 #include "AppPaths.h"
 #include "BrowseTesting.h"
@@ -29,22 +31,9 @@ QString cssRgb(const QColor &colour)
     return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    BrowserStandIn()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
+// The desktop's browser: what the app opens for these schemes is caught, not opened.
+struct BrowserStandIn : UrlOpenCatcher {
+    BrowserStandIn() : UrlOpenCatcher({QStringLiteral("http"), QStringLiteral("https")}) {}
 };
 
 // The help page pushed in a navigation container in a window of the popover's size.
