@@ -15,29 +15,6 @@
 namespace {
 const QString FormatMarker = QStringLiteral("%@");
 
-bool isUnreserved(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-           || c == '.' || c == '~';
-}
-
-// Percent-escapes every byte but the unreserved ones and `kept`.
-QString escapeBytes(const QByteArray &bytes, const QByteArray &kept)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (char c : bytes) {
-        if (isUnreserved(c) || kept.contains(c)) {
-            out.append(c);
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out.append('%').append(hex[byte >> 4]).append(hex[byte & 0xF]);
-        }
-    }
-    return QString::fromLatin1(out);
-}
-
 QUrl urlFromEscapedText(const QString &text)
 {
     if (text.isEmpty())
@@ -67,7 +44,7 @@ QString SPScope::escapeComponent(const QString &text, quint64 encoding)
     const QByteArray bytes = VLCharsetConvert::dataFromString(text, encoding);
     if (bytes.isNull())
         return QString();
-    return escapeBytes(bytes, QByteArray());
+    return QString::fromLatin1(bytes.toPercentEncoding());
 }
 
 QString SPScope::escapeURLText(const QString &text, quint64 encoding)
@@ -75,7 +52,7 @@ QString SPScope::escapeURLText(const QString &text, quint64 encoding)
     const QByteArray bytes = VLCharsetConvert::dataFromString(text, encoding);
     if (bytes.isNull())
         return QString();
-    return escapeBytes(bytes, QByteArrayLiteral("!*'();:@&=+$,/?#[]%"));
+    return QString::fromLatin1(bytes.toPercentEncoding(QByteArrayLiteral("!*'();:@&=+$,/?#[]%")));
 }
 
 QUrl SPScope::searchURL(const QString &text) const

@@ -73,10 +73,15 @@ void hit(const QUrl &address)
     request->startAsynchronous();
 }
 
-bool openLanding(const QUrl &address)
+bool isWebAddress(const QUrl &address)
 {
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty())
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool openLanding(const QUrl &address)
+{
+    if (!isWebAddress(address) || address.host().isEmpty())
         return false;
     return QDesktopServices::openUrl(address);
 }

@@ -26,7 +26,9 @@ QUrl url(const QString &path, const Query &query = Query());
 void fetch(QObject *owner, const QString &path, const Query &query, Answer answer);
 // Requests a tracking address (an impression or a click) and forgets the answer.
 void hit(const QUrl &address);
-// Opens a landing address in the desktop browser; only web addresses (http, https) are opened.
+// A valid http or https address.
+bool isWebAddress(const QUrl &address);
+// Opens a landing address in the desktop browser; only web addresses with a host are opened.
 // Answers whether it was opened.
 bool openLanding(const QUrl &address);
 

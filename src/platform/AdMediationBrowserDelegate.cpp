@@ -6,8 +6,7 @@
 
 bool AdMediationBrowserDelegate::openLanding(const QUrl &address, AdMediationBrowserDelegate *delegate)
 {
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!AdFeed::isWebAddress(address)) {
         qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(address.toString());
         return false;
     }
