@@ -123,6 +123,14 @@ struct CodeWait {
     Calls calls;
     Error error;
 
+    // A run stopped at the end of a test reports its end on the main thread afterwards: take that
+    // report while `calls` still exists, not in a later test.
+    ~CodeWait()
+    {
+        BBSUserRunThreads::shared().stopAll(15000);
+        QCoreApplication::sendPostedEvents();
+    }
+
     void start()
     {
         window.resize(600, 400);
