@@ -69,6 +69,17 @@ void SampleForum::addRoute(const QString &host, const QByteArray &method, const 
     m_routes.append({host.toLower(), method, path, std::move(handler)});
 }
 
+SampleForum::Handler SampleForum::routeHandler(const QString &host, const QByteArray &method, const QString &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        const Route &route = m_routes[i];
+        if (route.host == host.toLower() && route.method == method && route.path == path)
+            return route.handler;
+    }
+    return {};
+}
+
 void SampleForum::setFault(const QString &host, const QString &path, Fault fault, int times)
 {
     QMutexLocker lock(&m_mutex);

@@ -50,6 +50,10 @@ public:
     // answer what no route does. Safe to call while running.
     void addRoute(const QString &host, const QString &path, Handler handler);
     void addRoute(const QString &host, const QByteArray &method, const QString &path, Handler handler);
+    // The handler of the latest route registered for exactly this host, method and path (empty
+    // when there is none), so that a later route can answer a few requests itself and hand the
+    // rest to the one it replaces.
+    Handler routeHandler(const QString &host, const QByteArray &method, const QString &path) const;
 
     // The next `times` requests to host+path (path "*" matches all paths of the host; times -1 is
     // "until cleared") are answered by the fault instead of the route.
