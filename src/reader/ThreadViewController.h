@@ -231,6 +231,8 @@ public:
     virtual QString doCustomReply(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return QString(); }
     virtual void willGoToReplyController() {}
     virtual bool willGoToReportController(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return true; }
+    // A presented composer or report screen asks to go: the reader dismisses it.
+    void DidDissModalViewController(ViewController *controller) override;
     virtual void doCustomInsideSendMessage(const QString &link) { Q_UNUSED(link); }
     // The picture browser of the reader's pictures; it opens on `url`.
     virtual void presentPhotoBrowserWithCurrentImage(const QString &url);

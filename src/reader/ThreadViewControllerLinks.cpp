@@ -459,6 +459,12 @@ void ThreadViewController::gotoReplyViewController(const QString &text)
     presentReplyViewController(page, true);
 }
 
+void ThreadViewController::DidDissModalViewController(ViewController *controller)
+{
+    if (controller && presentedViewController() == controller)
+        vlDismissModalViewControllerAnimated(true);
+}
+
 void ThreadViewController::presentReplyViewController(ViewController *controller, bool animated)
 {
     controller->setModalPresentationStyle(ModalPresentationStyle::PageSheet);
