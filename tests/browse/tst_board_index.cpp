@@ -55,6 +55,7 @@ private Q_SLOTS:
     void failedLoadEndsTheRefresh();
     void favouritesFollowTheStar();
     void hotBoardStarredInItsList();
+    void unstarredBoardLeavesItsOwnArea();
     void foldsSurviveRestart();
     void chosenBoardPushesItsList_data();
     void chosenBoardPushesItsList();
@@ -338,6 +339,35 @@ void TestBoardIndex::hotBoardStarredInItsList()
     f.clickHeader(0);
     QTRY_VERIFY(f.row(QStringLiteral("杂谈")));
     QCOMPARE(f.row(QStringLiteral("杂谈"))->indicatorImage(), TopicCell::indicatorImageName(true, false));
+}
+
+void TestBoardIndex::unstarredBoardLeavesItsOwnArea()
+{
+    // The user keeps 地铁 as a favourite in an own area, which follows the stored index.
+    Settings *settings = Settings::defaultSetting();
+    settings->setBbsArray(storedIndex());
+    auto own = BBSArea::initWithValueCollapse(QStringLiteral("我的版块"), false);
+    auto metro = board(QStringLiteral("地铁"), QStringLiteral("metro"));
+    metro->setFavor(true);
+    QVERIFY(settings->addTopic(metro, own));
+    settings->updateTopic(metro);
+    settings->bbsArray().last()->setCollapse(false);
+    BoardScreen<> f;
+    QTRY_VERIFY_WITH_TIMEOUT(!f.screen->isLoading(), 10000);
+    QCOMPARE(areaNames(settings->bbsArray()), (QStringList{QStringLiteral("甲区"), QStringLiteral("乙区"), QStringLiteral("我的版块")}));
+    QCOMPARE(f.table()->numberOfSections(), 3);
+    QCOMPARE(f.table()->numberOfRowsInSection(2), 1);
+    f.table()->scrollToRowAtIndexPath(IndexPath(2, 0), TableView::ScrollPosition::Top, false);
+    QTRY_VERIFY(f.row(QStringLiteral("地铁")));
+    QCOMPARE(f.row(QStringLiteral("地铁"))->indicatorImage(), TopicCell::indicatorImageName(true, false));
+    f.clickStar(f.row(QStringLiteral("地铁")));
+    // The board left the own area (the table reloaded without it) and the favourites.
+    QCOMPARE(f.table()->numberOfRowsInSection(2), 0);
+    QVERIFY(settings->favorTopics().isEmpty());
+    const auto kept = restarted();
+    QVERIFY(kept->favorTopics().isEmpty());
+    QCOMPARE(kept->bbsDynamicArray().size(), 1);
+    QVERIFY(kept->bbsDynamicArray().first()->list().isEmpty());
 }
 
 void TestBoardIndex::foldsSurviveRestart()
