@@ -599,7 +599,9 @@ void TestThreadLists::areaBoardList()
     QStringList names;
     for (const auto &item : *list->items())
         names << item->title();
-    QCOMPARE(names, (QStringList{"杂谈", "旅游", "美食", "数码", "城市生活", "地铁"}));
+    // The root page's boards: those of its first groups, then the 54 of the later ones.
+    QCOMPARE(names.size(), 60);
+    QCOMPARE(names.mid(0, 6), (QStringList{"杂谈", "旅游", "美食", "数码", "城市生活", "地铁"}));
     // The stored board took the fresh description and shows its star.
     QCOMPARE(kept->desc(), QStringLiteral("旅游的讨论"));
     QCOMPARE(list->boardForItem(list->items()->at(1)), kept);
