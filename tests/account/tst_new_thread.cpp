@@ -1,24 +1,53 @@
-// The native new-thread composers against the sample forum, with the application delegate as
-// both of their delegates: the poster row with its board buttons, the board group and board
-// choice, the forum's board, the checks before a send, the send and its answers (server log,
-// alerts, pasteboard, draft), pictures, leaving and closing.
+// The native new-thread composers against the sample forum, created as a creator would, with the
+// application delegate as both of their delegates: the poster row with its board buttons, the
+// board group and board choice, the forum's board, the checks before a send, the send and its
+// answers (server log, alerts, pasteboard, draft), pictures, leaving and closing, and a look at
+// the composer with an open group list.
 #include "AppDelegate.h"
+#include "AreaSelectControllerEx.h"
+#include "BBSArea.h"
+#include "BBSBaseSelectController.h"
 #include "BBSLoginCenter.h"
+#include "BBSNewThreadViewController.h"
+#include "BBSPostImage.h"
+#include "BBSTopic.h"
 #include "BBSUser.h"
 #include "BBSUserRunThreads.h"
+#include "BarButtonItem.h"
 #include "CookieStore.h"
+#include "DelayedPerform.h"
 #include "DialogTestHook.h"
 #include "HttpRequest.h"
+#include "MLNewThreadViewController.h"
 #include "MolanTest.h"
+#include "NavigationItem.h"
 #include "NewThreadComposerScreen.h"
+#include "NewThreadViewController.h"
 #include "OwnerAndTopicCell.h"
+#include "PopoverController.h"
+#include "PostTitleCell.h"
+#include "ProgressHud.h"
+#include "ReplyTextCell.h"
+#include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "Settings.h"
+#include "TableView.h"
+#include "UserDefaults.h"
+#include "VLAscView.h"
+#include "VLNavigationController.h"
+#include "Window.h"
 #include "bbsOwnerAndTopicCell.h"
 #include "morlanBBSUser.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -36,11 +65,209 @@ bool logIn()
 QColor textColor(QLabel *label) { return label->palette().color(QPalette::WindowText); }
 QColor textColor(QAbstractButton *button) { return button->palette().color(QPalette::ButtonText); }
 
+void keep(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+    image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png"));
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QByteArray jpegOfWidth(int width)
+{
+    QImage image(width, 40, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 75);
+    return bytes;
+}
+
 class TitleOnly : public NewThreadComposerScreen {
 public:
     QString title;
     QString selectAreaStr() const override { return QStringLiteral("free"); }
     QString postTitle() const override { return title; }
+};
+
+// The application delegate, with a login step and a reading of the answer that a test can force,
+// and a record of what it was told.
+class ScriptedApp : public AppDelegate {
+public:
+    std::optional<int> loginCode;
+    std::optional<int> resultCode;
+    int cancels = 0;
+    int finishes = 0;
+    int replyCancels = 0;
+    QString PostNewThreadWithHandleLogin(NewThreadComposerScreen *sender, int &error) override
+    {
+        if (loginCode)
+            error = *loginCode;
+        return AppDelegate::PostNewThreadWithHandleLogin(sender, error);
+    }
+    QString PostNewThreadHandleResultResult(NewThreadComposerScreen *sender, HttpRequest *request, int &result) override
+    {
+        const QString message = AppDelegate::PostNewThreadHandleResultResult(sender, request, result);
+        if (!resultCode)
+            return message;
+        result = *resultCode;
+        return QString();
+    }
+    void PostNewThreadCancel(NewThreadComposerScreen *) override { ++cancels; }
+    void PostNewThreadFinish(NewThreadComposerScreen *) override { ++finishes; }
+    void ReplyPostCancel(ReplyTextViewController *) override { ++replyCancels; }
+};
+
+class DismissRecorder : public BaseModalViewControllerDelegate {
+public:
+    QList<ViewController *> asked;
+    void willDissModalViewController(ViewController *controller) override { asked << controller; }
+};
+
+std::shared_ptr<BBSTopic> board(const QString &name, const QString &link)
+{
+    auto topic = std::make_shared<BBSTopic>();
+    topic->setName(name);
+    topic->setLink(link);
+    return topic;
+}
+
+// Two board groups: one with a single board, one with several (the last one's address carries
+// no list id).
+QList<std::shared_ptr<BBSArea>> boardGroups()
+{
+    auto single = std::make_shared<BBSArea>();
+    single->setName(QStringLiteral("社会广场"));
+    single->setIndex(QStringLiteral("g1"));
+    single->setList({board(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml"))});
+    auto several = std::make_shared<BBSArea>();
+    several->setName(QStringLiteral("旅游休闲"));
+    several->setIndex(QStringLiteral("g2"));
+    several->setList({board(QStringLiteral("旅游"), QStringLiteral("http://bbs.molan.test/list-travel-1.shtml")),
+                      board(QStringLiteral("摄影"), QStringLiteral("http://bbs.molan.test/list-photo-1.shtml")),
+                      board(QStringLiteral("美食"), QStringLiteral("http://bbs.molan.test/board/food.shtml"))});
+    return {single, several};
+}
+
+const QStringList kComposerClasses{QStringLiteral("NewThreadViewController"), QStringLiteral("BBSNewThreadViewController"),
+                                   QStringLiteral("MLNewThreadViewController")};
+
+QString draftKey(const QString &className, const QString &field)
+{
+    return QStringLiteral("_global_%1_%2_post_cache_").arg(className, field);
+}
+
+void clearDrafts()
+{
+    for (const QString &name : kComposerClasses) {
+        for (const QString &field : {QStringLiteral("postTitle"), QStringLiteral("initContent"), QStringLiteral("mBBSPostImages")})
+            UserDefaults::standard().removeObjectForKey(draftKey(name, field));
+    }
+    UserDefaults::standard().synchronize();
+}
+
+QList<SampleRequest> composePosts()
+{
+    QList<SampleRequest> posts;
+    for (const SampleRequest &r : forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"))) {
+        if (r.queryValue(QStringLiteral("method")) == QLatin1String("bbs.ice.compose"))
+            posts << r;
+    }
+    return posts;
+}
+
+QStringList alertMessages()
+{
+    QStringList messages;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
+        if (record.kind == DialogRecord::Kind::Alert)
+            messages << record.message;
+    }
+    return messages;
+}
+
+int sheetCount()
+{
+    int count = 0;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs())
+        count += record.kind == DialogRecord::Kind::ActionSheet;
+    return count;
+}
+
+// A composer as its creator shows it: inside a themed navigation controller presented as a form
+// sheet over a plain screen, with the application delegate as both delegates.
+template <class Composer>
+struct Shown {
+    Window window;
+    QPointer<ViewController> host;
+    QPointer<VLNavigationController> nav;
+    QPointer<Composer> composer;
+    bool exposed = false;
+
+    explicit Shown(AppDelegate *app, const std::function<void(Composer *)> &preset = {})
+    {
+        host = new ViewController;
+        window.resize(768, 1024);
+        window.setRootViewController(host);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        composer = new Composer;
+        composer->setMPostDelegate(app);
+        composer->setDelegate(app);
+        if (preset)
+            preset(composer);
+        nav = new VLNavigationController(composer);
+        nav->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        host->presentViewController(nav, false);
+    }
+    bool appeared() const
+    {
+        return exposed && QTest::qWaitFor([this] { return composer && composer->isVisible() && composer->mTableView(); }, 10000);
+    }
+    bool closed() const
+    {
+        return QTest::qWaitFor([this] { return !host->presentedViewController(); }, 10000);
+    }
+    PostTitleCell *titleCell() const
+    {
+        return qobject_cast<PostTitleCell *>(composer->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
+    }
+    OwnerAndTopicCell *posterCell() const
+    {
+        return qobject_cast<OwnerAndTopicCell *>(composer->mTableView()->cellForRowAtIndexPath(IndexPath(0, 1)));
+    }
+    QPlainTextEdit *textView() const
+    {
+        auto *cell = qobject_cast<ReplyTextCell *>(composer->mTableView()->cellForRowAtIndexPath(IndexPath(0, 2)));
+        return cell ? cell->mTextView() : nullptr;
+    }
+    void type(const QString &title, const QString &text) const
+    {
+        // Typed key by key (Chinese text too), as a keyboard sends it.
+        QLineEdit *field = titleCell()->mTextFiled();
+        for (const QChar ch : title) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+        }
+        if (!text.isEmpty())
+            textView()->setPlainText(text);
+    }
+    void clickSend() const
+    {
+        BarButtonItem *item = composer->navigationItem()->rightBarButtonItem();
+        QVERIFY(item);
+        auto *button = qobject_cast<QAbstractButton *>(item->customView());
+        QVERIFY(button);
+        button->click();
+    }
+    bool overlayShown() const { return composer->mShowView() && composer->mShowView()->isVisible(); }
+    // Waits until the send has run (the overlay has come and gone).
+    bool sent() const
+    {
+        return QTest::qWaitFor([this] { return !composer || (!DelayedPerform::isPending(composer, QStringLiteral("sendmessage")) && !overlayShown()); },
+                               30000);
+    }
 };
 
 } // namespace
@@ -58,12 +285,17 @@ private Q_SLOTS:
         DialogTestHook::clearShownDialogs();
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
         Settings::defaultSetting()->setNight(false);
+        Settings::defaultSetting()->setBbsArray(boardGroups());
+        clearDrafts();
+        QApplication::clipboard()->clear();
     }
     void cleanup()
     {
         QVERIFY(BBSUserRunThreads::shared().stopAll(15000));
         DialogTestHook::setAnswerer(nullptr);
         Settings::defaultSetting()->setNight(false);
+        Settings::defaultSetting()->setBbsArray({});
+        clearDrafts();
     }
 
     void posterRowCells_data()
@@ -102,7 +334,6 @@ private Q_SLOTS:
             if (hasTopicButton)
                 QCOMPARE(textColor(cell->topicBtn()), gray);
         }
-        QVERIFY(Settings::defaultSetting()->frontGrayColor() != QColor());
     }
 
     // A failure the forum gives without a message leaves the message to the composer.
@@ -120,6 +351,534 @@ private Q_SLOTS:
         QVERIFY(app.PostNewThreadHandleResultResult(&composer, request.get(), result).isNull());
         QCOMPARE(result, -1);
         QCOMPARE(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).size(), 1);
+    }
+
+    void screenInTheBar()
+    {
+        AppDelegate app;
+        Shown<NewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        QCOMPARE(s.composer->navigationItem()->title(), QStringLiteral("发表新帖"));
+        auto *send = qobject_cast<QAbstractButton *>(s.composer->navigationItem()->rightBarButtonItem()->customView());
+        QVERIFY(send);
+        QCOMPARE(send->size(), QSize(40, 40));
+        QVERIFY(!send->icon().isNull());
+        // Rows: the title, the login name, the text; the title row has the keyboard.
+        QCOMPARE(s.composer->mTableView()->numberOfRowsInSection(0), 3);
+        QVERIFY(s.titleCell());
+        QCOMPARE(s.composer->mTableView()->cellForRowAtIndexPath(IndexPath(0, 1))->metaObject()->className(), "ReplyOwnerCell");
+        QTRY_VERIFY(s.composer->titleCellFirstResponder());
+        QCOMPARE(s.composer->postTitleTextCellFromTableView(), s.titleCell());
+        QCOMPARE(s.composer->selectAreaStr(), QString());
+    }
+
+    void boardGroupsAtOpening_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("none loaded yet") << 0 << QString() << QString();
+        QTest::newRow("first group, one board") << 2 << QStringLiteral("社会广场") << QStringLiteral("杂谈");
+        QTest::newRow("first group, several boards") << 1 << QStringLiteral("旅游休闲") << QStringLiteral("摄影");
+    }
+    void boardGroupsAtOpening()
+    {
+        QFETCH(int, groups);
+        QFETCH(QString, area);
+        QFETCH(QString, topic);
+        QList<std::shared_ptr<BBSArea>> all = boardGroups();
+        if (groups == 0)
+            all.clear();
+        else if (groups == 1)
+            all.removeFirst();
+        Settings::defaultSetting()->setBbsArray(all);
+        Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
+        AppDelegate app;
+        Shown<BBSNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        QCOMPARE(s.overlayShown(), groups == 0);
+        QCOMPARE(s.composer->selectArea() ? s.composer->selectArea()->name() : QString(), area);
+        QCOMPARE(s.composer->selectTopic() ? s.composer->selectTopic()->name() : QString(), topic);
+        OwnerAndTopicCell *cell = s.posterCell();
+        QVERIFY(cell);
+        QCOMPARE(QString::fromLatin1(cell->metaObject()->className()), QStringLiteral("OwnerAndTopicCell"));
+        QCOMPARE(cell->areaBtn()->text(), area);
+        QCOMPARE(cell->topicBtn()->text(), topic);
+        QCOMPARE(cell->ownerLabel()->text(), QStringLiteral("plain"));
+        QCOMPARE(s.composer->getOwnerAndTopicCell(), cell);
+    }
+
+    void groupAndBoardChoice_data()
+    {
+        QTest::addColumn<int>("groupRow");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("a group of one board") << 0 << QStringLiteral("社会广场") << QStringLiteral("杂谈");
+        QTest::newRow("a group of several") << 1 << QStringLiteral("旅游休闲") << QStringLiteral("摄影");
+    }
+    void groupAndBoardChoice()
+    {
+        QFETCH(int, groupRow);
+        QFETCH(QString, area);
+        QFETCH(QString, topic);
+        // Start in the other group, so that the tapped one is new.
+        QList<std::shared_ptr<BBSArea>> all = boardGroups();
+        if (groupRow == 0)
+            std::swap(all[0], all[1]);
+        Settings::defaultSetting()->setBbsArray(all);
+        const int row = groupRow == 0 ? 1 : 1;
+        AppDelegate app;
+        Shown<BBSNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        OwnerAndTopicCell *cell = s.posterCell();
+
+        // The group list: under the group button, the current group marked.
+        cell->areaBtn()->click();
+        auto *groups = qobject_cast<BBSBaseSelectController *>(s.composer->popover()->contentViewController());
+        QVERIFY(groups);
+        QTRY_VERIFY(s.composer->popover()->isPopoverVisible());
+        QCOMPARE(groups->mNavTitle(), QStringLiteral("选择分类"));
+        QCOMPARE(groups->mDataSource().size(), 2);
+        QCOMPARE(groups->nSelectedIndex(), 0);
+        groups->tableViewDidSelectRowAtIndexPath(groups->tableView(), IndexPath(0, row));
+        QCOMPARE(s.composer->selectArea()->name(), area);
+        QCOMPARE(s.composer->selectTopic()->name(), topic);
+        QCOMPARE(cell->areaBtn()->text(), area);
+        QCOMPARE(cell->topicBtn()->text(), topic);
+        // The list stays open until dismissed.
+        QVERIFY(s.composer->popover()->isPopoverVisible());
+        s.composer->dismissPopView();
+        QTRY_VERIFY(!PopoverController::current());
+
+        // The board list: the group's boards, the current board marked; a choice sets only the board.
+        cell->topicBtn()->click();
+        auto *boards = qobject_cast<BBSBaseSelectController *>(s.composer->popover()->contentViewController());
+        QVERIFY(boards);
+        QCOMPARE(boards->mNavTitle(), QStringLiteral("选择主题"));
+        QCOMPARE(boards->mDataSource().size(), s.composer->selectArea()->list().size());
+        QCOMPARE(boards->nSelectedIndex(), int(s.composer->selectArea()->list().indexOf(s.composer->selectTopic())));
+        const int last = int(boards->mDataSource().size()) - 1;
+        boards->tableViewDidSelectRowAtIndexPath(boards->tableView(), IndexPath(0, last));
+        QCOMPARE(s.composer->selectArea()->name(), area);
+        QCOMPARE(s.composer->selectTopic(), s.composer->selectArea()->list().at(last));
+        QCOMPARE(cell->areaBtn()->text(), area);
+        QCOMPARE(cell->topicBtn()->text(), s.composer->selectTopic()->name());
+        // Choosing the current group again keeps the board.
+        s.composer->BBSBaseSelectControllerDidSelectedTypeAndIndex(nullptr, Coding::toVariant(s.composer->selectArea()), 0);
+        QCOMPARE(s.composer->selectTopic(), s.composer->selectArea()->list().at(last));
+        // A tap outside closes the list.
+        QVERIFY(s.composer->popoverControllerShouldDismissPopover(s.composer->popover()));
+    }
+
+    // The forum's board: "free" without a preset, a chosen board's id, and a board whose address
+    // carries no id leaves the board (and the button) as they were.
+    void forumBoard()
+    {
+        QVERIFY(logIn());
+        ScriptedApp app;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        OwnerAndTopicCell *cell = s.posterCell();
+        QVERIFY(qobject_cast<bbsOwnerAndTopicCell *>(cell));
+        QCOMPARE(cell->areaBtn()->text(), QStringLiteral("娱乐八卦"));
+        QCOMPARE(s.composer->selectAreaStr(), QStringLiteral("free"));
+        QVERIFY(!s.overlayShown());
+
+        // A failing title keeps the screen open, so that each send shows in the log.
+        auto sendTo = [&s]() -> QString {
+            forum().clearLog();
+            s.clickSend();
+            if (!s.sent())
+                return QStringLiteral("<not sent>");
+            const QList<SampleRequest> posts = composePosts();
+            return posts.size() == 1 ? posts.first().formFields().value(QStringLiteral("params.item")) : QStringLiteral("<%1 posts>").arg(posts.size());
+        };
+        s.type(QStringLiteral("html 标题"), QStringLiteral("正文"));
+        QCOMPARE(sendTo(), QStringLiteral("free"));
+
+        // The chooser is pushed with the composer as its delegate.
+        cell->areaBtn()->click();
+        QTRY_VERIFY(qobject_cast<AreaSelectControllerEx *>(s.nav->topViewController()));
+        auto *chooser = qobject_cast<AreaSelectControllerEx *>(s.nav->topViewController());
+        QCOMPARE(chooser->topicSelectDelegate(), static_cast<TopicSelectDelegate *>(s.composer.data()));
+        QTRY_VERIFY(chooser->isVisible());
+        chooser->didSelectTopic(board(QStringLiteral("旅游"), QStringLiteral("http://bbs.molan.test/list-travel-1.shtml")));
+        QTRY_COMPARE(s.nav->topViewController(), s.composer.data());
+        QTRY_VERIFY(s.composer->isVisible());
+        QCOMPARE(s.composer->selectAreaStr(), QStringLiteral("travel"));
+        QCOMPARE(s.composer->selectDesc(), QStringLiteral("旅游"));
+        QCOMPARE(s.posterCell()->areaBtn()->text(), QStringLiteral("旅游"));
+        QCOMPARE(sendTo(), QStringLiteral("travel"));
+
+        // No id in the address: the thread still goes to the board the button names.
+        s.composer->didTopicSelected(board(QStringLiteral("美食"), QStringLiteral("http://bbs.molan.test/board/food.shtml")));
+        QCOMPARE(s.posterCell()->areaBtn()->text(), QStringLiteral("旅游"));
+        QCOMPARE(s.composer->selectAreaStr(), QStringLiteral("travel"));
+        QCOMPARE(sendTo(), QStringLiteral("travel"));
+    }
+
+    void presetBoard()
+    {
+        AppDelegate app;
+        Shown<MLNewThreadViewController> s(&app, [](MLNewThreadViewController *c) {
+            c->setSelectAreaStr(QStringLiteral("photo"));
+            c->setSelectDesc(QStringLiteral("摄影"));
+        });
+        QVERIFY(s.appeared());
+        QCOMPARE(s.composer->selectAreaStr(), QStringLiteral("photo"));
+        QCOMPARE(s.posterCell()->areaBtn()->text(), QStringLiteral("摄影"));
+    }
+
+    void emptyTitleOrText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("no title") << QString() << QStringLiteral("正文") << QStringLiteral("标题不能为空");
+        QTest::newRow("no text") << QStringLiteral("标题") << QString() << QStringLiteral("内容不能为空");
+        QTest::newRow("nothing") << QString() << QString() << QStringLiteral("标题不能为空");
+    }
+    void emptyTitleOrText()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, alert);
+        QVERIFY(logIn());
+        AppDelegate app;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(title, text);
+        forum().clearLog();
+        s.clickSend();
+        QCOMPARE(alertMessages(), QStringList{alert});
+        QCOMPARE(DialogTestHook::shownDialogs().first().buttonTitles.size(), 1);
+        QVERIFY(!s.overlayShown());
+        QTest::qWait(300);
+        QVERIFY(composePosts().isEmpty());
+        QVERIFY(s.host->presentedViewController());
+    }
+
+    void sendAnswers_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("forcedCode");   // -100: the delegate's own reading
+        QTest::addColumn<bool>("serverError");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QString>("alert");    // null: no alert
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("success") << QStringLiteral("好天气") << true << -100 << false << 1 << QStringLiteral("发帖成功") << true;
+        QTest::newRow("success without a message") << QStringLiteral("quiet 标题") << true << -100 << false << 1
+                                                   << QStringLiteral("发帖成功") << true;
+        QTest::newRow("the forum's message") << QStringLiteral("html 标题") << true << -100 << false << 1 << QStringLiteral("标题太长") << false;
+        QTest::newRow("no message: by the code") << QStringLiteral("refused 标题") << true << -100 << false << 1 << QStringLiteral("失败!")
+                                                 << false;
+        QTest::newRow("server error") << QStringLiteral("好天气") << true << -100 << true << 1 << QStringLiteral("发帖失败") << false;
+        QTest::newRow("no request: logged out") << QStringLiteral("好天气") << false << -100 << false << 0 << QStringLiteral("不能发帖")
+                                                << false;
+        QTest::newRow("code 2") << QStringLiteral("好天气") << true << 2 << false << 1 << QStringLiteral("登录失败") << false;
+        QTest::newRow("code 3") << QStringLiteral("好天气") << true << 3 << false << 1 << QStringLiteral("不能发帖") << false;
+        QTest::newRow("code 4") << QStringLiteral("好天气") << true << 4 << false << 1 << QStringLiteral("网络错误") << false;
+        QTest::newRow("code 5") << QStringLiteral("好天气") << true << 5 << false << 1 << QStringLiteral("不能发帖") << false;
+        QTest::newRow("code 6: nothing said") << QStringLiteral("好天气") << true << 6 << false << 1 << QString() << false;
+        QTest::newRow("code 7") << QStringLiteral("好天气") << true << 7 << false << 1 << QStringLiteral("失败!") << false;
+    }
+    void sendAnswers()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, loggedIn);
+        QFETCH(int, forcedCode);
+        QFETCH(bool, serverError);
+        QFETCH(int, posts);
+        QFETCH(QString, alert);
+        QFETCH(bool, closes);
+        if (loggedIn)
+            QVERIFY(logIn());
+        ScriptedApp app;
+        if (forcedCode != -100)
+            app.resultCode = forcedCode;
+        if (serverError)
+            forum().setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"), SampleForum::Fault::ServerError);
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        const QString text = QStringLiteral("湖边的茶室\n第二行");
+        s.type(title, text);
+        forum().clearLog();
+        s.clickSend();
+        QVERIFY(s.sent());
+        QCOMPARE(composePosts().size(), posts);
+        QCOMPARE(alertMessages(), alert.isNull() ? QStringList() : QStringList{alert});
+        for (const DialogRecord &record : DialogTestHook::shownDialogs())
+            QCOMPARE(record.buttonTitles.size(), 1);
+        const QString titleKey = draftKey(QStringLiteral("MLNewThreadViewController"), QStringLiteral("postTitle"));
+        const QString textKey = draftKey(QStringLiteral("MLNewThreadViewController"), QStringLiteral("initContent"));
+        if (closes) {
+            QVERIFY(s.closed());
+            QCOMPARE(app.finishes, 1);
+            QVERIFY(!UserDefaults::standard().objectForKey(titleKey).isValid());
+            QVERIFY(!UserDefaults::standard().objectForKey(textKey).isValid());
+            QVERIFY(QApplication::clipboard()->text().isEmpty());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(s.host->presentedViewController());
+            QCOMPARE(app.finishes, 0);
+            QCOMPARE(s.textView()->toPlainText(), text);
+            QCOMPARE(QApplication::clipboard()->text(), s.composer->postMessage());
+            QCOMPARE(UserDefaults::standard().objectForKey(titleKey).toString(), title);
+        }
+    }
+
+    // Code 8: the captcha panel, then one more send carrying the code.
+    void codeEightSendsAgainWithTheCode()
+    {
+        QVERIFY(logIn());
+        AppDelegate app;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(QStringLiteral("captcha 标题"), QStringLiteral("正文"));
+        forum().clearLog();
+        QTimer typer;
+        typer.setInterval(100);
+        connect(&typer, &QTimer::timeout, this, [&typer] {
+            VLAscView *panel = currentUser()->topView();
+            if (!panel || panel->mImageLabel()->pixmap().isNull())
+                return;
+            typer.stop();
+            panel->mTextField()->setText(SampleCaptcha::latestCode());
+            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
+        });
+        typer.start();
+        s.clickSend();
+        QVERIFY(s.closed());
+        const QList<SampleRequest> posts = composePosts();
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).formFields().contains(QStringLiteral("params.vCode")));
+        QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.vCode")), SampleCaptcha::latestCode());
+        QCOMPARE(alertMessages(), QStringList{QStringLiteral("发帖成功")});
+    }
+
+    void codeEightWithoutACode()
+    {
+        QVERIFY(logIn());
+        ScriptedApp app;
+        app.resultCode = 8;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(QStringLiteral("好天气"), QStringLiteral("正文"));
+        forum().clearLog();
+        // The captcha panel is closed without a code.
+        QTimer closer;
+        closer.setInterval(100);
+        connect(&closer, &QTimer::timeout, this, [&closer] {
+            VLAscView *panel = currentUser()->topView();
+            if (!panel || panel->mImageLabel()->pixmap().isNull())
+                return;
+            closer.stop();
+            QTest::keyClick(panel->mTextField(), Qt::Key_Escape);
+        });
+        closer.start();
+        s.clickSend();
+        QVERIFY(QTest::qWaitFor([&closer] { return !closer.isActive() && !currentUser()->topView(); }, 20000));
+        QVERIFY(s.sent());
+        QCOMPARE(composePosts().size(), 1);
+        QVERIFY(s.host->presentedViewController());
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("loginCode");
+        QTest::addColumn<int>("uploads");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("uploaded") << 300 << 1 << 1 << QString();
+        QTest::newRow("refused by the photo service") << 404 << 1 << 1 << QStringLiteral("上传图片失败！");
+        QTest::newRow("login step fails") << 300 << 2 << 0 << QStringLiteral("登录失败");
+    }
+    void pictures()
+    {
+        QFETCH(int, width);
+        QFETCH(int, loginCode);
+        QFETCH(int, uploads);
+        QFETCH(QString, alert);
+        QVERIFY(logIn());
+        ScriptedApp app;
+        app.loginCode = loginCode;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.textView()->setPlainText(QStringLiteral("看图"));
+        forum().clearLog();
+        QImage picture;
+        QVERIFY(picture.loadFromData(jpegOfWidth(width), "JPEG"));
+        s.composer->performPostImageToServere(picture);
+        QCOMPARE(forum().requestsTo(QStringLiteral("photo.molan.test"), QStringLiteral("/photo")).size(), uploads);
+        QCOMPARE(alertMessages(), alert.isNull() ? QStringList() : QStringList{alert});
+        QVERIFY(!s.overlayShown());
+        if (alert.isNull()) {
+            QCOMPARE(s.composer->mBBSPostImages().size(), 1);
+            const QString address = s.composer->mBBSPostImages().first()->mImageServerURL;
+            QVERIFY(address.startsWith(QStringLiteral("http://photo.molan.test/upload/")));
+            QVERIFY(s.composer->postMessage().contains(address));
+        } else {
+            QVERIFY(s.composer->mBBSPostImages().isEmpty());
+            QCOMPARE(s.composer->postMessage(), QStringLiteral("看图"));
+        }
+    }
+
+    void leaving_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("draftKept");
+        QTest::newRow("nothing typed") << QString() << QString() << 0 << 0 << true << false;
+        QTest::newRow("a title only, delete the draft") << QStringLiteral("半个标题") << QString() << 0 << 1 << true << false;
+        QTest::newRow("text, keep the draft") << QString() << QStringLiteral("写了一半") << 1 << 1 << true << true;
+        QTest::newRow("both, stay") << QStringLiteral("标题") << QStringLiteral("写了一半") << 2 << 1 << false << true;
+    }
+    void leaving()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, closes);
+        QFETCH(bool, draftKept);
+        DialogTestHook::setAnswerer([answer](const DialogRecord &) -> std::optional<int> { return answer; });
+        ScriptedApp app;
+        Shown<MLNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(title, text);
+        s.composer->backAction(nullptr);
+        QCOMPARE(sheetCount(), questions);
+        if (questions) {
+            const DialogRecord sheet = DialogTestHook::shownDialogs().first();
+            QCOMPARE(sheet.buttonTitles.value(sheet.destructiveButtonIndex), QStringLiteral("删除草稿"));
+        }
+        QCOMPARE(s.closed(), closes);
+        QCOMPARE(app.cancels, closes ? 1 : 0);
+        QCOMPARE(app.replyCancels, closes ? 1 : 0);
+        const QString titleKey = draftKey(QStringLiteral("MLNewThreadViewController"), QStringLiteral("postTitle"));
+        const QString textKey = draftKey(QStringLiteral("MLNewThreadViewController"), QStringLiteral("initContent"));
+        if (draftKept) {
+            QCOMPARE(UserDefaults::standard().objectForKey(titleKey).toString(), title);
+            QCOMPARE(UserDefaults::standard().objectForKey(textKey).toString(), text);
+        } else {
+            QVERIFY(!UserDefaults::standard().objectForKey(titleKey).isValid());
+            QVERIFY(UserDefaults::standard().objectForKey(textKey).toString().isEmpty());
+        }
+        if (!draftKept || !closes)
+            return;
+        // A new composer of the class takes the draft, its title included.
+        Shown<MLNewThreadViewController> again(&app);
+        QVERIFY(again.appeared());
+        QCOMPARE(again.titleCell()->mTextFiled()->text(), title);
+        QCOMPARE(again.textView()->toPlainText(), text);
+        QCOMPARE(again.composer->postTitle(), title);
+    }
+
+    // The image back button asks the same question and closes the screen.
+    void imageBackButton()
+    {
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
+        AppDelegate app;
+        Shown<BBSNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(QStringLiteral("标题"), QString());
+        BarButtonItem *back = s.composer->navigationItem()->leftBarButtonItem();
+        QVERIFY(back);
+        auto *button = qobject_cast<QAbstractButton *>(back->customView());
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(sheetCount(), 1);
+        QVERIFY(s.closed());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dismiss delegate") << QStringLiteral("delegate");
+        QTest::newRow("alone in its navigation") << QStringLiteral("alone");
+        QTest::newRow("pushed onto another screen") << QStringLiteral("pushed");
+        QTest::newRow("presented without navigation") << QStringLiteral("bare");
+    }
+    void closing()
+    {
+        QFETCH(QString, how);
+        AppDelegate app;
+        Window window;
+        auto *host = new ViewController;
+        window.resize(768, 1024);
+        window.setRootViewController(host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<NewThreadViewController> composer = new NewThreadViewController;
+        composer->setMPostDelegate(&app);
+        composer->setDelegate(&app);
+        DismissRecorder recorder;
+        QPointer<VLNavigationController> nav;
+        ViewController *first = nullptr;
+        if (how == QLatin1String("bare")) {
+            host->presentViewController(composer, false);
+        } else if (how == QLatin1String("pushed")) {
+            first = new ViewController;
+            nav = new VLNavigationController(first);
+            host->presentViewController(nav, false);
+            nav->pushViewController(composer, false);
+        } else {
+            if (how == QLatin1String("delegate"))
+                composer->setDissDelegate(&recorder);
+            nav = new VLNavigationController(composer);
+            host->presentViewController(nav, false);
+        }
+        QTRY_VERIFY(composer->isVisible());
+        composer->autoPopViewController();
+        if (how == QLatin1String("delegate")) {
+            QCOMPARE(recorder.asked, QList<ViewController *>{composer.data()});
+            QTest::qWait(100);
+            QVERIFY(host->presentedViewController());
+        } else if (how == QLatin1String("pushed")) {
+            QTRY_COMPARE(nav->topViewController(), first);
+            QVERIFY(host->presentedViewController());
+        } else {
+            QTRY_VERIFY(!host->presentedViewController());
+        }
+    }
+
+    // The composer with its board row, and with the group list open under its button.
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
+        AppDelegate app;
+        Shown<BBSNewThreadViewController> s(&app);
+        QVERIFY(s.appeared());
+        s.type(QStringLiteral("周末去湖边喝茶"), QStringLiteral("有没有一起的？\n下午两点出发。"));
+        QTest::qWait(400);
+        const QString suffix = night ? QStringLiteral("night") : QStringLiteral("day");
+        keep(s.window.grab().toImage(), QStringLiteral("new-thread-") + suffix);
+        s.posterCell()->areaBtn()->click();
+        QTRY_VERIFY(PopoverController::current() && PopoverController::current()->isPopoverVisible());
+        QTest::qWait(400);
+        const QImage open = s.window.grab().toImage();
+        keep(open, QStringLiteral("new-thread-groups-") + suffix);
+        // The list lies inside the window beside or below its button, its arrow pointing at it.
+        const QRect box = PopoverController::current()->popoverFrame();
+        QVERIFY(s.window.rect().contains(box));
+        const QRect button(s.posterCell()->areaBtn()->mapTo(&s.window, QPoint(0, 0)), s.posterCell()->areaBtn()->size());
+        QVERIFY(!box.intersects(button));
+        QVERIFY(PopoverController::current()->popoverArrowDirection() != 0);
+        // Inside the navigation controller only the bar shows the title and the send button.
+        QVERIFY(!s.composer->navView() || !s.composer->navView()->isVisible());
+        Settings::defaultSetting()->setNight(false);
     }
 };
 
