@@ -410,23 +410,30 @@ private Q_SLOTS:
 
     void groupAndBoardChoice_data()
     {
-        QTest::addColumn<int>("groupRow");
+        QTest::addColumn<bool>("singleFirst");
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("topic");
-        QTest::newRow("a group of one board") << 0 << QStringLiteral("社会广场") << QStringLiteral("杂谈");
-        QTest::newRow("a group of several") << 1 << QStringLiteral("旅游休闲") << QStringLiteral("摄影");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("firstTopic");
+        QTest::addColumn<QString>("firstBoard");
+        QTest::newRow("to a group of one board") << false << QStringLiteral("社会广场") << QStringLiteral("杂谈") << QStringLiteral("free")
+                                                 << QStringLiteral("杂谈") << QStringLiteral("free");
+        QTest::newRow("to a group of several") << true << QStringLiteral("旅游休闲") << QStringLiteral("摄影") << QStringLiteral("photo")
+                                               << QStringLiteral("旅游") << QStringLiteral("travel");
     }
     void groupAndBoardChoice()
     {
-        QFETCH(int, groupRow);
+        QFETCH(bool, singleFirst);
         QFETCH(QString, area);
         QFETCH(QString, topic);
-        // Start in the other group, so that the tapped one is new.
+        QFETCH(QString, board);
+        QFETCH(QString, firstTopic);
+        QFETCH(QString, firstBoard);
+        // The composer starts in the first group; the tapped group (row 1) is the other one.
         QList<std::shared_ptr<BBSArea>> all = boardGroups();
-        if (groupRow == 0)
+        if (!singleFirst)
             std::swap(all[0], all[1]);
         Settings::defaultSetting()->setBbsArray(all);
-        const int row = groupRow == 0 ? 1 : 1;
         AppDelegate app;
         Shown<BBSNewThreadViewController> s(&app);
         QVERIFY(s.appeared());
@@ -440,9 +447,10 @@ private Q_SLOTS:
         QCOMPARE(groups->mNavTitle(), QStringLiteral("选择分类"));
         QCOMPARE(groups->mDataSource().size(), 2);
         QCOMPARE(groups->nSelectedIndex(), 0);
-        groups->tableViewDidSelectRowAtIndexPath(groups->tableView(), IndexPath(0, row));
+        groups->tableViewDidSelectRowAtIndexPath(groups->tableView(), IndexPath(0, 1));
         QCOMPARE(s.composer->selectArea()->name(), area);
         QCOMPARE(s.composer->selectTopic()->name(), topic);
+        QCOMPARE(s.composer->selectAreaStr(), board);
         QCOMPARE(cell->areaBtn()->text(), area);
         QCOMPARE(cell->topicBtn()->text(), topic);
         // The list stays open until dismissed.
@@ -454,19 +462,20 @@ private Q_SLOTS:
         cell->topicBtn()->click();
         auto *boards = qobject_cast<BBSBaseSelectController *>(s.composer->popover()->contentViewController());
         QVERIFY(boards);
+        QTRY_VERIFY(s.composer->popover()->isPopoverVisible());
         QCOMPARE(boards->mNavTitle(), QStringLiteral("选择主题"));
         QCOMPARE(boards->mDataSource().size(), s.composer->selectArea()->list().size());
         QCOMPARE(boards->nSelectedIndex(), int(s.composer->selectArea()->list().indexOf(s.composer->selectTopic())));
-        const int last = int(boards->mDataSource().size()) - 1;
-        boards->tableViewDidSelectRowAtIndexPath(boards->tableView(), IndexPath(0, last));
+        boards->tableViewDidSelectRowAtIndexPath(boards->tableView(), IndexPath(0, 0));
         QCOMPARE(s.composer->selectArea()->name(), area);
-        QCOMPARE(s.composer->selectTopic(), s.composer->selectArea()->list().at(last));
+        QCOMPARE(s.composer->selectTopic()->name(), firstTopic);
+        QCOMPARE(s.composer->selectAreaStr(), firstBoard);
         QCOMPARE(cell->areaBtn()->text(), area);
-        QCOMPARE(cell->topicBtn()->text(), s.composer->selectTopic()->name());
+        QCOMPARE(cell->topicBtn()->text(), firstTopic);
         // Choosing the current group again keeps the board.
         s.composer->BBSBaseSelectControllerDidSelectedTypeAndIndex(nullptr, Coding::toVariant(s.composer->selectArea()), 0);
-        QCOMPARE(s.composer->selectTopic(), s.composer->selectArea()->list().at(last));
-        // A tap outside closes the list.
+        QCOMPARE(s.composer->selectTopic()->name(), firstTopic);
+        // A tap outside may close the list.
         QVERIFY(s.composer->popoverControllerShouldDismissPopover(s.composer->popover()));
     }
 
@@ -527,6 +536,8 @@ private Q_SLOTS:
         QVERIFY(s.appeared());
         QCOMPARE(s.composer->selectAreaStr(), QStringLiteral("photo"));
         QCOMPARE(s.posterCell()->areaBtn()->text(), QStringLiteral("摄影"));
+        QTest::qWait(1500);
+        keep(s.window.grab().toImage(), QStringLiteral("new-thread-forum-board"));
     }
 
     void emptyTitleOrText_data()
