@@ -96,6 +96,7 @@ TableViewCell *BBSNewThreadViewController::configurePosterCell(TableView *tableV
         cell->topicBtn()->setText(currentTopicName());
     if (cell->ownerLabel())
         cell->ownerLabel()->setText(Settings::defaultSetting()->username());
+    cell->updateBackground();
     return cell;
 }
 

@@ -90,10 +90,17 @@ void NewThreadViewController::viewDidLoad()
         item->setRightBarButtonItem(BarButtonItem::withCustomView(send));
     if (needReloadTopicList())
         DelayedPerform::perform(this, QStringLiteral("reloadTopicList"), 100, [this] { reloadTopicList(); });
+}
+
+void NewThreadViewController::updateTheme()
+{
+    ReplyTextViewController::updateTheme();
     const QColor background = Settings::defaultSetting()->backgroundColor2();
     setFilledBackground(view(), background);
     if (mTableView())
         mTableView()->setBackgroundColor(background);
+    if (m_sendButton)
+        m_sendButton->setIcon(QIcon(AppPaths::resourceFile(sendImageName())));
 }
 
 void NewThreadViewController::viewWillAppear(bool animated)

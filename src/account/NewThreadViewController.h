@@ -72,6 +72,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The view and the table on the composer's second background.
+    void updateTheme() override;
 
 private:
     // Closes the screen after the user answered the draft question (or had nothing to keep).
