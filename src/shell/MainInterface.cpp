@@ -6,6 +6,7 @@
 #include "FavorViewController_iPad.h"
 #include "FocusViewController.h"
 #include "HotViewController.h"
+#include "ListViewController_iPad.h"
 #include "SearchViewController_iPad.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
@@ -32,6 +33,8 @@ void load(BBSDelegate *delegate)
             tab = new HotViewController;
         else if (name == QStringLiteral("聚焦"))
             tab = new FocusViewController;
+        else if (name == QStringLiteral("版块"))
+            tab = new ListViewController_iPad;
         else if (name == QStringLiteral("书签"))
             tab = new FavorViewController_iPad;
         else if (name == QStringLiteral("搜索"))

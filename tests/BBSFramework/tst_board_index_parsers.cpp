@@ -69,7 +69,7 @@ private slots:
     {
         addColumns();
         const QByteArray page = fetch(kIndex);
-        QTest::newRow("groups of the index page, a group without boards too")
+        QTest::newRow("eight groups of the index page, a group without boards too")
             << kIndex << page
             << QStringList{group(QStringLiteral("主版"), {board(QStringLiteral("杂谈"), QStringLiteral("free")),
                                                           board(QStringLiteral("旅游"), QStringLiteral("travel")),
@@ -77,7 +77,12 @@ private slots:
                                                           board(QStringLiteral("数码"), QStringLiteral("digital"))}),
                            group(QStringLiteral("城市"), {board(QStringLiteral("城市生活"), QStringLiteral("city")),
                                                           board(QStringLiteral("地铁"), QStringLiteral("metro"))}),
-                           QStringLiteral("站务: ")};
+                           QStringLiteral("站务: "),
+                           group(QStringLiteral("兴趣"), {board(QStringLiteral("摄影"), QStringLiteral("photo")), board(QStringLiteral("读书"), QStringLiteral("books")), board(QStringLiteral("电影"), QStringLiteral("movie")), board(QStringLiteral("音乐"), QStringLiteral("music")), board(QStringLiteral("游戏"), QStringLiteral("game")), board(QStringLiteral("动漫"), QStringLiteral("anime")), board(QStringLiteral("宠物"), QStringLiteral("pets")), board(QStringLiteral("园艺"), QStringLiteral("garden")), board(QStringLiteral("钓鱼"), QStringLiteral("fishing")), board(QStringLiteral("书法"), QStringLiteral("calligraphy")), board(QStringLiteral("手工"), QStringLiteral("craft"))}),
+                           group(QStringLiteral("生活"), {board(QStringLiteral("家居"), QStringLiteral("home")), board(QStringLiteral("育儿"), QStringLiteral("parenting")), board(QStringLiteral("健康"), QStringLiteral("health")), board(QStringLiteral("情感"), QStringLiteral("love")), board(QStringLiteral("职场"), QStringLiteral("career")), board(QStringLiteral("理财"), QStringLiteral("money")), board(QStringLiteral("汽车"), QStringLiteral("auto")), board(QStringLiteral("房产"), QStringLiteral("house")), board(QStringLiteral("时尚"), QStringLiteral("fashion")), board(QStringLiteral("婚嫁"), QStringLiteral("wedding")), board(QStringLiteral("二手"), QStringLiteral("market"))}),
+                           group(QStringLiteral("文化"), {board(QStringLiteral("历史"), QStringLiteral("history")), board(QStringLiteral("诗词"), QStringLiteral("poetry")), board(QStringLiteral("原创"), QStringLiteral("writing")), board(QStringLiteral("国学"), QStringLiteral("classics")), board(QStringLiteral("收藏"), QStringLiteral("antique")), board(QStringLiteral("戏曲"), QStringLiteral("opera")), board(QStringLiteral("茶道"), QStringLiteral("tea")), board(QStringLiteral("考古"), QStringLiteral("archaeology")), board(QStringLiteral("民俗"), QStringLiteral("folk")), board(QStringLiteral("方言"), QStringLiteral("dialect"))}),
+                           group(QStringLiteral("科技"), {board(QStringLiteral("手机"), QStringLiteral("phone")), board(QStringLiteral("电脑"), QStringLiteral("pc")), board(QStringLiteral("编程"), QStringLiteral("coding")), board(QStringLiteral("家电"), QStringLiteral("appliance")), board(QStringLiteral("摄影器材"), QStringLiteral("camera")), board(QStringLiteral("科学"), QStringLiteral("science")), board(QStringLiteral("航天"), QStringLiteral("space")), board(QStringLiteral("网络"), QStringLiteral("internet")), board(QStringLiteral("开源"), QStringLiteral("opensource")), board(QStringLiteral("硬件"), QStringLiteral("hardware"))}),
+                           group(QStringLiteral("地方"), {board(QStringLiteral("北京"), QStringLiteral("beijing")), board(QStringLiteral("上海"), QStringLiteral("shanghai")), board(QStringLiteral("广州"), QStringLiteral("guangzhou")), board(QStringLiteral("深圳"), QStringLiteral("shenzhen")), board(QStringLiteral("杭州"), QStringLiteral("hangzhou")), board(QStringLiteral("成都"), QStringLiteral("chengdu")), board(QStringLiteral("武汉"), QStringLiteral("wuhan")), board(QStringLiteral("西安"), QStringLiteral("xian")), board(QStringLiteral("南京"), QStringLiteral("nanjing")), board(QStringLiteral("重庆"), QStringLiteral("chongqing")), board(QStringLiteral("长沙"), QStringLiteral("changsha")), board(QStringLiteral("厦门"), QStringLiteral("xiamen"))})};
         // A page without board groups (a redesign, another page, an error) gives the app's own index.
         QTest::newRow("wrong page") << kIndex << fetch(QStringLiteral("http://bbs.molan.test/list-free-1.shtml"))
                                     << shippedIndex();
@@ -94,6 +99,20 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, records);
         QCOMPARE(readAreas<morlanIndexParser>(address, answer), records);
+    }
+
+    void boardIndexTellsWhereItsAreasCameFrom()
+    {
+        // The board screen keeps a stored index when the areas are only the built-in ones.
+        const auto page = morlanIndexParser::initWithGBKData(fetch(kIndex));
+        QVERIFY(page);
+        QVERIFY(page->getAllAreas().has_value());
+        QVERIFY(!page->areasAreBuiltIn());
+        const auto redesign = morlanIndexParser::initWithGBKData(errorPage());
+        QVERIFY(redesign);
+        QVERIFY(redesign->getAllAreas().has_value());
+        QVERIFY(redesign->areasAreBuiltIn());
+        QVERIFY(!morlanHotIndexParser().areasAreBuiltIn());
     }
 
     void boardIndexWithoutResourceList()

@@ -7,11 +7,16 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <optional>
+
 // Dynamic routes of the sample forum for the list screens: the pages whose content depends on the
 // query (the hot list and the collection by page number, the forum search by words and page), the
 // user centre's JSON answers (a user's threads and replies, the micro-forum search), the main
 // site's message API, and the photo service's upload answer. The pages themselves are files under
 // site/<host>/, kept as UTF-8 and served as GBK like the forum's own.
+
+// The board index fixtures' micro-forum search answers of odd shapes (SampleRoutesBoardIndex.cpp).
+std::optional<SampleResponse> sampleBoardIndexItemSearch(const QString &key);
 
 namespace {
 
@@ -161,8 +166,11 @@ void registerUserCentreApi(SampleForum &forum)
             QByteArray body = SampleEncoding::toGbk(QString::fromUtf8(compact(userThreadAnswer(request))));
             return SampleResponse::bytes(body, "application/json; charset=GBK");
         }
-        if (method == QLatin1String("bbs.ice.itemSearch"))
+        if (method == QLatin1String("bbs.ice.itemSearch")) {
+            if (auto shaped = sampleBoardIndexItemSearch(queryItem(request, QStringLiteral("params.key"))))
+                return *shaped;
             return SampleResponse::json(compact(itemSearchAnswer(request)));
+        }
         return SampleResponse::json(R"({"success":false,"code":404,"message":"unknown method"})");
     });
 }

@@ -20,4 +20,6 @@ public:
     virtual std::optional<QList<std::shared_ptr<Coding>>> getAllAreas() { return std::nullopt; }
     virtual std::optional<QVariantList> getTopicSubItem() { return std::nullopt; }
     virtual std::optional<QVariantList> getThreadTypes() { return std::nullopt; }
+    // The last getAllAreas() answered the app's own built-in index, not the page's groups.
+    virtual bool areasAreBuiltIn() const { return false; }
 };

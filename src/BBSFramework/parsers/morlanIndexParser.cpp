@@ -9,7 +9,8 @@
 std::optional<QList<std::shared_ptr<Coding>>> morlanIndexParser::getAllAreas()
 {
     const QList<std::shared_ptr<Coding>> areas = pageAreas();
-    return areas.isEmpty() ? resourceAreas() : areas;
+    m_builtIn = areas.isEmpty();
+    return m_builtIn ? resourceAreas() : areas;
 }
 
 QList<std::shared_ptr<Coding>> morlanIndexParser::pageAreas() const

@@ -13,8 +13,12 @@ public:
 
     // BBSArea groups, folded; empty only when the page has none and "index.plist" is missing or empty.
     std::optional<QList<std::shared_ptr<Coding>>> getAllAreas() override;
+    // The page had no groups, so the areas came from "index.plist".
+    bool areasAreBuiltIn() const override { return m_builtIn; }
 
 private:
     QList<std::shared_ptr<Coding>> pageAreas() const;
     static QList<std::shared_ptr<Coding>> resourceAreas();
+
+    bool m_builtIn = false;
 };

@@ -1,0 +1,10 @@
+#include "ListViewController_iPad.h"
+
+#include "UiClassRegistry.h"
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerViewController<ListViewController_iPad>(QStringLiteral("ListViewController_iPad"));
+    return true;
+}();
+} // namespace
