@@ -2,11 +2,14 @@
 // forum's mobile compose page in a web screen.
 #include "AppDelegate.h"
 
+#include "AreaSelectControllerEx.h"
 #include "BBSLoginCenter.h"
 #include "BBSTopic.h"
 #include "DelayedPerform.h"
+#include "HDThreadViewController.h"
 #include "IcuRegex.h"
 #include "NLBaseAlert.h"
+#include "PopoverController.h"
 #include "ReplyWebViewController.h"
 #include "Settings.h"
 #include "Sites.h"
@@ -22,6 +25,15 @@ const QString kPostThreadKey = QStringLiteral("gotoPostThread");
 QString queryEscaped(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// The lists' popover (where the write button was clicked) lies above every sheet: it closes
+// before the chooser or the compose page comes, so that neither opens under it.
+void closeListPopover(ViewController *detail)
+{
+    auto *reader = qobject_cast<HDThreadViewController *>(detail);
+    if (reader && reader->pop() && reader->pop()->isPopoverVisible())
+        reader->pop()->dismissPopoverAnimated(true);
 }
 
 } // namespace
@@ -50,7 +62,18 @@ void AppDelegate::postNewThread(std::shared_ptr<BBSTopic> topic)
         });
         return;
     }
-    // The board chooser comes with the board index.
+    // No board: the user picks one in the board chooser, which tells this delegate.
+    BBSSplitViewController *split = splitViewController();
+    auto *chooser = qobject_cast<AreaSelectControllerEx *>(UiClassRegistry::createViewController(QStringLiteral("AreaSelectControllerEx")));
+    if (!split || !chooser) {
+        delete chooser;
+        return;
+    }
+    chooser->setTopicSelectDelegate(this);
+    closeListPopover(detailViewController());
+    auto *navigation = new VLNavigationController(chooser);
+    navigation->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+    split->presentViewController(navigation, true);
 }
 
 void AppDelegate::didTopicSelected(const std::shared_ptr<BBSTopic> &topic)
@@ -80,6 +103,7 @@ void AppDelegate::gotoPostThread(const std::shared_ptr<BBSTopic> &topic)
     page->setSuccessMsgString(QStringLiteral("发帖成功!"));
     page->setTopTitleString(QStringLiteral("发帖"));
     page->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+    closeListPopover(detailViewController());
     navigation->presentViewController(page, true);
 }
 
