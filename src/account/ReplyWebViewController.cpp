@@ -58,9 +58,17 @@ QString styleScript(const QString &css)
 const QString kReadTextArea = QStringLiteral(
     "(function () { var t = document.getElementById('textAreaContainer'); return t ? String(t.value) : null; })()");
 
+// Sends the form again as the user sent it: with its submit button, through the page's own
+// submit handlers. A form the page sent by script (no submit event) goes the same way again.
 const QString kSubmitAgain = QStringLiteral(
-    "(function () { var s = window.molanSubmission; if (!s || !s.form || !s.form.isConnected) return false;"
-    " if (s.submitter && s.submitter.form === s.form) s.form.requestSubmit(s.submitter); else s.form.requestSubmit();"
+    "(function () { var s = window.molanSubmission; window.molanSubmission = null;"
+    " var form = s && s.form && s.form.isConnected ? s.form : null;"
+    " if (!form) { var t = document.getElementById('textAreaContainer');"
+    "   form = t && t.form ? t.form : (document.forms.length === 1 ? document.forms[0] : null); }"
+    " if (!form) return false;"
+    " if (!s) form.submit();"
+    " else if (s.submitter && s.submitter.form === form) form.requestSubmit(s.submitter);"
+    " else form.requestSubmit();"
     " return true; })()");
 
 } // namespace

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void lostPostKeepsTheDraft();
     void hostileQuoteStaysText();
     void withoutLoginCookies();
+    void navigationsThatAreNoSuccess_data();
+    void navigationsThatAreNoSuccess();
 };
 
 void TestReplyWeb::replyRequest_data()
@@ -241,14 +243,18 @@ void TestReplyWeb::replyScreenOverTheReader()
 void TestReplyWeb::submitting_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("send");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("text posted: 回复成功！") << QStringLiteral("写得真好 & <b>赞</b>") << true;
-    QTest::newRow("empty text: the form again with its error") << QString() << false;
+    const QString button = QStringLiteral("document.getElementById('submitButton').click();");
+    QTest::newRow("text posted: 回复成功！") << QStringLiteral("写得真好 & <b>赞</b>") << button << true;
+    QTest::newRow("sent by the page's script") << QStringLiteral("脚本提交") << QStringLiteral("document.getElementById('postForm').submit();") << true;
+    QTest::newRow("empty text: the form again with its error") << QString() << button << false;
 }
 
 void TestReplyWeb::submitting()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, send);
     QFETCH(bool, closes);
     logIn();
     ReaderTestDriver driver;
@@ -267,11 +273,13 @@ void TestReplyWeb::submitting()
 
     MessageLog log;
     TestEnvironment::forum().clearLog();
-    screen->webView()->evaluateJavaScript(WebView::scriptCall(
-        QStringLiteral("(function (text) { document.getElementById('textAreaContainer').value = text;"
-                       " document.getElementById('submitButton').click(); })"),
-        {typed}));
+    screen->webView()->evaluateJavaScript(
+        WebView::scriptCall(QStringLiteral("(function (text) { document.getElementById('textAreaContainer').value = text; })"), {typed})
+        + send);
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
+    // Sent once, with what was typed kept first.
+    QTest::qWait(300);
+    QCOMPARE(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).size(), 1);
     const SampleRequest posted = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).constFirst();
     QCOMPARE(posted.method, QByteArray("POST"));
     QCOMPARE(posted.formFieldsGbk().value(QStringLiteral("content")), typed);
@@ -389,6 +397,38 @@ void TestReplyWeb::withoutLoginCookies()
     const QList<SampleRequest> asked = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp"));
     QCOMPARE(asked.size(), 1);
     QVERIFY(!asked.constFirst().cookies.contains(QStringLiteral("sso")));
+}
+
+void TestReplyWeb::navigationsThatAreNoSuccess_data()
+{
+    // Addresses that match the success pattern, reached in ways that never mean a post went.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<QString>("address");
+    using Type = WebViewNavigation::Type;
+    QTest::newRow("link to a thread") << int(Type::LinkClicked) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("link to a list") << int(Type::LinkClicked) << true << "http://bbs.molan.test/m/list-free-1.shtml";
+    QTest::newRow("back to a thread") << int(Type::BackForward) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("reload of a list") << int(Type::Reload) << true << "http://bbs.molan.test/m/list-free-1.shtml";
+    QTest::newRow("page script, no form sent") << int(Type::Other) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("a frame's form") << int(Type::FormSubmitted) << false << "http://bbs.molan.test/m/list-free-1.shtml";
+}
+
+void TestReplyWeb::navigationsThatAreNoSuccess()
+{
+    QFETCH(int, type);
+    QFETCH(bool, mainFrame);
+    QFETCH(QString, address);
+    ReplyWebViewController screen;
+    screen.setUrlVerifyReg(ReplyWebViewController::forumUrlVerifyReg());
+    MessageLog log;
+    WebViewNavigation navigation;
+    navigation.type = WebViewNavigation::Type(type);
+    navigation.mainFrame = mainFrame;
+    navigation.urlText = address;
+    QVERIFY(screen.webViewShouldStartLoad(nullptr, navigation));
+    QTest::qWait(50);
+    QVERIFY(log.messages.isEmpty());
 }
 
 MOLAN_TEST_MAIN(TestReplyWeb)
