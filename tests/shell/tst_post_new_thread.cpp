@@ -231,6 +231,11 @@ void TestPostNewThread::withoutBoard()
     auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
     QVERIFY(chooser);
     QCOMPARE(chooser->topicSelectDelegate(), static_cast<TopicSelectDelegate *>(m_delegate.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser->isLoading(), 10000);
+    QTest::qWait(300);
+    const QString shot = QStringLiteral("/tmp/molan-compose-board-chooser.png");
+    QVERIFY(m_delegate->window()->grab().toImage().save(shot));
+    qInfo().noquote() << "screenshot:" << shot;
 
     // A board chosen: the chooser closes at once, the compose page is asked for a second later.
     QElapsedTimer clock;
