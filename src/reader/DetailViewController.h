@@ -33,6 +33,12 @@ public:
     QString getReplyCustomCss() const override { return QStringLiteral(".header-static,.footer-static {display:none;}"); }
     // The reply page may go on to the forum's post and list pages only.
     QString getUrlVerifyReg() const override;
+    // The forum's mobile reply page of the thread being read (board and thread ids from the
+    // item, else from its address), with the thread's mobile page as Referer; the login cookies
+    // go into the app's cookie store first (DetailViewControllerWebReply.cpp).
+    QNetworkRequest getReplyRequest(const QString &text) const override;
+    // The quote of a post for the reply page's text area, line breaks as character references.
+    QString doCustomReply(const std::shared_ptr<BBSPost> &post) override;
 
     // ---- posting steps of the reply composer and the report screen
     // The login step: 1 when logged in (a login run first when needed, then the page again).

@@ -6,6 +6,7 @@
 #include "BBSComWordManager.h"
 #include "BrowserBarIcons.h"
 #include "DelayedPerform.h"
+#include "FirstRequestReferer.h"
 #include "NLBaseAlert.h"
 #include "NSString+filter.h"
 #include "NavigationController.h"
@@ -31,7 +32,6 @@
 #include <QLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
-#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
@@ -63,40 +63,6 @@ QString queryValueEscaped(const QString &escaped)
     }
     return value;
 }
-
-// Chromium drops a Referer header that a load brings along: the header is put on the
-// main-frame request of that load instead, once. The engine cancels a request whose Referer its
-// referrer policy forbids, so another site is given the referring page's origin only.
-class FirstRequestReferer : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void expect(const QUrl &url, const QByteArray &referer)
-    {
-        m_url = url;
-        m_referer = referer;
-        const QUrl from(QString::fromUtf8(referer));
-        if (!referer.isEmpty() && !sameOrigin(from, url))
-            m_referer = from.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                            .toString(QUrl::FullyEncoded).toUtf8() + '/';
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (m_referer.isEmpty() || info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-            || info.requestUrl().adjusted(QUrl::RemoveFragment) != m_url.adjusted(QUrl::RemoveFragment))
-            return;
-        info.setHttpHeader("Referer", m_referer);
-        m_referer.clear();
-    }
-
-private:
-    static bool sameOrigin(const QUrl &a, const QUrl &b)
-    {
-        return a.scheme() == b.scheme() && a.host() == b.host() && a.port(80) == b.port(80);
-    }
-
-    QUrl m_url;
-    QByteArray m_referer;
-};
 
 } // namespace
 
@@ -150,12 +116,7 @@ bool InsideWebViewController::gotoURL(const QUrl &url)
     for (const auto &header : request->requestHeaders())
         load.setHeader(header.first, header.second);
     if (QWebEnginePage *page = m_webView->page()) {
-        auto *referer = page->findChild<FirstRequestReferer *>();
-        if (!referer) {
-            referer = new FirstRequestReferer(page);
-            page->setUrlRequestInterceptor(referer);
-        }
-        referer->expect(load.url(), request->requestHeader("Referer"));
+        FirstRequestReferer::of(page)->expect(load.url(), request->requestHeader("Referer"));
     }
     m_webView->loadRequest(load);
     return true;

@@ -32,8 +32,3 @@ void AppDelegate::applicationShow()
 {
     services()->rulesBackgroundUpdateConfig();
 }
-
-void AppDelegate::postNewThread(std::shared_ptr<BBSTopic>)
-{
-    // The composer, the board chooser and the login question come with the posting subsystem.
-}

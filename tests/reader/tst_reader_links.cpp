@@ -515,7 +515,11 @@ void TestReaderLinks::clickTable()
         QCOMPARE(presented->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
         QCOMPARE(RecordingReplyPage::lastCss, reader->getReplyCustomCss());
         QCOMPARE(RecordingReplyPage::lastPattern, reader->getUrlVerifyReg());
-        QCOMPARE(RecordingReplyPage::lastScript, reader->getReplyJavascript(QString()));
+        // A post's reply link: the page's text area gets that post's quote.
+        const std::shared_ptr<BBSPost> quoted = reader->getPostFromPara(heard);
+        QVERIFY(quoted);
+        QCOMPARE(RecordingReplyPage::lastScript, reader->getReplyJavascript(reader->doCustomReply(quoted)));
+        QVERIFY(RecordingReplyPage::lastScript.contains(quoted->rpUserName()));
     } else if (outcome == QLatin1String("login")) {
         QCOMPARE(RecordingLoginPage::made, 1);
         auto *sheet = qobject_cast<VLSheetNavigationController *>(presented);

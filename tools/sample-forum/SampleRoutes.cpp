@@ -32,6 +32,7 @@ void registerSampleForumSearchRoutes(SampleForum &forum);
 void registerSampleForumNewsRoutes(SampleForum &forum);
 void registerSampleForumSmiliesRoutes(SampleForum &forum);
 void registerSampleForumNewThreadRoutes(SampleForum &forum);
+void registerSampleForumMobilePostingRoutes(SampleForum &forum);
 void registerSampleForumBoardIndexRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
@@ -65,6 +66,7 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumNewsRoutes(forum);
     registerSampleForumSmiliesRoutes(forum);
     registerSampleForumNewThreadRoutes(forum);
+    registerSampleForumMobilePostingRoutes(forum);
     registerSampleForumBoardIndexRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }

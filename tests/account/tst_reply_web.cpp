@@ -1,0 +1,435 @@
+// The forum's mobile reply page in its web screen, opened from the reader as a reply link opens
+// it: the request (ids, Referer, login cookies) as the sample forum saw it, the page's header and
+// footer hidden on every page, the quote in the focused text area (hostile quotes as text), what
+// closes the screen with the success message and what leaves it open (the error page, a thread
+// link inside the page, the way back), and the draft kept on disk across a post that is lost.
+#include "BBSCookies.h"
+#include "BBSItem.h"
+#include "BBSPost.h"
+#include "BBSUser.h"
+#include "CookieStore.h"
+#include "MolanTest.h"
+#include "NotificationCenter.h"
+#include "PropertyList.h"
+#include "ReaderTestDriver.h"
+#include "ReplyWebViewController.h"
+#include "SampleForum.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "WebView.h"
+#include "Window.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QNetworkCookie>
+
+namespace {
+
+const QString Forum = QStringLiteral("bbs.molan.test");
+const QString Thread = QStringLiteral("/post-reader-7000123-1.shtml");
+const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
+const QString DraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+
+QNetworkCookie loginCookie()
+{
+    QNetworkCookie c("sso", "S-reply-1001");
+    c.setDomain(QStringLiteral(".molan.test"));
+    c.setPath(QStringLiteral("/"));
+    c.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+    return c;
+}
+
+void logIn()
+{
+    const std::shared_ptr<BBSUser> user = Settings::defaultSetting()->currentUser();
+    user->cookies()->addSessionCookie(loginCookie());
+    user->setLogined(true);
+}
+
+void logOut()
+{
+    Settings::defaultSetting()->currentUser()->setLogined(false);
+}
+
+// The status-bar messages posted while it lives.
+struct MessageLog {
+    QObject observer;
+    QStringList messages;
+    MessageLog()
+    {
+        NotificationCenter::defaultCenter().addObserver(&observer, StatusMessage,
+                                                        [this](const Notification &n) { messages << n.object.toString(); });
+    }
+};
+
+QString js(ReplyWebViewController *screen, const QString &script)
+{
+    return screen->webView()->stringByEvaluatingJavaScript(script, 5000);
+}
+
+QString displayOf(ReplyWebViewController *screen, const QString &selector)
+{
+    return js(screen, QStringLiteral("(function () { var e = document.querySelector('%1');"
+                                     " return e ? getComputedStyle(e).display : 'missing'; })()")
+                          .arg(selector));
+}
+
+// The screen has loaded a page at `path` (on the forum) and run its scripts on it.
+bool waitPage(ReplyWebViewController *screen, const QString &path, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (screen->webView() && !screen->webView()->isLoading()
+            && screen->webView()->url().path() == path
+            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete"))
+            break;
+        QTest::qWait(50);
+    }
+    if (clock.elapsed() >= timeoutMs)
+        return false;
+    QTest::qWait(300);  // the finish script runs a moment after the load
+    return true;
+}
+
+QString textAreaValue(ReplyWebViewController *screen)
+{
+    return js(screen, QStringLiteral("document.getElementById('textAreaContainer').value"));
+}
+
+} // namespace
+
+class TestReplyWeb : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init()
+    {
+        TestEnvironment::forum().clearLog();
+        TestEnvironment::forum().clearFaults();
+        UserDefaults::standard().removeObjectForKey(DraftKey);
+    }
+    void cleanup()
+    {
+        logOut();
+        TestEnvironment::forum().clearFaults();
+    }
+
+    void replyRequest_data();
+    void replyRequest();
+    void quoteOfAPost();
+    void replyScreenOverTheReader();
+    void submitting_data();
+    void submitting();
+    void lostPostKeepsTheDraft();
+    void hostileQuoteStaysText();
+    void withoutLoginCookies();
+    void navigationsThatAreNoSuccess_data();
+    void navigationsThatAreNoSuccess();
+};
+
+void TestReplyWeb::replyRequest_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("categoryID");
+    QTest::addColumn<QString>("threadID");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("ids of the item first") << "http://bbs.molan.test/post-free-4508816-1.shtml" << "travel" << "777" << "travel" << "777";
+    QTest::newRow("ids from the address") << "http://bbs.molan.test/post-free-4508816-3.shtml" << "" << "" << "free" << "4508816";
+    QTest::newRow("board of the item, thread from the address")
+        << "http://bbs.molan.test/post-free-4508816-1.shtml" << "books" << "" << "books" << "4508816";
+    QTest::newRow("mobile address") << "http://bbs.molan.test/m/post-news-12-1.shtml" << "" << "" << "news" << "12";
+}
+
+void TestReplyWeb::replyRequest()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, categoryID);
+    QFETCH(QString, threadID);
+    QFETCH(QString, item);
+    QFETCH(QString, id);
+    CookieStore::shared().clear();
+    logIn();
+    DetailViewController reader;
+    auto thread = std::make_shared<BBSItem>();
+    thread->setUrlString(url);
+    thread->setCategoryID(categoryID);
+    thread->setThreadID(threadID);
+    reader.setMBBSItem(thread);
+    const QNetworkRequest request = reader.getReplyRequest(QString());
+    QCOMPARE(request.url().toString(), QStringLiteral("http://bbs.molan.test/m/reply.jsp?item=%1&id=%2").arg(item, id));
+    QCOMPARE(QString::fromUtf8(request.rawHeader("Referer")), QStringLiteral("http://bbs.molan.test/m/post-%1-%2-1.shtml").arg(item, id));
+    // The login is in the app's store for the forum before the page is asked for.
+    const QList<QNetworkCookie> stored = CookieStore::shared().cookiesForUrl(request.url());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.constFirst().value(), loginCookie().value());
+}
+
+void TestReplyWeb::quoteOfAPost()
+{
+    DetailViewController reader;
+    auto post = std::make_shared<BBSPost>();
+    post->setRpUserName(QStringLiteral("溪畔人"));
+    post->setRpDateString(QStringLiteral("2026-12-01 08:30"));
+    const QString quote = reader.doCustomReply(post);
+    QCOMPARE(quote, QStringLiteral("　　@溪畔人 2026-12-01 08:30&#13;&#10;&#13;&#10;-----------------------&#13;&#10;"));
+}
+
+void TestReplyWeb::replyScreenOverTheReader()
+{
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    QVERIFY(!reader->postList().isEmpty());
+    const std::shared_ptr<BBSPost> post = reader->postList().constFirst();
+    const QString quote = reader->doCustomReply(post);
+    TestEnvironment::forum().clearLog();
+    MessageLog log;
+
+    // The reply link of a post, as the reader takes it.
+    QCOMPARE(driver.text(QStringLiteral("document.querySelector('#postwrap a.reply[href^=\"http://reply:\"]') ? 'ok' : 'none'")),
+             QStringLiteral("ok"));
+    reader->private_doCustomReply(QStringLiteral("http://reply:") + post->postID());
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+
+    // The server saw the reply page with the thread's mobile page as Referer and the login.
+    const QList<SampleRequest> asked = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.constFirst().queryValue(QStringLiteral("item")), QStringLiteral("reader"));
+    QCOMPARE(asked.constFirst().queryValue(QStringLiteral("id")), QStringLiteral("7000123"));
+    QCOMPARE(asked.constFirst().header("Referer"), QByteArray("http://bbs.molan.test/m/post-reader-7000123-1.shtml"));
+    QCOMPARE(asked.constFirst().cookies.value(QStringLiteral("sso")), QStringLiteral("S-reply-1001"));
+
+    // Header and footer hidden, the quote in the focused text area.
+    QCOMPARE(displayOf(screen, QStringLiteral(".header-static")), QStringLiteral("none"));
+    QCOMPARE(displayOf(screen, QStringLiteral(".footer-static")), QStringLiteral("none"));
+    QCOMPARE(displayOf(screen, QStringLiteral("#postForm")), QStringLiteral("block"));
+    QCOMPARE(js(screen, QStringLiteral("document.activeElement ? document.activeElement.id : ''")), QStringLiteral("textAreaContainer"));
+    QString expected = quote;
+    expected.replace(QStringLiteral("&#13;&#10;"), QStringLiteral("\n"));
+    QCOMPARE(textAreaValue(screen), expected);
+    QVERIFY(textAreaValue(screen).startsWith(QStringLiteral("　　@") + post->rpUserName()));
+    QCOMPARE(screen->labTitle()->text(), QStringLiteral("回复"));
+
+    QTest::qWait(300);
+    const QString shot = QStringLiteral("/tmp/molan-reply-web-over-reader.png");
+    QVERIFY(driver.window()->grab().toImage().save(shot));
+    qInfo().noquote() << "screenshot:" << shot;
+
+    // A thread link inside the page: followed in the screen, which stays open without a message;
+    // the new page is styled too.
+    screen->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('otherThread').click();"));
+    QVERIFY(waitPage(screen, QStringLiteral("/m/post-reader-3398121-1.shtml")));
+    QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+    QVERIFY(log.messages.isEmpty());
+    QCOMPARE(displayOf(screen, QStringLiteral(".header-static")), QStringLiteral("none"));
+    QCOMPARE(displayOf(screen, QStringLiteral(".footer-static")), QStringLiteral("none"));
+
+    // The back button closes it without a message.
+    QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
+    QTest::qWait(200);
+    QVERIFY(log.messages.isEmpty());
+}
+
+void TestReplyWeb::submitting_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("send");
+    QTest::addColumn<bool>("closes");
+    const QString button = QStringLiteral("document.getElementById('submitButton').click();");
+    QTest::newRow("text posted: 回复成功！") << QStringLiteral("写得真好 & <b>赞</b>") << button << true;
+    QTest::newRow("sent by the page's script") << QStringLiteral("脚本提交") << QStringLiteral("document.getElementById('postForm').submit();") << true;
+    QTest::newRow("empty text: the form again with its error") << QString() << button << false;
+}
+
+void TestReplyWeb::submitting()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, send);
+    QFETCH(bool, closes);
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    reader->private_gotoReplyViewController(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    // Without a quote the text area is focused and empty.
+    QCOMPARE(textAreaValue(screen), QString());
+    QCOMPARE(js(screen, QStringLiteral("document.activeElement.id")), QStringLiteral("textAreaContainer"));
+
+    MessageLog log;
+    TestEnvironment::forum().clearLog();
+    screen->webView()->evaluateJavaScript(
+        WebView::scriptCall(QStringLiteral("(function (text) { document.getElementById('textAreaContainer').value = text; })"), {typed})
+        + send);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
+    // Sent once, with what was typed kept first.
+    QTest::qWait(300);
+    QCOMPARE(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).size(), 1);
+    const SampleRequest posted = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).constFirst();
+    QCOMPARE(posted.method, QByteArray("POST"));
+    QCOMPARE(posted.formFieldsGbk().value(QStringLiteral("content")), typed);
+    QCOMPARE(posted.formFieldsGbk().value(QStringLiteral("id")), QStringLiteral("7000123"));
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 10000);
+        QCOMPARE(log.messages, QStringList{QStringLiteral("回复成功！")});
+        // The redirect was taken as the answer: the thread page itself is never fetched.
+        QVERIFY(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/post-reader-7000123-1.shtml")).isEmpty());
+        // Posted, the draft goes.
+        QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
+    } else {
+        QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+        QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("(document.getElementById('formError') || {}).textContent || ''")),
+                                  QStringLiteral("内容不能为空"), 5000);
+        QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+        QVERIFY(log.messages.isEmpty());
+        // The page the form answered with is styled as the first one.
+        QCOMPARE(displayOf(screen, QStringLiteral(".header-static")), QStringLiteral("none"));
+        QCOMPARE(displayOf(screen, QStringLiteral(".footer-static")), QStringLiteral("none"));
+    }
+}
+
+void TestReplyWeb::lostPostKeepsTheDraft()
+{
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    reader->private_gotoReplyViewController(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+
+    // The forum drops the post.
+    TestEnvironment::forum().setFault(Forum, QStringLiteral("/m/reply.jsp"), SampleForum::Fault::Drop);
+    MessageLog log;
+    const QString typed = QStringLiteral("第一行\n第二行 \"引号\" \\ 结束");
+    screen->webView()->evaluateJavaScript(WebView::scriptCall(
+        QStringLiteral("(function (text) { document.getElementById('textAreaContainer').value = text;"
+                       " document.getElementById('submitButton').click(); })"),
+        {typed}));
+    QTRY_VERIFY_WITH_TIMEOUT(UserDefaults::standard().stringForKey(DraftKey) == typed, 10000);
+    // On disk, in the defaults file, before the post went.
+    const QVariantMap onDisk = PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
+    QCOMPARE(onDisk.value(DraftKey).toString(), typed);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
+    QTest::qWait(1000);
+    QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+    QVERIFY(log.messages.isEmpty());
+    QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
+
+    // The next reply screen without a quote starts with what was typed.
+    TestEnvironment::forum().clearFaults();
+    reader->private_gotoReplyViewController(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), typed, 5000);
+    QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
+
+    // A screen with a quote keeps its quote.
+    reader->private_gotoReplyViewController(QStringLiteral("引用的话"));
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    QCOMPARE(textAreaValue(screen), QStringLiteral("引用的话"));
+}
+
+void TestReplyWeb::hostileQuoteStaysText()
+{
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    const QString hostile = QStringLiteral("\"; window.hacked = 1; var x = \"</textarea><img src=x onerror=\"window.hacked=2\">&#13;&#10;'\\");
+    reader->private_gotoReplyViewController(hostile);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
+    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    QTest::qWait(300);
+    QString expected = hostile;
+    expected.replace(QStringLiteral("&#13;&#10;"), QStringLiteral("\n"));
+    QCOMPARE(textAreaValue(screen), expected);
+    QCOMPARE(js(screen, QStringLiteral("typeof window.hacked")), QStringLiteral("undefined"));
+    QCOMPARE(js(screen, QStringLiteral("String(document.querySelectorAll('img').length)")), QStringLiteral("0"));
+}
+
+void TestReplyWeb::withoutLoginCookies()
+{
+    // No login anywhere: the forum's page says so, and the screen shows it as it is.
+    CookieStore::shared().clear();
+    Window window;
+    auto *screen = new ReplyWebViewController;  // the window owns it
+    QNetworkRequest request(QUrl(QStringLiteral("http://bbs.molan.test/m/reply.jsp?item=reader&id=7000123")));
+    screen->setReplyRequest(request);
+    screen->setCustomCss(QStringLiteral(".header-static,.footer-static {display:none;}"));
+    screen->setUrlVerifyReg(ReplyWebViewController::forumUrlVerifyReg());
+    window.resize(540, 620);
+    window.setRootViewController(screen);
+    window.show();
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    QCOMPARE(js(screen, QStringLiteral("(document.getElementById('loginRequired') || {}).textContent || ''")),
+             QStringLiteral("您尚未登录，请先登录后再发帖。"));
+    QCOMPARE(displayOf(screen, QStringLiteral(".header-static")), QStringLiteral("none"));
+    const QList<SampleRequest> asked = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(!asked.constFirst().cookies.contains(QStringLiteral("sso")));
+}
+
+void TestReplyWeb::navigationsThatAreNoSuccess_data()
+{
+    // Addresses that match the success pattern, reached in ways that never mean a post went.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<QString>("address");
+    using Type = WebViewNavigation::Type;
+    QTest::newRow("link to a thread") << int(Type::LinkClicked) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("link to a list") << int(Type::LinkClicked) << true << "http://bbs.molan.test/m/list-free-1.shtml";
+    QTest::newRow("back to a thread") << int(Type::BackForward) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("reload of a list") << int(Type::Reload) << true << "http://bbs.molan.test/m/list-free-1.shtml";
+    QTest::newRow("page script, no form sent") << int(Type::Other) << true << "http://bbs.molan.test/m/post-free-1-1.shtml";
+    QTest::newRow("a frame's form") << int(Type::FormSubmitted) << false << "http://bbs.molan.test/m/list-free-1.shtml";
+}
+
+void TestReplyWeb::navigationsThatAreNoSuccess()
+{
+    QFETCH(int, type);
+    QFETCH(bool, mainFrame);
+    QFETCH(QString, address);
+    ReplyWebViewController screen;
+    screen.setUrlVerifyReg(ReplyWebViewController::forumUrlVerifyReg());
+    MessageLog log;
+    WebViewNavigation navigation;
+    navigation.type = WebViewNavigation::Type(type);
+    navigation.mainFrame = mainFrame;
+    navigation.urlText = address;
+    QVERIFY(screen.webViewShouldStartLoad(nullptr, navigation));
+    QTest::qWait(50);
+    QVERIFY(log.messages.isEmpty());
+}
+
+MOLAN_TEST_MAIN(TestReplyWeb)
+#include "tst_reply_web.moc"

@@ -1,0 +1,273 @@
+// A new thread through the forum's mobile compose page, started as the thread lists start it
+// (the application delegate's postNewThread) in the launched app: the login question when logged
+// out, the compose page 1 s after the click with a board, the board chooser without one, and the
+// compose page as the sample forum saw it (board id and name intact, Referer, login cookies).
+#include "AppDelegate.h"
+#include "AreaSelectControllerEx.h"
+#include "BBSCookies.h"
+#include "BBSTopic.h"
+#include "BBSUser.h"
+#include "DialogTestHook.h"
+#include "HDThreadViewController.h"
+#include "LifeCycleServices.h"
+#include "MainInterface.h"
+#include "MolanTest.h"
+#include "NotificationCenter.h"
+#include "PopoverController.h"
+#include "ReplyWebViewController.h"
+#include "SampleForum.h"
+#include "Settings.h"
+#include "WebView.h"
+#include "Window.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString Forum = QStringLiteral("bbs.molan.test");
+const QString Compose = QStringLiteral("/m/compose.jsp");
+const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
+
+class QuietServices : public LifeCycleServices {
+public:
+    void weatherInitWeatherData() override {}
+    void weatherWillStart() override {}
+    void reachabilityRegister() override {}
+    bool reviewIsInReview() override { return true; }
+    void rulesBackgroundUpdateConfig() override {}
+    void adLoad() override {}
+};
+
+void logIn()
+{
+    QNetworkCookie sso("sso", "S-compose-2002");
+    sso.setDomain(QStringLiteral(".molan.test"));
+    sso.setPath(QStringLiteral("/"));
+    sso.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+    const std::shared_ptr<BBSUser> user = Settings::defaultSetting()->currentUser();
+    user->cookies()->addSessionCookie(sso);
+    user->setLogined(true);
+}
+
+QString js(ReplyWebViewController *screen, const QString &script)
+{
+    return screen->webView()->stringByEvaluatingJavaScript(script, 5000);
+}
+
+bool waitCompose(ReplyWebViewController *screen)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        if (screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
+            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete")) {
+            QTest::qWait(300);
+            return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPostNewThread : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init()
+    {
+        TestEnvironment::forum().clearLog();
+        DialogTestHook::clearShownDialogs();
+    }
+    void cleanup()
+    {
+        DialogTestHook::setAnswerer({});
+        Settings::defaultSetting()->currentUser()->setLogined(false);
+        if (ViewController *shown = m_delegate->navigationController()->presentedViewController())
+            shown->dismissViewControllerAnimated(false);
+        if (ViewController *shown = m_delegate->splitViewController()->presentedViewController())
+            shown->dismissViewControllerAnimated(false);
+        m_delegate->navigationController()->popToRootViewControllerAnimated(false);
+        QTest::qWait(100);
+    }
+    void cleanupTestCase() { m_delegate.reset(); }
+
+    void loggedOut_data();
+    void loggedOut();
+    void withBoard_data();
+    void withBoard();
+    void withoutBoard();
+    void leavingTheChooser();
+
+private:
+    ReplyWebViewController *composeScreen() const
+    {
+        return qobject_cast<ReplyWebViewController *>(m_delegate->navigationController()->presentedViewController());
+    }
+
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+void TestPostNewThread::initTestCase()
+{
+    TestEnvironment::forum();
+    m_delegate = std::make_unique<AppDelegate>();
+    MainInterface::load(m_delegate.get());
+    m_delegate->setServices(std::make_unique<QuietServices>());
+    QVERIFY(m_delegate->applicationDidFinishLaunchingWithOptions());
+    QTRY_VERIFY(m_delegate->window()->isVisible());
+}
+
+void TestPostNewThread::loggedOut_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("loginPushed");
+    QTest::newRow("确认: the login screen") << 1 << true;
+    QTest::newRow("取消: nothing") << 0 << false;
+}
+
+void TestPostNewThread::loggedOut()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, loginPushed);
+    DialogTestHook::setAnswerer([answer](const DialogRecord &) -> std::optional<int> { return answer; });
+    VLNavigationController *navigation = m_delegate->navigationController();
+    const int depth = int(navigation->viewControllers().size());
+    m_delegate->postNewThread(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+    QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
+    QCOMPARE(DialogTestHook::shownDialogs().constFirst().message, QStringLiteral("尚未登录无法发帖。现在就登录？"));
+    QCOMPARE(DialogTestHook::shownDialogs().constFirst().buttonTitles, (QStringList{QStringLiteral("取消"), QStringLiteral("确认")}));
+    if (loginPushed) {
+        QTRY_COMPARE_WITH_TIMEOUT(int(navigation->viewControllers().size()), depth + 1, 3000);
+        QVERIFY(navigation->topViewController()->inherits("AddUserViewController"));
+    }
+    // The board is not remembered: no compose page, now or later.
+    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    QCOMPARE(int(navigation->viewControllers().size()), depth + (loginPushed ? 1 : 0));
+    QVERIFY(!navigation->presentedViewController());
+    QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
+}
+
+void TestPostNewThread::withBoard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("杂谈") << "杂谈" << "http://bbs.molan.test/list-free-1.shtml" << "free";
+    QTest::newRow("name with & and #") << "娱乐&八卦#1" << "http://bbs.molan.test/list-fun-1.shtml" << "fun";
+}
+
+void TestPostNewThread::withBoard()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, link);
+    QFETCH(QString, item);
+    logIn();
+    QObject observer;
+    QStringList messages;
+    NotificationCenter::defaultCenter().addObserver(&observer, StatusMessage, [&](const Notification &n) { messages << n.object.toString(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    m_delegate->postNewThread(BBSTopic::initWithValueLink(name, link));
+    QVERIFY(DialogTestHook::shownDialogs().isEmpty());
+    // Not before the second has passed.
+    QTest::qWait(AppDelegate::kPostThreadDelayMs - 200);
+    QVERIFY(!composeScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(composeScreen(), 2000);
+    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    ReplyWebViewController *screen = composeScreen();
+    QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
+    QVERIFY(waitCompose(screen));
+    QCOMPARE(screen->labTitle()->text(), QStringLiteral("发帖"));
+    // The lists' popover, where the write button is, does not cover the page.
+    auto *reader = qobject_cast<HDThreadViewController *>(m_delegate->detailViewController());
+    QVERIFY(reader && reader->pop());
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->pop()->isPopoverVisible(), 3000);
+
+    const QList<SampleRequest> asked = TestEnvironment::forum().requestsTo(Forum, Compose);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.constFirst().queryValue(QStringLiteral("item")), item);
+    QCOMPARE(asked.constFirst().queryValue(QStringLiteral("sub")), name);
+    QCOMPARE(QString::fromUtf8(asked.constFirst().header("Referer")), link);
+    QCOMPARE(asked.constFirst().cookies.value(QStringLiteral("sso")), QStringLiteral("S-compose-2002"));
+    // The page shows the board's name as the forum got it, without the page's header and footer.
+    QCOMPARE(js(screen, QStringLiteral("document.getElementById('boardName').textContent")), name);
+    QCOMPARE(js(screen, QStringLiteral("getComputedStyle(document.querySelector('.header-static')).display")), QStringLiteral("none"));
+    QCOMPARE(js(screen, QStringLiteral("getComputedStyle(document.querySelector('.footer-static')).display")), QStringLiteral("none"));
+    // No script for a new thread.
+    QVERIFY(screen->customJavascript().isEmpty());
+
+    if (QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("杂谈")) {
+        QTest::qWait(300);
+        const QString shot = QStringLiteral("/tmp/molan-compose-web.png");
+        QVERIFY(m_delegate->window()->grab().toImage().save(shot));
+        qInfo().noquote() << "screenshot:" << shot;
+    }
+
+    // Sent: the screen closes with the new-thread message, the forum got the text.
+    TestEnvironment::forum().clearLog();
+    screen->webView()->evaluateJavaScript(QStringLiteral(
+        "document.getElementById('postTitle').value = 'title'; document.getElementById('textAreaContainer').value = 'new thread';"
+        "document.getElementById('submitButton').click();"));
+    QTRY_VERIFY_WITH_TIMEOUT(!composeScreen(), 10000);
+    QCOMPARE(messages, QStringList{QStringLiteral("发帖成功!")});
+    const QList<SampleRequest> posted = TestEnvironment::forum().requestsTo(Forum, Compose);
+    QCOMPARE(posted.size(), 1);
+    QCOMPARE(posted.constFirst().method, QByteArray("POST"));
+    QCOMPARE(posted.constFirst().formFieldsGbk().value(QStringLiteral("content")), QStringLiteral("new thread"));
+    QCOMPARE(posted.constFirst().formFieldsGbk().value(QStringLiteral("sub")), name);
+}
+
+void TestPostNewThread::withoutBoard()
+{
+    logIn();
+    m_delegate->postNewThread(nullptr);
+    BBSSplitViewController *split = m_delegate->splitViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
+    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
+    QVERIFY(navigation);
+    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    QVERIFY(chooser);
+    QCOMPARE(chooser->topicSelectDelegate(), static_cast<TopicSelectDelegate *>(m_delegate.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser->isLoading(), 10000);
+    QTest::qWait(300);
+    const QString shot = QStringLiteral("/tmp/molan-compose-board-chooser.png");
+    QVERIFY(m_delegate->window()->grab().toImage().save(shot));
+    qInfo().noquote() << "screenshot:" << shot;
+
+    // A board chosen: the chooser closes at once, the compose page is asked for a second later.
+    QElapsedTimer clock;
+    clock.start();
+    chooser->didSelectTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
+    QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 8000);
+    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    const SampleRequest asked = TestEnvironment::forum().requestsTo(Forum, Compose).constFirst();
+    QCOMPARE(asked.queryValue(QStringLiteral("item")), QStringLiteral("free"));
+    QCOMPARE(asked.header("Referer"), QByteArray("http://bbs.molan.test/list-free-1.shtml"));
+    QCOMPARE(asked.cookies.value(QStringLiteral("sso")), QStringLiteral("S-compose-2002"));
+    QVERIFY(composeScreen());
+}
+
+void TestPostNewThread::leavingTheChooser()
+{
+    logIn();
+    m_delegate->postNewThread(nullptr);
+    BBSSplitViewController *split = m_delegate->splitViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
+    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
+    QVERIFY(navigation);
+    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    QVERIFY(chooser);
+    chooser->backAction();
+    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
+    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    QVERIFY(!composeScreen());
+    QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
+}
+
+MOLAN_TEST_MAIN(TestPostNewThread)
+#include "tst_post_new_thread.moc"
