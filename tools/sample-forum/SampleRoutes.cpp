@@ -31,6 +31,7 @@ void registerSampleForumGalleryRoutes(SampleForum &forum);
 void registerSampleForumSearchRoutes(SampleForum &forum);
 void registerSampleForumNewsRoutes(SampleForum &forum);
 void registerSampleForumSmiliesRoutes(SampleForum &forum);
+void registerSampleForumUserPageRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -62,5 +63,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumSearchRoutes(forum);
     registerSampleForumNewsRoutes(forum);
     registerSampleForumSmiliesRoutes(forum);
+    registerSampleForumUserPageRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }
