@@ -407,7 +407,7 @@ void TestSettingsTab::textBrightnessStaysInItsRange_data()
     QTest::addColumn<int>("brightness");
     QTest::newRow("bottom") << 0.0f << 76;
     // -1: whatever the slider holds, times 255, cut to an integer.
-    QTest::newRow("middle") << 0.5f << -1;
+    QTest::newRow("middle") << 0.45f << -1;
     QTest::newRow("top") << 1.0f << 178;
 }
 
