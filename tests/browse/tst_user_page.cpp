@@ -266,8 +266,9 @@ void TestUserPage::systemMessagesShowTheirTextInAnAlert()
     const QList<QUrlQuery> asked = queriesTo(QStringLiteral("www.molan.test"), QStringLiteral("/api/msg"));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().queryItemValue(QStringLiteral("method")), QStringLiteral("messagesys.selectmessage"));
+    // The table reloads on the next turn after the answer.
+    QTRY_VERIFY(qobject_cast<MsgItemCell *>(messages->tableView()->cellForRowAtIndexPath(IndexPath(0, 0))));
     auto *row = qobject_cast<MsgItemCell *>(messages->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
-    QVERIFY(row);
     const auto message = std::dynamic_pointer_cast<BBSMsgItem>(row->item());
     QVERIFY(message);
     QCOMPARE(row->titleLabel()->text(), message->content());
@@ -333,6 +334,7 @@ void TestUserPage::toolsLeaveThePage()
     QFETCH(bool, remove);
     logInAs2048();
     PageFixture f(author(QStringLiteral("2048"), QStringLiteral("北窗听雪"), true));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()), 10000);
     f.page->b3()->click();
     UserToolViewController *tools = f.tools();
     QVERIFY(tools && tools->isVisible());
