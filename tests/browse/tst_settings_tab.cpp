@@ -19,6 +19,7 @@
 #include "MainInterface.h"
 #include "NavigationItem.h"
 #include "NotificationCenter.h"
+#include "PopoverController.h"
 #include "SettingViewController_iPad.h"
 #include "Settings.h"
 #include "Slider.h"
@@ -214,6 +215,7 @@ private Q_SLOTS:
     void clearCacheOnlyWhenConfirmed();
     void userCentreLoggedOutOpensTheLogin();
     void userCentreLoggedInOpensTheOwnPage();
+    void sheetFromInsideAPopover();
     void settingsTabInTheMainWindow();
 };
 
@@ -593,6 +595,36 @@ void TestSettingsTab::userCentreLoggedInOpensTheOwnPage()
     QTRY_VERIFY(f.screen->isVisible());
     QVERIFY(!f.nav->isNavigationBarHidden());
     logOut();
+}
+
+void TestSettingsTab::sheetFromInsideAPopover()
+{
+    // The master pane in a popover, as the reader keeps it in a narrow window: a choice sheet of
+    // the settings opens above the pane, which stays.
+    Window window;
+    auto *root = new ViewController;
+    window.setRootViewController(root);
+    window.resize(1024, 768);
+    window.show();
+    QTRY_VERIFY(root->isVisible());
+    auto *screen = new SettingViewController_iPad;
+    auto *nav = new VLNavigationController(screen);
+    auto *popover = new PopoverController(nav, root);
+    popover->setPopoverContentSize(QSize(320, 660));
+    popover->presentPopoverFromRect(QRect(10, 10, 40, 40), root->view(), PopoverController::ArrowAny, false);
+    QTRY_VERIFY(screen->isVisible());
+    QTRY_COMPARE(screen->tableView()->numberOfSections(), 6);
+    Answers answers;
+    answers.press = QStringLiteral("大号");
+    TableViewCell *row = screen->tableView()->cellForRowAtIndexPath(IndexPath(2, 2));
+    QVERIFY(qobject_cast<ButtonCell *>(row));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    QTRY_COMPARE(Settings::defaultSetting()->fontType(), 2);
+    QVERIFY(popover->isPopoverVisible());
+    QCOMPARE(PopoverController::current(), popover);
+    QVERIFY(screen->isVisible());
+    popover->dismissPopoverAnimated(false);
+    QVERIFY(!PopoverController::current());
 }
 
 void TestSettingsTab::settingsTabInTheMainWindow()
