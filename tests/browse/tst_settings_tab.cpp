@@ -30,6 +30,7 @@
 #include "TableView.h"
 #include "UserAccountViewController.h"
 #include "UserDefaults.h"
+#include "VLBlackListViewController.h"
 #include "VLNavigationController.h"
 #include "WebImageLoader.h"
 #include "Window.h"
@@ -215,6 +216,10 @@ private Q_SLOTS:
     void clearCacheOnlyWhenConfirmed();
     void userCentreLoggedOutOpensTheLogin();
     void userCentreLoggedInOpensTheOwnPage();
+    void rowsOpenTheirScreens_data();
+    void rowsOpenTheirScreens();
+    void backButtonLeaves_data();
+    void backButtonLeaves();
     void sheetFromInsideAPopover();
     void settingsTabInTheMainWindow();
 };
@@ -595,6 +600,62 @@ void TestSettingsTab::userCentreLoggedInOpensTheOwnPage()
     QTRY_VERIFY(f.screen->isVisible());
     QVERIFY(!f.nav->isNavigationBarHidden());
     logOut();
+}
+
+void TestSettingsTab::rowsOpenTheirScreens_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("phrases") << 3092 << "CustomComWordsViewController";
+    QTest::newRow("help") << 3093 << "HelpViewController";
+    QTest::newRow("blacklist") << 3094 << "VLBlackListViewController";
+}
+
+void TestSettingsTab::rowsOpenTheirScreens()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, screen);
+    Settings::defaultSetting()->setFilterPosters({QStringLiteral("spammer"), QStringLiteral("灌水王")});
+    SettingsScreen f;
+    f.click(tag);
+    QTRY_VERIFY(f.nav->topViewController() && f.nav->topViewController()->inherits(qPrintable(screen)));
+    if (auto *list = qobject_cast<VLBlackListViewController *>(f.nav->topViewController()))
+        QCOMPARE(list->dataSources(), (QStringList{"spammer", "灌水王"}));
+    Settings::defaultSetting()->setFilterPosters({});
+}
+
+void TestSettingsTab::backButtonLeaves_data()
+{
+    QTest::addColumn<bool>("presented");
+    QTest::newRow("pushed") << false;
+    QTest::newRow("alone in a sheet") << true;
+}
+
+void TestSettingsTab::backButtonLeaves()
+{
+    QFETCH(bool, presented);
+    Window window;
+    auto *root = new ViewController;
+    window.setRootViewController(presented ? root : static_cast<ViewController *>(new VLNavigationController(root)));
+    window.resize(1024, 768);
+    window.show();
+    QTRY_VERIFY(root->isVisible());
+    auto *screen = new SettingViewController_iPad;
+    if (presented) {
+        auto *sheet = new VLNavigationController(screen);
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        root->presentViewController(sheet, false);
+    } else {
+        root->navigationController()->pushViewController(screen, false);
+    }
+    QTRY_VERIFY(screen->isVisible());
+    // The image back button sits on the screen's own bar item.
+    QVERIFY(screen->navigationItem()->leftBarButtonItem());
+    screen->popCurrentViewController();
+    QTRY_VERIFY(root->isVisible());
+    QTRY_VERIFY(!root->presentedViewController());
+    if (!presented)
+        QTRY_COMPARE(root->navigationController()->topViewController(), root);
 }
 
 void TestSettingsTab::sheetFromInsideAPopover()
