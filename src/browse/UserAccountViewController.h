@@ -2,20 +2,18 @@
 
 #include "BaseModalViewController.h"
 #include "MWPhotoDelegate.h"
+#include "SegmentView.h"
 #include "UserAccountScreen.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
 class BBSAuthor;
 class MWPhoto;
-
-#include "SegmentView.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
 
 // One forum user's page: avatar, name, a blacklist button, and panes below. The own account
 // (author_login) has three panes behind a segment bar: threads and replies, messages, account
