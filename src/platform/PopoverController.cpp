@@ -99,8 +99,14 @@ void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inVie
     if (!m_content)
         return;
     PopoverController *shown = currentSlot();
-    if (shown && shown != this)
-        shown->close(false);
+    if (shown && shown != this) {
+        // Asked for from inside the popover on screen: it goes above that one, which stays (closing
+        // it would take away the very view this one points at). Any other popover replaces it.
+        if (inView && shown->m_overlay && shown->m_overlay->isAncestorOf(inView))
+            m_parentPopover = shown;
+        else
+            shown->close(false);
+    }
     m_anchorView = inView;
     m_anchorRect = rect;
     m_allowed = arrowDirections & ArrowAny ? arrowDirections : ArrowAny;
@@ -130,7 +136,7 @@ void PopoverController::layout()
         return;
     const QRect area = m_overlay->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     QRect anchor = m_anchorRect;
-    if (m_anchorView && m_anchorView != m_overlay->parentWidget())
+    if (m_anchorView && m_anchorView != m_overlay->parentWidget() && m_anchorView->window() == m_overlay->window())
         anchor = QRect(m_anchorView->mapTo(m_overlay->window(), anchor.topLeft()), anchor.size());
     if (m_overlay->parentWidget())
         anchor.translate(-m_overlay->pos());
@@ -252,7 +258,8 @@ void PopoverController::close(bool notifyDelegate)
     overlay->hide();
     overlay->deleteLater();
     if (currentSlot() == this)
-        currentSlot() = nullptr;
+        currentSlot() = m_parentPopover && m_parentPopover->isPopoverVisible() ? m_parentPopover.data() : nullptr;
+    m_parentPopover = nullptr;
     if (m_content)
         m_content->endAppearanceTransition();
     if (notifyDelegate && self) {

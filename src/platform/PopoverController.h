@@ -67,6 +67,9 @@ private:
     DelegateRef<PopoverControllerDelegate> m_delegate;
     QPointer<PopoverOverlay> m_overlay;
     QPointer<QWidget> m_anchorView;
+    // The popover this one was opened from (a choice sheet of a screen inside it); it stays open
+    // below and is the current one again when this one closes.
+    QPointer<PopoverController> m_parentPopover;
     QPointer<BarButtonItem> m_anchorItem;
     QRect m_anchorRect;
     int m_allowed = ArrowAny;

@@ -65,6 +65,14 @@ void WebImageLoader::clearMemory()
     m_memory.clear();
 }
 
+void WebImageLoader::clearDiskCache()
+{
+    QDir dir(m_diskCacheDir);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        dir.remove(name);
+}
+
 void WebImageLoader::remember(const QUrl &url, const QImage &image, const QByteArray &bytes)
 {
     m_memory.insert(QString::fromLatin1(url.toEncoded()), new QImage(image),

@@ -54,6 +54,10 @@ public:
     // The picture from the memory or disk cache; null when neither holds it.
     QImage imageFromCache(const QUrl &url);
     void clearMemory();
+    // Empties the disk cache folder (the folder itself stays); downloads still running write
+    // their pictures afterwards as usual.
+    void clearDiskCache();
+    QString diskCacheDir() const { return m_diskCacheDir; }
 
     static QString errorDomain() { return QStringLiteral("WebImageLoaderDomain"); }
 

@@ -8,6 +8,7 @@
 #include "HotViewController.h"
 #include "ListViewController_iPad.h"
 #include "SearchViewController_iPad.h"
+#include "SettingViewController_iPad.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
 #include "ViewController.h"
@@ -39,6 +40,8 @@ void load(BBSDelegate *delegate)
             tab = new FavorViewController_iPad;
         else if (name == QStringLiteral("搜索"))
             tab = SearchViewController_iPad::SearchControl();
+        else if (name == QStringLiteral("设置"))
+            tab = new SettingViewController_iPad;
         else
             tab = new ViewController;
         tab->setTitle(name);

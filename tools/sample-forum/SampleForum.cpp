@@ -74,10 +74,13 @@ SampleForum::Handler SampleForum::routeHandler(const QString &host, const QByteA
     QMutexLocker lock(&m_mutex);
     for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
         const Route &route = m_routes[i];
-        if (route.host == host.toLower() && route.method == method && route.path == path)
+        if (route.host != host.toLower() || (!route.method.isEmpty() && route.method != method))
+            continue;
+        const bool prefix = route.path.endsWith(QLatin1Char('*'));
+        if (prefix ? path.startsWith(route.path.chopped(1)) : path == route.path)
             return route.handler;
     }
-    return {};
+    return Handler();
 }
 
 void SampleForum::setFault(const QString &host, const QString &path, Fault fault, int times)

@@ -50,9 +50,8 @@ public:
     // answer what no route does. Safe to call while running.
     void addRoute(const QString &host, const QString &path, Handler handler);
     void addRoute(const QString &host, const QByteArray &method, const QString &path, Handler handler);
-    // The handler of the latest route registered for exactly this host, method and path (empty
-    // when there is none), so that a later route can answer a few requests itself and hand the
-    // rest to the one it replaces.
+    // The handler that answers host+method+path now (routes only, not static files); null when
+    // none does. A later route may hand what it does not answer to the one it covers.
     Handler routeHandler(const QString &host, const QByteArray &method, const QString &path) const;
 
     // The next `times` requests to host+path (path "*" matches all paths of the host; times -1 is

@@ -34,6 +34,7 @@ void registerSampleForumSmiliesRoutes(SampleForum &forum);
 void registerSampleForumNewThreadRoutes(SampleForum &forum);
 void registerSampleForumMobilePostingRoutes(SampleForum &forum);
 void registerSampleForumBoardIndexRoutes(SampleForum &forum);
+void registerSampleForumUserPageRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -68,5 +69,6 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumNewThreadRoutes(forum);
     registerSampleForumMobilePostingRoutes(forum);
     registerSampleForumBoardIndexRoutes(forum);
+    registerSampleForumUserPageRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
 }

@@ -1,0 +1,108 @@
+#include "SampleForum.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QUrlQuery>
+
+// What the user page shows besides user 2048's own lists (those are served with the list pages):
+// the avatars on the avatar host, and the articles of a second user, 小满 (3090), who has main-board
+// threads only. Any other user id (7777, say) has neither threads nor an avatar.
+
+namespace {
+
+const QString kForum = QStringLiteral("bbs.molan.test");
+const QString kAvatar = QStringLiteral("avatar.molan.test");
+
+QString queryItem(const SampleRequest &request, const QString &key)
+{
+    const auto items = QUrlQuery(request.rawQuery).queryItems(QUrl::FullyDecoded);
+    for (const auto &item : items) {
+        if (item.first == key)
+            return item.second;
+    }
+    return QString();
+}
+
+// A round face on a square of `background`, as PNG bytes.
+QByteArray avatarPng(QColor background, QColor face)
+{
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(face);
+    painter.drawEllipse(QRectF(18, 10, 60, 60));
+    painter.drawRoundedRect(QRectF(8, 66, 80, 40), 20, 20);
+    painter.setBrush(background.darker(160));
+    painter.drawEllipse(QRectF(34, 32, 8, 8));
+    painter.drawEllipse(QRectF(54, 32, 8, 8));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void registerAvatars(SampleForum &forum)
+{
+    forum.addRoute(kAvatar, QStringLiteral("/logo/2048"), [](const SampleRequest &) {
+        static const QByteArray png = avatarPng(QColor(0x2b, 0x7a, 0xc4), QColor(0xf6, 0xd7, 0xb0));
+        return SampleResponse::bytes(png, "image/png");
+    });
+    forum.addRoute(kAvatar, QStringLiteral("/logo/3090"), [](const SampleRequest &) {
+        static const QByteArray png = avatarPng(QColor(0xd9, 0x5c, 0x7a), QColor(0xfb, 0xe3, 0xc8));
+        return SampleResponse::bytes(png, "image/png");
+    });
+}
+
+// 小满's main-board threads: one page, no next.
+QJsonObject xiaomanArticles(const SampleRequest &request)
+{
+    QJsonArray rows;
+    const bool articles = queryItem(request, QStringLiteral("method")) == QLatin1String("bbs.ice.getUserArticleList");
+    if (articles && queryItem(request, QStringLiteral("params[itemType]")) == QLatin1String("1")) {
+        const auto row = [](const QString &title, const QString &link, const QString &board, const QString &time) {
+            return QJsonObject{{QStringLiteral("title"), title},
+                               {QStringLiteral("link"), link},
+                               {QStringLiteral("item_name"), board},
+                               {QStringLiteral("compose_time"), time},
+                               {QStringLiteral("reply_time"), time}};
+        };
+        rows.append(row(QStringLiteral("周末去城郊看雪，有一起的吗"), QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml"),
+                        QStringLiteral("旅游"), QStringLiteral("2026-12-11 21:05")));
+        rows.append(row(QStringLiteral("推荐几本冬夜读的书"), QStringLiteral("http://bbs.molan.test/post-free-4508816-1.shtml"),
+                        QStringLiteral("杂谈"), QStringLiteral("2026-12-08 19:30")));
+    }
+    QJsonObject data{{QStringLiteral("rows"), rows}, {QStringLiteral("self"), 1}, {QStringLiteral("next"), QJsonValue()}};
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("code"), 0}, {QStringLiteral("data"), data}};
+}
+
+void registerSecondUser(SampleForum &forum)
+{
+    // Every other user and method stays with the route this one covers.
+    const SampleForum::Handler covered = forum.routeHandler(kForum, "GET", QStringLiteral("/api"));
+    forum.addRoute(kForum, "GET", QStringLiteral("/api"), [covered](const SampleRequest &request) {
+        const QString method = queryItem(request, QStringLiteral("method"));
+        const bool userList = method == QLatin1String("bbs.ice.getUserArticleList")
+            || method == QLatin1String("bbs.ice.getUserReplyList");
+        if (userList && queryItem(request, QStringLiteral("params[userId]")) == QLatin1String("3090"))
+            return SampleResponse::json(QJsonDocument(xiaomanArticles(request)).toJson(QJsonDocument::Compact));
+        if (covered)
+            return covered(request);
+        return SampleResponse::notFound();
+    });
+}
+
+} // namespace
+
+void registerSampleForumUserPageRoutes(SampleForum &forum)
+{
+    registerAvatars(forum);
+    registerSecondUser(forum);
+}
