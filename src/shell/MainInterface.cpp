@@ -23,8 +23,7 @@ void load(BBSDelegate *delegate)
     auto *window = new Window;
     window->setWindowTitle(delegate->productName());
 
-    // The list screens of the tabs come with their own subsystems; until then a tab without its
-    // screen is an empty screen. The forum's reader fills the detail pane.
+    // One list screen per tab, in the order of kTabTitles; the forum's reader fills the detail pane.
     auto *tabBarController = new VLBBSTabBarController;
     QList<ViewController *> tabs;
     for (const char *title : kTabTitles) {
@@ -40,10 +39,8 @@ void load(BBSDelegate *delegate)
             tab = new FavorViewController_iPad;
         else if (name == QStringLiteral("搜索"))
             tab = SearchViewController_iPad::SearchControl();
-        else if (name == QStringLiteral("设置"))
-            tab = new SettingViewController_iPad;
         else
-            tab = new ViewController;
+            tab = new SettingViewController_iPad;
         tab->setTitle(name);
         tabs << tab;
     }
