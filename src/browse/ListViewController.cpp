@@ -115,8 +115,9 @@ void ListViewController::viewDidLoad()
 
 void ListViewController::viewWillAppear(bool animated)
 {
-    BBSPullRefreshTableViewController::viewWillAppear(animated);
+    // The flags first: the base reloads the table as it appears.
     updateFavorList();
+    BBSPullRefreshTableViewController::viewWillAppear(animated);
 }
 
 // ---- loading

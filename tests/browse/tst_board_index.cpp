@@ -19,6 +19,12 @@ public:
     QString indexPageURL() override { return QStringLiteral("http://bbs.molan.test/index_nogroups.jsp"); }
 };
 
+// The board index logic alone: no channels, no addresses, the forum's index parser.
+class AddresslessBoardIndex : public ListViewController {
+public:
+    QString parserClass() override { return QStringLiteral("morlanIndexParser"); }
+};
+
 // The settings as a restarted app reads them.
 std::shared_ptr<Settings> restarted()
 {
@@ -52,6 +58,7 @@ private Q_SLOTS:
     void answerWithoutGroupsKeepsStoredIndex_data();
     void answerWithoutGroupsKeepsStoredIndex();
     void builtInIndexFillsAnEmptyOne();
+    void indexWithoutAddress();
     void failedLoadEndsTheRefresh();
     void favouritesFollowTheStar();
     void hotBoardStarredInItsList();
@@ -263,6 +270,28 @@ void TestBoardIndex::builtInIndexFillsAnEmptyOne()
     QCOMPARE(askedCount(QStringLiteral("/index_nogroups.jsp")), 1);
     QCOMPARE(areaNames(Settings::defaultSetting()->bbsArray()), shippedAreas());
     QCOMPARE(areaNames(restarted()->bbsArray()), shippedAreas());
+}
+
+void TestBoardIndex::indexWithoutAddress()
+{
+    // Without an index page the parser's own areas (the built-in index) fill an empty index.
+    Settings::defaultSetting()->setFilterOption(2);
+    {
+        BoardScreen<AddresslessBoardIndex> f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.screen->isLoading(), 10000);
+        // No channels: every mode reads as 0.
+        QCOMPARE(Settings::defaultSetting()->filterOption(), 0);
+        QCOMPARE(areaNames(Settings::defaultSetting()->bbsArray()), shippedAreas());
+    }
+    // ... and never replace a stored one.
+    Settings::defaultSetting()->setBbsArray(storedIndex());
+    BoardScreen<AddresslessBoardIndex> f;
+    f.screen->startLoading();
+    QTRY_VERIFY(!f.screen->isLoading());
+    f.screen->startLoading();
+    QTRY_VERIFY(!f.screen->isLoading());
+    QCOMPARE(areaNames(Settings::defaultSetting()->bbsArray()), areaNames(storedIndex()));
+    QVERIFY(askedPaths().isEmpty());
 }
 
 void TestBoardIndex::failedLoadEndsTheRefresh()
