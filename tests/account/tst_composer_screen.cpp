@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -179,6 +180,16 @@ void answerWith(const QString &title)
         const int index = int(record.buttonTitles.indexOf(title));
         return index >= 0 ? std::optional<int>(index) : std::optional<int>(-1);
     });
+}
+
+QList<DialogRecord> alerts()
+{
+    QList<DialogRecord> shown;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
+        if (record.kind == DialogRecord::Kind::Alert)
+            shown << record;
+    }
+    return shown;
 }
 
 QStringList shownMessages()
@@ -541,6 +552,42 @@ private Q_SLOTS:
         QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.vCode")), SampleCaptcha::latestCode());
         QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.content")), QStringLiteral("captcha 湖边一句"));
         QVERIFY(!defaultsOnDisk().contains(QStringLiteral("_global_mlReplyTextViewController_ipad_initContent_post_cache_")));
+    }
+
+    void uploadThroughTheReader_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("uploaded");
+        QTest::newRow("a photo") << 120 << true;
+        QTest::newRow("no address in the answer") << 404 << false;
+    }
+    void uploadThroughTheReader()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, uploaded);
+        QVERIFY(logIn());
+        Reader r;
+        QVERIFY(r.shown());
+        r.reader->gotoReplyViewController(QStringLiteral("好风景"));
+        QTRY_VERIFY(r.composer());
+        QPointer<ReplyTextViewController> composer = r.composer();
+        if (!uploaded)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update image error:")));
+        composer->performPostImageToServere(picture(width));
+        const auto sent = forum().requestsTo(QStringLiteral("photo.molan.test"), QStringLiteral("/photo"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().multipartParts().value(2).contentType, QByteArray("image/jpeg"));
+        if (uploaded) {
+            QCOMPARE(composer->mBBSPostImages().size(), 1);
+            const QString address = composer->mBBSPostImages().first()->mImageServerURL;
+            QVERIFY(address.endsWith(QStringLiteral("_m.jpg")));
+            QCOMPARE(composer->postMessage(), QStringLiteral("好风景\r\n") + address + QStringLiteral("\r\n"));
+            QVERIFY(alerts().isEmpty());
+        } else {
+            QVERIFY(composer->mBBSPostImages().isEmpty());
+            QCOMPARE(composer->postMessage(), QStringLiteral("好风景"));
+            QCOMPARE(shownMessages(), QStringList{QStringLiteral("上传图片失败！")});
+        }
     }
 
     void pictureLimit_data()

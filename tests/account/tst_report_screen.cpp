@@ -14,6 +14,9 @@
 #include "LifeCycleServices.h"
 #include "MolanTest.h"
 #include "ProgressHud.h"
+#include "ReaderTestDriver.h"
+#include "ThreadReaderUnderTest.h"
+#include "VLWebView.h"
 #include "PropertyList.h"
 #include "ReplyTextCell.h"
 #include "ReportThreadViewController.h"
@@ -25,6 +28,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -151,6 +157,29 @@ QMap<QString, QString> partsOf(const SampleRequest &request)
     return parts;
 }
 
+// Clicks the element's centre in the reader's page, as a user does.
+bool clickInPage(VLWebView *view, const QString &selector)
+{
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    if (view->stringByEvaluatingJavaScript(QStringLiteral("(function () { var e = document.querySelector(%1); if (!e) return 'none';"
+                                                          "e.scrollIntoView({block: 'center'}); return 'ok'; })()")
+                                               .arg(quoted))
+        != QLatin1String("ok"))
+        return false;
+    QTest::qWait(200);
+    const QJsonObject box = QJsonDocument::fromJson(view->stringByEvaluatingJavaScript(
+                                                        QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
+                                                                       "return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2}); })()")
+                                                            .arg(quoted))
+                                                        .toUtf8())
+                                .object();
+    if (box.isEmpty() || !view->inputWidget())
+        return false;
+    QTest::qWait(50);
+    QTest::mouseClick(view->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(box.value("x").toDouble()), qRound(box.value("y").toDouble())));
+    return true;
+}
+
 QVariantMap defaultsOnDisk()
 {
     return PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
@@ -260,6 +289,40 @@ private Q_SLOTS:
             QCOMPARE(QApplication::clipboard()->text(), reason);
             QCOMPARE(defaultsOnDisk().value(kDraftKey).toString(), reason);
         }
+    }
+
+    void fromTheReadersReportLink()
+    {
+        QVERIFY(logIn());
+        ReaderTestDriver driver;
+        const QString thread = ReaderTestDriver::forumUrl(QStringLiteral("/post-reader-7000123-1.shtml"));
+        driver.open(thread);
+        QVERIFY(driver.waitRendered(thread));
+        const QString selector = QStringLiteral("#postwrap a.reply[href^=\"http://report:\"]");
+        const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        const QString postId =
+            driver.text(QStringLiteral("document.querySelector(%1).getAttribute('href')").arg(quoted)).mid(int(qstrlen("http://report:")));
+        QVERIFY(clickInPage(driver.reader()->webView(), selector));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController()), 5000);
+        auto *screen = qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController());
+        // The post of the clicked link, its poster's name in the title row.
+        const std::shared_ptr<BBSPost> post = screen->reportPoster();
+        QVERIFY(post);
+        QCOMPARE(post->postID(), postId);
+        QVERIFY(!post->rpUserName().isEmpty());
+        QCOMPARE(screen->postTitle(), post->rpUserName());
+        QCOMPARE(screen->postMessage(), QStringLiteral("广告"));
+        forum().clearLog();
+        screen->sendAction();
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.reader()->presentedViewController(), 10000);
+        QCOMPARE(alertMessages().last(), QStringLiteral("提交成功"));
+        const auto sent = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/ml_report.jsp"));
+        QCOMPARE(sent.size(), 1);
+        const QMap<QString, QString> parts = partsOf(sent.first());
+        QCOMPARE(parts.value(QStringLiteral("item")), QStringLiteral("reader"));
+        QCOMPARE(parts.value(QStringLiteral("artId")), QStringLiteral("7000123"));
+        QCOMPARE(parts.value(QStringLiteral("author")), post->rpUserName());
+        QCOMPARE(parts.value(QStringLiteral("reason")), QStringLiteral("广告"));
     }
 
     void offlineTheMessageIsLoginFailed()
