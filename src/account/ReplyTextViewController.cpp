@@ -937,6 +937,12 @@ void ReplyTextViewController::backAction(QObject *)
     QPointer<ReplyTextViewController> self(this);
     if (exitCancelAtSaveCacheData() || !self)
         return;
+    finishBackAction();
+}
+
+void ReplyTextViewController::finishBackAction()
+{
+    QPointer<ReplyTextViewController> self(this);
     if (ReplyTextThreadProtocal *d = delegate())
         d->ReplyPostCancel(this);
     if (!self)

@@ -138,8 +138,10 @@ public:
 
     // ---- actions
     virtual void sendAction(QObject *sender = nullptr);
-    // Hides the base screen's back: asks the draft question first.
+    // Hides the base screen's back: asks the draft question first, then finishBackAction().
     virtual void backAction(QObject *sender = nullptr);
+    // Back without the question: tells the delegate, cancels a running send, closes the screen.
+    virtual void finishBackAction();
     void toggeUser(QObject *sender = nullptr);
     virtual void sendmessage(const QString &text);
     // The text to send (line feeds as carriage return plus line feed).
