@@ -326,8 +326,11 @@ TableViewCell *ReplyTextViewController::configurePostTextCell(TableView *tableVi
         cell = ReplyTextCell::loadFromNib();
         if (!cell)
             return nullptr;
-        if (cell->mTextView())
+        if (cell->mTextView()) {
             cell->mTextView()->setPlainText(m_initContent);
+            // Typing goes on after the text, as the soft keyboard's caret does.
+            cell->mTextView()->moveCursor(QTextCursor::End);
+        }
     }
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     // A desktop has no soft keyboard whose appearance could follow the theme.

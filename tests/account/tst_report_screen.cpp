@@ -226,6 +226,9 @@ private Q_SLOTS:
         QVERIFY(!r.screen->keyboardBar());
         QCOMPARE(r.screen->defaultMaxImageNumber(), 0);
         QTRY_VERIFY(r.textView()->hasFocus() || r.screen->view()->window()->focusWidget() == r.textView());
+        // Typing goes on after the reason.
+        QTest::keyClicks(r.textView(), QStringLiteral(" spam"));
+        QCOMPARE(r.screen->postMessage(), QStringLiteral("广告 spam"));
     }
 
     void reportsAfterTheQuestion_data()
