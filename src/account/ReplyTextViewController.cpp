@@ -1013,7 +1013,11 @@ void ReplyTextViewController::readImages(const QVariant &stored)
         const QVariantMap fields = entry.toMap();
         auto image = std::make_shared<BBSPostImage>();
         image->mImageServerURL = fields.value(kImageServerURL).toString();
-        image->mImageLocalPath = fields.value(kImageLocalPath).toString();
+        // A record removes its local file when it goes: only a picture file of our own temporary
+        // folder is taken back, never whatever path the defaults file names.
+        const QString localPath = fields.value(kImageLocalPath).toString();
+        if (!localPath.isEmpty() && QFileInfo(localPath).absolutePath() == QFileInfo(AppPaths::temporaryDir()).absoluteFilePath())
+            image->mImageLocalPath = localPath;
         if (image->mImageServerURL.isEmpty() && image->mImageLocalPath.isEmpty())
             continue;
         images << image;

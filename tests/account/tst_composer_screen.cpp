@@ -384,6 +384,22 @@ private Q_SLOTS:
         QCOMPARE(again.composer->mBBSPostImages().size(), 1);
         QCOMPARE(again.composer->mBBSPostImages().first()->mImageServerURL, QStringLiteral("http://photo.molan.test/photos/a_m.jpg"));
 
+        // A draft naming a file outside the app's temporary folder never removes it.
+        QFile keepMe(QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("keep-me.jpg")));
+        QVERIFY(keepMe.open(QIODevice::WriteOnly));
+        keepMe.write("photo");
+        keepMe.close();
+        UserDefaults::standard().setObject(
+            QVariantList{QVariantMap{{QStringLiteral("mImageServerURL"), QStringLiteral("http://photo.molan.test/photos/b_m.jpg")},
+                                     {QStringLiteral("mImageLocalPath"), keepMe.fileName()}}},
+            QStringLiteral("_global_ReplyTextViewController_mBBSPostImages_post_cache_"));
+        {
+            Fixture stranger;
+            QCOMPARE(stranger.composer->mBBSPostImages().size(), 1);
+            QCOMPARE(stranger.composer->mBBSPostImages().first()->mImageLocalPath, QString());
+        }
+        QVERIFY(QFile::exists(keepMe.fileName()));
+
         // Another class keeps its own draft.
         Fixture other(new mlReplyTextViewController_ipad);
         QCOMPARE(other.textView()->toPlainText(), QString());
