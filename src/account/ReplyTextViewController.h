@@ -73,7 +73,8 @@ public:
     static constexpr int kKeyboardButtonTag = 11;
     static constexpr int kWordButtonTag = 16;
     static constexpr int kPictureSheetTag = 999;
-    // The tag of a title text field whose text becomes the stored title when its editing ends.
+    // The tag a subclass gives its title text field (whose text, when editing ends, becomes the
+    // stored title).
     static constexpr int kTitleFieldTag = 98231;
     // Off-screen y of a panel that is not shown.
     static constexpr int kOffScreenY = 1024;
