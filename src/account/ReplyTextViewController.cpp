@@ -326,8 +326,11 @@ TableViewCell *ReplyTextViewController::configurePostTextCell(TableView *tableVi
         cell = ReplyTextCell::loadFromNib();
         if (!cell)
             return nullptr;
-        if (cell->mTextView())
+        if (cell->mTextView()) {
             cell->mTextView()->setPlainText(m_initContent);
+            // Typing goes on after the text, as the soft keyboard's caret does.
+            cell->mTextView()->moveCursor(QTextCursor::End);
+        }
     }
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     // A desktop has no soft keyboard whose appearance could follow the theme.
@@ -937,6 +940,12 @@ void ReplyTextViewController::backAction(QObject *)
     QPointer<ReplyTextViewController> self(this);
     if (exitCancelAtSaveCacheData() || !self)
         return;
+    finishBackAction();
+}
+
+void ReplyTextViewController::finishBackAction()
+{
+    QPointer<ReplyTextViewController> self(this);
     if (ReplyTextThreadProtocal *d = delegate())
         d->ReplyPostCancel(this);
     if (!self)
@@ -1004,7 +1013,11 @@ void ReplyTextViewController::readImages(const QVariant &stored)
         const QVariantMap fields = entry.toMap();
         auto image = std::make_shared<BBSPostImage>();
         image->mImageServerURL = fields.value(kImageServerURL).toString();
-        image->mImageLocalPath = fields.value(kImageLocalPath).toString();
+        // A record removes its local file when it goes: only a picture file of our own temporary
+        // folder is taken back, never whatever path the defaults file names.
+        const QString localPath = fields.value(kImageLocalPath).toString();
+        if (!localPath.isEmpty() && QFileInfo(localPath).absolutePath() == QFileInfo(AppPaths::temporaryDir()).absoluteFilePath())
+            image->mImageLocalPath = localPath;
         if (image->mImageServerURL.isEmpty() && image->mImageLocalPath.isEmpty())
             continue;
         images << image;

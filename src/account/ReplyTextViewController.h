@@ -73,7 +73,8 @@ public:
     static constexpr int kKeyboardButtonTag = 11;
     static constexpr int kWordButtonTag = 16;
     static constexpr int kPictureSheetTag = 999;
-    // The tag of a title text field whose text becomes the stored title when its editing ends.
+    // The tag a subclass gives its title text field (whose text, when editing ends, becomes the
+    // stored title).
     static constexpr int kTitleFieldTag = 98231;
     // Off-screen y of a panel that is not shown.
     static constexpr int kOffScreenY = 1024;
@@ -138,8 +139,10 @@ public:
 
     // ---- actions
     virtual void sendAction(QObject *sender = nullptr);
-    // Hides the base screen's back: asks the draft question first.
+    // Hides the base screen's back: asks the draft question first, then finishBackAction().
     virtual void backAction(QObject *sender = nullptr);
+    // Back without the question: tells the delegate, cancels a running send, closes the screen.
+    virtual void finishBackAction();
     void toggeUser(QObject *sender = nullptr);
     virtual void sendmessage(const QString &text);
     // The text to send (line feeds as carriage return plus line feed).

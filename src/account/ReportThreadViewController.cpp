@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -68,8 +69,11 @@ TableViewCell *ReportThreadViewController::configurePostTextCell(TableView *tabl
         if (!cell)
             return nullptr;
         // The reason always starts as the usual one; a kept draft is not shown.
-        if (cell->mTextView())
+        if (cell->mTextView()) {
             cell->mTextView()->setPlainText(defaultReportText());
+            // Typing goes on after the text, as the soft keyboard's caret does.
+            cell->mTextView()->moveCursor(QTextCursor::End);
+        }
     }
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     showKeyBoard();

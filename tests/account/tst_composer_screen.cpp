@@ -4,6 +4,13 @@
 // picture limit, upload and failure, the title rows switch, the keyboard bar with its phrase and
 // smiley panels on the synthetic keyboard, Esc, and offscreen pictures.
 #include "BBSComWord.h"
+#include "BBSLoginCenter.h"
+#include "BBSUser.h"
+#include "BBSUserRunThreads.h"
+#include "CookieStore.h"
+#include "DetailViewController.h"
+#include "SampleCaptcha.h"
+#include "VLAscView.h"
 #include "BBSItem.h"
 #include "BBSPostImage.h"
 #include "DialogTestHook.h"
@@ -29,7 +36,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -172,11 +182,23 @@ void answerWith(const QString &title)
     });
 }
 
+QList<DialogRecord> alerts()
+{
+    QList<DialogRecord> shown;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
+        if (record.kind == DialogRecord::Kind::Alert)
+            shown << record;
+    }
+    return shown;
+}
+
 QStringList shownMessages()
 {
     QStringList texts;
-    for (const DialogRecord &record : DialogTestHook::shownDialogs())
-        texts << record.message;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
+        if (record.kind == DialogRecord::Kind::Alert)
+            texts << record.message;
+    }
     return texts;
 }
 
@@ -185,6 +207,74 @@ QImage picture(int width)
     QImage image(width, 40, QImage::Format_RGB32);
     image.fill(QColor(200, 120, 40));
     return image;
+}
+
+std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
+
+bool logIn()
+{
+    Error error;
+    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
+        return false;
+    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
+}
+
+// The forum's reader in a window, on a thread page of the sample forum.
+struct Reader {
+    Window window;
+    QPointer<DetailViewController> reader;
+    std::shared_ptr<BBSItem> item;
+
+    Reader()
+    {
+        reader = new DetailViewController;
+        window.resize(768, 1024);
+        window.setRootViewController(reader);
+        window.show();
+        item = std::make_shared<BBSItem>();
+        item->setUrlString(QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml"));
+        item->setTitle(QStringLiteral("湖边茶室"));
+        item->setAuthor(QStringLiteral("行者"));
+        reader->setMBBSItem(item);
+        reader->reSetLoadPage();
+        QTimer::singleShot(0, reader, [r = reader] {
+            if (r)
+                r->startParseBBS();
+        });
+    }
+    bool shown() const
+    {
+        return QTest::qWaitFor([this] { return reader->contentParser() && reader->loadStatus() == ThreadViewController::LoadRendered; },
+                               30000);
+    }
+    ReplyTextViewController *composer() const { return qobject_cast<ReplyTextViewController *>(reader->presentedViewController()); }
+};
+
+// Types the drawn code into the captcha panel as soon as its picture is there.
+struct CaptchaTyper : QObject {
+    QTimer timer;
+    int typed = 0;
+    CaptchaTyper()
+    {
+        timer.setInterval(100);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            VLAscView *panel = currentUser()->topView();
+            if (!panel || panel->mImageLabel()->pixmap().isNull())
+                return;
+            timer.stop();
+            ++typed;
+            panel->mTextField()->setText(SampleCaptcha::latestCode());
+            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
+        });
+        timer.start();
+    }
+};
+
+QString writtenJpeg(const QString &name, int width)
+{
+    const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
+    picture(width).save(path, "JPEG");
+    return path;
 }
 
 } // namespace
@@ -206,7 +296,14 @@ private Q_SLOTS:
         }
         UserDefaults::standard().synchronize();
     }
-    void cleanup() { DialogTestHook::setAnswerer(nullptr); }
+    void cleanup()
+    {
+        QVERIFY(BBSUserRunThreads::shared().stopAll(15000));
+        BBSLoginCenter::loginCenter()->logOut();
+        CookieStore::shared().clear();
+        DialogTestHook::setAnswerer(nullptr);
+        Settings::defaultSetting()->setNight(false);
+    }
 
     void opensWithTheRowsAndTheQuote()
     {
@@ -287,6 +384,22 @@ private Q_SLOTS:
         QCOMPARE(again.composer->mBBSPostImages().size(), 1);
         QCOMPARE(again.composer->mBBSPostImages().first()->mImageServerURL, QStringLiteral("http://photo.molan.test/photos/a_m.jpg"));
 
+        // A draft naming a file outside the app's temporary folder never removes it.
+        QFile keepMe(QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("keep-me.jpg")));
+        QVERIFY(keepMe.open(QIODevice::WriteOnly));
+        keepMe.write("photo");
+        keepMe.close();
+        UserDefaults::standard().setObject(
+            QVariantList{QVariantMap{{QStringLiteral("mImageServerURL"), QStringLiteral("http://photo.molan.test/photos/b_m.jpg")},
+                                     {QStringLiteral("mImageLocalPath"), keepMe.fileName()}}},
+            QStringLiteral("_global_ReplyTextViewController_mBBSPostImages_post_cache_"));
+        {
+            Fixture stranger;
+            QCOMPARE(stranger.composer->mBBSPostImages().size(), 1);
+            QCOMPARE(stranger.composer->mBBSPostImages().first()->mImageLocalPath, QString());
+        }
+        QVERIFY(QFile::exists(keepMe.fileName()));
+
         // Another class keeps its own draft.
         Fixture other(new mlReplyTextViewController_ipad);
         QCOMPARE(other.textView()->toPlainText(), QString());
@@ -303,6 +416,385 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(f.host->sentTexts.isEmpty());
         QVERIFY(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty());
+    }
+
+    void aStalledSendHasTheDraftOnDisk()
+    {
+        Fixture f;
+        f.type(QStringLiteral("停在路上的一句"));
+        const QString key = QStringLiteral("_global_ReplyTextViewController_initContent_post_cache_");
+        forum().setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"), SampleForum::Fault::Hold);
+        // The send waits inside the composer: look at the disk while the forum holds the answer.
+        QString onDisk;
+        bool requestKept = false;
+        QTimer probe;
+        probe.setInterval(20);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (forum().heldCount() != 1)
+                return;
+            probe.stop();
+            onDisk = defaultsOnDisk().value(key).toString();
+            requestKept = f.composer && f.composer->mReplyRequest();
+            forum().clearFaults();
+            forum().releaseHeld();
+        });
+        probe.start();
+        f.composer->sendAction();
+        QVERIFY(f.closed());
+        QCOMPARE(onDisk, QStringLiteral("停在路上的一句"));
+        QVERIFY(requestKept);
+        QCOMPARE(f.host->finished, 1);
+        QVERIFY(!defaultsOnDisk().contains(key));
+    }
+
+    void sendResults_data()
+    {
+        QTest::addColumn<int>("loginCode");
+        QTest::addColumn<QString>("loginMessage");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("resultMessage");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("0: sent") << 1 << QString() << 0 << QStringLiteral("发帖成功！！") << QStringLiteral("发帖成功！！") << 1;
+        QTest::newRow("0 without a message") << 1 << QString() << 0 << QString() << QString() << 1;
+        QTest::newRow("login failed, no text") << 2 << QString() << 0 << QString() << QStringLiteral("登录失败") << 0;
+        QTest::newRow("no network, its text") << 4 << QStringLiteral("没有可用的网络连接，请检查你的网络！") << 0 << QString()
+                                             << QStringLiteral("没有可用的网络连接，请检查你的网络！") << 0;
+        QTest::newRow("1 after the answer") << 1 << QString() << 1 << QString() << QStringLiteral("不能回复") << 1;
+        QTest::newRow("3") << 1 << QString() << 3 << QString() << QStringLiteral("不能回复") << 1;
+        QTest::newRow("4") << 1 << QString() << 4 << QString() << QStringLiteral("网络错误") << 1;
+        QTest::newRow("5") << 1 << QString() << 5 << QString() << QStringLiteral("不能回复") << 1;
+        QTest::newRow("6 says nothing") << 1 << QString() << 6 << QString() << QString() << 1;
+        QTest::newRow("7") << 1 << QString() << 7 << QString() << QStringLiteral("帖子不能回复") << 1;
+        QTest::newRow("-1") << 1 << QString() << -1 << QString() << QStringLiteral("失败!") << 1;
+        QTest::newRow("-1, the answer's text wins") << 1 << QString() << -1 << QStringLiteral("内容含有不允许发布的词语")
+                                                    << QStringLiteral("内容含有不允许发布的词语") << 1;
+    }
+    void sendResults()
+    {
+        QFETCH(int, loginCode);
+        QFETCH(QString, loginMessage);
+        QFETCH(int, result);
+        QFETCH(QString, resultMessage);
+        QFETCH(QString, shown);
+        QFETCH(int, requests);
+        Fixture f;
+        f.host->loginCode = loginCode;
+        f.host->loginMessage = loginMessage;
+        f.host->resultCodes = {result};
+        f.host->resultMessage = resultMessage;
+        f.type(QStringLiteral("一句\n两句"));
+        QApplication::clipboard()->clear();
+        Tips tips;
+        f.composer->sendAction();
+        const bool success = loginCode == 1 && result == 0;
+        if (success) {
+            QVERIFY(f.closed());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!f.composer->mShowView() || !f.composer->mShowView()->isVisible(), 5000);
+            QTest::qWait(200);
+            QVERIFY(f.shown());
+        }
+        QCOMPARE(tips.texts, shown.isNull() ? QStringList() : QStringList{shown});
+        QCOMPARE(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).size(), requests);
+        QCOMPARE(f.host->finished, success ? 1 : 0);
+        const QString key = QStringLiteral("_global_ReplyTextViewController_initContent_post_cache_");
+        if (success) {
+            // The draft goes only after a success.
+            QVERIFY(!defaultsOnDisk().contains(key));
+        } else {
+            // A failed send leaves the text on the screen, on the clipboard and on disk.
+            QCOMPARE(f.textView()->toPlainText(), QStringLiteral("一句\n两句"));
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("一句\r\n两句"));
+            QCOMPARE(defaultsOnDisk().value(key).toString(), QStringLiteral("一句\r\n两句"));
+        }
+        if (requests)
+            QCOMPARE(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).first().formFields().value(
+                         QStringLiteral("params.content")),
+                     QStringLiteral("一句\r\n两句"));
+    }
+
+    void codeEightAsksThenResends_data()
+    {
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("a code entered") << true;
+        QTest::newRow("the panel closed") << false;
+    }
+    void codeEightAsksThenResends()
+    {
+        QFETCH(bool, entered);
+        Fixture f;
+        f.host->resultCodes = {8, 0};
+        f.host->codeEntered = entered;
+        f.type(QStringLiteral("captcha 一句"));
+        Tips tips;
+        f.composer->sendAction();
+        if (entered)
+            QVERIFY(f.closed());
+        else
+            QTRY_COMPARE(f.host->codeAsks, 1);
+        QTest::qWait(200);
+        QCOMPARE(f.host->codeAsks, 1);
+        const auto posts = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
+        QCOMPARE(posts.size(), entered ? 2 : 1);
+        if (entered)
+            QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.vCode")), QStringLiteral("4321"));
+        QVERIFY(tips.texts.isEmpty());
+        QCOMPARE(f.shown(), !entered);
+    }
+
+    void fromTheReaderWithACaptcha()
+    {
+        QVERIFY(logIn());
+        Reader r;
+        QVERIFY(r.shown());
+        r.reader->gotoReplyViewController(QStringLiteral("【引用】行者：好风景"));
+        QTRY_VERIFY(r.composer());
+        QPointer<ReplyTextViewController> composer = r.composer();
+        QVERIFY(qobject_cast<mlReplyTextViewController_ipad *>(composer));
+        QCOMPARE(composer->postTitle(), QStringLiteral("湖边茶室"));
+        auto *cell = qobject_cast<ReplyTextCell *>(composer->replayTextCellFromTableView());
+        QCOMPARE(cell->mTextView()->toPlainText(), QStringLiteral("【引用】行者：好风景"));
+        cell->mTextView()->setPlainText(QStringLiteral("captcha 湖边一句"));
+        Tips tips;
+        CaptchaTyper typer;
+        composer->sendAction();
+        QTRY_VERIFY_WITH_TIMEOUT(!r.reader->presentedViewController(), 30000);
+        QCOMPARE(typer.typed, 1);
+        QCOMPARE(tips.texts, QStringList{QStringLiteral("发帖成功！！")});
+        const auto posts = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).formFields().contains(QStringLiteral("params.vCode")));
+        QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.vCode")), SampleCaptcha::latestCode());
+        QCOMPARE(posts.at(1).formFields().value(QStringLiteral("params.content")), QStringLiteral("captcha 湖边一句"));
+        QVERIFY(!defaultsOnDisk().contains(QStringLiteral("_global_mlReplyTextViewController_ipad_initContent_post_cache_")));
+    }
+
+    void uploadThroughTheReader_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("uploaded");
+        QTest::newRow("a photo") << 120 << true;
+        QTest::newRow("no address in the answer") << 404 << false;
+    }
+    void uploadThroughTheReader()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, uploaded);
+        QVERIFY(logIn());
+        Reader r;
+        QVERIFY(r.shown());
+        r.reader->gotoReplyViewController(QStringLiteral("好风景"));
+        QTRY_VERIFY(r.composer());
+        QPointer<ReplyTextViewController> composer = r.composer();
+        if (!uploaded)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update image error:")));
+        composer->performPostImageToServere(picture(width));
+        const auto sent = forum().requestsTo(QStringLiteral("photo.molan.test"), QStringLiteral("/photo"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().multipartParts().value(2).contentType, QByteArray("image/jpeg"));
+        if (uploaded) {
+            QCOMPARE(composer->mBBSPostImages().size(), 1);
+            const QString address = composer->mBBSPostImages().first()->mImageServerURL;
+            QVERIFY(address.endsWith(QStringLiteral("_m.jpg")));
+            QCOMPARE(composer->postMessage(), QStringLiteral("好风景\r\n") + address + QStringLiteral("\r\n"));
+            QVERIFY(alerts().isEmpty());
+        } else {
+            QVERIFY(composer->mBBSPostImages().isEmpty());
+            QCOMPARE(composer->postMessage(), QStringLiteral("好风景"));
+            QCOMPARE(shownMessages(), QStringList{QStringLiteral("上传图片失败！")});
+        }
+    }
+
+    void pictureLimit_data()
+    {
+        QTest::addColumn<bool>("ipad");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("the sixth") << false << 5;
+        QTest::newRow("the 51st") << true << 50;
+    }
+    void pictureLimit()
+    {
+        QFETCH(bool, ipad);
+        QFETCH(int, limit);
+        Fixture f(ipad ? new mlReplyTextViewController_ipad : new ReplyTextViewController);
+        for (int i = 0; i < limit - 1; ++i)
+            f.composer->mBBSPostImages().append(std::make_shared<BBSPostImage>());
+        QVERIFY(!f.composer->isUploadMaxImage());
+        f.composer->mBBSPostImages().append(std::make_shared<BBSPostImage>());
+        f.composer->insertImageFromAlbumAction();
+        QCOMPARE(shownMessages(), QStringList{QStringLiteral("提交图片数量已经达到上限(%1).").arg(limit)});
+        QVERIFY(!f.composer->popover());
+    }
+
+    void pictureFromTheBar_data()
+    {
+        QTest::addColumn<bool>("uploads");
+        QTest::newRow("uploaded") << true;
+        QTest::newRow("refused") << false;
+    }
+    void pictureFromTheBar()
+    {
+        QFETCH(bool, uploads);
+        Fixture f(new mlReplyTextViewController_ipad, QStringLiteral("引用"));
+        f.host->uploadSucceeds = uploads;
+        QTRY_VERIFY(f.composer->keyboardBar());
+        VLKeyboardExView *bar = f.composer->keyboardBar();
+        QList<int> tags;
+        for (QAbstractButton *button : bar->mItemList())
+            tags << VLProgressKeyViewController::viewTag(button);
+        QCOMPARE(tags, QList<int>({9, 16, 11}));
+
+        // "拍照": no camera here.
+        answerWith(QStringLiteral("拍照"));
+        bar->mItemList().at(0)->click();
+        QTRY_COMPARE(shownMessages().size(), 1);
+        QCOMPARE(DialogTestHook::shownDialogs().first().title, QStringLiteral("上传图片"));
+        QCOMPARE(DialogTestHook::shownDialogs().first().tag, 999);
+        QCOMPARE(DialogTestHook::shownDialogs().first().buttonTitles,
+                 QStringList({QStringLiteral("相册"), QStringLiteral("拍照"), QStringLiteral("取消")}));
+        QCOMPARE(shownMessages().last(), QStringLiteral("设备无此功能"));
+
+        // "相册": the picker in a popover beside the bar; a chosen picture goes up.
+        DialogTestHook::clearShownDialogs();
+        answerWith(QStringLiteral("相册"));
+        bar->mItemList().at(0)->click();
+        QTRY_VERIFY(f.composer->popover() && f.composer->popover()->isPopoverVisible());
+        auto *picker = qobject_cast<VLImagePickerController *>(f.composer->popover()->contentViewController());
+        QVERIFY(picker);
+        QVERIFY(picker->chooseFile(writtenJpeg(QStringLiteral("pick.jpg"), 120)));
+        QTRY_VERIFY(!f.composer->popover());
+        if (uploads) {
+            QTRY_COMPARE(f.composer->mBBSPostImages().size(), 1);
+            const QString address = f.composer->mBBSPostImages().first()->mImageServerURL;
+            QVERIFY(address.startsWith(QStringLiteral("http://photo.molan.test/photos/")));
+            // The address on a line of its own, with the forum's line breaks.
+            QCOMPARE(f.composer->postMessage(), QStringLiteral("引用\r\n") + address + QStringLiteral("\r\n"));
+        } else {
+            QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("上传图片失败！")});
+            QVERIFY(f.composer->mBBSPostImages().isEmpty());
+            QCOMPARE(f.composer->postMessage(), QStringLiteral("引用"));
+        }
+        QTRY_VERIFY(!f.composer->mShowView() || !f.composer->mShowView()->isVisible());
+    }
+
+    void hidingTheTitleRows()
+    {
+        Fixture f(nullptr, QStringLiteral("正文"));
+        f.composer->toggeUser();
+        QCOMPARE(f.composer->mTableView()->numberOfRowsInSection(0), 1);
+        QVERIFY(!f.composer->replayTitleTextCellFromTableView());
+        QVERIFY(qobject_cast<ReplyTextCell *>(f.composer->replayTextCellFromTableView()));
+        QCOMPARE(f.composer->postMessage(), QStringLiteral("正文"));
+        QCOMPARE(f.composer->postTitle(), QStringLiteral("湖边茶室"));
+        // Without a thread title, the stored title.
+        f.item->setTitle(QString());
+        f.composer->setPostTitle(QStringLiteral("存下的标题"));
+        QCOMPARE(f.composer->postTitle(), QStringLiteral("存下的标题"));
+        f.composer->toggeUser();
+        QCOMPARE(f.composer->mTableView()->numberOfRowsInSection(0), 3);
+        QCOMPARE(f.composer->postMessage(), QStringLiteral("正文"));
+    }
+
+    void textInsertion_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("smiley into nothing") << QString() << "smiley" << "[em01]" << "[em01]\r\n";
+        QTest::newRow("smiley after text") << "好" << "smiley" << "[em01]" << "好\r\n[em01]\r\n";
+        QTest::newRow("phrase") << "好" << "phrase" << "顶一下" << "好顶一下\r\n";
+        QTest::newRow("remove 2 from the end") << "abcdef" << "removeEnd" << "2" << "abcd";
+        QTest::newRow("remove 2 from the start") << "abcdef" << "removeStart" << "2" << "cdef";
+        QTest::newRow("remove more than there is") << "abc" << "removeEnd" << "5" << "";
+    }
+    void textInsertion()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, operation);
+        QFETCH(QString, argument);
+        QFETCH(QString, after);
+        Fixture f(nullptr, before);
+        if (operation == QLatin1String("smiley"))
+            f.composer->SmiliesViewInputText(nullptr, argument);
+        else if (operation == QLatin1String("phrase"))
+            f.composer->addCustomTextReplayToTextField(argument);
+        else
+            f.composer->SmiliesViewRemoveLengthOption(nullptr, argument.toInt(), operation == QLatin1String("removeEnd") ? 1 : 0);
+        QCOMPARE(f.composer->postMessage(), after);
+    }
+
+    void phrasePanelOnTheSyntheticKeyboard_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("panelHeight");
+        QTest::newRow("upright") << QSize(768, 1024) << 264;
+        QTest::newRow("lying") << QSize(1024, 768) << 352;
+    }
+    void phrasePanelOnTheSyntheticKeyboard()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, panelHeight);
+        Fixture f(new mlReplyTextViewController_ipad, QString(), window);
+        QWidget *screen = f.composer->view();
+        QTRY_VERIFY(f.composer->keyboardBar());
+        VLKeyboardExView *bar = f.composer->keyboardBar();
+        QCOMPARE(VLProgressKeyViewController::viewWithTag(screen, VLProgressKeyViewController::KeyBoardTopViewTag), bar);
+        // The text has the focus: the bar sits on a keyboard of no height, at the bottom edge.
+        QTRY_COMPARE(bar->geometry().bottom() + 1, screen->height());
+        QCOMPARE(bar->width(), screen->width());
+
+        bar->mItemList().at(1)->click();
+        QTRY_VERIFY(f.composer->isWordsViewShown());
+        VLWordsView *panel = f.composer->mWordsView();
+        QTRY_COMPARE(panel->geometry(), QRect(0, screen->height() - panelHeight, screen->width(), panelHeight));
+        QTRY_COMPARE(bar->geometry().bottom() + 1, screen->height() - panelHeight);
+        QVERIFY(!f.composer->textCellFirstResponder());
+
+        // A phrase goes into the text.
+        const auto words = panel->dataSources();
+        QVERIFY(!words.isEmpty());
+        panel->selectedObject(words.first());
+        QCOMPARE(f.composer->postMessage(), words.first()->content() + QStringLiteral("\r\n"));
+
+        // The keyboard button takes the panel away and the bar back down.
+        bar->mItemList().at(2)->click();
+        QTRY_VERIFY(!f.composer->isWordsViewShown());
+        QTRY_COMPARE(bar->geometry().bottom() + 1, screen->height());
+    }
+
+    void escapeIsBack()
+    {
+        Fixture f;
+        f.type(QStringLiteral("还没写完"));
+        answerWith(QStringLiteral("取消"));
+        QTest::keyClick(f.textView(), Qt::Key_Escape);
+        QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QCOMPARE(DialogTestHook::shownDialogs().first().kind, DialogRecord::Kind::ActionSheet);
+        QVERIFY(f.shown());
+        answerWith(QStringLiteral("删除草稿"));
+        QTest::keyClick(f.textView(), Qt::Key_Escape);
+        QVERIFY(f.closed());
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        Fixture f(new mlReplyTextViewController_ipad, QStringLiteral("【引用】行者：湖边的茶室还开着吗？\n"));
+        QTRY_VERIFY(f.composer->keyboardBar());
+        f.composer->keyboardBar()->mItemList().at(1)->click();
+        QTRY_VERIFY(f.composer->isWordsViewShown());
+        QTest::qWait(600);
+        const QImage shot = f.window.grab().toImage();
+        keep(shot, night ? QStringLiteral("composer-phrases-night") : QStringLiteral("composer-phrases-day"));
     }
 };
 

@@ -1,0 +1,411 @@
+// The report screen opened by the forum's reader against the sample forum: what it opens with,
+// the confirmation, the report on the wire and the server's answers, the login step offline, a
+// post without a poster name, staying after back (the report may still be sent), and offscreen
+// pictures.
+#include "AppDelegate.h"
+#include "BBSItem.h"
+#include "BBSLoginCenter.h"
+#include "BBSPost.h"
+#include "BBSUser.h"
+#include "BBSUserRunThreads.h"
+#include "CookieStore.h"
+#include "DetailViewController.h"
+#include "DialogTestHook.h"
+#include "LifeCycleServices.h"
+#include "MolanTest.h"
+#include "ProgressHud.h"
+#include "ReaderTestDriver.h"
+#include "ThreadReaderUnderTest.h"
+#include "VLWebView.h"
+#include "PropertyList.h"
+#include "ReplyTextCell.h"
+#include "ReportThreadViewController.h"
+#include "ReportTitleCell.h"
+#include "SampleForum.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "Window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+SampleForum &forum() { return TestEnvironment::forum(); }
+std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
+
+const QString kDraftKey = QStringLiteral("_global_ReportThreadViewController_initContent_post_cache_");
+
+// Services that see no network at all.
+class OfflineServices : public LifeCycleServices {
+public:
+    bool reachabilityIsNetworkReachable() override { return false; }
+    bool reachabilityIsNetworkReachableViaWWAN() override { return false; }
+    bool reachabilityIsNetworkReachableViaWIFI() override { return false; }
+    bool reachabilityIsNetworkReachableApple() override { return false; }
+};
+
+bool logIn()
+{
+    Error error;
+    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
+        return false;
+    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
+}
+
+void keep(const QImage &image, const QString &name)
+{
+    QVERIFY(image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png")));
+    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Answers every dialog with the button titled `title` (-1 when it has none).
+void answerWith(const QString &title)
+{
+    DialogTestHook::setAnswerer([title](const DialogRecord &record) -> std::optional<int> {
+        const int index = int(record.buttonTitles.indexOf(title));
+        return index >= 0 ? std::optional<int>(index) : std::optional<int>(-1);
+    });
+}
+
+QList<DialogRecord> alerts()
+{
+    QList<DialogRecord> shown;
+    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
+        if (record.kind == DialogRecord::Kind::Alert)
+            shown << record;
+    }
+    return shown;
+}
+
+QStringList alertMessages()
+{
+    QStringList texts;
+    for (const DialogRecord &record : alerts())
+        texts << record.message;
+    return texts;
+}
+
+std::shared_ptr<BBSPost> reportedPost(const QString &name = QStringLiteral("行者"))
+{
+    auto post = std::make_shared<BBSPost>();
+    post->setRpUserID(QStringLiteral("77"));
+    post->setRpUserName(name);
+    post->setRpDateString(QStringLiteral("2026-12-01 10:00:00"));
+    post->setMFloor(QStringLiteral("3"));
+    return post;
+}
+
+// The forum's reader in a window on a thread page, logged in, with the report screen open on it.
+struct Reporter {
+    Window window;
+    QPointer<DetailViewController> reader;
+    std::shared_ptr<BBSItem> item;
+    QPointer<ReportThreadViewController> screen;
+
+    explicit Reporter(QSize size = QSize(768, 1024))
+    {
+        reader = new DetailViewController;
+        window.resize(size);
+        window.setRootViewController(reader);
+        window.show();
+        item = std::make_shared<BBSItem>();
+        item->setUrlString(QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml"));
+        item->setTitle(QStringLiteral("湖边茶室"));
+        reader->setMBBSItem(item);
+        reader->reSetLoadPage();
+        QTimer::singleShot(0, reader, [r = reader] {
+            if (r)
+                r->startParseBBS();
+        });
+    }
+    bool open(const std::shared_ptr<BBSPost> &post = reportedPost())
+    {
+        if (!QTest::qWaitFor([this] { return reader->contentParser() && reader->loadStatus() == ThreadViewController::LoadRendered; },
+                             30000))
+            return false;
+        reader->gotoReportViewController(post);
+        screen = qobject_cast<ReportThreadViewController *>(reader->presentedViewController());
+        return screen != nullptr;
+    }
+    QPlainTextEdit *textView() const
+    {
+        auto *cell = qobject_cast<ReplyTextCell *>(screen->replayTextCellFromTableView());
+        return cell ? cell->mTextView() : nullptr;
+    }
+    bool closed() const { return QTest::qWaitFor([this] { return !reader->presentedViewController(); }, 10000); }
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !screen || !screen->mShowView() || !screen->mShowView()->isVisible(); }, 10000);
+    }
+    QList<SampleRequest> reports() const { return forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/ml_report.jsp")); }
+};
+
+QMap<QString, QString> partsOf(const SampleRequest &request)
+{
+    QMap<QString, QString> parts;
+    for (const SamplePart &part : request.multipartParts())
+        parts.insert(part.name, QString::fromUtf8(part.data));
+    return parts;
+}
+
+// Clicks the element's centre in the reader's page, as a user does.
+bool clickInPage(VLWebView *view, const QString &selector)
+{
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    if (view->stringByEvaluatingJavaScript(QStringLiteral("(function () { var e = document.querySelector(%1); if (!e) return 'none';"
+                                                          "e.scrollIntoView({block: 'center'}); return 'ok'; })()")
+                                               .arg(quoted))
+        != QLatin1String("ok"))
+        return false;
+    QTest::qWait(200);
+    const QJsonObject box = QJsonDocument::fromJson(view->stringByEvaluatingJavaScript(
+                                                        QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
+                                                                       "return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2}); })()")
+                                                            .arg(quoted))
+                                                        .toUtf8())
+                                .object();
+    if (box.isEmpty() || !view->inputWidget())
+        return false;
+    QTest::qWait(50);
+    QTest::mouseClick(view->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(box.value("x").toDouble()), qRound(box.value("y").toDouble())));
+    return true;
+}
+
+QVariantMap defaultsOnDisk()
+{
+    return PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
+}
+
+} // namespace
+
+class TestReportScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { forum(); }
+    void init()
+    {
+        forum().clearLog();
+        forum().clearFaults();
+        CookieStore::shared().clear();
+        BBSLoginCenter::loginCenter()->logOut();
+        DialogTestHook::clearShownDialogs();
+        answerWith(QStringLiteral("继续"));
+        UserDefaults::standard().removeObjectForKey(kDraftKey);
+        UserDefaults::standard().synchronize();
+    }
+    void cleanup()
+    {
+        QVERIFY(BBSUserRunThreads::shared().stopAll(15000));
+        DialogTestHook::setAnswerer(nullptr);
+        Settings::defaultSetting()->setNight(false);
+    }
+
+    void opensWithTheUsualReason()
+    {
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        QCOMPARE(r.screen->postMessage(), QStringLiteral("广告"));
+        QCOMPARE(r.screen->postTitle(), QStringLiteral("行者"));
+        auto *title = qobject_cast<ReportTitleCell *>(r.screen->postTitleTextCellFromTableView());
+        QVERIFY(title);
+        QCOMPARE(title->mNameValue()->text(), QStringLiteral("行者"));
+        QVERIFY(!r.screen->titleCellFirstResponder());
+        QCOMPARE(r.screen->mTableView()->numberOfRowsInSection(0), 3);
+        // No pictures, no keyboard bar.
+        QTest::qWait(300);
+        QVERIFY(!r.screen->keyboardBar());
+        QCOMPARE(r.screen->defaultMaxImageNumber(), 0);
+        QTRY_VERIFY(r.textView()->hasFocus() || r.screen->view()->window()->focusWidget() == r.textView());
+        // Typing goes on after the reason.
+        QTest::keyClicks(r.textView(), QStringLiteral(" spam"));
+        QCOMPARE(r.screen->postMessage(), QStringLiteral("广告 spam"));
+    }
+
+    void reportsAfterTheQuestion_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unchanged, \"1\"") << QStringLiteral("广告") << QStringLiteral("继续") << true << QStringLiteral("提交成功");
+        QTest::newRow("\"0\"") << QStringLiteral("dup") << QStringLiteral("继续") << true << QStringLiteral("举报成功");
+        QTest::newRow("another answer") << QStringLiteral("odd") << QStringLiteral("继续") << false << QStringLiteral("举报失败");
+        QTest::newRow("取消") << QStringLiteral("广告") << QStringLiteral("取消") << false << QString();
+    }
+    void reportsAfterTheQuestion()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, message);
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        if (reason != r.screen->postMessage())
+            r.textView()->setPlainText(reason);
+        QApplication::clipboard()->clear();
+        answerWith(answer);
+        r.screen->sendAction();
+        QVERIFY(!DialogTestHook::shownDialogs().isEmpty());
+        const DialogRecord question = DialogTestHook::shownDialogs().first();
+        QCOMPARE(question.title, QStringLiteral("警告"));
+        QCOMPARE(question.message, QStringLiteral("请确保举报信息属实，确认提交？"));
+        QCOMPARE(question.buttonTitles, QStringList({QStringLiteral("取消"), QStringLiteral("继续")}));
+        if (answer == QStringLiteral("取消")) {
+            QTest::qWait(400);
+            QVERIFY(r.reports().isEmpty());
+            QCOMPARE(r.reader->presentedViewController(), r.screen.data());
+            return;
+        }
+        if (closes)
+            QVERIFY(r.closed());
+        else
+            QVERIFY(r.settled());
+        QTRY_COMPARE(alertMessages(), QStringList({question.message, message}));
+        QCOMPARE(r.reports().size(), 1);
+        const QMap<QString, QString> parts = partsOf(r.reports().first());
+        QCOMPARE(parts.value(QStringLiteral("item")), QStringLiteral("travel"));
+        QCOMPARE(parts.value(QStringLiteral("artId")), QStringLiteral("4512378"));
+        QCOMPARE(parts.value(QStringLiteral("replyId")), QStringLiteral("0"));
+        QCOMPARE(parts.value(QStringLiteral("authorId")), QStringLiteral("77"));
+        QCOMPARE(parts.value(QStringLiteral("author")), QStringLiteral("行者"));
+        QCOMPARE(parts.value(QStringLiteral("authorTime")), QStringLiteral("2026-12-01 10:00:00"));
+        QCOMPARE(parts.value(QStringLiteral("reason")), reason);
+        QCOMPARE(parts.value(QStringLiteral("reporter")), QStringLiteral("plain"));
+        QCOMPARE(parts.value(QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(parts.value(QStringLiteral("floor")), QStringLiteral("3"));
+        if (closes) {
+            QVERIFY(!defaultsOnDisk().contains(kDraftKey));
+        } else {
+            // The reason stays on the screen, on the clipboard and in the draft.
+            QCOMPARE(r.screen->postMessage(), reason);
+            QCOMPARE(QApplication::clipboard()->text(), reason);
+            QCOMPARE(defaultsOnDisk().value(kDraftKey).toString(), reason);
+        }
+    }
+
+    void fromTheReadersReportLink()
+    {
+        QVERIFY(logIn());
+        ReaderTestDriver driver;
+        const QString thread = ReaderTestDriver::forumUrl(QStringLiteral("/post-reader-7000123-1.shtml"));
+        driver.open(thread);
+        QVERIFY(driver.waitRendered(thread));
+        const QString selector = QStringLiteral("#postwrap a.reply[href^=\"http://report:\"]");
+        const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        const QString postId =
+            driver.text(QStringLiteral("document.querySelector(%1).getAttribute('href')").arg(quoted)).mid(int(qstrlen("http://report:")));
+        QVERIFY(clickInPage(driver.reader()->webView(), selector));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController()), 5000);
+        auto *screen = qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController());
+        // The post of the clicked link, its poster's name in the title row.
+        const std::shared_ptr<BBSPost> post = screen->reportPoster();
+        QVERIFY(post);
+        QCOMPARE(post->postID(), postId);
+        QVERIFY(!post->rpUserName().isEmpty());
+        QCOMPARE(screen->postTitle(), post->rpUserName());
+        QCOMPARE(screen->postMessage(), QStringLiteral("广告"));
+        forum().clearLog();
+        screen->sendAction();
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.reader()->presentedViewController(), 10000);
+        QCOMPARE(alertMessages().last(), QStringLiteral("提交成功"));
+        const auto sent = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/ml_report.jsp"));
+        QCOMPARE(sent.size(), 1);
+        const QMap<QString, QString> parts = partsOf(sent.first());
+        QCOMPARE(parts.value(QStringLiteral("item")), QStringLiteral("reader"));
+        QCOMPARE(parts.value(QStringLiteral("artId")), QStringLiteral("7000123"));
+        QCOMPARE(parts.value(QStringLiteral("author")), post->rpUserName());
+        QCOMPARE(parts.value(QStringLiteral("reason")), QStringLiteral("广告"));
+    }
+
+    void offlineTheMessageIsLoginFailed()
+    {
+        AppDelegate app;
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        BBSLoginCenter::loginCenter()->logOut();
+        app.setServices(std::make_unique<OfflineServices>());
+        r.screen->sendAction();
+        QVERIFY(r.settled());
+        QTRY_COMPARE(alertMessages().size(), 2);
+        QCOMPARE(alertMessages().last(), QStringLiteral("登录失败"));
+        QVERIFY(r.reports().isEmpty());
+        QCOMPARE(r.reader->presentedViewController(), r.screen.data());
+    }
+
+    void aPostWithoutPosterName()
+    {
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open(reportedPost(QString())));
+        r.screen->sendAction();
+        QTest::qWait(300);
+        QCOMPARE(alertMessages(), QStringList{QStringLiteral("举报内容不能为空")});
+        QVERIFY(r.reports().isEmpty());
+    }
+
+    void stayingAfterBackStillReports()
+    {
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        answerWith(QStringLiteral("取消"));
+        r.screen->backAction();
+        QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QCOMPARE(DialogTestHook::shownDialogs().first().kind, DialogRecord::Kind::ActionSheet);
+        QCOMPARE(r.reader->presentedViewController(), r.screen.data());
+        QVERIFY(!r.screen->isCanceled());
+        answerWith(QStringLiteral("继续"));
+        r.screen->sendAction();
+        QVERIFY(r.closed());
+        QCOMPARE(r.reports().size(), 1);
+        QCOMPARE(alertMessages().last(), QStringLiteral("提交成功"));
+    }
+
+    void backLeaves()
+    {
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        answerWith(QStringLiteral("删除草稿"));
+        // Esc reaches the screen of the window the user types in.
+        r.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r.window));
+        r.textView()->setFocus();
+        QTRY_VERIFY(r.textView()->hasFocus());
+        QTest::keyClick(r.textView(), Qt::Key_Escape);
+        QVERIFY(r.closed());
+        QVERIFY(r.reports().isEmpty());
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        QVERIFY(logIn());
+        Reporter r;
+        QVERIFY(r.open());
+        QTest::qWait(600);
+        keep(r.window.grab().toImage(), night ? QStringLiteral("report-night") : QStringLiteral("report-day"));
+    }
+};
+
+MOLAN_TEST_MAIN(TestReportScreen)
+#include "tst_report_screen.moc"
