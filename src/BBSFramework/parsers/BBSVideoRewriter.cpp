@@ -11,6 +11,7 @@
 #include "NSString+XML.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QList>
 
@@ -236,9 +237,18 @@ QVariant BBSVideoRewriter::fetchJson(const QString &url)
     const QString text = answer(url);
     if (text.isEmpty())
         return QVariant();
+    // A page reads each answer several times (planning, then rewriting): each text is read once.
+    thread_local QHash<QString, QVariant> read;
+    const auto kept = read.constFind(text);
+    if (kept != read.cend())
+        return *kept;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    return document.isNull() ? QVariant() : document.toVariant();
+    const QVariant value = document.isNull() ? QVariant() : document.toVariant();
+    if (read.size() >= 64)
+        read.clear();
+    read.insert(text, value);
+    return value;
 }
 
 void BBSVideoRewriter::playerScripts(const Elements &elements)
