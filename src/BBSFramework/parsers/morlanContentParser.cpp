@@ -5,6 +5,7 @@
 #include "BBSPatternCache.h"
 #include "BBSPostBodySanitizer.h"
 #include "BBSPostItems.h"
+#include "BBSRuleReads.h"
 #include "BBSPost.h"
 #include "BBSVideoRewriter.h"
 #include "HTMLParser.h"
@@ -143,8 +144,10 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         const std::shared_ptr<BBSNode> authorRule = rowRule(QStringLiteral("/item/author"));
         const std::shared_ptr<BBSNode> authorIdRule = rowRule(QStringLiteral("/item/authorid"));
         const std::shared_ptr<BBSNode> dateRule = rowRule(QStringLiteral("/item/date"));
-        const auto textOf = [&body, &url](const std::shared_ptr<BBSNode> &node, const HTMLNode &row) {
-            const BBSRuleValue value = BBSParserCenter::parserScope(row, node, body, url);
+        // The fields of a row read the same info block: each query and its text are read once.
+        BBSRuleReads reads;
+        const auto textOf = [&body, &url, &reads](const std::shared_ptr<BBSNode> &node, const HTMLNode &row) {
+            const BBSRuleValue value = BBSParserCenter::parserScope(row, node, body, url, {}, &reads);
             return value.isText() ? value.text() : QString();
         };
         // The markup of a cleaned body is safe as it stands; whatever else the rule builds (its
@@ -165,6 +168,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             QString content = contentValue.isText() ? contentValue.text() : QString();
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
                 content = BBSPostBodySanitizer::sanitizedHtml(content);
+            reads = BBSRuleReads();   // the body's clean-up has changed the tree
             bool ownerRow = false;
             if (!ownerSeen) {
                 firstAuthor = textOf(firstAuthorRule, row);
