@@ -373,8 +373,9 @@ BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::sh
                                           const HTMLNode &body, const QString &url, const NodeHook &customNode,
                                           BBSRuleReads *reads)
 {
-    if (customNode)
-        reads = nullptr;   // a hook may change the tree
+    // A hook may change the tree: what it hands back is read afresh (the node it was given, found
+    // before, may come from `reads`).
+    BBSRuleReads *textReads = customNode ? nullptr : reads;
     if (!node || (current.isNull() && body.isNull() && url.isNull()))
         return BBSRuleValue();
     // A default comes back as it is: no expression, operation or format touches it.
@@ -423,12 +424,12 @@ BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::sh
             if (node->isAttrScope())
                 text = node->key().isNull() ? QString() : target.getAttributeNameAllowPartial(node->key(), true);
             else if (node->isAllTextScope()) {
-                if (const QString *read = reads ? reads->allText(target) : nullptr) {
+                if (const QString *read = textReads ? textReads->allText(target) : nullptr) {
                     text = *read;
                 } else {
                     text = target.allContents();
-                    if (reads)
-                        reads->keepAllText(target, text);
+                    if (textReads)
+                        textReads->keepAllText(target, text);
                 }
             }
             else if (node->isTextScope())

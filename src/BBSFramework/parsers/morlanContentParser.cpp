@@ -154,17 +154,24 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         // text forms, a format, a default, a cut by an expression) is cleaned as markup last.
         const bool markupOfCleanedNode = isMarkupOfNode(contentRule);
         // The video sites the bodies need are asked side by side before the first body is read.
+        QList<HTMLNode> bodies;
         if (asksVideoSites()) {
-            QList<HTMLNode> bodies;
             for (const HTMLNode &row : rows.nodes())
                 bodies.append(BBSParserCenter::nodeOfRule(row, contentRule, body));
             BBSVideoRewriter(*this).fetchAhead(bodies);
         }
-        for (const HTMLNode &row : rows.nodes()) {
+        // A body found inside its own row stays that row's body while the rows before it are
+        // cleaned: it is not looked for again.
+        const bool bodyInRow = contentRule && contentRule->scope() == QLatin1String("self");
+        for (qsizetype index = 0; index < rows.nodes().size(); ++index) {
+            const HTMLNode &row = rows.nodes().at(index);
             if (row.isNull())
                 continue;
             cleanedNodeRead = false;
-            const BBSRuleValue contentValue = BBSParserCenter::parserScope(row, contentRule, body, url, clean);
+            reads = BBSRuleReads();
+            if (bodyInRow && index < bodies.size() && !bodies.at(index).isNull())
+                reads.keepTarget(row, contentRule->xpath(), bodies.at(index));
+            const BBSRuleValue contentValue = BBSParserCenter::parserScope(row, contentRule, body, url, clean, &reads);
             QString content = contentValue.isText() ? contentValue.text() : QString();
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
                 content = BBSPostBodySanitizer::sanitizedHtml(content);
