@@ -8,10 +8,11 @@
 // round by round), their ratios, and the peak memory of one read next to the bare tree's
 // (measured in a child process each).
 //   bench_thread_page [rounds]
-//   bench_thread_page --profile <times> [reads] [bare|videos]   only the whole read of the page at
-//                                      that size (or its bare parse, or the read with the video
-//                                      sites' answers remembered), over and over, for perf
-//                                      or callgrind (whose instruction counts a busy machine leaves alone)
+//   bench_thread_page --profile <times> [reads] [bare|videos|asked]   only the whole read of the page
+//                                      at that size (or its bare parse, or the read with the video
+//                                      sites' answers remembered, or asked afresh every time), over
+//                                      and over, for perf or callgrind (whose instruction counts a
+//                                      busy machine leaves alone)
 #include "BBSParserCenter.h"
 #include "BBSPost.h"
 #include "BBSVideoAnswers.h"
@@ -241,7 +242,8 @@ int main(int argc, char **argv)
         const int times = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
         const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 100;
         const bool bare = argc > 4 && qstrcmp(argv[4], "bare") == 0;
-        const bool videos = argc > 4 && qstrcmp(argv[4], "videos") == 0;
+        const bool asked = argc > 4 && qstrcmp(argv[4], "asked") == 0;
+        const bool videos = asked || (argc > 4 && qstrcmp(argv[4], "videos") == 0);
         const QString text = threadPageTimes(thread, times);
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
@@ -251,7 +253,11 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         profileRounds(reads, bare ? std::function<void()>([&] { bareParse(utf8); })
-                                  : std::function<void()>([&] { readThreadPage(gbk, url, videos); }));
+                                  : std::function<void()>([&] {
+                                        if (asked)
+                                            BBSVideoAnswers::shared().clear();
+                                        readThreadPage(gbk, url, videos);
+                                    }));
         out << reads << (bare ? " bare parses" : " whole reads") << " of the " << times << "x page, "
             << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
         return 0;

@@ -161,7 +161,14 @@ int Utility::randomZeroTo(int n)
 
 QString Utility::UUID()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Hex digits and dashes only: upper case by hand, without the full Unicode case mapping
+    // (one is made for every post of every page read).
+    QByteArray text = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'f')
+            c = char(c - 'a' + 'A');
+    }
+    return QString::fromLatin1(text);
 }
 
 QString Utility::countryFullName(const QString &code)

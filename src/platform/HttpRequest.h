@@ -93,6 +93,9 @@ public:
     void setPostBody(const QByteArray &body, const QByteArray &contentType = QByteArray());
 
     void startAsynchronous();
+    // What this request would send, as plain values, for a caller that runs several transfers
+    // itself (HttpTransfer); a body that cannot be built gives its error.
+    Error transferSpec(HttpRequestSpec &spec) const { return makeSpec(spec); }
     // Answers true when the request finished with a 2xx answer.
     bool startSynchronous();
     void cancel();

@@ -79,19 +79,16 @@ IcuRegex::Match currentMatch(icu::RegexMatcher &matcher, const QString &text)
 {
     IcuRegex::Match m;
     m.hasMatch = true;
-    for (int32_t g = 0; g <= matcher.groupCount(); ++g) {
+    m.subject = text;
+    const int32_t groups = matcher.groupCount();
+    m.bounds.reserve(2 * (qsizetype(groups) + 1));
+    for (int32_t g = 0; g <= groups; ++g) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t s = matcher.start(g, status);
         const int32_t e = matcher.end(g, status);
-        if (U_FAILURE(status) || s < 0) {
-            m.captures.append(QString());
-            m.starts.append(-1);
-            m.ends.append(-1);
-        } else {
-            m.captures.append(text.mid(s, e - s));
-            m.starts.append(s);
-            m.ends.append(e);
-        }
+        const bool took = U_SUCCESS(status) && s >= 0;
+        m.bounds.append(took ? s : -1);
+        m.bounds.append(took ? e : -1);
     }
     return m;
 }

@@ -22,14 +22,18 @@ public:
 
     struct Match {
         bool hasMatch = false;
-        QStringList captures;   // 0 is the whole match; a group that took no part is a null string
-        QList<int> starts;      // -1 for a group that took no part
-        QList<int> ends;
+        QString subject;        // the text searched (shared, not copied)
+        QList<int> bounds;      // start and end of each group, 0 the whole match; -1 for a group that took no part
 
-        QString captured(int group = 0) const { return captures.value(group); }
-        int capturedStart(int group = 0) const { return starts.value(group, -1); }
-        int capturedEnd(int group = 0) const { return ends.value(group, -1); }
-        int groupCount() const { return static_cast<int>(captures.size()) - 1; }
+        // A group's text, cut from the subject when asked; a group that took no part is a null string.
+        QString captured(int group = 0) const
+        {
+            const int start = capturedStart(group);
+            return start < 0 ? QString() : subject.mid(start, capturedEnd(group) - start);
+        }
+        int capturedStart(int group = 0) const { return group < 0 ? -1 : bounds.value(2 * qsizetype(group), -1); }
+        int capturedEnd(int group = 0) const { return group < 0 ? -1 : bounds.value(2 * qsizetype(group) + 1, -1); }
+        int groupCount() const { return static_cast<int>(bounds.size() / 2) - 1; }
     };
 
     IcuRegex() = default;

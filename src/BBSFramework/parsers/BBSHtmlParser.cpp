@@ -5,6 +5,7 @@
 #include "BBSPostBodySanitizer.h"
 #include "BBSVideoAnswers.h"
 #include "BBSVideoRewriter.h"
+#include "BBSVideoSiteAsker.h"
 #include "Error.h"
 #include "HTMLParser.h"
 #include "HttpRequest.h"
@@ -449,24 +450,5 @@ void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
         return;
     if (!m_videoFetchClock.isValid())
         m_videoFetchClock.start();
-    const int timeoutMs = m_videoFetchTimeoutMs;
-    const int budgetMs = m_videoFetchBudgetMs;
-    const QElapsedTimer clock = m_videoFetchClock;
-    const auto ask = [timeoutMs, budgetMs, clock](const QStringList &lane) {
-        for (const QString &url : lane)
-            fetchVideoAnswerWithin(url, timeoutMs, budgetMs, clock);
-    };
-    // One site is asked from here; several each from a thread of their own, all waited for.
-    if (lanes.size() == 1) {
-        ask(lanes.first());
-        return;
-    }
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (const QStringList &lane : std::as_const(lanes)) {
-        threads.emplace_back(QThread::create(ask, lane));
-        threads.back()->setObjectName(QStringLiteral("video-site"));
-        threads.back()->start();
-    }
-    for (const auto &thread : threads)
-        thread->wait();
+    BBSVideoSiteAsker::ask(lanes, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
 }

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "AppPaths.h"
+#include "BBSRuleReads.h"
 #include "CheckedInteger.h"
 #include "HttpRequest.h"
 #include "IcuRegex.h"
@@ -369,8 +370,12 @@ HTMLNode BBSParserCenter::nodeOfRule(const HTMLNode &current, const std::shared_
 }
 
 BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::shared_ptr<BBSNode> &node,
-                                          const HTMLNode &body, const QString &url, const NodeHook &customNode)
+                                          const HTMLNode &body, const QString &url, const NodeHook &customNode,
+                                          BBSRuleReads *reads)
 {
+    // A hook may change the tree: what it hands back is read afresh (the node it was given, found
+    // before, may come from `reads`).
+    BBSRuleReads *textReads = customNode ? nullptr : reads;
     if (!node || (current.isNull() && body.isNull() && url.isNull()))
         return BBSRuleValue();
     // A default comes back as it is: no expression, operation or format touches it.
@@ -401,7 +406,16 @@ BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::sh
                 return defaults();
             result = BBSRuleValue::fromNodes(*nodes);
         } else {
-            HTMLNode target = xpath == QLatin1String("./") ? start : start.nodeForXPath(xpath);
+            HTMLNode target;
+            if (xpath == QLatin1String("./")) {
+                target = start;
+            } else if (const HTMLNode *found = reads ? reads->target(start, xpath) : nullptr) {
+                target = *found;
+            } else {
+                target = start.nodeForXPath(xpath);
+                if (reads)
+                    reads->keepTarget(start, xpath, target);
+            }
             if (target && customNode)
                 target = customNode(target);
             if (target.isNull())
@@ -409,8 +423,15 @@ BBSRuleValue BBSParserCenter::parserScope(const HTMLNode &current, const std::sh
             QString text;
             if (node->isAttrScope())
                 text = node->key().isNull() ? QString() : target.getAttributeNameAllowPartial(node->key(), true);
-            else if (node->isAllTextScope())
-                text = target.allContents();
+            else if (node->isAllTextScope()) {
+                if (const QString *read = textReads ? textReads->allText(target) : nullptr) {
+                    text = *read;
+                } else {
+                    text = target.allContents();
+                    if (textReads)
+                        textReads->keepAllText(target, text);
+                }
+            }
             else if (node->isTextScope())
                 text = target.contents();
             else if (node->isHtmlScope())

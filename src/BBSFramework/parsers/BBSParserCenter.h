@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BBSRuleReads;
 class HttpRequest;
 
 // The store of the page-extraction rules: the rule file "shell.plist" (a dictionary whose
@@ -72,9 +73,11 @@ public:
     static QString valideString(const QVariant &value);
 
     // The value of a rule against a page: `current` is the row a "self" rule starts from, `body`
-    // the page body, `url` the page address. Nothing for a null rule.
+    // the page body, `url` the page address. Nothing for a null rule. With `reads`, a query or a
+    // whole text the caller's earlier rules read is not read again (see BBSRuleReads).
     static BBSRuleValue parserScope(const HTMLNode &current, const std::shared_ptr<BBSNode> &node,
-                                    const HTMLNode &body, const QString &url, const NodeHook &customNode = {});
+                                    const HTMLNode &body, const QString &url, const NodeHook &customNode = {},
+                                    BBSRuleReads *reads = nullptr);
     // The node a rule that reads one node reads from (before any hook); null for other rules or
     // when the page has none.
     static HTMLNode nodeOfRule(const HTMLNode &current, const std::shared_ptr<BBSNode> &node, const HTMLNode &body);

@@ -63,7 +63,17 @@ QString normalisedScheme(const QString &value)
     QString compact;
     compact.reserve(qMin<qsizetype>(value.size(), 32));
     for (const QChar c : value) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Format)
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == 0x7f)
+            continue;
+        if (u < 0x80) {
+            // ASCII: no format characters, and its own lower case.
+            compact.append(QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u));
+            if (compact.size() >= 32 || u == ':')
+                break;
+            continue;
+        }
+        if (c.category() == QChar::Other_Format)
             continue;
         compact.append(c.toLower());
         if (compact.size() >= 32 || c == QLatin1Char(':'))

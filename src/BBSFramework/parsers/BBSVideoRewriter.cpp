@@ -11,6 +11,7 @@
 #include "NSString+XML.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QList>
 
@@ -34,10 +35,15 @@ QString firstCaptured(const QString &text, const QStringList &patterns)
 }
 
 // The value of the element's attribute of that name (no namespace), or null when it has none.
+// A value held in one text node is lent without a copy: it is only read before the tree changes.
 QByteArray attributeValue(const xmlNode *element, const char *name)
 {
     for (const xmlAttr *a = element->properties; a; a = a->next) {
         if (!a->ns && a->name && qstrcmp(reinterpret_cast<const char *>(a->name), name) == 0) {
+            const xmlNode *only = a->children;
+            if (only && !only->next && only->type == XML_TEXT_NODE && only->content)
+                return QByteArray::fromRawData(reinterpret_cast<const char *>(only->content),
+                                               qsizetype(qstrlen(reinterpret_cast<const char *>(only->content))));
             xmlChar *value = xmlNodeListGetString(element->doc, a->children, 1);
             QByteArray text(value ? reinterpret_cast<const char *>(value) : "");
             if (value)
@@ -185,14 +191,22 @@ void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
 void BBSVideoRewriter::askAhead(const QList<Elements> &players)
 {
     // A handler asks a second site with the first one's answer (PPS): a round per such step.
+    // Only a body that asked something new can ask more once it is answered.
     m_planning = true;
-    for (int round = 0; round < 3; ++round) {
+    QList<Elements> asking = players;
+    for (int round = 0; round < 3 && !asking.isEmpty(); ++round) {
         m_planned.clear();
-        for (const Elements &elements : std::as_const(players))
+        QList<Elements> askingNext;
+        for (const Elements &elements : std::as_const(asking)) {
+            m_askedUnknown = false;
             fetchingHandlers(elements);
+            if (m_askedUnknown)
+                askingNext.append(elements);
+        }
         if (m_planned.isEmpty())
             break;
         m_parser.fetchVideoAnswers(m_planned);
+        asking = askingNext;
     }
     m_planning = false;
     m_planned.clear();
@@ -206,6 +220,7 @@ QString BBSVideoRewriter::answer(const QString &url)
         return QString();
     if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
         return *known;
+    m_askedUnknown = true;
     if (!m_planned.contains(url))
         m_planned.append(url);
     return QString();
@@ -222,9 +237,18 @@ QVariant BBSVideoRewriter::fetchJson(const QString &url)
     const QString text = answer(url);
     if (text.isEmpty())
         return QVariant();
+    // A page reads each answer several times (planning, then rewriting): each text is read once.
+    thread_local QHash<QString, QVariant> read;
+    const auto kept = read.constFind(text);
+    if (kept != read.cend())
+        return *kept;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    return document.isNull() ? QVariant() : document.toVariant();
+    const QVariant value = document.isNull() ? QVariant() : document.toVariant();
+    if (read.size() >= 64)
+        read.clear();
+    read.insert(text, value);
+    return value;
 }
 
 void BBSVideoRewriter::playerScripts(const Elements &elements)

@@ -59,4 +59,5 @@ private:
     BBSHtmlParser &m_parser;
     bool m_planning = false;
     QStringList m_planned;
+    bool m_askedUnknown = false;   // planning met an address not answered yet
 };

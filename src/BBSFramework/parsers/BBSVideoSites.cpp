@@ -27,7 +27,21 @@ QString BBSVideoSites::domainOf(const QString &role)
 
 bool BBSVideoSites::belongsTo(const QString &address, const QString &role)
 {
-    return Sites::isHostOfRoleDomain(role, QUrl(address.trimmed(), QUrl::TolerantMode).host());
+    // The role's domain in lower case, from the per-thread table above (as the sites table
+    // compares hosts: the domain itself or any host under it).
+    thread_local QHash<QString, QString> lowered;
+    auto kept = lowered.constFind(role);
+    if (kept == lowered.cend()) {
+        if (lowered.size() >= 64)
+            lowered.clear();
+        kept = lowered.insert(role, domainOf(role).toLower());
+    }
+    const QString &domain = *kept;
+    const QString host = QUrl(address.trimmed(), QUrl::TolerantMode).host().toLower();
+    if (domain.isEmpty() || host.isEmpty())
+        return false;
+    return host == domain
+        || (host.size() > domain.size() && host.endsWith(domain) && host.at(host.size() - domain.size() - 1) == QLatin1Char('.'));
 }
 
 QString BBSVideoSites::url(const QString &role, const QString &path)

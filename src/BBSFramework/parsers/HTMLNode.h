@@ -224,6 +224,7 @@ private:
     friend class HTMLParser;
     friend class BBSPostBodySanitizer;
     friend class BBSPostItems;
+    friend class BBSRuleReads;
     friend class BBSVideoRewriter;
     explicit HTMLNode(std::shared_ptr<HTMLNodeRef> ref);
     // The node, or null for a null handle or a node that went away.

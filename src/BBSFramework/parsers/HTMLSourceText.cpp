@@ -58,18 +58,38 @@ namespace HTMLSourceText {
 QByteArray repairedUtf8(QByteArray utf8)
 {
     const QByteArrayView view(utf8);
+    if (view.isEmpty())
+        return utf8;
     // A quick look first: most pages close what they open and hold no NUL. One pass over the
     // "<" finds the last opener of each kind and the last "</script" and "</style".
-    const bool nul = view.contains('\0');
+    const char *const bytes = view.data();
+    const size_t size = size_t(view.size());
+    const bool nul = std::memchr(bytes, '\0', size) != nullptr;
     qsizetype lastOpen[3] = {-1, -1, -1};
     qsizetype lastClose[3] = {0, 0, 0};   // where openers start to count
-    for (qsizetype at = view.indexOf('<'); at >= 0; at = view.indexOf('<', at + 1)) {
-        for (int kind = 0; kind < 3; ++kind) {
-            const Opener &opener = kOpeners[kind];
-            if (spellsAt(view, at + 1, opener.open, qsizetype(std::strlen(opener.open))))
-                lastOpen[kind] = at;
-            else if (kind > 0 && spellsAt(view, at, opener.close, qsizetype(std::strlen(opener.close))))
-                lastClose[kind] = at + qsizetype(std::strlen(opener.close));
+    // The byte after the "<" tells which of the five spellings can stand there.
+    for (const char *lt = static_cast<const char *>(std::memchr(bytes, '<', size)); lt;
+         lt = static_cast<const char *>(std::memchr(lt + 1, '<', size - size_t(lt + 1 - bytes)))) {
+        const qsizetype at = lt - bytes;
+        switch (at + 1 < view.size() ? asciiLower(lt[1]) : '\0') {
+        case '!':
+            if (spellsAt(view, at + 1, "!--", 3))
+                lastOpen[0] = at;
+            break;
+        case 's':
+            if (spellsAt(view, at + 1, "script", 6))
+                lastOpen[1] = at;
+            else if (spellsAt(view, at + 1, "style", 5))
+                lastOpen[2] = at;
+            break;
+        case '/':
+            if (spellsAt(view, at, "</script", 8))
+                lastClose[1] = at + 8;
+            else if (spellsAt(view, at, "</style", 7))
+                lastClose[2] = at + 7;
+            break;
+        default:
+            break;
         }
     }
     if (lastOpen[0] >= 0) {

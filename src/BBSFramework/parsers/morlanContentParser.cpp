@@ -5,6 +5,7 @@
 #include "BBSPatternCache.h"
 #include "BBSPostBodySanitizer.h"
 #include "BBSPostItems.h"
+#include "BBSRuleReads.h"
 #include "BBSPost.h"
 #include "BBSVideoRewriter.h"
 #include "HTMLParser.h"
@@ -128,41 +129,64 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
     };
     bool ownerSeen = false;
     QString firstAuthor, firstId, firstDate;
+    const QString url = mHtmlUrl();
     for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/posters"))) {
         const BBSRuleValue rows = rule(QStringLiteral("/path"), container);
         BBSPostItems::separateNested(rows.nodes());
+        // Each row rule is looked up once for the page, not once per row.
+        const auto rowRule = [&container](const QString &path) {
+            return BBSParserCenter::nodeForPathContainer(path, container);
+        };
+        const std::shared_ptr<BBSNode> contentRule = rowRule(QStringLiteral("/item/content"));
+        const std::shared_ptr<BBSNode> firstAuthorRule = rowRule(QStringLiteral("/item/firstauthor"));
+        const std::shared_ptr<BBSNode> firstIdRule = rowRule(QStringLiteral("/item/firstauthorid"));
+        const std::shared_ptr<BBSNode> firstDateRule = rowRule(QStringLiteral("/item/firstdate"));
+        const std::shared_ptr<BBSNode> authorRule = rowRule(QStringLiteral("/item/author"));
+        const std::shared_ptr<BBSNode> authorIdRule = rowRule(QStringLiteral("/item/authorid"));
+        const std::shared_ptr<BBSNode> dateRule = rowRule(QStringLiteral("/item/date"));
+        // The fields of a row read the same info block: each query and its text are read once.
+        BBSRuleReads reads;
+        const auto textOf = [&body, &url, &reads](const std::shared_ptr<BBSNode> &node, const HTMLNode &row) {
+            const BBSRuleValue value = BBSParserCenter::parserScope(row, node, body, url, {}, &reads);
+            return value.isText() ? value.text() : QString();
+        };
         // The markup of a cleaned body is safe as it stands; whatever else the rule builds (its
         // text forms, a format, a default, a cut by an expression) is cleaned as markup last.
-        const std::shared_ptr<BBSNode> contentRule = BBSParserCenter::nodeForPathContainer(QStringLiteral("/item/content"), container);
         const bool markupOfCleanedNode = isMarkupOfNode(contentRule);
         // The video sites the bodies need are asked side by side before the first body is read.
+        QList<HTMLNode> bodies;
         if (asksVideoSites()) {
-            QList<HTMLNode> bodies;
             for (const HTMLNode &row : rows.nodes())
                 bodies.append(BBSParserCenter::nodeOfRule(row, contentRule, body));
             BBSVideoRewriter(*this).fetchAhead(bodies);
         }
-        for (const HTMLNode &row : rows.nodes()) {
+        // A body found inside its own row stays that row's body while the rows before it are
+        // cleaned: it is not looked for again.
+        const bool bodyInRow = contentRule && contentRule->scope() == QLatin1String("self");
+        for (qsizetype index = 0; index < rows.nodes().size(); ++index) {
+            const HTMLNode &row = rows.nodes().at(index);
             if (row.isNull())
                 continue;
             cleanedNodeRead = false;
-            const BBSRuleValue contentValue = center->parserPathContainerCurrentNodeBodyUrlCustomNode(
-                QStringLiteral("/item/content"), container, row, body, mHtmlUrl(), clean);
+            reads = BBSRuleReads();
+            if (bodyInRow && index < bodies.size() && !bodies.at(index).isNull())
+                reads.keepTarget(row, contentRule->xpath(), bodies.at(index));
+            const BBSRuleValue contentValue = BBSParserCenter::parserScope(row, contentRule, body, url, clean, &reads);
             QString content = contentValue.isText() ? contentValue.text() : QString();
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
                 content = BBSPostBodySanitizer::sanitizedHtml(content);
+            reads = BBSRuleReads();   // the body's clean-up has changed the tree
             bool ownerRow = false;
             if (!ownerSeen) {
-                firstAuthor = ruleText(QStringLiteral("/item/firstauthor"), container, row);
-                firstId = ruleText(QStringLiteral("/item/firstauthorid"), container, row);
-                firstDate = ruleText(QStringLiteral("/item/firstdate"), container, row);
+                firstAuthor = textOf(firstAuthorRule, row);
+                firstId = textOf(firstIdRule, row);
+                firstDate = textOf(firstDateRule, row);
                 ownerRow = !firstAuthor.isEmpty();
                 ownerSeen = ownerRow;
             }
-            const QString author = ruleText(QStringLiteral("/item/author"), container, row);
+            const QString author = textOf(authorRule, row);
             if (!author.isEmpty()) {
-                posts.append(makePost(ruleText(QStringLiteral("/item/authorid"), container, row),
-                                      ruleText(QStringLiteral("/item/date"), container, row), author, content));
+                posts.append(makePost(textOf(authorIdRule, row), textOf(dateRule, row), author, content));
             } else if (ownerRow) {
                 m_owner = makePost(firstId, firstDate, firstAuthor, content);
             }

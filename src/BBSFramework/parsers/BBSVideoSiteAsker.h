@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
+
+// Asks the video sites of a page from one thread kept for the run, whose network manager keeps
+// its connections open between pages: no thread, manager or connection is made per page. Each
+// lane is one site's addresses, asked one after another; the lanes are asked side by side. Every
+// answer (a failure as a null text) is remembered in BBSVideoAnswers; an address met after the
+// page's budget is spent is remembered as a failure without being asked.
+class BBSVideoSiteAsker {
+public:
+    // Returns once every lane is answered (or the limits have run out).
+    static void ask(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock);
+
+    // The lanes asked from the calling thread, in one local event loop.
+    static void askHere(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock);
+};
