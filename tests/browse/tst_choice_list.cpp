@@ -170,6 +170,10 @@ void TestChoiceList::markedRowTakesTheThemeUnderItsCheckmark()
         // Beside the mark, in the strip the checkmark sits in, and under the text.
         for (const QPoint &at : {QPoint(row.width() - 3, 3), QPoint(row.width() - 30, row.height() - 6), QPoint(4, 3)})
             QCOMPARE(row.pixelColor(at).name(), background.name());
+        // The separator runs under the text as well as under the mark.
+        const QColor line = row.pixelColor(row.width() - 20, row.height() - 1);
+        QVERIFY(line.name() != background.name());
+        QCOMPARE(row.pixelColor(row.width() / 2, row.height() - 1).name(), line.name());
     }
     settings->setNight(false);
 }
