@@ -144,9 +144,8 @@ TableViewCell *BBSBaseSelectController::tableViewCellForRowAtIndexPath(TableView
     TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(CellIdentifier);
     if (!cell)
         return nullptr;
-    const QColor background = Settings::defaultSetting()->backgroundColor();
-    paintBackground(cell, background);
-    paintBackground(cell->contentView(), background);
+    // The cell's fill shows through its content view, so the row's separator line stays visible.
+    paintBackground(cell, Settings::defaultSetting()->backgroundColor());
     return configCell(cell, indexPath);
 }
 

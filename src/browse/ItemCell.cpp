@@ -9,6 +9,7 @@
 #include "UiClassRegistry.h"
 #include "Utility.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -54,6 +55,36 @@ void ItemCell::layoutSubviews()
 {
     VLTableViewCell::layoutSubviews();
     NibStretch::apply(contentView());
+    fitTwoTitleLines();
+}
+
+void ItemCell::fitTwoTitleLines()
+{
+    if (!m_titleLabel || !m_titleLabel->wordWrap())
+        return;
+    // The title's box in the interface file holds two lines of a smaller type than the title font
+    // here: the second line would be cut by the line below it. The row keeps its height; the
+    // bottom line moves down into the spare room under it, the title up into the room above.
+    QRect title = m_titleLabel->geometry();
+    const int need = 2 * QFontMetrics(m_titleLabel->font()).lineSpacing() - title.height();
+    if (need <= 0)
+        return;
+    const QList<QLabel *> below{m_writterLabel.data(), m_dateLabel.data(), m_replyLabel.data()};
+    int bottomRoom = contentView()->height();
+    for (QLabel *label : below) {
+        if (label && label->y() >= title.bottom())
+            bottomRoom = qMin(bottomRoom, contentView()->height() - label->geometry().bottom() - 1);
+    }
+    const int down = qBound(0, bottomRoom, need);
+    for (QLabel *label : below) {
+        if (label && label->y() >= title.bottom())
+            label->move(label->x(), label->y() + down);
+    }
+    constexpr int kTopMargin = 2;
+    const int up = qBound(0, title.top() - kTopMargin, need - down);
+    title.setTop(title.top() - up);
+    title.setHeight(title.height() + down);
+    m_titleLabel->setGeometry(title);
 }
 
 QString ItemCell::replyText(quint64 count, const QString &separator)
@@ -128,6 +159,7 @@ void ItemCell::updateBackground()
     const Settings *settings = Settings::defaultSetting();
     if (m_titleLabel) {
         m_titleLabel->setFont(titleFont(isVisited()));
+        fitTwoTitleLines();
         setLabelTextColor(m_titleLabel, isCurrentThread(m_item.get()) ? currentThreadColor() : settings->frontColor());
     }
     setLabelTextColor(m_writterLabel, settings->frontGrayColor());

@@ -71,6 +71,9 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Gives the title room for two whole lines of its font inside the row's height.
+    void fitTwoTitleLines();
+
     QPointer<QLabel> m_titleLabel;
     QPointer<QLabel> m_writterLabel;
     QPointer<QLabel> m_dateLabel;

@@ -79,6 +79,17 @@ void PopoverController::setPopoverContentSize(const QSize &size, bool)
         layout();
 }
 
+QColor PopoverController::boxColor() const
+{
+    if (m_background.isValid())
+        return m_background;
+    // The frame around the content matches it, so a screen in the night colours is not ringed
+    // in white.
+    if (m_content && m_content->isViewLoaded() && m_content->view()->autoFillBackground())
+        return m_content->view()->palette().color(QPalette::Window);
+    return Qt::white;
+}
+
 QRect PopoverController::popoverFrame() const
 {
     return m_overlay ? m_overlay->box() : QRect();
@@ -117,7 +128,6 @@ void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inVie
         m_overlay = overlay;
         OverlayStack::add(OverlayStack::hostFor(inView), overlay, OverlayStack::Level::Popover, true);
     }
-    m_overlay->setColors(m_background, m_border);
     m_overlay->setArrowVisible(m_arrowVisible);
     currentSlot() = this;
     if (!wasShown)
@@ -134,6 +144,7 @@ void PopoverController::layout()
 {
     if (!m_overlay || !m_content)
         return;
+    m_overlay->setColors(boxColor(), m_border);
     const QRect area = m_overlay->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     QRect anchor = m_anchorRect;
     if (m_anchorView && m_anchorView != m_overlay->parentWidget() && m_anchorView->window() == m_overlay->window())

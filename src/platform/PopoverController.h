@@ -45,8 +45,12 @@ public:
     void setDelegate(PopoverControllerDelegate *delegate) { m_delegate = delegate; }
     PopoverControllerDelegate *delegate() const { return m_delegate.get(); }
 
-    // Look: the box colour, a thin border, and whether the box has its arrow and shadow.
+    // Look: the box colour, a thin border, and whether the box has its arrow and shadow. Without a
+    // colour set, the box takes the colour the content's view fills itself with (white when it
+    // does not).
     void setBackgroundColor(const QColor &color) { m_background = color; }
+    // The colour the box is drawn in now.
+    QColor boxColor() const;
     void setBorderColor(const QColor &color) { m_border = color; }
     void setArrowVisible(bool visible) { m_arrowVisible = visible; }
 
@@ -74,7 +78,7 @@ private:
     QRect m_anchorRect;
     int m_allowed = ArrowAny;
     int m_direction = 0;
-    QColor m_background = Qt::white;
+    QColor m_background;
     QColor m_border;
     bool m_arrowVisible = true;
 };

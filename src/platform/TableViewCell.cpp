@@ -148,6 +148,7 @@ void TableViewCell::setSelectedBackgroundView(QWidget *view)
 void TableViewCell::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
+    m_backgroundColorSet = true;
     update();
 }
 
@@ -269,7 +270,10 @@ void TableViewCell::layoutSubviews()
 void TableViewCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0)
+    // A cell its owner filled through the palette shows that fill everywhere, under the accessory
+    // too: the white a cell starts with would cover it there.
+    const bool filledByPalette = autoFillBackground() && !m_backgroundColorSet;
+    if (!filledByPalette && m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0)
         painter.fillRect(rect(), m_backgroundColor);
     const bool marked = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
     if (marked && !m_selectedBackgroundView) {

@@ -43,6 +43,8 @@ public:
     QWidget *selectedBackgroundView() const { return m_selectedBackgroundView; }
     void setSelectedBackgroundView(QWidget *view);
     QColor backgroundColor() const { return m_backgroundColor; }
+    // Until a colour is set here, a cell filling itself from its palette (autoFillBackground)
+    // shows the palette's window colour instead of the starting white.
     void setBackgroundColor(const QColor &color);
 
     bool isSelected() const { return m_selected; }
@@ -93,6 +95,7 @@ private:
     QPointer<QWidget> m_backgroundView;
     QPointer<QWidget> m_selectedBackgroundView;
     QColor m_backgroundColor = Qt::white;
+    bool m_backgroundColorSet = false;
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_pressed = false;

@@ -535,6 +535,38 @@ private Q_SLOTS:
         QVERIFY(host.loginOnTop());
     }
 
+    // The form keeps its width on a wide screen and narrows to fit a phone-wide one.
+    void formFitsTheScreenWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("formWidth");
+        QTest::newRow("wide") << 1024 << 360;
+        QTest::newRow("320 wide") << 320 << 0;
+    }
+    void formFitsTheScreenWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, formWidth);
+        LoginHost host;
+        host.window.resize(width, 568);
+        QTRY_VERIFY(host.loginOnTop());
+        QTRY_COMPARE(host.login->view()->width(), width);
+        QWidget *screen = host.login->view();
+        const QList<QWidget *> parts{host.login->titleLabel(), host.login->txtUser(), host.login->txtPwd(),
+                                     host.login->loginButton(), host.login->regButton(), host.login->qqloginbtn(),
+                                     host.login->sinaweibologinbtn()};
+        for (QWidget *part : parts) {
+            QVERIFY(part);
+            const QRect shown(part->mapTo(screen, QPoint(0, 0)), part->size());
+            QVERIFY2(shown.left() >= 0 && shown.right() < screen->width(), qPrintable(part->objectName()));
+        }
+        if (formWidth > 0)
+            QCOMPARE(host.login->loginButton()->width(), formWidth);
+        const QRect field(host.login->txtUser()->mapTo(screen, QPoint(0, 0)), host.login->txtUser()->size());
+        keep(host.window.grab().toImage(), QStringLiteral("login-") + QString::number(width));
+        QVERIFY(field.width() > 100);
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<bool>("night");

@@ -887,6 +887,10 @@ private Q_SLOTS:
         const QRect button(s.posterCell()->areaBtn()->mapTo(&s.window, QPoint(0, 0)), s.posterCell()->areaBtn()->size());
         QVERIFY(!box.intersects(button));
         QVERIFY(PopoverController::current()->popoverArrowDirection() != 0);
+        // The frame around the list is in the list's colours, at night too.
+        const QColor listColour = Settings::defaultSetting()->backgroundColor();
+        for (const QPoint &at : {QPoint(box.left() + 3, box.center().y()), QPoint(box.center().x(), box.bottom() - 3)})
+            QCOMPARE(open.pixelColor(at).name(), listColour.name());
         // Inside the navigation controller only the bar shows the title and the send button.
         QVERIFY(!s.composer->navView() || !s.composer->navView()->isVisible());
         Settings::defaultSetting()->setNight(false);

@@ -9,6 +9,7 @@
 #include "BBSTopic.h"
 #include "Coding.h"
 #include "NavigationItem.h"
+#include "Settings.h"
 #include "TableView.h"
 
 #include <QLabel>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void checkmarkMovesAndDelegateHearsOnce();
     void noDelegateMeansNoChange();
     void defaultListStartsAtTheFirstRow();
+    void markedRowTakesTheThemeUnderItsCheckmark_data();
+    void markedRowTakesTheThemeUnderItsCheckmark();
 };
 
 void TestChoiceList::rowTexts_data()
@@ -142,6 +145,37 @@ void TestChoiceList::defaultListStartsAtTheFirstRow()
     QTRY_VERIFY(list.tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
     QCOMPARE(list.tableView()->cellForRowAtIndexPath(IndexPath(0, 0))->accessoryType(),
              TableViewCell::AccessoryType::Checkmark);
+}
+
+void TestChoiceList::markedRowTakesTheThemeUnderItsCheckmark_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::newRow("day") << false;
+    QTest::newRow("night") << true;
+}
+
+void TestChoiceList::markedRowTakesTheThemeUnderItsCheckmark()
+{
+    QFETCH(bool, night);
+    Settings *settings = Settings::defaultSetting();
+    settings->setNight(night);
+    const QColor background = settings->backgroundColor();
+    {
+        ListFixture fx(false);
+        fx.list.setNSelectedIndex(1);
+        fx.list.tableView()->reloadData();
+        QCOMPARE(fx.checked(), QList<int>{1});
+        TableViewCell *marked = fx.cell(1);
+        const QImage row = marked->grab().toImage();
+        // Beside the mark, in the strip the checkmark sits in, and under the text.
+        for (const QPoint &at : {QPoint(row.width() - 3, 3), QPoint(row.width() - 30, row.height() - 6), QPoint(4, 3)})
+            QCOMPARE(row.pixelColor(at).name(), background.name());
+        // The separator runs under the text as well as under the mark.
+        const QColor line = row.pixelColor(row.width() - 20, row.height() - 1);
+        QVERIFY(line.name() != background.name());
+        QCOMPARE(row.pixelColor(row.width() / 2, row.height() - 1).name(), line.name());
+    }
+    settings->setNight(false);
 }
 
 MOLAN_TEST_MAIN(TestChoiceList)

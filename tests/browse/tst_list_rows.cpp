@@ -17,6 +17,7 @@
 #include "Settings.h"
 #include "StandartHeader.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 using namespace BrowseTesting;
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void reusedRowShowsNothingOfTheLastThread();
     void readAndCurrentMarks();
     void bigRowLoadsItsOwnLayout();
+    void twoLineTitleFitsAboveTheBottomLine_data();
+    void twoLineTitleFitsAboveTheBottomLine();
     void pairedRowTexts_data();
     void pairedRowTexts();
     void pairedRowHalvesClick();
@@ -170,6 +173,48 @@ void TestListRows::bigRowLoadsItsOwnLayout()
     QVERIFY(qobject_cast<BigItemCell *>(cell.get()));
     cell->setItem(makeThread(QStringLiteral("401")));
     QCOMPARE(cell->replyLabel()->text(), QStringLiteral("3回复"));
+}
+
+void TestListRows::twoLineTitleFitsAboveTheBottomLine_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("unread, bold") << false;
+    QTest::newRow("read") << true;
+}
+
+void TestListRows::twoLineTitleFitsAboveTheBottomLine()
+{
+    QFETCH(bool, read);
+    std::unique_ptr<ItemCell> cell(ItemCell::loadFromNib());
+    QVERIFY(cell);
+    cell->resize(320, ItemCell::RowHeight);
+    auto item = makeThread(QStringLiteral("501"));
+    item->setTitle(QStringLiteral("旧相机（长文慎入，写了整整一个晚上，大家耐心看完）"));
+    item->setAuthor(QStringLiteral("老街修车铺"));
+    cell->setItem(item);
+    if (read)
+        cell->setReaded();
+    cell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+    // The row keeps its height; the title wraps to two whole lines that stay clear of the author
+    // line, and that line stays inside the row.
+    QCOMPARE(cell->height(), ItemCell::RowHeight);
+    const QLabel *title = cell->titleLabel();
+    QVERIFY(title->heightForWidth(title->width()) >= 2 * QFontMetrics(title->font()).lineSpacing());
+    QVERIFY(title->height() >= title->heightForWidth(title->width()));
+    for (const QLabel *line : {cell->writterLabel(), cell->dateLabel(), cell->replyLabel()}) {
+        QVERIFY(title->geometry().bottom() < line->geometry().top());
+        QVERIFY(line->geometry().bottom() < cell->contentView()->height());
+    }
+    QVERIFY(title->y() >= 0);
+    // Laid out again (a reused row, a new width), the labels stay where they are.
+    const QRect before = title->geometry();
+    const QRect author = cell->writterLabel()->geometry();
+    cell->resize(320, ItemCell::RowHeight + 1);
+    cell->resize(320, ItemCell::RowHeight);
+    cell->updateBackground();
+    QCOMPARE(title->geometry(), before);
+    QCOMPARE(cell->writterLabel()->geometry(), author);
 }
 
 void TestListRows::pairedRowTexts_data()
