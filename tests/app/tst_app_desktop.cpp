@@ -21,30 +21,28 @@
 
 namespace {
 
-// An X server of our own on a free display number.
+// An X server of our own on a free display number. The server picks the number itself and tells
+// it on its output: guessing a free one from lock files races with other tests starting theirs.
 class XServer {
 public:
     bool start()
     {
-        for (int number = 140; number < 200; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_name = QStringLiteral(":%1").arg(number);
-            m_process.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                     QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                                     QStringLiteral("tcp")});
-            if (!m_process.waitForStarted(10000))
-                return false;
-            for (int i = 0; i < 100 && !m_display; ++i) {
-                QTest::qWait(50);
-                m_display = XOpenDisplay(m_name.toLatin1().constData());
-            }
-            if (m_display)
-                return true;
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-        return false;
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(30000))
+            number += m_process.readAllStandardOutput();
+        bool ok = false;
+        number.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        m_display = XOpenDisplay(m_name.toLatin1().constData());
+        return m_display != nullptr;
     }
     ~XServer()
     {
