@@ -51,7 +51,9 @@ struct HelpScreen {
     bool loaded() const
     {
         return help && help->webView()
+            // The help's own content, not the blank page before it: the theme script also runs on that.
             && help->webView()->evaluateJavaScriptAndWait(QStringLiteral("document.readyState === 'complete' && "
+                                                                         "!!document.querySelector('.postcontent') && "
                                                                          "document.body.className.length > 0"),
                                                           2000)
                    .toBool();
