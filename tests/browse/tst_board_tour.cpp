@@ -13,11 +13,10 @@
 #include "CategoryController_iPad.h"
 #include "DetailViewController.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "TabBar.h"
 #include "TabBarController.h"
 #include "VLWebView.h"
@@ -29,16 +28,6 @@ using namespace BoardIndexTesting;
 using namespace BrowseTesting;
 
 namespace {
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
-
 bool readerShowsPage(DetailViewController *reader)
 {
     return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
@@ -81,12 +70,9 @@ void TestBoardTour::clickThrough()
     Settings *settings = Settings::defaultSetting();
     settings->setNight(false);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
     window->resize(1280, 800);
-    QTRY_VERIFY(window->isVisible());
     auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
     TabBarController *tabs = delegate.tabBarController();
     QVERIFY(reader && tabs);

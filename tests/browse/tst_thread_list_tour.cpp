@@ -17,13 +17,12 @@
 #include "FocusViewController.h"
 #include "HotViewController.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MoreCell.h"
 #include "NavigationBar.h"
 #include "NavigationController.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "SampleForum.h"
 #include "Settings.h"
 #include "TabBarController.h"
@@ -35,16 +34,6 @@
 using namespace BrowseTesting;
 
 namespace {
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
-
 bool readerShowsPage(DetailViewController *reader)
 {
     return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
@@ -77,12 +66,9 @@ void TestThreadListTour::clickThrough()
     SampleForum &forum = TestEnvironment::forum();
     Settings::defaultSetting()->setNight(false);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
     window->resize(1280, 800);
-    QTRY_VERIFY(window->isVisible());
     auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
     TabBarController *tabs = delegate.tabBarController();
     auto *hot = qobject_cast<HotViewController *>(tabs->viewControllers().at(0));

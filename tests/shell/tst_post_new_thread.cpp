@@ -9,11 +9,10 @@
 #include "BBSUser.h"
 #include "DialogTestHook.h"
 #include "HDThreadViewController.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MolanTest.h"
 #include "NotificationCenter.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "ReplyWebViewController.h"
 #include "SampleForum.h"
 #include "Settings.h"
@@ -27,16 +26,6 @@ namespace {
 const QString Forum = QStringLiteral("bbs.molan.test");
 const QString Compose = QStringLiteral("/m/compose.jsp");
 const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
 
 void logIn()
 {
@@ -113,10 +102,7 @@ void TestPostNewThread::initTestCase()
 {
     TestEnvironment::forum();
     m_delegate = std::make_unique<AppDelegate>();
-    MainInterface::load(m_delegate.get());
-    m_delegate->setServices(std::make_unique<QuietServices>());
-    QVERIFY(m_delegate->applicationDidFinishLaunchingWithOptions());
-    QTRY_VERIFY(m_delegate->window()->isVisible());
+    QVERIFY(QuietLaunch::start(*m_delegate));
 }
 
 void TestPostNewThread::loggedOut_data()
