@@ -6,6 +6,7 @@
 
 #include "BoardIndexTesting.h"
 #include "BrowseTesting.h"
+#include "TourTesting.h"
 
 #include "AppDelegate.h"
 #include "BBSItem.h"
@@ -26,29 +27,15 @@
 
 using namespace BoardIndexTesting;
 using namespace BrowseTesting;
+using namespace TourTesting;
 
 namespace {
-bool readerShowsPage(DetailViewController *reader)
-{
-    return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
-        && !reader->webView()->isLoading();
-}
-
 TopicCell *shownRow(TableView *table, const QString &name)
 {
     for (TableViewCell *cell : table->visibleCells()) {
         auto *topic = qobject_cast<TopicCell *>(cell);
         if (topic && topic->item() && topic->item()->name() == name)
             return topic;
-    }
-    return nullptr;
-}
-
-ItemCell *firstThreadRow(TableView *table, int from)
-{
-    for (int row = from; row < from + 8; ++row) {
-        if (auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row))))
-            return cell;
     }
     return nullptr;
 }

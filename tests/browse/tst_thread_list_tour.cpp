@@ -5,6 +5,7 @@
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
+#include "TourTesting.h"
 
 #include "AppDelegate.h"
 #include "BBSItem.h"
@@ -32,23 +33,7 @@
 #include "Window.h"
 
 using namespace BrowseTesting;
-
-namespace {
-bool readerShowsPage(DetailViewController *reader)
-{
-    return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
-        && !reader->webView()->isLoading();
-}
-// The first thread row at or after `from` among the shown rows.
-ItemCell *firstThreadRow(TableView *table, int from)
-{
-    for (int row = from; row < from + 8; ++row) {
-        if (auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row))))
-            return cell;
-    }
-    return nullptr;
-}
-} // namespace
+using namespace TourTesting;
 
 class TestThreadListTour : public QObject {
     Q_OBJECT
