@@ -95,6 +95,18 @@ private:
         return qobject_cast<ReplyWebViewController *>(m_delegate->navigationController()->presentedViewController());
     }
 
+    // A new thread started without a board: the board chooser it presents on the split view, or
+    // null when none comes.
+    AreaSelectControllerEx *openBoardChooser() const
+    {
+        m_delegate->postNewThread(nullptr);
+        BBSSplitViewController *split = m_delegate->splitViewController();
+        if (!QTest::qWaitFor([split] { return split->presentedViewController() != nullptr; }, 3000))
+            return nullptr;
+        auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
+        return navigation ? qobject_cast<AreaSelectControllerEx *>(navigation->topViewController()) : nullptr;
+    }
+
     std::unique_ptr<AppDelegate> m_delegate;
 };
 
@@ -209,13 +221,9 @@ void TestPostNewThread::withBoard()
 void TestPostNewThread::withoutBoard()
 {
     logIn();
-    m_delegate->postNewThread(nullptr);
-    BBSSplitViewController *split = m_delegate->splitViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
-    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
-    QVERIFY(navigation);
-    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    AreaSelectControllerEx *chooser = openBoardChooser();
     QVERIFY(chooser);
+    BBSSplitViewController *split = m_delegate->splitViewController();
     QCOMPARE(chooser->topicSelectDelegate(), static_cast<TopicSelectDelegate *>(m_delegate.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!chooser->isLoading(), 10000);
     QTest::qWait(300);
@@ -241,13 +249,9 @@ void TestPostNewThread::withoutBoard()
 void TestPostNewThread::leavingTheChooser()
 {
     logIn();
-    m_delegate->postNewThread(nullptr);
-    BBSSplitViewController *split = m_delegate->splitViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
-    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
-    QVERIFY(navigation);
-    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    AreaSelectControllerEx *chooser = openBoardChooser();
     QVERIFY(chooser);
+    BBSSplitViewController *split = m_delegate->splitViewController();
     chooser->backAction();
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
     QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
