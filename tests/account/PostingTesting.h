@@ -6,11 +6,14 @@
 #include "BBSItem.h"
 #include "BBSLoginCenter.h"
 #include "BBSUser.h"
+#include "CookieStore.h"
 #include "DetailViewController.h"
 #include "DialogTestHook.h"
 #include "Error.h"
 #include "LifeCycleServices.h"
 #include "NotificationCenter.h"
+#include "SampleForum.h"
+#include "TestEnvironment.h"
 #include "Window.h"
 
 #include <QBuffer>
@@ -24,6 +27,17 @@
 namespace PostingTesting {
 
 inline std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
+
+// A fresh start for a test: the forum's log and faults cleared, no cookies, nobody logged in, no
+// dialog seen.
+inline void startLoggedOut()
+{
+    TestEnvironment::forum().clearLog();
+    TestEnvironment::forum().clearFaults();
+    CookieStore::shared().clear();
+    BBSLoginCenter::loginCenter()->logOut();
+    DialogTestHook::clearShownDialogs();
+}
 
 // Logs the sample forum's plain account in and waits for the login to end.
 inline bool logIn()

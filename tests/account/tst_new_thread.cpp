@@ -243,11 +243,7 @@ private Q_SLOTS:
     void initTestCase() { forum(); }
     void init()
     {
-        forum().clearLog();
-        forum().clearFaults();
-        CookieStore::shared().clear();
-        BBSLoginCenter::loginCenter()->logOut();
-        DialogTestHook::clearShownDialogs();
+        startLoggedOut();
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
         Settings::defaultSetting()->setNight(false);
         Settings::defaultSetting()->setBbsArray(boardGroups());

@@ -143,11 +143,7 @@ private Q_SLOTS:
     void initTestCase() { forum(); }
     void init()
     {
-        forum().clearLog();
-        forum().clearFaults();
-        CookieStore::shared().clear();
-        BBSLoginCenter::loginCenter()->logOut();
-        DialogTestHook::clearShownDialogs();
+        startLoggedOut();
         answerWith(QStringLiteral("继续"));
         UserDefaults::standard().removeObjectForKey(kDraftKey);
         UserDefaults::standard().synchronize();
