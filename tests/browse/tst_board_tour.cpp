@@ -29,18 +29,6 @@ using namespace BoardIndexTesting;
 using namespace BrowseTesting;
 using namespace TourTesting;
 
-namespace {
-TopicCell *shownRow(TableView *table, const QString &name)
-{
-    for (TableViewCell *cell : table->visibleCells()) {
-        auto *topic = qobject_cast<TopicCell *>(cell);
-        if (topic && topic->item() && topic->item()->name() == name)
-            return topic;
-    }
-    return nullptr;
-}
-} // namespace
-
 class TestBoardTour : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -98,8 +86,8 @@ void TestBoardTour::clickThrough()
     clickHeader(0);
     QCOMPARE(table->numberOfRowsInSection(0), 4);
     table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    QTRY_VERIFY(shownRow(table, QStringLiteral("旅游")));
-    QTest::mouseClick(shownRow(table, QStringLiteral("旅游"))->button(), Qt::LeftButton);
+    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
+    QTest::mouseClick(shownBoardRow(table, QStringLiteral("旅游"))->button(), Qt::LeftButton);
     QCOMPARE(boardNames(settings->favorTopics()), QStringList{QStringLiteral("旅游")});
     table->setContentOffset(QPoint(0, 0));
     shot(QStringLiteral("board-02-area-open-starred"));
@@ -135,8 +123,8 @@ void TestBoardTour::clickThrough()
     choose(0);
     QVERIFY(!table->tableHeaderView());
     table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    QTRY_VERIFY(shownRow(table, QStringLiteral("旅游")));
-    QTest::mouseClick(shownRow(table, QStringLiteral("旅游")), Qt::LeftButton, {}, QPoint(150, 26));
+    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
+    QTest::mouseClick(shownBoardRow(table, QStringLiteral("旅游")), Qt::LeftButton, {}, QPoint(150, 26));
     auto *list = qobject_cast<CategoryController_iPad *>(delegate.navigationController()->topViewController());
     QVERIFY(list);
     QCOMPARE(list->area()->name(), QStringLiteral("主版"));
