@@ -12,12 +12,16 @@
 #include "Error.h"
 #include "LifeCycleServices.h"
 #include "NotificationCenter.h"
+#include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "TestEnvironment.h"
+#include "VLAscView.h"
 #include "Window.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -103,6 +107,26 @@ struct StatusTips : QObject {
     {
         NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
                                                         [this](const Notification &n) { texts << n.object.toString(); });
+    }
+};
+
+// Types the drawn code into the captcha panel as soon as its picture is there.
+struct CaptchaTyper : QObject {
+    QTimer timer;
+    int typed = 0;
+    CaptchaTyper()
+    {
+        timer.setInterval(100);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            VLAscView *panel = currentUser()->topView();
+            if (!panel || panel->mImageLabel()->pixmap().isNull())
+                return;
+            timer.stop();
+            ++typed;
+            panel->mTextField()->setText(SampleCaptcha::latestCode());
+            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
+        });
+        timer.start();
     }
 };
 

@@ -168,26 +168,6 @@ struct Reader : ThreadReaderWindow {
     ReplyTextViewController *composer() const { return qobject_cast<ReplyTextViewController *>(reader->presentedViewController()); }
 };
 
-// Types the drawn code into the captcha panel as soon as its picture is there.
-struct CaptchaTyper : QObject {
-    QTimer timer;
-    int typed = 0;
-    CaptchaTyper()
-    {
-        timer.setInterval(100);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            timer.stop();
-            ++typed;
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        timer.start();
-    }
-};
-
 QString writtenJpeg(const QString &name, int width)
 {
     const QString path = QDir(TestEnvironment::homeDir()).filePath(name);

@@ -609,17 +609,7 @@ private Q_SLOTS:
         QVERIFY(s.appeared());
         s.type(QStringLiteral("captcha 标题"), QStringLiteral("正文"));
         forum().clearLog();
-        QTimer typer;
-        typer.setInterval(100);
-        connect(&typer, &QTimer::timeout, this, [&typer] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            typer.stop();
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        typer.start();
+        CaptchaTyper typer;
         s.clickSend();
         QVERIFY(s.closed());
         const QList<SampleRequest> posts = composePosts();

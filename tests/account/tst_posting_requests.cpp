@@ -188,17 +188,7 @@ private Q_SLOTS:
         reader.reply(QStringLiteral("captcha 第一次"), &result);
         QCOMPARE(result, 8);
         // The panel: type the drawn code once its picture is there.
-        QTimer typer;
-        typer.setInterval(100);
-        connect(&typer, &QTimer::timeout, this, [&typer] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            typer.stop();
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        typer.start();
+        CaptchaTyper typer;
         QVERIFY(reader.reader->getVerifyCode(nullptr));
         QCOMPARE(reader.reader->lastVerifyCode(), SampleCaptcha::latestCode());
         forum().clearLog();
