@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLayout>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
@@ -30,7 +29,6 @@ const bool registered = [] {
 }();
 
 const char *const kStyleScriptName = "molan-reply-web-style";
-constexpr int kStatusBarHeight = 20;
 
 // The screen's own scripts run apart from the page's: the page can neither see nor replace what
 // they use (document.getElementById, String, …).
@@ -74,7 +72,7 @@ const QString kSubmitAgain = QStringLiteral(
 } // namespace
 
 ReplyWebViewController::ReplyWebViewController(QObject *parent)
-    : VLProgressViewController(QStringLiteral("ReplyWebViewController"), parent)
+    : ThemedStatusBarProgressViewController(QStringLiteral("ReplyWebViewController"), parent)
 {
     Q_UNUSED(registered)
 }
@@ -127,7 +125,7 @@ void ReplyWebViewController::viewDidLoad()
     m_nav = outlet<QWidget>(QStringLiteral("nav"));
     m_btnBack = outlet<QAbstractButton>(QStringLiteral("btnBack"));
     m_labTitle = outlet<QLabel>(QStringLiteral("labTitle"));
-    VLProgressViewController::viewDidLoad();
+    ThemedStatusBarProgressViewController::viewDidLoad();
 
     Settings *settings = Settings::defaultSetting();
     if (m_btnBack) {
@@ -322,35 +320,4 @@ void ReplyWebViewController::runInPage(const QString &script, const std::functio
         page->runJavaScript(script, kScreenWorld, done);
     else
         page->runJavaScript(script, kScreenWorld);
-}
-
-bool ReplyWebViewController::lightStatusBar() const
-{
-    return Settings::defaultSetting()->night();
-}
-
-QColor ReplyWebViewController::statusBarBackgroundColor() const
-{
-    return Settings::defaultSetting()->backgroundColor();
-}
-
-void ReplyWebViewController::handleCustomTopViewAtViewDidLoad()
-{
-    // Room for the status bar above the top bar; the page gives up that much height.
-    if (QLayout *layout = view()->layout()) {
-        QMargins margins = layout->contentsMargins();
-        margins.setTop(margins.top() + kStatusBarHeight);
-        layout->setContentsMargins(margins);
-    }
-}
-
-void ReplyWebViewController::updateStatusBarFinished()
-{
-    // Only a strip the screen already has; asking for it would make one.
-    if (!view()->findChild<QWidget *>(QStringLiteral("statusBarBackgroundView")))
-        return;
-    if (isHideStatusBar())
-        hideStatusBarBackgroundView();
-    else
-        showStatusBarBackgroundView();
 }

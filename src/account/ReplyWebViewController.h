@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReplyWebScreen.h"
-#include "VLProgressViewController.h"
+#include "ThemedStatusBarProgressViewController.h"
 #include "WebView.h"
 #include "WebViewDelegate.h"
 
@@ -23,7 +23,9 @@ class QTimer;
 // submitted the text area's content is kept as the screen's draft, so a post that fails loses
 // nothing: the next screen without a quote puts it back. The page loads once the web engine
 // holds the cookies that the app's store has for it (the login).
-class ReplyWebViewController : public VLProgressViewController, public ReplyWebScreen, public WebViewDelegate {
+class ReplyWebViewController : public ThemedStatusBarProgressViewController,
+                               public ReplyWebScreen,
+                               public WebViewDelegate {
     Q_OBJECT
 public:
     // How long the page waits for the web engine to take the login cookies before it loads anyway.
@@ -70,10 +72,6 @@ public:
     void webViewDidFinishLoad(WebView *webView) override;
 
     // ---- screen hooks
-    bool lightStatusBar() const override;
-    QColor statusBarBackgroundColor() const override;
-    void handleCustomTopViewAtViewDidLoad() override;
-    void updateStatusBarFinished() override;
     void vl_viewDidLoad() override;
 
 protected:

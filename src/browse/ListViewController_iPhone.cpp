@@ -8,6 +8,7 @@
 #include "IcuRegex.h"
 #include "SearchBar.h"
 #include "SearchDisplayController.h"
+#include "SearchResultsTable.h"
 #include "Settings.h"
 #include "Sites.h"
 #include "TableView.h"
@@ -268,17 +269,7 @@ void ListViewController_iPhone::searchBarSearchButtonClicked(SearchBar *)
 
 void ListViewController_iPhone::searchDisplayControllerWillBeginSearch(SearchDisplayController *controller)
 {
-    TableView *results = controller->searchResultsTableView();
-    if (!results->backgroundView()) {
-        auto *plain = new QWidget;
-        plain->setAttribute(Qt::WA_TransparentForMouseEvents);
-        results->setBackgroundView(plain);
-    }
-    if (tableView()) {
-        results->setBackgroundColor(tableView()->backgroundColor());
-        results->setRowHeight(tableView()->rowHeight());
-    }
-    results->setSeparatorStyle(TableView::SeparatorStyle::None);
+    SearchResultsTable::dressLikeList(controller->searchResultsTableView(), tableView());
 }
 
 void ListViewController_iPhone::requestStarted(HttpRequest *request)

@@ -9,6 +9,7 @@
 #include "NSString+filter.h"
 #include "NavigationController.h"
 #include "SPScope.h"
+#include "SearchResultsTable.h"
 #include "Settings.h"
 #include "TabBarController.h"
 #include "TableView.h"
@@ -413,16 +414,7 @@ void SearchTopicViewController::searchDisplayControllerWillBeginSearch(SearchDis
         m_bsetResultTable = true;
         m_addSearchResultViewHeight = true;
     }
-    if (!results->backgroundView()) {
-        auto *plain = new QWidget;
-        plain->setAttribute(Qt::WA_TransparentForMouseEvents);
-        results->setBackgroundView(plain);
-    }
-    if (tableView()) {
-        results->setBackgroundColor(tableView()->backgroundColor());
-        results->setRowHeight(tableView()->rowHeight());
-    }
-    results->setSeparatorStyle(TableView::SeparatorStyle::None);
+    SearchResultsTable::dressLikeList(results, tableView());
 }
 
 void SearchTopicViewController::searchDisplayControllerDidBeginSearch(SearchDisplayController *controller)

@@ -2,41 +2,25 @@
 
 #include "BBSAuthor.h"
 #include "BBSItem.h"
-#include "DelayedPerform.h"
 #include "NLBaseAlert.h"
 #include "NotificationCenter.h"
 
 namespace {
-const QString RefreshKey = QStringLiteral("UserMsg.refresh");
 const QString DeleteMessage = QStringLiteral("_BBSUSER_CENTER_DELETE_MSG_");
 }
 
-UserMsgViewController::UserMsgViewController(QObject *parent) : TopicViewController(parent)
+UserMsgViewController::UserMsgViewController(QObject *parent) : UserPageChannelViewController(parent)
 {
 }
 
 UserMsgViewController::~UserMsgViewController()
 {
-    DelayedPerform::cancelAll(this);
     autoRemoveObservers();
-}
-
-QString UserMsgViewController::channelRequest(int index) const
-{
-    if (!m_author || m_author->author_id().isEmpty())
-        return QString();
-    return m_author->getMessageRequest(index);
-}
-
-void UserMsgViewController::viewDidLoad()
-{
-    setTopicURL(channelRequest(m_selectIndex));
-    TopicViewController::viewDidLoad();
 }
 
 void UserMsgViewController::addObservers()
 {
-    TopicViewController::addObservers();
+    UserPageChannelViewController::addObservers();
     NotificationCenter::defaultCenter().addObserver(this, DeleteMessage,
                                                     [this](const Notification &n) { deleteMessageNotification(n); });
 }
@@ -44,42 +28,26 @@ void UserMsgViewController::addObservers()
 void UserMsgViewController::removeObservers()
 {
     NotificationCenter::defaultCenter().removeObserver(this, DeleteMessage);
-    TopicViewController::removeObservers();
+    UserPageChannelViewController::removeObservers();
 }
 
 void UserMsgViewController::deleteMessageNotification(const Notification &)
 {
 }
 
-QStringList UserMsgViewController::getSectionArray()
+QStringList UserMsgViewController::authorChannels(const BBSAuthor &author) const
 {
-    if (!m_author || m_author->author_id().isEmpty())
-        return QStringList();
-    return m_author->getMessageChannel();
+    return author.getMessageChannel();
 }
 
-void UserMsgViewController::didSelecteChannel(ChannelView *, int index)
+QString UserMsgViewController::authorChannelRequest(const BBSAuthor &author, int index) const
 {
-    m_selectIndex = index;
-    refreshUserData();
+    return author.getMessageRequest(index);
 }
 
-void UserMsgViewController::refreshUserData()
+QString UserMsgViewController::authorChannelParserClass(const BBSAuthor &author, int index) const
 {
-    // The answer of the channel left behind must not fill the new one.
-    releaseRequest();
-    stopLoading();
-    setTopicURL(channelRequest(m_selectIndex));
-    cleanContents();
-    reloadData();
-    DelayedPerform::perform(this, RefreshKey, 100, [this] { startLoading(); });
-}
-
-QString UserMsgViewController::parserClass()
-{
-    if (!m_author)
-        return TopicViewController::parserClass();
-    return m_author->getMessageParserClass(m_selectIndex);
+    return author.getMessageParserClass(index);
 }
 
 void UserMsgViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)

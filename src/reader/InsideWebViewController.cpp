@@ -29,7 +29,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 
@@ -43,7 +42,6 @@ const bool registered = [] {
 }();
 
 const QString kPromptErrorKey = QStringLiteral("promptError");
-constexpr int kStatusBarHeight = 20;
 constexpr int kPhraseTitleLength = 10;
 
 // A word escaped as one query value: the page-address escaping leaves the characters that
@@ -67,7 +65,7 @@ QString queryValueEscaped(const QString &escaped)
 } // namespace
 
 InsideWebViewController::InsideWebViewController(QObject *parent)
-    : VLProgressViewController(QStringLiteral("InsideWebViewController"), parent)
+    : ThemedStatusBarProgressViewController(QStringLiteral("InsideWebViewController"), parent)
 {
     Q_UNUSED(registered)
 }
@@ -150,7 +148,7 @@ void InsideWebViewController::viewDidLoad()
 
     if (m_webView)
         m_webView->setDelegate(this);
-    VLProgressViewController::viewDidLoad();
+    ThemedStatusBarProgressViewController::viewDidLoad();
 
     const QString title = QStringLiteral("沃岭阅读");
     setTitle(title);
@@ -193,7 +191,7 @@ void InsideWebViewController::viewDidLoad()
 
 void InsideWebViewController::viewWillAppear(bool animated)
 {
-    VLProgressViewController::viewWillAppear(animated);
+    ThemedStatusBarProgressViewController::viewWillAppear(animated);
     if (navigationController()) {
         // The container's bar stands in for the screen's own; the layout gives its room to the page.
         if (m_mNavigationView)
@@ -204,7 +202,7 @@ void InsideWebViewController::viewWillAppear(bool animated)
 
 void InsideWebViewController::viewDidAppear(bool animated)
 {
-    VLProgressViewController::viewDidAppear(animated);
+    ThemedStatusBarProgressViewController::viewDidAppear(animated);
     if (haveCustomWebViewMenu())
         addCustomWebViewMenu();
 }
@@ -214,7 +212,7 @@ void InsideWebViewController::viewWillDisappear(bool animated)
     removeCustomWebViewMenu();
     if (QWidget *window = view()->window())
         window->activateWindow();
-    VLProgressViewController::viewWillDisappear(animated);
+    ThemedStatusBarProgressViewController::viewWillDisappear(animated);
     hideApplicationNetworkStatus();
 }
 
@@ -447,35 +445,4 @@ void InsideWebViewController::webViewDidFailLoad(WebView *webView, const Error &
     if (!WebViewError::isCancelled(error))
         DelayedPerform::perform(this, kPromptErrorKey, kErrorAlertDelayMs, [this, error] { promptError(error); });
     uploadingView();
-}
-
-bool InsideWebViewController::lightStatusBar() const
-{
-    return Settings::defaultSetting()->night();
-}
-
-QColor InsideWebViewController::statusBarBackgroundColor() const
-{
-    return Settings::defaultSetting()->backgroundColor();
-}
-
-void InsideWebViewController::handleCustomTopViewAtViewDidLoad()
-{
-    // Room for the status bar above the screen's own top bar; the page gives up that much height.
-    if (QLayout *layout = view()->layout()) {
-        QMargins margins = layout->contentsMargins();
-        margins.setTop(margins.top() + kStatusBarHeight);
-        layout->setContentsMargins(margins);
-    }
-}
-
-void InsideWebViewController::updateStatusBarFinished()
-{
-    // Only a strip the screen already has; asking for it would make one.
-    if (!view()->findChild<QWidget *>(QStringLiteral("statusBarBackgroundView")))
-        return;
-    if (isHideStatusBar())
-        hideStatusBarBackgroundView();
-    else
-        showStatusBarBackgroundView();
 }

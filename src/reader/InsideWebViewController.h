@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ActionSheetDelegate.h"
-#include "VLProgressViewController.h"
+#include "ThemedStatusBarProgressViewController.h"
 #include "VLWebDelegate.h"
 #include "WebViewDelegate.h"
 
@@ -25,7 +25,7 @@ class VLWebView;
 // address or handing it to the desktop browser, and a selection menu of its own (copy, keep as a
 // common reply phrase, web search). While a browser that sends the desktop User-Agent lives, every
 // web view of the app sends it (they share one profile); closing the browser ends that.
-class InsideWebViewController : public VLProgressViewController,
+class InsideWebViewController : public ThemedStatusBarProgressViewController,
                                 public WebViewDelegate,
                                 public ActionSheetDelegate,
                                 public VLWebDelegate {
@@ -100,12 +100,6 @@ public:
     void webViewDidFinishLoad(WebView *webView) override;
     void webViewDidFailLoad(WebView *webView, const Error &error) override;
     void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
-
-    // ---- screen hooks
-    bool lightStatusBar() const override;
-    QColor statusBarBackgroundColor() const override;
-    void handleCustomTopViewAtViewDidLoad() override;
-    void updateStatusBarFinished() override;
 
 protected:
     void viewDidLoad() override;

@@ -9,6 +9,7 @@
 #include "BBSUserRunThreads.h"
 #include "CookieStore.h"
 #include "DetailViewController.h"
+#include "PostingTesting.h"
 #include "SampleCaptcha.h"
 #include "VLAscView.h"
 #include "BBSItem.h"
@@ -41,29 +42,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+using namespace PostingTesting;
+
 namespace {
 
 SampleForum &forum() { return TestEnvironment::forum(); }
-
-const QString kStatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
-
-// The status-bar messages posted while it lives.
-struct Tips : QObject {
-    QStringList texts;
-    Tips()
-    {
-        NotificationCenter::defaultCenter().addObserver(this, kStatusMessage,
-                                                        [this](const Notification &n) { texts << n.object.toString(); });
-    }
-};
-
-void keep(const QImage &image, const QString &name)
-{
-    QVERIFY(image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png")));
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // The defaults as they stand in the file on disk.
 QVariantMap defaultsOnDisk()
@@ -173,35 +156,6 @@ struct Fixture {
     bool closed() const { return QTest::qWaitFor([this] { return !composer || host->presentedViewController() != composer; }, 5000); }
 };
 
-// Answers the next dialog with the button titled `title`, and records nothing else.
-void answerWith(const QString &title)
-{
-    DialogTestHook::setAnswerer([title](const DialogRecord &record) -> std::optional<int> {
-        const int index = int(record.buttonTitles.indexOf(title));
-        return index >= 0 ? std::optional<int>(index) : std::optional<int>(-1);
-    });
-}
-
-QList<DialogRecord> alerts()
-{
-    QList<DialogRecord> shown;
-    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
-        if (record.kind == DialogRecord::Kind::Alert)
-            shown << record;
-    }
-    return shown;
-}
-
-QStringList shownMessages()
-{
-    QStringList texts;
-    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
-        if (record.kind == DialogRecord::Kind::Alert)
-            texts << record.message;
-    }
-    return texts;
-}
-
 QImage picture(int width)
 {
     QImage image(width, 40, QImage::Format_RGB32);
@@ -209,65 +163,9 @@ QImage picture(int width)
     return image;
 }
 
-std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
-
-bool logIn()
-{
-    Error error;
-    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
-}
-
-// The forum's reader in a window, on a thread page of the sample forum.
-struct Reader {
-    Window window;
-    QPointer<DetailViewController> reader;
-    std::shared_ptr<BBSItem> item;
-
-    Reader()
-    {
-        reader = new DetailViewController;
-        window.resize(768, 1024);
-        window.setRootViewController(reader);
-        window.show();
-        item = std::make_shared<BBSItem>();
-        item->setUrlString(QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml"));
-        item->setTitle(QStringLiteral("湖边茶室"));
-        item->setAuthor(QStringLiteral("行者"));
-        reader->setMBBSItem(item);
-        reader->reSetLoadPage();
-        QTimer::singleShot(0, reader, [r = reader] {
-            if (r)
-                r->startParseBBS();
-        });
-    }
-    bool shown() const
-    {
-        return QTest::qWaitFor([this] { return reader->contentParser() && reader->loadStatus() == ThreadViewController::LoadRendered; },
-                               30000);
-    }
+// The reader with the composer it presents.
+struct Reader : ThreadReaderWindow {
     ReplyTextViewController *composer() const { return qobject_cast<ReplyTextViewController *>(reader->presentedViewController()); }
-};
-
-// Types the drawn code into the captcha panel as soon as its picture is there.
-struct CaptchaTyper : QObject {
-    QTimer timer;
-    int typed = 0;
-    CaptchaTyper()
-    {
-        timer.setInterval(100);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            timer.stop();
-            ++typed;
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        timer.start();
-    }
 };
 
 QString writtenJpeg(const QString &name, int width)
@@ -412,7 +310,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.composer->sendAction();
-        QCOMPARE(shownMessages(), QStringList{QStringLiteral("回复内容不能为空")});
+        QCOMPARE(alertMessages(), QStringList{QStringLiteral("回复内容不能为空")});
         QTest::qWait(300);
         QVERIFY(f.host->sentTexts.isEmpty());
         QVERIFY(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty());
@@ -485,7 +383,7 @@ private Q_SLOTS:
         f.host->resultMessage = resultMessage;
         f.type(QStringLiteral("一句\n两句"));
         QApplication::clipboard()->clear();
-        Tips tips;
+        StatusTips tips;
         f.composer->sendAction();
         const bool success = loginCode == 1 && result == 0;
         if (success) {
@@ -527,7 +425,7 @@ private Q_SLOTS:
         f.host->resultCodes = {8, 0};
         f.host->codeEntered = entered;
         f.type(QStringLiteral("captcha 一句"));
-        Tips tips;
+        StatusTips tips;
         f.composer->sendAction();
         if (entered)
             QVERIFY(f.closed());
@@ -556,7 +454,7 @@ private Q_SLOTS:
         auto *cell = qobject_cast<ReplyTextCell *>(composer->replayTextCellFromTableView());
         QCOMPARE(cell->mTextView()->toPlainText(), QStringLiteral("【引用】行者：好风景"));
         cell->mTextView()->setPlainText(QStringLiteral("captcha 湖边一句"));
-        Tips tips;
+        StatusTips tips;
         CaptchaTyper typer;
         composer->sendAction();
         QTRY_VERIFY_WITH_TIMEOUT(!r.reader->presentedViewController(), 30000);
@@ -602,7 +500,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(composer->mBBSPostImages().isEmpty());
             QCOMPARE(composer->postMessage(), QStringLiteral("好风景"));
-            QCOMPARE(shownMessages(), QStringList{QStringLiteral("上传图片失败！")});
+            QCOMPARE(alertMessages(), QStringList{QStringLiteral("上传图片失败！")});
         }
     }
 
@@ -623,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(!f.composer->isUploadMaxImage());
         f.composer->mBBSPostImages().append(std::make_shared<BBSPostImage>());
         f.composer->insertImageFromAlbumAction();
-        QCOMPARE(shownMessages(), QStringList{QStringLiteral("提交图片数量已经达到上限(%1).").arg(limit)});
+        QCOMPARE(alertMessages(), QStringList{QStringLiteral("提交图片数量已经达到上限(%1).").arg(limit)});
         QVERIFY(!f.composer->popover());
     }
 
@@ -648,12 +546,12 @@ private Q_SLOTS:
         // "拍照": no camera here.
         answerWith(QStringLiteral("拍照"));
         bar->mItemList().at(0)->click();
-        QTRY_COMPARE(shownMessages().size(), 1);
+        QTRY_COMPARE(alertMessages().size(), 1);
         QCOMPARE(DialogTestHook::shownDialogs().first().title, QStringLiteral("上传图片"));
         QCOMPARE(DialogTestHook::shownDialogs().first().tag, 999);
         QCOMPARE(DialogTestHook::shownDialogs().first().buttonTitles,
                  QStringList({QStringLiteral("相册"), QStringLiteral("拍照"), QStringLiteral("取消")}));
-        QCOMPARE(shownMessages().last(), QStringLiteral("设备无此功能"));
+        QCOMPARE(alertMessages().last(), QStringLiteral("设备无此功能"));
 
         // "相册": the picker in a popover beside the bar; a chosen picture goes up.
         DialogTestHook::clearShownDialogs();
@@ -671,7 +569,7 @@ private Q_SLOTS:
             // The address on a line of its own, with the forum's line breaks.
             QCOMPARE(f.composer->postMessage(), QStringLiteral("引用\r\n") + address + QStringLiteral("\r\n"));
         } else {
-            QTRY_COMPARE(shownMessages(), QStringList{QStringLiteral("上传图片失败！")});
+            QTRY_COMPARE(alertMessages(), QStringList{QStringLiteral("上传图片失败！")});
             QVERIFY(f.composer->mBBSPostImages().isEmpty());
             QCOMPARE(f.composer->postMessage(), QStringLiteral("引用"));
         }

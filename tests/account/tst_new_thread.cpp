@@ -25,6 +25,7 @@
 #include "NewThreadViewController.h"
 #include "OwnerAndTopicCell.h"
 #include "PopoverController.h"
+#include "PostingTesting.h"
 #include "PostTitleCell.h"
 #include "ProgressHud.h"
 #include "ReplyTextCell.h"
@@ -49,40 +50,14 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+using namespace PostingTesting;
+
 namespace {
 
 SampleForum &forum() { return TestEnvironment::forum(); }
-std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
-
-bool logIn()
-{
-    Error error;
-    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
-}
 
 QColor textColor(QLabel *label) { return label->palette().color(QPalette::WindowText); }
 QColor textColor(QAbstractButton *button) { return button->palette().color(QPalette::ButtonText); }
-
-void keep(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png"));
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-QByteArray jpegOfWidth(int width)
-{
-    QImage image(width, 40, QImage::Format_RGB32);
-    image.fill(QColor(200, 120, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 75);
-    return bytes;
-}
 
 class TitleOnly : public NewThreadComposerScreen {
 public:
@@ -177,16 +152,6 @@ QList<SampleRequest> composePosts()
     return posts;
 }
 
-QStringList alertMessages()
-{
-    QStringList messages;
-    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
-        if (record.kind == DialogRecord::Kind::Alert)
-            messages << record.message;
-    }
-    return messages;
-}
-
 int sheetCount()
 {
     int count = 0;
@@ -278,11 +243,7 @@ private Q_SLOTS:
     void initTestCase() { forum(); }
     void init()
     {
-        forum().clearLog();
-        forum().clearFaults();
-        CookieStore::shared().clear();
-        BBSLoginCenter::loginCenter()->logOut();
-        DialogTestHook::clearShownDialogs();
+        startLoggedOut();
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
         Settings::defaultSetting()->setNight(false);
         Settings::defaultSetting()->setBbsArray(boardGroups());
@@ -648,17 +609,7 @@ private Q_SLOTS:
         QVERIFY(s.appeared());
         s.type(QStringLiteral("captcha 标题"), QStringLiteral("正文"));
         forum().clearLog();
-        QTimer typer;
-        typer.setInterval(100);
-        connect(&typer, &QTimer::timeout, this, [&typer] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            typer.stop();
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        typer.start();
+        CaptchaTyper typer;
         s.clickSend();
         QVERIFY(s.closed());
         const QList<SampleRequest> posts = composePosts();

@@ -18,6 +18,7 @@
 #include "HttpRequest.h"
 #include "LifeCycleServices.h"
 #include "MolanTest.h"
+#include "PostingTesting.h"
 #include "ReportScreen.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
@@ -38,10 +39,11 @@
 #include <QLineEdit>
 #include <QTimer>
 
+using namespace PostingTesting;
+
 namespace {
 
 SampleForum &forum() { return TestEnvironment::forum(); }
-std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
 
 const QString kThread = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
 
@@ -61,15 +63,6 @@ public:
     std::shared_ptr<BBSPost> reportPoster() const override { return post; }
 };
 
-// Services that see no network at all.
-class OfflineServices : public LifeCycleServices {
-public:
-    bool reachabilityIsNetworkReachable() override { return false; }
-    bool reachabilityIsNetworkReachableViaWWAN() override { return false; }
-    bool reachabilityIsNetworkReachableViaWIFI() override { return false; }
-    bool reachabilityIsNetworkReachableApple() override { return false; }
-};
-
 class Composer : public NewThreadComposerScreen {
 public:
     QString board = QStringLiteral("free");
@@ -78,34 +71,8 @@ public:
     QString postTitle() const override { return title; }
 };
 
-// The forum's reader in a window, on a thread page.
-struct Reader {
-    Window window;
-    QPointer<DetailViewController> reader;
-    std::shared_ptr<BBSItem> item;
-
-    Reader()
-    {
-        reader = new DetailViewController;
-        window.resize(768, 1024);
-        window.setRootViewController(reader);
-        window.show();
-        item = std::make_shared<BBSItem>();
-        item->setUrlString(kThread);
-        item->setTitle(QStringLiteral("湖边茶室"));
-        item->setAuthor(QStringLiteral("行者"));
-        reader->setMBBSItem(item);
-        reader->reSetLoadPage();
-        QTimer::singleShot(0, reader, [r = reader] {
-            if (r)
-                r->startParseBBS();
-        });
-    }
-    bool shown() const
-    {
-        return QTest::qWaitFor([this] { return reader->contentParser() && reader->loadStatus() == ThreadViewController::LoadRendered; },
-                               30000);
-    }
+// The forum's reader on the thread page, with the reply it sends.
+struct Reader : ThreadReaderWindow {
     // Builds the reply, sends it and reads the answer.
     QString reply(const QString &text, int *code) const
     {
@@ -120,25 +87,6 @@ struct Reader {
     }
 };
 
-bool logIn()
-{
-    Error error;
-    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
-}
-
-QByteArray jpegOfWidth(int width)
-{
-    QImage image(width, 40, QImage::Format_RGB32);
-    image.fill(QColor(200, 120, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 75);
-    return bytes;
-}
-
 } // namespace
 
 class TestPostingRequests : public QObject {
@@ -147,11 +95,7 @@ private Q_SLOTS:
     void initTestCase() { forum(); }
     void init()
     {
-        forum().clearLog();
-        forum().clearFaults();
-        CookieStore::shared().clear();
-        BBSLoginCenter::loginCenter()->logOut();
-        DialogTestHook::clearShownDialogs();
+        startLoggedOut();
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 0; });
     }
     void cleanup()
@@ -244,17 +188,7 @@ private Q_SLOTS:
         reader.reply(QStringLiteral("captcha 第一次"), &result);
         QCOMPARE(result, 8);
         // The panel: type the drawn code once its picture is there.
-        QTimer typer;
-        typer.setInterval(100);
-        connect(&typer, &QTimer::timeout, this, [&typer] {
-            VLAscView *panel = currentUser()->topView();
-            if (!panel || panel->mImageLabel()->pixmap().isNull())
-                return;
-            typer.stop();
-            panel->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(panel->mTextField(), Qt::Key_Return);
-        });
-        typer.start();
+        CaptchaTyper typer;
         QVERIFY(reader.reader->getVerifyCode(nullptr));
         QCOMPARE(reader.reader->lastVerifyCode(), SampleCaptcha::latestCode());
         forum().clearLog();

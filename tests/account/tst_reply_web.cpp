@@ -97,6 +97,17 @@ QString textAreaValue(ReplyWebViewController *screen)
     return js(screen, QStringLiteral("document.getElementById('textAreaContainer').value"));
 }
 
+// Opens the reply screen from the reader (with `quote`; none when empty) and waits for its page;
+// null when the screen or its page does not come.
+ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
+{
+    reader->private_gotoReplyViewController(quote);
+    if (!QTest::qWaitFor([reader] { return reader->presentedViewController() != nullptr; }, 5000))
+        return nullptr;
+    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    return screen && waitPage(screen, QStringLiteral("/m/reply.jsp")) ? screen : nullptr;
+}
+
 } // namespace
 
 class TestReplyWeb : public QObject {
@@ -262,11 +273,8 @@ void TestReplyWeb::submitting()
     driver.open(threadUrl);
     QVERIFY(driver.waitRendered(threadUrl));
     ThreadReaderUnderTest *reader = driver.reader();
-    reader->private_gotoReplyViewController(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
-    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    ReplyWebViewController *screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
-    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
     // Without a quote the text area is focused and empty.
     QCOMPARE(textAreaValue(screen), QString());
     QCOMPARE(js(screen, QStringLiteral("document.activeElement.id")), QStringLiteral("textAreaContainer"));
@@ -311,11 +319,8 @@ void TestReplyWeb::lostPostKeepsTheDraft()
     driver.open(threadUrl);
     QVERIFY(driver.waitRendered(threadUrl));
     ThreadReaderUnderTest *reader = driver.reader();
-    reader->private_gotoReplyViewController(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
-    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    ReplyWebViewController *screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
-    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
 
     // The forum drops the post.
     TestEnvironment::forum().setFault(Forum, QStringLiteral("/m/reply.jsp"), SampleForum::Fault::Drop);
@@ -338,20 +343,15 @@ void TestReplyWeb::lostPostKeepsTheDraft()
 
     // The next reply screen without a quote starts with what was typed.
     TestEnvironment::forum().clearFaults();
-    reader->private_gotoReplyViewController(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
-    screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
-    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
     QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), typed, 5000);
     QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
 
     // A screen with a quote keeps its quote.
-    reader->private_gotoReplyViewController(QStringLiteral("引用的话"));
-    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
-    screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
-    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    screen = openReplyScreen(reader, QStringLiteral("引用的话"));
+    QVERIFY(screen);
     QCOMPARE(textAreaValue(screen), QStringLiteral("引用的话"));
 }
 
@@ -364,11 +364,8 @@ void TestReplyWeb::hostileQuoteStaysText()
     QVERIFY(driver.waitRendered(threadUrl));
     ThreadReaderUnderTest *reader = driver.reader();
     const QString hostile = QStringLiteral("\"; window.hacked = 1; var x = \"</textarea><img src=x onerror=\"window.hacked=2\">&#13;&#10;'\\");
-    reader->private_gotoReplyViewController(hostile);
-    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 5000);
-    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    ReplyWebViewController *screen = openReplyScreen(reader, hostile);
     QVERIFY(screen);
-    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
     QTest::qWait(300);
     QString expected = hostile;
     expected.replace(QStringLiteral("&#13;&#10;"), QStringLiteral("\n"));

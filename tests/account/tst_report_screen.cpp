@@ -13,6 +13,7 @@
 #include "DialogTestHook.h"
 #include "LifeCycleServices.h"
 #include "MolanTest.h"
+#include "PostingTesting.h"
 #include "ProgressHud.h"
 #include "ReaderTestDriver.h"
 #include "ThreadReaderUnderTest.h"
@@ -35,64 +36,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+using namespace PostingTesting;
+
 namespace {
 
 SampleForum &forum() { return TestEnvironment::forum(); }
-std::shared_ptr<BBSUser> currentUser() { return BBSLoginCenter::loginCenter()->currentUser(); }
 
 const QString kDraftKey = QStringLiteral("_global_ReportThreadViewController_initContent_post_cache_");
-
-// Services that see no network at all.
-class OfflineServices : public LifeCycleServices {
-public:
-    bool reachabilityIsNetworkReachable() override { return false; }
-    bool reachabilityIsNetworkReachableViaWWAN() override { return false; }
-    bool reachabilityIsNetworkReachableViaWIFI() override { return false; }
-    bool reachabilityIsNetworkReachableApple() override { return false; }
-};
-
-bool logIn()
-{
-    Error error;
-    if (!currentUser()->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
-}
-
-void keep(const QImage &image, const QString &name)
-{
-    QVERIFY(image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png")));
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-// Answers every dialog with the button titled `title` (-1 when it has none).
-void answerWith(const QString &title)
-{
-    DialogTestHook::setAnswerer([title](const DialogRecord &record) -> std::optional<int> {
-        const int index = int(record.buttonTitles.indexOf(title));
-        return index >= 0 ? std::optional<int>(index) : std::optional<int>(-1);
-    });
-}
-
-QList<DialogRecord> alerts()
-{
-    QList<DialogRecord> shown;
-    for (const DialogRecord &record : DialogTestHook::shownDialogs()) {
-        if (record.kind == DialogRecord::Kind::Alert)
-            shown << record;
-    }
-    return shown;
-}
-
-QStringList alertMessages()
-{
-    QStringList texts;
-    for (const DialogRecord &record : alerts())
-        texts << record.message;
-    return texts;
-}
 
 std::shared_ptr<BBSPost> reportedPost(const QString &name = QStringLiteral("行者"))
 {
@@ -193,11 +143,7 @@ private Q_SLOTS:
     void initTestCase() { forum(); }
     void init()
     {
-        forum().clearLog();
-        forum().clearFaults();
-        CookieStore::shared().clear();
-        BBSLoginCenter::loginCenter()->logOut();
-        DialogTestHook::clearShownDialogs();
+        startLoggedOut();
         answerWith(QStringLiteral("继续"));
         UserDefaults::standard().removeObjectForKey(kDraftKey);
         UserDefaults::standard().synchronize();

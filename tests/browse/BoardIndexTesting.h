@@ -86,6 +86,30 @@ inline void resetBoardState()
     TestEnvironment::forum().clearLog();
 }
 
+// The shown row of the board in the table, or nullptr.
+inline TopicCell *shownBoardRow(TableView *table, const QString &name)
+{
+    for (TableViewCell *cell : table->visibleCells()) {
+        auto *topic = qobject_cast<TopicCell *>(cell);
+        if (topic && topic->item() && topic->item()->name() == name)
+            return topic;
+    }
+    return nullptr;
+}
+
+// The navigation shown in a window of the master pane's size, come into view as a tab's would:
+// its screen hears that it appears.
+inline void showNavigation(NavigationController &navigation, QWidget &window)
+{
+    window.resize(320, 660);
+    navigation.view()->setParent(&window);
+    navigation.view()->setGeometry(window.rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    navigation.beginAppearanceTransition(true, false);
+    navigation.endAppearanceTransition();
+}
+
 // The screen on a navigation in a window of the master pane's size.
 template <class Screen = ListViewController_iPad>
 struct BoardScreen {
@@ -97,14 +121,7 @@ struct BoardScreen {
     {
         screen = new Screen;
         navigation.pushViewController(screen, false);
-        window.resize(320, 660);
-        navigation.view()->setParent(&window);
-        navigation.view()->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // The navigation comes into view as a tab's would: its screen hears that it appears.
-        navigation.beginAppearanceTransition(true, false);
-        navigation.endAppearanceTransition();
+        showNavigation(navigation, window);
     }
     TableView *table() { return screen->tableView(); }
     ChannelView *channels() { return screen->topSectionScrollView()->channelView(); }
@@ -115,16 +132,7 @@ struct BoardScreen {
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->touchRect(index).center().toPoint());
     }
     // The shown row of the board, or nullptr.
-    TopicCell *row(const QString &name, TableView *in = nullptr)
-    {
-        TableView *t = in ? in : table();
-        for (TableViewCell *cell : t->visibleCells()) {
-            auto *topic = qobject_cast<TopicCell *>(cell);
-            if (topic && topic->item() && topic->item()->name() == name)
-                return topic;
-        }
-        return nullptr;
-    }
+    TopicCell *row(const QString &name, TableView *in = nullptr) { return shownBoardRow(in ? in : table(), name); }
     QStringList shownBoards(TableView *in = nullptr)
     {
         TableView *t = in ? in : table();

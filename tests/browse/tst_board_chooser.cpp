@@ -33,24 +33,9 @@ struct Chooser {
         chooser = new AreaSelectControllerEx;
         chooser->setTopicSelectDelegate(&probe);
         navigation.pushViewController(chooser, false);
-        window.resize(320, 660);
-        navigation.view()->setParent(&window);
-        navigation.view()->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // The navigation comes into view as a tab's would: its screen hears that it appears.
-        navigation.beginAppearanceTransition(true, false);
-        navigation.endAppearanceTransition();
+        showNavigation(navigation, window);
     }
-    TopicCell *row(const QString &name, TableView *table)
-    {
-        for (TableViewCell *cell : table->visibleCells()) {
-            auto *topic = qobject_cast<TopicCell *>(cell);
-            if (topic && topic->item() && topic->item()->name() == name)
-                return topic;
-        }
-        return nullptr;
-    }
+    TopicCell *row(const QString &name, TableView *table) { return shownBoardRow(table, name); }
 };
 
 } // namespace

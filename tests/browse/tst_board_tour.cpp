@@ -6,6 +6,7 @@
 
 #include "BoardIndexTesting.h"
 #include "BrowseTesting.h"
+#include "TourTesting.h"
 
 #include "AppDelegate.h"
 #include "BBSItem.h"
@@ -13,11 +14,10 @@
 #include "CategoryController_iPad.h"
 #include "DetailViewController.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "TabBar.h"
 #include "TabBarController.h"
 #include "VLWebView.h"
@@ -27,43 +27,7 @@
 
 using namespace BoardIndexTesting;
 using namespace BrowseTesting;
-
-namespace {
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
-
-bool readerShowsPage(DetailViewController *reader)
-{
-    return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
-        && !reader->webView()->isLoading();
-}
-
-TopicCell *shownRow(TableView *table, const QString &name)
-{
-    for (TableViewCell *cell : table->visibleCells()) {
-        auto *topic = qobject_cast<TopicCell *>(cell);
-        if (topic && topic->item() && topic->item()->name() == name)
-            return topic;
-    }
-    return nullptr;
-}
-
-ItemCell *firstThreadRow(TableView *table, int from)
-{
-    for (int row = from; row < from + 8; ++row) {
-        if (auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row))))
-            return cell;
-    }
-    return nullptr;
-}
-} // namespace
+using namespace TourTesting;
 
 class TestBoardTour : public QObject {
     Q_OBJECT
@@ -81,12 +45,9 @@ void TestBoardTour::clickThrough()
     Settings *settings = Settings::defaultSetting();
     settings->setNight(false);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
     window->resize(1280, 800);
-    QTRY_VERIFY(window->isVisible());
     auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
     TabBarController *tabs = delegate.tabBarController();
     QVERIFY(reader && tabs);
@@ -125,8 +86,8 @@ void TestBoardTour::clickThrough()
     clickHeader(0);
     QCOMPARE(table->numberOfRowsInSection(0), 4);
     table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    QTRY_VERIFY(shownRow(table, QStringLiteral("旅游")));
-    QTest::mouseClick(shownRow(table, QStringLiteral("旅游"))->button(), Qt::LeftButton);
+    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
+    QTest::mouseClick(shownBoardRow(table, QStringLiteral("旅游"))->button(), Qt::LeftButton);
     QCOMPARE(boardNames(settings->favorTopics()), QStringList{QStringLiteral("旅游")});
     table->setContentOffset(QPoint(0, 0));
     shot(QStringLiteral("board-02-area-open-starred"));
@@ -162,8 +123,8 @@ void TestBoardTour::clickThrough()
     choose(0);
     QVERIFY(!table->tableHeaderView());
     table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    QTRY_VERIFY(shownRow(table, QStringLiteral("旅游")));
-    QTest::mouseClick(shownRow(table, QStringLiteral("旅游")), Qt::LeftButton, {}, QPoint(150, 26));
+    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
+    QTest::mouseClick(shownBoardRow(table, QStringLiteral("旅游")), Qt::LeftButton, {}, QPoint(150, 26));
     auto *list = qobject_cast<CategoryController_iPad *>(delegate.navigationController()->topViewController());
     QVERIFY(list);
     QCOMPARE(list->area()->name(), QStringLiteral("主版"));

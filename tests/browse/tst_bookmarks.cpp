@@ -15,10 +15,9 @@
 #include "FavorViewController_iPad.h"
 #include "History.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MoreCell.h"
 #include "NavigationItem.h"
+#include "QuietLaunch.h"
 #include "Settings.h"
 #include "TabBar.h"
 #include "TabBarController.h"
@@ -40,16 +39,6 @@ public:
     void setMBBSItem(std::shared_ptr<BBSItem> item) override { opened << item; }
     void reSetLoadPage() override {}
     void startParseBBS() override { ++starts; }
-};
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
 };
 
 void fillStores(int history, int favourites)
@@ -290,13 +279,11 @@ void TestBookmarks::mainWindowTab()
     fillStores(4, 2);
     Settings::defaultSetting()->setNight(night);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
+    QuietLaunch::load(delegate);
     // The tab in the list pane beside the reader (the reader's own rule keeps it in a popover).
     delegate.splitViewController()->setDelegate(nullptr);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::launch(delegate));
     Window *window = delegate.window();
-    QTRY_VERIFY(window->isVisible());
     TabBarController *tabs = delegate.tabBarController();
     int index = -1;
     for (int i = 0; i < tabs->viewControllers().size(); ++i) {

@@ -15,11 +15,10 @@
 #include "ButtonCell.h"
 #include "DialogTestHook.h"
 #include "History.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "NavigationItem.h"
 #include "NotificationCenter.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "SettingViewController_iPad.h"
 #include "Settings.h"
 #include "Slider.h"
@@ -44,16 +43,6 @@ using namespace BrowseTesting;
 namespace {
 
 const QString kSetWeather = QStringLiteral("SET_WEATHER_ATTRIBUTE_NOTIFICATON");
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
 
 // The settings screen at the root of a navigation container in a window of its own.
 struct SettingsScreen {
@@ -691,11 +680,8 @@ void TestSettingsTab::sheetFromInsideAPopover()
 void TestSettingsTab::settingsTabInTheMainWindow()
 {
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
-    QTRY_VERIFY(window->isVisible());
     TabBarController *tabs = delegate.tabBarController();
     auto *settingsTab = qobject_cast<SettingViewController_iPad *>(tabs->viewControllers().value(5));
     QVERIFY(settingsTab);

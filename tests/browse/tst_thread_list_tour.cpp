@@ -5,6 +5,7 @@
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
+#include "TourTesting.h"
 
 #include "AppDelegate.h"
 #include "BBSItem.h"
@@ -17,13 +18,12 @@
 #include "FocusViewController.h"
 #include "HotViewController.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MoreCell.h"
 #include "NavigationBar.h"
 #include "NavigationController.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "SampleForum.h"
 #include "Settings.h"
 #include "TabBarController.h"
@@ -33,33 +33,7 @@
 #include "Window.h"
 
 using namespace BrowseTesting;
-
-namespace {
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
-
-bool readerShowsPage(DetailViewController *reader)
-{
-    return reader->htmlType() == ThreadViewController::HtmlThreadPage && reader->loadStatus() == ThreadViewController::LoadRendered
-        && !reader->webView()->isLoading();
-}
-// The first thread row at or after `from` among the shown rows.
-ItemCell *firstThreadRow(TableView *table, int from)
-{
-    for (int row = from; row < from + 8; ++row) {
-        if (auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row))))
-            return cell;
-    }
-    return nullptr;
-}
-} // namespace
+using namespace TourTesting;
 
 class TestThreadListTour : public QObject {
     Q_OBJECT
@@ -77,12 +51,9 @@ void TestThreadListTour::clickThrough()
     SampleForum &forum = TestEnvironment::forum();
     Settings::defaultSetting()->setNight(false);
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
     window->resize(1280, 800);
-    QTRY_VERIFY(window->isVisible());
     auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
     TabBarController *tabs = delegate.tabBarController();
     auto *hot = qobject_cast<HotViewController *>(tabs->viewControllers().at(0));

@@ -15,6 +15,7 @@
 #include "HTMLNode.h"
 #include "BarButtonItem.h"
 #include "NavigationController.h"
+#include "QuietLaunch.h"
 #include "TopicCell.h"
 #include "BBSLink.h"
 #include "BBSTopic.h"
@@ -27,8 +28,6 @@
 #include "HotViewController.h"
 #include "WeatherBarBtn.h"
 #include "ItemCell.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MoreCell.h"
 #include "NLBaseAlert.h"
 #include "NotificationCenter.h"
@@ -51,16 +50,6 @@ public:
     void setMBBSItem(std::shared_ptr<BBSItem> item) override { opened << item; }
     void reSetLoadPage() override {}
     void startParseBBS() override {}
-};
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
 };
 
 // A two-per-row list given its threads by the test.
@@ -429,11 +418,8 @@ void TestThreadLists::titleSwitchReloadsAndClosesOnResize()
 void TestThreadLists::mainWindowLists()
 {
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
-    QTRY_VERIFY(window->isVisible());
     TabBarController *tabs = delegate.tabBarController();
     auto *hot = qobject_cast<HotViewController *>(tabs->viewControllers().at(0));
     auto *focus = qobject_cast<FocusViewController *>(tabs->viewControllers().at(1));

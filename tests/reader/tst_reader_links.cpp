@@ -11,13 +11,12 @@
 #include "DetailViewController.h"
 #include "DesktopFakes.h"
 #include "DialogTestHook.h"
+#include "QuietLaunch.h"
 #include "ReplyWebScreen.h"
 #include "ReportScreen.h"
 #include "BBSPost.h"
 #include "BBSUser.h"
 #include "InsideWebViewController.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MolanTest.h"
 #include "NavigationItem.h"
 #include "PopoverController.h"
@@ -42,16 +41,6 @@ namespace {
 
 const QString Forum = QStringLiteral("bbs.molan.test");
 const QString ThreadPage1 = QStringLiteral("/post-travel-4512378-1.shtml");
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
 
 // Stands where the user page will be registered, and keeps the author it was given.
 class RecordingUserPage : public ViewController, public UserAccountScreen {
@@ -146,11 +135,8 @@ void TestReaderLinks::threadInTheDetailPane()
     UiClassRegistry::registerViewController<RecordingUserPage>(QStringLiteral("UserAccountViewController"));
     HDThreadViewController::resetListShownOnce();
     AppDelegate delegate;
-    MainInterface::load(&delegate);
-    delegate.setServices(std::make_unique<QuietServices>());
-    QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
+    QVERIFY(QuietLaunch::start(delegate));
     Window *window = delegate.window();
-    QTRY_VERIFY(window->isVisible());
     auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
     QVERIFY(reader);
 

@@ -9,11 +9,10 @@
 #include "BBSUser.h"
 #include "DialogTestHook.h"
 #include "HDThreadViewController.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
 #include "MolanTest.h"
 #include "NotificationCenter.h"
 #include "PopoverController.h"
+#include "QuietLaunch.h"
 #include "ReplyWebViewController.h"
 #include "SampleForum.h"
 #include "Settings.h"
@@ -27,16 +26,6 @@ namespace {
 const QString Forum = QStringLiteral("bbs.molan.test");
 const QString Compose = QStringLiteral("/m/compose.jsp");
 const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
-
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
 
 void logIn()
 {
@@ -106,6 +95,18 @@ private:
         return qobject_cast<ReplyWebViewController *>(m_delegate->navigationController()->presentedViewController());
     }
 
+    // A new thread started without a board: the board chooser it presents on the split view, or
+    // null when none comes.
+    AreaSelectControllerEx *openBoardChooser() const
+    {
+        m_delegate->postNewThread(nullptr);
+        BBSSplitViewController *split = m_delegate->splitViewController();
+        if (!QTest::qWaitFor([split] { return split->presentedViewController() != nullptr; }, 3000))
+            return nullptr;
+        auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
+        return navigation ? qobject_cast<AreaSelectControllerEx *>(navigation->topViewController()) : nullptr;
+    }
+
     std::unique_ptr<AppDelegate> m_delegate;
 };
 
@@ -113,10 +114,7 @@ void TestPostNewThread::initTestCase()
 {
     TestEnvironment::forum();
     m_delegate = std::make_unique<AppDelegate>();
-    MainInterface::load(m_delegate.get());
-    m_delegate->setServices(std::make_unique<QuietServices>());
-    QVERIFY(m_delegate->applicationDidFinishLaunchingWithOptions());
-    QTRY_VERIFY(m_delegate->window()->isVisible());
+    QVERIFY(QuietLaunch::start(*m_delegate));
 }
 
 void TestPostNewThread::loggedOut_data()
@@ -223,13 +221,9 @@ void TestPostNewThread::withBoard()
 void TestPostNewThread::withoutBoard()
 {
     logIn();
-    m_delegate->postNewThread(nullptr);
-    BBSSplitViewController *split = m_delegate->splitViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
-    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
-    QVERIFY(navigation);
-    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    AreaSelectControllerEx *chooser = openBoardChooser();
     QVERIFY(chooser);
+    BBSSplitViewController *split = m_delegate->splitViewController();
     QCOMPARE(chooser->topicSelectDelegate(), static_cast<TopicSelectDelegate *>(m_delegate.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!chooser->isLoading(), 10000);
     QTest::qWait(300);
@@ -255,13 +249,9 @@ void TestPostNewThread::withoutBoard()
 void TestPostNewThread::leavingTheChooser()
 {
     logIn();
-    m_delegate->postNewThread(nullptr);
-    BBSSplitViewController *split = m_delegate->splitViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 3000);
-    auto *navigation = qobject_cast<VLNavigationController *>(split->presentedViewController());
-    QVERIFY(navigation);
-    auto *chooser = qobject_cast<AreaSelectControllerEx *>(navigation->topViewController());
+    AreaSelectControllerEx *chooser = openBoardChooser();
     QVERIFY(chooser);
+    BBSSplitViewController *split = m_delegate->splitViewController();
     chooser->backAction();
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
     QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);

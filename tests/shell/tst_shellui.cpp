@@ -6,11 +6,10 @@
 #include "AppDelegate.h"
 #include "BaseModalViewControllerDelegate.h"
 #include "CustomNavigationBar.h"
-#include "LifeCycleServices.h"
 #include "DetailViewController.h"
-#include "MainInterface.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
+#include "QuietLaunch.h"
 #include "Settings.h"
 #include "TabBar.h"
 #include "TabBarItem.h"
@@ -20,17 +19,6 @@
 #include <QToolButton>
 
 namespace {
-// Launch without reaching any server: the services stay quiet.
-class QuietServices : public LifeCycleServices {
-public:
-    void weatherInitWeatherData() override {}
-    void weatherWillStart() override {}
-    void reachabilityRegister() override {}
-    bool reviewIsInReview() override { return true; }
-    void rulesBackgroundUpdateConfig() override {}
-    void adLoad() override {}
-};
-
 class DismissRecorder : public BaseModalViewControllerDelegate {
 public:
     QStringList calls;
@@ -73,10 +61,9 @@ void TestShellUi::mainWindowAtLaunch()
     settings->setNight(night);
 
     AppDelegate delegate;
-    MainInterface::load(&delegate);
+    QuietLaunch::load(delegate);
     // The split view's own pane layout: without the reader's rule that keeps the lists in a popover.
     delegate.splitViewController()->setDelegate(nullptr);
-    delegate.setServices(std::make_unique<QuietServices>());
     QVERIFY(delegate.applicationDidFinishLaunchingWithOptions());
     delegate.applicationDidBecomeActive();
     Window *window = delegate.window();
