@@ -213,7 +213,8 @@ void TestUserPage::ownPageOpensOnTheCollection()
     QCOMPARE(f.threads()->parserClass(), QStringLiteral("morlanUserCollectTopicParser"));
     QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()), 10000);
     QCOMPARE(TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/my_collect.jsp")).size(), 1);
-    QVERIFY(rows(f.threads()) > 0);
+    // The table shows the rows once it has reloaded, which may come after the items.
+    QTRY_VERIFY_WITH_TIMEOUT(rows(f.threads()) > 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(page->imageView()->pixmap().width() > 0, 10000);
     QTest::qWait(200);
     keep(f.window.grab().toImage(), QStringLiteral("user-page-own"));
