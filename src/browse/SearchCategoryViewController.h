@@ -2,11 +2,9 @@
 
 #include "SearchViewController.h"
 
-// A forum search screen that makes its result rows through its own row hook.
+// A forum search screen under its own class name; its result rows are the search screen's.
 class SearchCategoryViewController : public SearchViewController {
     Q_OBJECT
 public:
     using SearchViewController::SearchViewController;
-
-    TableViewCell *tableViewContentCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
 };
