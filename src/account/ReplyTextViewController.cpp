@@ -12,6 +12,7 @@
 #include "NavigtionTitleButton.h"
 #include "NotificationCenter.h"
 #include "PopoverController.h"
+#include "PostDraftKey.h"
 #include "ReplyOwnerCell.h"
 #include "ReplyTextCell.h"
 #include "ReplyTopicCell.h"
@@ -982,7 +983,7 @@ void ReplyTextViewController::autoPopViewController()
 
 QString ReplyTextViewController::cacheKeyFor(const QString &field) const
 {
-    return QStringLiteral("_global_%1_%2_post_cache_").arg(QString::fromLatin1(metaObject()->className()), field);
+    return postDraftKey(metaObject()->className(), field);
 }
 
 void ReplyTextViewController::loadCacheData()

@@ -4,6 +4,7 @@
 #include "CookieStore.h"
 #include "FirstRequestReferer.h"
 #include "IcuRegex.h"
+#include "PostDraftKey.h"
 #include "Settings.h"
 #include "Sites.h"
 #include "UiClassRegistry.h"
@@ -108,8 +109,7 @@ void ReplyWebViewController::storeForumCookies(const QList<QNetworkCookie> &cook
 
 QString ReplyWebViewController::draftKey() const
 {
-    return QStringLiteral("_global_%1_%2_post_cache_")
-        .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("initContent"));
+    return postDraftKey(metaObject()->className(), QStringLiteral("initContent"));
 }
 
 void ReplyWebViewController::setCustomCss(const QString &css)
