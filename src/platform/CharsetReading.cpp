@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -62,6 +63,64 @@ bool isNoCharacter(UChar unit)
     return (unit >= 0xE000 && unit <= 0xF8FF) || (unit >= 0x80 && unit <= 0x9F);
 }
 
+bool inRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+// GB 18030 pages are mostly ASCII markup, and the converter's table walk costs the same for every
+// byte. ASCII runs are widened here and only the runs of well-formed multi-byte sequences go to
+// ICU, each ending where a sequence ends (GB 18030 keeps no state from one character to the
+// next, so the text is that of one call). At the first byte that does not open a well-formed
+// sequence (0x80, 0xFF, a bad or cut trail), the rest goes to ICU as a whole, so that every bad
+// sequence reads exactly as one call over the page reads it. No run gives more units than it
+// has bytes: `out` holds the byte count. Answers the units written, or -1 with `status` set.
+int32_t readGb18030(UConverter *converter, const QByteArray &bytes, UChar *out, int32_t capacity, UErrorCode &status)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    UChar *target = out;
+    UChar *const targetLimit = out + capacity;
+    qsizetype i = 0;
+    while (i < size) {
+        quint64 eight = 0;
+        while (i + 8 <= size && (std::memcpy(&eight, data + i, sizeof eight), (eight & 0x8080808080808080ULL) == 0)) {
+            for (int k = 0; k < 8; ++k)
+                target[k] = data[i + k];
+            target += 8;
+            i += 8;
+        }
+        while (i < size && data[i] < 0x80)
+            *target++ = data[i++];
+        if (i == size)
+            break;
+        const qsizetype start = i;
+        while (i < size && data[i] >= 0x80) {
+            const unsigned char lead = data[i];
+            if (lead == 0x80 || lead == 0xFF || i + 1 == size) {
+                i = size;
+                break;
+            }
+            const unsigned char trail = data[i + 1];
+            if (inRange(trail, 0x40, 0x7E) || inRange(trail, 0x80, 0xFE)) {
+                i += 2;
+            } else if (inRange(trail, 0x30, 0x39) && i + 3 < size && inRange(data[i + 2], 0x81, 0xFE)
+                       && inRange(data[i + 3], 0x30, 0x39)) {
+                i += 4;
+            } else {
+                i = size;
+                break;
+            }
+        }
+        const char *source = reinterpret_cast<const char *>(data + start);
+        ucnv_toUnicode(converter, &target, targetLimit, &source, reinterpret_cast<const char *>(data + i), nullptr,
+                       true, &status);
+        if (U_FAILURE(status))
+            return -1;
+    }
+    return static_cast<int32_t>(target - out);
+}
+
 } // namespace
 
 CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &converterName, Byte80 byte80)
@@ -91,6 +150,7 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     // surrogate pair, a replaced sequence one unit); a converter that needs more (one byte to two
     // characters in some single-byte tables) is read again at its size.
     int32_t capacity = static_cast<int32_t>(bytes.size()) + 16;
+    const bool gb18030 = canonical && qstrcmp(canonical, "gb18030") == 0;
     QString text;
     int32_t length = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -98,11 +158,16 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
         tally.replaced = 0;
         status = U_ZERO_ERROR;
         ucnv_resetToUnicode(converter.get());
-        length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), capacity, bytes.constData(),
-                               static_cast<int32_t>(bytes.size()), &status);
+        auto *out = reinterpret_cast<UChar *>(text.data());
+        if (gb18030 && attempt == 0) {
+            length = readGb18030(converter.get(), bytes, out, capacity, status);
+        } else {
+            length = ucnv_toUChars(converter.get(), out, capacity, bytes.constData(), static_cast<int32_t>(bytes.size()),
+                                   &status);
+        }
         if (status != U_BUFFER_OVERFLOW_ERROR)
             break;
-        capacity = length + 16;
+        capacity = gb18030 ? 2 * capacity : length + 16;
     }
     if (U_FAILURE(status)) {
         reading.m_valid = false;
@@ -113,12 +178,19 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     const bool legacyMultiByte = reading.m_multiByte && !isUnicodeForm(type);
     int bad = tally.replaced;
     int nonAscii = 0;
-    for (QChar &c : text) {
-        const UChar unit = c.unicode();
+    auto *units = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype k = 0; k < length; ++k) {
+        // Four ASCII units at a time: most of a page is markup.
+        quint64 four = 0;
+        while (k + 4 <= length && (std::memcpy(&four, units + k, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0))
+            k += 4;
+        if (k == length)
+            break;
+        const char16_t unit = units[k];
         if (unit < 0x80 || QChar::isLowSurrogate(unit))
             continue;
         if (legacyMultiByte && isNoCharacter(unit)) {
-            c = QChar(kReplacement);
+            units[k] = kReplacement;
             ++bad;
             continue;
         }

@@ -1,10 +1,15 @@
 // Answer bytes to text: the named decoders, the page decoding order on fixtures encoded with
 // iconv, charset sniffing, name lookups and percent escaping.
+#include "CharsetReading.h"
 #include "MolanTest.h"
 #include "VLCharsetConvert.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 namespace {
 
@@ -38,6 +43,41 @@ QString withoutMeta(const QString &page)
 }
 
 const QChar kReplacement(0xFFFD);
+
+// The bytes read by one GB 18030 converter call over all of them: every bad sequence one U+FFFD
+// (counted), then the codes that are no character (private use, C1 controls) U+FFFD too.
+std::pair<QString, int> gb18030InOneCall(const QByteArray &bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("gb18030", &status);
+    int replaced = 0;
+    const UConverterToUCallback count = [](const void *context, UConverterToUnicodeArgs *args, const char *,
+                                           int32_t, UConverterCallbackReason reason, UErrorCode *error) {
+        if (reason > UCNV_IRREGULAR)
+            return;
+        ++*static_cast<int *>(const_cast<void *>(context));
+        *error = U_ZERO_ERROR;
+        const UChar replacement = 0xFFFD;
+        ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+    };
+    ucnv_setToUCallBack(converter, count, &replaced, nullptr, nullptr, &status);
+    QString text(bytes.size() + 16, Qt::Uninitialized);
+    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
+                                         bytes.constData(), int32_t(bytes.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status))
+        return {QStringLiteral("(failed)"), -1};
+    text.truncate(length);
+    int bad = replaced;
+    for (QChar &c : text) {
+        const char16_t unit = c.unicode();
+        if ((unit >= 0xE000 && unit <= 0xF8FF) || (unit >= 0x80 && unit <= 0x9F)) {
+            c = kReplacement;
+            ++bad;
+        }
+    }
+    return {text, bad};
+}
 
 } // namespace
 
@@ -300,6 +340,48 @@ private Q_SLOTS:
         QCOMPARE(VLCharsetConvert::stringFromGB2312URLdecode(QStringLiteral("中%CE%C4")), QStringLiteral("中文"));
         // A lone surrogate can not be written in GB 18030.
         QVERIFY(VLCharsetConvert::encodeStringFromGB2312URLString(QString(QChar(0xD800))).isNull());
+    }
+
+    // GB 18030 pages are read with their ASCII apart from their multi-byte runs; the text and the
+    // count of bad sequences are those of one converter call, wherever bad bytes fall: a lead
+    // byte before ASCII, a trail in the ASCII range, cut four-byte sequences, 0x80 and 0xFF, at
+    // either end.
+    void gb18030ReadInRunsAsInOneCall_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain") << QByteArray("<p>\xD6\xD0\xCE\xC4</p>");
+        QTest::newRow("trail in the ASCII range") << QByteArray("a\x81\x40" "b\xFE\x7E");
+        QTest::newRow("lead before a blank") << QByteArray("x\xD6 y");
+        QTest::newRow("lead before 0x7F") << QByteArray("x\xD6\x7Fy");
+        QTest::newRow("lead at the end") << QByteArray("x\xD6");
+        QTest::newRow("four bytes") << QByteArray("<\x95\x34\xB2\x35>");
+        QTest::newRow("four bytes cut after two") << QByteArray("<\x95\x34>");
+        QTest::newRow("four bytes cut after three") << QByteArray("<\x95\x34\xB2>");
+        QTest::newRow("four bytes, third not a lead") << QByteArray("<\x95\x34\x41\x35>");
+        QTest::newRow("four bytes out of range") << QByteArray("<\xFE\x39\xFE\x39>");
+        QTest::newRow("0x80 and 0xFF") << QByteArray("a\x80" "b\xFF" "c\x80\xD6\xD0");
+        QTest::newRow("user-defined area") << QByteArray("\xAA\xA1\xD6\xD0");
+        QTest::newRow("empty") << QByteArray("");
+        // Random pages of markup, Chinese and stray bytes, drawn from a fixed seed.
+        QRandomGenerator random(20261213);
+        const QByteArray pieces[] = {"<div class=\"a\">", " ", "\n", "\xD6\xD0", "\xCE\xC4", "\x81\x40", "\x95\x34\xB2\x35",
+                                     "\x80", "\xFF", "\xD6", "\x95\x34", "\x30", "\x7F", "@", "\xA1"};
+        for (int page = 0; page < 200; ++page) {
+            QByteArray bytes;
+            const int count = random.bounded(1, 40);
+            for (int i = 0; i < count; ++i)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+            QTest::addRow("random %d", page) << bytes;
+        }
+    }
+
+    void gb18030ReadInRunsAsInOneCall()
+    {
+        QFETCH(QByteArray, bytes);
+        const CharsetReading reading = CharsetReading::read(bytes, "gb18030", CharsetReading::Byte80::AsTableHasIt);
+        const auto [text, bad] = gb18030InOneCall(bytes);
+        QCOMPARE(reading.text(), text);
+        QCOMPARE(reading.badSequences(), bad);
     }
 
     void xmlHeaderRewrite()

@@ -423,6 +423,12 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
         return QString();
     if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
         return *known;
+    // Asked already with the page's other addresses: their answers are waited for, not asked again.
+    if (m_videoAsking) {
+        waitForVideoAnswers();
+        if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
+            return *known;
+    }
     // The reader waits for these answers: each fetch is short and the page has a total budget.
     if (!m_videoFetchClock.isValid())
         m_videoFetchClock.start();
@@ -431,6 +437,7 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
 
 void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
 {
+    waitForVideoAnswers();   // one batch out at a time
     const BBSVideoAnswers &answers = BBSVideoAnswers::shared();
     QList<QStringList> lanes;
     QHash<QString, qsizetype> laneOfSite;
@@ -450,5 +457,11 @@ void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
         return;
     if (!m_videoFetchClock.isValid())
         m_videoFetchClock.start();
-    BBSVideoSiteAsker::ask(lanes, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
+    m_videoAsking = BBSVideoSiteAsker::start(lanes, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
+}
+
+void BBSHtmlParser::waitForVideoAnswers()
+{
+    if (const auto asking = std::exchange(m_videoAsking, nullptr))
+        asking->wait();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BBSParserRegistry.h"
+#include "BBSVideoSiteAsker.h"
 #include "HTMLNode.h"
 
 #include <QByteArray>
@@ -123,8 +124,10 @@ public:
     // and failures are remembered per address for the run (BBSVideoAnswers).
     QString fetchVideoAnswer(const QString &url);
     // Asks for the addresses not answered yet, and remembers the answers: the sites side by side,
-    // each site one address after another, within the same limits.
+    // each site one address after another, within the same limits. Returns at once; an answer
+    // asked for while they are out, and waitForVideoAnswers(), wait for them.
     void fetchVideoAnswers(const QStringList &urls);
+    void waitForVideoAnswers();
     // Whether the video pass may ask the sites at all (a budget of nothing asks none).
     bool asksVideoSites() const { return m_videoFetchBudgetMs > 0; }
 
@@ -152,6 +155,7 @@ private:
     int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
     QElapsedTimer m_videoFetchClock;
     bool m_videoAskedAhead = false;   // the page's bodies were asked about together
+    std::shared_ptr<BBSVideoSiteAsker::Asking> m_videoAsking;   // addresses out, not waited for yet
 
     friend class BBSVideoRewriter;
 };

@@ -195,6 +195,8 @@ void BBSVideoRewriter::askAhead(const QList<Elements> &players)
     m_planning = true;
     QList<Elements> asking = players;
     for (int round = 0; round < 3 && !asking.isEmpty(); ++round) {
+        // A round plans with the answers of the one before.
+        m_parser.waitForVideoAnswers();
         m_planned.clear();
         QList<Elements> askingNext;
         for (const Elements &elements : std::as_const(asking)) {
@@ -235,7 +237,8 @@ void BBSVideoRewriter::place(const HTMLNode &element, const QString &videoURL)
 QVariant BBSVideoRewriter::fetchJson(const QString &url)
 {
     const QString text = answer(url);
-    if (text.isEmpty())
+    // No handler asks a site with what a JSON answer holds: planning only needs the address.
+    if (text.isEmpty() || m_planning)
         return QVariant();
     // A page reads each answer several times (planning, then rewriting): each text is read once.
     thread_local QHash<QString, QVariant> read;
@@ -444,7 +447,7 @@ void BBSVideoRewriter::tencent(const Elements &elements)
             continue;
         QString answer = this->answer(
             BBSVideoSites::url(QStringLiteral("videoTencent"), QStringLiteral("/geturl?vid=%1&otype=json&platform=1&ran=").arg(vid)));
-        if (!answer.contains(QLatin1String("QZOutputJson")))
+        if (m_planning || !answer.contains(QLatin1String("QZOutputJson")))
             continue;
         answer.remove(QStringLiteral("QZOutputJson=")).replace(QStringLiteral("}};"), QStringLiteral("}}"));
         const QVariant json = QJsonDocument::fromJson(answer.toUtf8()).toVariant();

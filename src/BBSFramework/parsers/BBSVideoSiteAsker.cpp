@@ -64,12 +64,23 @@ QObject *askerContext()
 
 } // namespace
 
-void BBSVideoSiteAsker::ask(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock)
+void BBSVideoSiteAsker::Asking::wait()
 {
+    if (!m_finished)
+        return;
+    const qint64 leftMs = qMax<qint64>(0, m_deadline.remainingTime());
+    m_finished->tryAcquire(1, int(qMin<qint64>(leftMs, std::numeric_limits<int>::max())));
+    m_finished.reset();
+}
+
+std::shared_ptr<BBSVideoSiteAsker::Asking> BBSVideoSiteAsker::start(const QList<QStringList> &lanes, int timeoutMs,
+                                                                      int budgetMs, const QElapsedTimer &clock)
+{
+    auto asking = std::make_shared<Asking>();
     QObject *context = askerContext();
     if (!context || QThread::currentThread() == context->thread()) {
         askHere(lanes, timeoutMs, budgetMs, clock);
-        return;
+        return asking;
     }
     // Released when the work is over; shared, since a wait that gives up leaves the work running.
     const auto finished = std::make_shared<QSemaphore>();
@@ -89,7 +100,14 @@ void BBSVideoSiteAsker::ask(const QList<QStringList> &lanes, int timeoutMs, int 
     const qint64 waitMs = qMin<qint64>(qMax<qint64>(0, budgetMs - clock.elapsed()) + HttpTransfer::hardLimitMs(limits),
                                        qint64(HttpTransfer::hardLimitMs(limits)) * qMax<qsizetype>(1, longestLane))
         + 2000;
-    finished->tryAcquire(1, int(qMin<qint64>(waitMs, std::numeric_limits<int>::max())));
+    asking->m_finished = finished;
+    asking->m_deadline = QDeadlineTimer(waitMs);
+    return asking;
+}
+
+void BBSVideoSiteAsker::ask(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock)
+{
+    start(lanes, timeoutMs, budgetMs, clock)->wait();
 }
 
 void BBSVideoSiteAsker::askHere(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock)

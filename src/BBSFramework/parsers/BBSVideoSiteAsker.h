@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSemaphore>
 #include <QStringList>
+
+#include <memory>
 
 // Asks the video sites of a page from one thread kept for the run, whose network manager keeps
 // its connections open between pages: no thread, manager or connection is made per page. Each
@@ -11,6 +15,20 @@
 // page's budget is spent is remembered as a failure without being asked.
 class BBSVideoSiteAsker {
 public:
+    // Lanes being asked; wait() returns once every lane is answered (or the limits have run out).
+    class Asking {
+    public:
+        void wait();
+
+    private:
+        friend class BBSVideoSiteAsker;
+        std::shared_ptr<QSemaphore> m_finished;   // null once waited for (or asked in place)
+        QDeadlineTimer m_deadline;
+    };
+
+    // Starts asking and returns at once, so that the caller reads on while the sites answer.
+    static std::shared_ptr<Asking> start(const QList<QStringList> &lanes, int timeoutMs, int budgetMs,
+                                         const QElapsedTimer &clock);
     // Returns once every lane is answered (or the limits have run out).
     static void ask(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock);
 

@@ -111,6 +111,9 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::getAllPostFromNewVersion(co
         if (posts.isEmpty() && !m_owner)
             posts = postsFromPage(body);
     }
+    // The bodies' video sites were asked while the rows were read; a page read twice asks
+    // nothing the second time, so their answers are in before the posts are handed out.
+    waitForVideoAnswers();
     makeRetAction();
     return posts;
 }
