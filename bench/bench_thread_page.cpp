@@ -5,8 +5,8 @@
 // against a bare libxml2 parse of the same page decoded to UTF-8 beforehand. The video sites are
 // answered by the sample forum on 127.0.0.1; the read that asks them is set against the slowest
 // of their answers timed alone. Prints median times (the bare parse and the read timed in turn,
-// round by round), their ratios, and the peak memory of one read next to the bare tree's
-// (measured in a child process each).
+// round by round, and so the reads that ask and do not ask the video sites), their ratios, and
+// the peak memory of one read next to the bare tree's (measured in a child process each).
 //   bench_thread_page [rounds]
 //   bench_thread_page --profile <times> [reads] [bare|videos|asked]   only the whole read of the page
 //                                      at that size (or its bare parse, or the read with the video
@@ -285,14 +285,21 @@ int main(int argc, char **argv)
         const qint64 bareKb = bareKbs.at(size);
         const qint64 readKb = readKbs.at(size);
 
-        const int records = readThreadPage(gbk, url, false);
-        const auto [bare, noVideo] = pairedMediansMs(rounds, [&] { bareParse(utf8); },
-                                                     [&] { readThreadPage(gbk, url, false); });
-        const int videoRounds = qMax(1, qMin(rounds, 10));
-        const double asked = medianMs(videoRounds, [&] {
+        // Every read that does not ask starts without remembered answers, as the first read of a
+        // page does: it places no video that an earlier read was answered for.
+        const auto readNotAsking = [&] {
+            BBSVideoAnswers::shared().clear();
+            readThreadPage(gbk, url, false);
+        };
+        const auto readAsking = [&] {
             BBSVideoAnswers::shared().clear();
             readThreadPage(gbk, url, true);
-        });
+        };
+        const int records = readThreadPage(gbk, url, false);
+        const auto [bare, noVideo] = pairedMediansMs(rounds, [&] { bareParse(utf8); }, readNotAsking);
+        // The read that asks is timed in turn with the one that does not, which gives the bound.
+        const int videoRounds = qMax(1, qMin(rounds, 10));
+        const auto [noVideoBeside, asked] = pairedMediansMs(videoRounds, readNotAsking, readAsking);
         // What the page asks, each address timed alone: the read that asks them side by side
         // should cost no more than the slowest of them on top of the read that asks none.
         BBSVideoAnswers::shared().clear();
@@ -316,7 +323,8 @@ int main(int argc, char **argv)
         out << "  whole read, video sites asked:     " << ms(asked) << "   ratio " << QString::number(asked / bare, 'f', 2)
             << "\n";
         out << "  video sites: " << askedOnce.size() << " addresses, the slowest alone " << ms(slowest)
-            << "; bound (slowest + read not asking) " << ms(slowest + noVideo) << "\n";
+            << "; bound (slowest + read not asking, timed in turn: " << ms(noVideoBeside) << ") "
+            << ms(slowest + noVideoBeside) << "\n";
         out << "  whole read, answers remembered:    " << ms(remembered) << "   ratio "
             << QString::number(remembered / bare, 'f', 2) << " (" << askedAgain << " requests)\n";
         out << "  peak memory: bare " << bareKb << " KiB, read " << readKb << " KiB";
