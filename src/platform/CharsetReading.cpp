@@ -63,6 +63,34 @@ bool isNoCharacter(UChar unit)
     return (unit >= 0xE000 && unit <= 0xF8FF) || (unit >= 0x80 && unit <= 0x9F);
 }
 
+// What a reading's text holds beyond ASCII: the units read well, and the codes that are no
+// character (made U+FFFD here and counted as bad).
+struct UnitTally {
+    int bad = 0;
+    int nonAscii = 0;
+};
+
+void tallyUnits(char16_t *units, qsizetype length, bool legacyMultiByte, UnitTally &tally)
+{
+    for (qsizetype k = 0; k < length; ++k) {
+        // Four ASCII units at a time: most of a page is markup.
+        quint64 four = 0;
+        while (k + 4 <= length && (std::memcpy(&four, units + k, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0))
+            k += 4;
+        if (k == length)
+            break;
+        const char16_t unit = units[k];
+        if (unit < 0x80 || QChar::isLowSurrogate(unit))
+            continue;
+        if (legacyMultiByte && isNoCharacter(unit)) {
+            units[k] = kReplacement;
+            ++tally.bad;
+            continue;
+        }
+        ++tally.nonAscii;
+    }
+}
+
 bool inRange(unsigned char byte, unsigned char low, unsigned char high)
 {
     return byte >= low && byte <= high;
@@ -74,8 +102,10 @@ bool inRange(unsigned char byte, unsigned char low, unsigned char high)
 // next, so the text is that of one call). At the first byte that does not open a well-formed
 // sequence (0x80, 0xFF, a bad or cut trail), the rest goes to ICU as a whole, so that every bad
 // sequence reads exactly as one call over the page reads it. No run gives more units than it
-// has bytes: `out` holds the byte count. Answers the units written, or -1 with `status` set.
-int32_t readGb18030(UConverter *converter, const QByteArray &bytes, UChar *out, int32_t capacity, UErrorCode &status)
+// has bytes: `out` holds the byte count. Only what ICU wrote is tallied. Answers the units
+// written, or -1 with `status` set.
+int32_t readGb18030(UConverter *converter, const QByteArray &bytes, UChar *out, int32_t capacity, UnitTally &tally,
+                    UErrorCode &status)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype size = bytes.size();
@@ -113,10 +143,12 @@ int32_t readGb18030(UConverter *converter, const QByteArray &bytes, UChar *out, 
             }
         }
         const char *source = reinterpret_cast<const char *>(data + start);
+        UChar *const written = target;
         ucnv_toUnicode(converter, &target, targetLimit, &source, reinterpret_cast<const char *>(data + i), nullptr,
                        true, &status);
         if (U_FAILURE(status))
             return -1;
+        tallyUnits(reinterpret_cast<char16_t *>(written), target - written, true, tally);
     }
     return static_cast<int32_t>(target - out);
 }
@@ -151,16 +183,21 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     // characters in some single-byte tables) is read again at its size.
     int32_t capacity = static_cast<int32_t>(bytes.size()) + 16;
     const bool gb18030 = canonical && qstrcmp(canonical, "gb18030") == 0;
+    const bool legacyMultiByte = reading.m_multiByte && !isUnicodeForm(type);
     QString text;
     int32_t length = 0;
+    UnitTally units;
+    bool tallied = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         text = QString(capacity, Qt::Uninitialized);
         tally.replaced = 0;
+        units = UnitTally();
         status = U_ZERO_ERROR;
         ucnv_resetToUnicode(converter.get());
         auto *out = reinterpret_cast<UChar *>(text.data());
-        if (gb18030 && attempt == 0) {
-            length = readGb18030(converter.get(), bytes, out, capacity, status);
+        tallied = gb18030 && attempt == 0 && legacyMultiByte;
+        if (tallied) {
+            length = readGb18030(converter.get(), bytes, out, capacity, units, status);
         } else {
             length = ucnv_toUChars(converter.get(), out, capacity, bytes.constData(), static_cast<int32_t>(bytes.size()),
                                    &status);
@@ -175,27 +212,10 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     }
     text.truncate(length);
 
-    const bool legacyMultiByte = reading.m_multiByte && !isUnicodeForm(type);
-    int bad = tally.replaced;
-    int nonAscii = 0;
-    auto *units = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype k = 0; k < length; ++k) {
-        // Four ASCII units at a time: most of a page is markup.
-        quint64 four = 0;
-        while (k + 4 <= length && (std::memcpy(&four, units + k, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0))
-            k += 4;
-        if (k == length)
-            break;
-        const char16_t unit = units[k];
-        if (unit < 0x80 || QChar::isLowSurrogate(unit))
-            continue;
-        if (legacyMultiByte && isNoCharacter(unit)) {
-            units[k] = kReplacement;
-            ++bad;
-            continue;
-        }
-        ++nonAscii;
-    }
+    if (!tallied)
+        tallyUnits(reinterpret_cast<char16_t *>(text.data()), length, legacyMultiByte, units);
+    const int bad = tally.replaced + units.bad;
+    const int nonAscii = units.nonAscii;
     reading.m_text = text;
     reading.m_bad = bad;
     reading.m_noCharacter = bad - tally.replaced;

@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <libxml/tree.h>
+
 #include <memory>
 #include <vector>
 
@@ -295,12 +297,13 @@ void BBSHtmlParser::addNode(const HTMLNode &node, const QString &videoURL)
     if (node.isNull() || videoURL.isNull())
         return;
     // Flash objects are removed after the video pass: the video goes before the outermost one.
-    HTMLNode anchor = node;
-    for (HTMLNode up = node.parent(); !up.isNull(); up = up.parent()) {
-        const QString name = up.tagName().toLower();
-        if (name == QLatin1String("object") || name == QLatin1String("embed"))
-            anchor = up;
+    xmlNodePtr outermost = nullptr;
+    for (xmlNodePtr up = node.xml()->parent; up; up = up->parent) {
+        if (up->type != XML_NAMESPACE_DECL && up->name
+            && (xmlStrcasecmp(up->name, BAD_CAST "object") == 0 || xmlStrcasecmp(up->name, BAD_CAST "embed") == 0))
+            outermost = up;
     }
+    const HTMLNode anchor = outermost ? node.wrap(outermost) : node;
     const HTMLNode video = HTMLNode::initWithName(QStringLiteral("video"));
     video.addAttribute(QStringLiteral("src"), videoURL);
     anchor.addPrevSibling(video);

@@ -191,7 +191,8 @@ void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
 void BBSVideoRewriter::askAhead(const QList<Elements> &players)
 {
     // A handler asks a second site with the first one's answer (PPS): a round per such step.
-    // Only a body that asked something new can ask more once it is answered.
+    // Only a body that asked for such an answer can ask more once it is answered; the last
+    // round's answers are not waited for here, the page reads on while they come.
     m_planning = true;
     QList<Elements> asking = players;
     for (int round = 0; round < 3 && !asking.isEmpty(); ++round) {
@@ -200,9 +201,9 @@ void BBSVideoRewriter::askAhead(const QList<Elements> &players)
         m_planned.clear();
         QList<Elements> askingNext;
         for (const Elements &elements : std::as_const(asking)) {
-            m_askedUnknown = false;
+            m_askedOnward = false;
             fetchingHandlers(elements);
-            if (m_askedUnknown)
+            if (m_askedOnward)
                 askingNext.append(elements);
         }
         if (m_planned.isEmpty())
@@ -222,7 +223,7 @@ QString BBSVideoRewriter::answer(const QString &url)
         return QString();
     if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
         return *known;
-    m_askedUnknown = true;
+    m_askedOnward = m_askedOnward || m_onward;
     if (!m_planned.contains(url))
         m_planned.append(url);
     return QString();
@@ -232,6 +233,14 @@ void BBSVideoRewriter::place(const HTMLNode &element, const QString &videoURL)
 {
     if (!m_planning)
         m_parser.addNode(element, videoURL);
+}
+
+QString BBSVideoRewriter::answerAskingOnward(const QString &url)
+{
+    m_onward = true;
+    const QString text = answer(url);
+    m_onward = false;
+    return text;
 }
 
 QVariant BBSVideoRewriter::fetchJson(const QString &url)
@@ -386,7 +395,7 @@ void BBSVideoRewriter::pps(const Elements &elements)
         const QString sid = captured(element.getAttributeNamed(QStringLiteral("src")), QStringLiteral("sid/([a-z|0-9|A-Z]*)/.*swf"));
         if (sid.size() < 6)
             continue;
-        const QString answer = this->answer(BBSVideoSites::url(
+        const QString answer = answerAskingOnward(BBSVideoSites::url(
             QStringLiteral("videoPPSQuery"), QStringLiteral("/get_play_url_cdn.php?sid=%1&flash_type=1").arg(sid.left(6)))).trimmed();
         if (answer.isEmpty() || !answer.contains(QLatin1String("http")))
             continue;

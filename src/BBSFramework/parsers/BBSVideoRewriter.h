@@ -51,6 +51,8 @@ private:
     // A video site's answer. While planning, only a remembered one; an address not asked yet is
     // noted for fetchAhead and answers null.
     QString answer(const QString &url);
+    // The same, for an answer that another address is made of (a chain of asks).
+    QString answerAskingOnward(const QString &url);
     // The answer of a video site read as JSON; invalid on any failure.
     QVariant fetchJson(const QString &url);
     // Inserts the video (nothing while planning).
@@ -59,5 +61,6 @@ private:
     BBSHtmlParser &m_parser;
     bool m_planning = false;
     QStringList m_planned;
-    bool m_askedUnknown = false;   // planning met an address not answered yet
+    bool m_onward = false;         // the answer asked for now makes another address
+    bool m_askedOnward = false;    // planning met such an address not answered yet
 };

@@ -221,6 +221,7 @@ public:
     bool htmlNodeIsNull() const;
 
 private:
+    friend class BBSHtmlParser;
     friend class HTMLParser;
     friend class BBSPostBodySanitizer;
     friend class BBSPostItems;

@@ -2,7 +2,7 @@
 
 #include "HTMLTree.h"
 
-HTMLNodeRef::HTMLNodeRef(xmlNodePtr node, std::shared_ptr<HTMLDocumentCore> core, bool claimed)
+HTMLNodeRef::HTMLNodeRef(Key, xmlNodePtr node, std::shared_ptr<HTMLDocumentCore> core, bool claimed)
     : m_node(node)
     , m_core(std::move(core))
     , m_claimed(claimed)
@@ -17,7 +17,7 @@ std::shared_ptr<HTMLNodeRef> HTMLNodeRef::refFor(xmlNodePtr node, const std::sha
         if (auto shared = existing->m_self.lock())
             return shared;
     }
-    std::shared_ptr<HTMLNodeRef> ref(new HTMLNodeRef(node, core, false));
+    auto ref = std::make_shared<HTMLNodeRef>(Key(), node, core, false);
     ref->m_self = ref;
     node->_private = ref.get();
     return ref;

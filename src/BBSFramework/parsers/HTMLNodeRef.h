@@ -35,9 +35,15 @@ public:
     // The node moved into another document.
     void setCore(const std::shared_ptr<HTMLDocumentCore> &core) { m_core = core; }
 
-private:
-    HTMLNodeRef(xmlNodePtr node, std::shared_ptr<HTMLDocumentCore> core, bool claimed);
+    // Only this class makes records (the key is private); public for std::make_shared, which
+    // puts a record and its count in one allocation: a page read wraps hundreds of nodes.
+    class Key {
+        friend class HTMLNodeRef;
+        Key() = default;
+    };
+    HTMLNodeRef(Key, xmlNodePtr node, std::shared_ptr<HTMLDocumentCore> core, bool claimed);
 
+private:
     xmlNodePtr m_node;
     std::shared_ptr<HTMLDocumentCore> m_core;
     bool m_claimed;
