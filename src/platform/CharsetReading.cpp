@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct ConverterCloser {
@@ -113,6 +117,19 @@ int32_t readGb18030(UConverter *converter, const QByteArray &bytes, UChar *out, 
     UChar *const targetLimit = out + capacity;
     qsizetype i = 0;
     while (i < size) {
+#ifdef __SSE2__
+        // Sixteen ASCII bytes at a time, widened by interleaving them with zero bytes.
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= size) {
+            const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            if (_mm_movemask_epi8(bytes16) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(target), _mm_unpacklo_epi8(bytes16, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(target + 8), _mm_unpackhi_epi8(bytes16, zero));
+            target += 16;
+            i += 16;
+        }
+#endif
         quint64 eight = 0;
         while (i + 8 <= size && (std::memcpy(&eight, data + i, sizeof eight), (eight & 0x8080808080808080ULL) == 0)) {
             for (int k = 0; k < 8; ++k)

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -183,11 +184,40 @@ bool isPictureElement(const xmlNode *element)
     return false;
 }
 
+// Whether no rule below can take the attribute away, read from its bytes: an ASCII name that is
+// no handler ("on…"), "srcdoc", "formaction", "form", "ping" or "style", and a value in one text
+// node with neither ':' (a script address has a scheme) nor '&' (a reference the browser may read).
+bool isPlainlyHarmless(const xmlAttr *attribute)
+{
+    const char *name = reinterpret_cast<const char *>(attribute->name);
+    if (!name)
+        return false;
+    for (const char *c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    }
+    if (qstrnicmp(name, "on", 2) == 0)
+        return false;
+    for (const char *watched : {"srcdoc", "formaction", "form", "ping", "style"}) {
+        if (qstricmp(name, watched) == 0)
+            return false;
+    }
+    const xmlNode *only = attribute->children;
+    if (!only || only->next || only->type != XML_TEXT_NODE || !only->content)
+        return false;
+    const char *value = reinterpret_cast<const char *>(only->content);
+    return !std::strchr(value, ':') && !std::strchr(value, '&');
+}
+
 void cleanAttributes(xmlNodePtr element)
 {
     const bool picture = isPictureElement(element);
     for (xmlAttrPtr attribute = element->properties; attribute;) {
         xmlAttrPtr next = attribute->next;
+        if (isPlainlyHarmless(attribute)) {
+            attribute = next;
+            continue;
+        }
         const QString name = QString::fromUtf8(reinterpret_cast<const char *>(attribute->name)).toLower();
         xmlChar *raw = xmlNodeListGetString(element->doc, attribute->children, 1);
         const QString value = raw ? QString::fromUtf8(reinterpret_cast<const char *>(raw)) : QString();
