@@ -79,17 +79,21 @@ QByteArray firstText(const xmlNode *element)
 
 QList<HTMLNode> BBSVideoRewriter::videoElements(const Elements &elements, const QString &role, bool embeds)
 {
-    const QString domain = BBSVideoSites::domainOf(role);
-    if (domain.isEmpty() || domain.contains(QLatin1Char('\'')))
-        return {};
-    const QByteArray site = domain.toUtf8();
     QList<HTMLNode> found;
+    QByteArray site;   // the role's domain, worked out at the first element of the kind
     for (const HTMLNode &element : elements) {
         const xmlNode *node = element.xml();
         if (!node)
             continue;
-        const bool kind = attributeValue(node, "class") == "video" || (embeds && isNamed(node, "embed"));
-        if (kind && attributeContains(node, "src", site)
+        if (attributeValue(node, "class") != "video" && !(embeds && isNamed(node, "embed")))
+            continue;
+        if (site.isNull()) {
+            const QString domain = BBSVideoSites::domainOf(role);
+            if (domain.isEmpty() || domain.contains(QLatin1Char('\'')))
+                return {};
+            site = domain.toUtf8();
+        }
+        if (attributeContains(node, "src", site)
             && BBSVideoSites::belongsTo(element.getAttributeNamed(QStringLiteral("src")), role))
             found.append(element);
     }

@@ -37,7 +37,22 @@ bool BBSVideoSites::belongsTo(const QString &address, const QString &role)
         kept = lowered.insert(role, domainOf(role).toLower());
     }
     const QString &domain = *kept;
-    const QString host = QUrl(address.trimmed(), QUrl::TolerantMode).host().toLower();
+    // A page's players are looked at twice (asked ahead, then rewritten) and by several roles:
+    // each address of a usual length is parsed once.
+    thread_local QHash<QString, QString> hosts;
+    const auto hostOf = [](const QString &text) { return QUrl(text.trimmed(), QUrl::TolerantMode).host().toLower(); };
+    QString host;
+    if (address.size() > 2048) {
+        host = hostOf(address);
+    } else {
+        auto known = hosts.constFind(address);
+        if (known == hosts.cend()) {
+            if (hosts.size() >= 256)
+                hosts.clear();
+            known = hosts.insert(address, hostOf(address));
+        }
+        host = *known;
+    }
     if (domain.isEmpty() || host.isEmpty())
         return false;
     return host == domain
