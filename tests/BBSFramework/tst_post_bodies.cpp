@@ -17,6 +17,9 @@
 #include "morlanContentParser.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -314,6 +317,48 @@ private Q_SLOTS:
         QVERIFY2(elapsed >= 1400 && elapsed < 2800, qPrintable(QString::number(elapsed)));
         forum.clearFaults();
         BBSVideoAnswers::shared().clear();
+    }
+
+    void rowsWaitingForAVideoSiteKeepTheirPlaces()
+    {
+        // The Sohu answer is held back until well after the rows behind its post could be read:
+        // the posts still come in page order, the held post gets its video, and the page's video
+        // count is its last post's (two players), as when every row is read in order.
+        SampleForum &forum = TestEnvironment::forum();
+        BBSVideoAnswers::shared().clear();
+        forum.setFault(QStringLiteral("pl.hd.sohu.test"), QStringLiteral("*"), SampleForum::Fault::Hold);
+        const QString script = QStringLiteral("<script>jwplayer(\"%1\").setup({file:\"http://v.molan.test/%1.mp4\",w:1});</script>");
+        const QString rows = row(QStringLiteral("甲"), QStringLiteral("<p>一楼</p>"))
+            + row(QStringLiteral("乙"), QStringLiteral("<embed class=\"video\" src=\"http://share.vrs.sohu.test/my/v.swf&amp;xuid=pl5517342\">"))
+            + row(QStringLiteral("丙"), QStringLiteral("<p>三楼</p>"))
+            + row(QStringLiteral("丁"), script.arg(QStringLiteral("a")) + script.arg(QStringLiteral("b")));
+        const auto parser = morlanContentParser::initWithGBKData(
+            SampleEncoding::toGbk(QStringLiteral("<html><body><div class=\"atl-main\">%1</div></body></html>").arg(rows)));
+        parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
+        parser->setVideoFetchLimits(5000, 10000);
+        forum.clearLog();
+        std::thread releaser([&forum] {
+            QElapsedTimer clock;
+            clock.start();
+            while (forum.requestsTo(QStringLiteral("pl.hd.sohu.test")).isEmpty() && clock.elapsed() < 10000)
+                QThread::msleep(5);
+            QThread::msleep(300);
+            forum.releaseHeld();
+        });
+        const QList<std::shared_ptr<BBSPost>> posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
+        releaser.join();
+        forum.clearFaults();
+        BBSVideoAnswers::shared().clear();
+        QStringList names;
+        for (const auto &post : posts)
+            names.append(post->rpUserName());
+        QCOMPARE(names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+        QVERIFY(posts.at(0)->mContentString().contains(QStringLiteral("一楼")));
+        QVERIFY(posts.at(1)->mContentString().contains(QStringLiteral("<video src=\"http://hot.vrs.sohu.test/ipad6650123.m3u8\"")));
+        QVERIFY(posts.at(2)->mContentString().contains(QStringLiteral("三楼")));
+        QCOMPARE(posts.at(3)->mContentString().count(QStringLiteral("<video")), 2);
+        QCOMPARE(parser->isAdVideo(), 2);
+        QCOMPARE(forum.requestsTo(QStringLiteral("pl.hd.sohu.test")).size(), 1);
     }
 
     void videoSitesThatNeverAnswerAreNotWaitedForTwice()

@@ -128,6 +128,8 @@ public:
     // asked for while they are out, and waitForVideoAnswers(), wait for them.
     void fetchVideoAnswers(const QStringList &urls);
     void waitForVideoAnswers();
+    // Whether addresses asked by fetchVideoAnswers() are still unanswered.
+    bool videoAnswersOut() const { return m_videoAsking && !m_videoAsking->answered(); }
     // Whether the video pass may ask the sites at all (a budget of nothing asks none).
     bool asksVideoSites() const { return m_videoFetchBudgetMs > 0; }
 
@@ -136,6 +138,8 @@ protected:
     virtual bool readGBKData(const QByteArray &data, const QString &declaredCharset);
     virtual bool readHTMLData(const QByteArray &data);
     virtual bool readHTMLString(const QString &text);
+    // The video count of the last body's pass, set back when the bodies were not passed in order.
+    void setIsAdVideo(qint64 count) { m_isAdVideo = count; }
     // The source, cleaned before it is read; unchanged here.
     virtual QString filtSourceString(const QString &text) { return text; }
     virtual QByteArray filtSourceData(const QByteArray &data) { return data; }

@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QList>
 
+#include <numeric>
+
 namespace {
 
 // Group `group` of the first match, or a null text.
@@ -169,12 +171,15 @@ void BBSVideoRewriter::fetchingHandlers(const Elements &elements)
     tencent(elements);
 }
 
-void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
+QList<bool> BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
 {
+    QList<bool> asked(bodies.size(), false);
     if (!m_parser.asksVideoSites())
-        return;
+        return asked;
     QList<Elements> players;
-    for (const HTMLNode &body : bodies) {
+    QList<qsizetype> bodyOf;   // the body of each entry of `players`
+    for (qsizetype index = 0; index < bodies.size(); ++index) {
+        const HTMLNode &body = bodies.at(index);
         Elements elements;
         // What the body's clean-up takes away before the video pass (frames, styles) and what
         // the picture pass rewrites (pictures) holds no player by then.
@@ -185,30 +190,40 @@ void BBSVideoRewriter::fetchAhead(const QList<HTMLNode> &bodies)
             if (!gone)
                 elements.append(element);
         }
-        if (!elements.isEmpty())
+        if (!elements.isEmpty()) {
             players.append(elements);
+            bodyOf.append(index);
+        }
     }
-    askAhead(players);
+    const QList<bool> playersAsked = askAhead(players);
+    for (qsizetype entry = 0; entry < playersAsked.size(); ++entry)
+        asked[bodyOf.at(entry)] = playersAsked.at(entry);
     m_parser.m_videoAskedAhead = true;
+    return asked;
 }
 
-void BBSVideoRewriter::askAhead(const QList<Elements> &players)
+QList<bool> BBSVideoRewriter::askAhead(const QList<Elements> &players)
 {
     // A handler asks a second site with the first one's answer (PPS): a round per such step.
     // Only a body that asked for such an answer can ask more once it is answered; the last
     // round's answers are not waited for here, the page reads on while they come.
+    QList<bool> asked(players.size(), false);
     m_planning = true;
-    QList<Elements> asking = players;
+    QList<qsizetype> asking(players.size());
+    std::iota(asking.begin(), asking.end(), 0);
     for (int round = 0; round < 3 && !asking.isEmpty(); ++round) {
         // A round plans with the answers of the one before.
         m_parser.waitForVideoAnswers();
         m_planned.clear();
-        QList<Elements> askingNext;
-        for (const Elements &elements : std::as_const(asking)) {
+        QList<qsizetype> askingNext;
+        for (const qsizetype entry : std::as_const(asking)) {
             m_askedOnward = false;
-            fetchingHandlers(elements);
+            m_askedUnknown = false;
+            fetchingHandlers(players.at(entry));
+            if (m_askedUnknown)
+                asked[entry] = true;
             if (m_askedOnward)
-                askingNext.append(elements);
+                askingNext.append(entry);
         }
         if (m_planned.isEmpty())
             break;
@@ -217,6 +232,7 @@ void BBSVideoRewriter::askAhead(const QList<Elements> &players)
     }
     m_planning = false;
     m_planned.clear();
+    return asked;
 }
 
 QString BBSVideoRewriter::answer(const QString &url)
@@ -227,6 +243,7 @@ QString BBSVideoRewriter::answer(const QString &url)
         return QString();
     if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
         return *known;
+    m_askedUnknown = true;
     m_askedOnward = m_askedOnward || m_onward;
     if (!m_planned.contains(url))
         m_planned.append(url);

@@ -9,8 +9,9 @@ class HTMLNode;
 // The video pass of a post body: players of the video sites (from the sites table) and plain
 // MP4 links become HTML video elements with a playable address. Some sites are asked for the
 // address; those fetches go through the parser, which limits their time, and the fetches of the
-// bodies handed over together run side by side before any body is rewritten. Whatever a handler
-// cannot read leaves its element as it was.
+// bodies handed over together are all asked, side by side, before any body is rewritten (a body
+// whose answer is still out waits for it). Whatever a handler cannot read leaves its element as
+// it was.
 class BBSVideoRewriter {
 public:
     explicit BBSVideoRewriter(BBSHtmlParser &parser);
@@ -18,7 +19,8 @@ public:
     void rewrite(const HTMLNode &node);
     // Asks the video sites, side by side, everything the pass over these bodies will ask (a
     // second question that depends on a first answer included); changes nothing in them.
-    void fetchAhead(const QList<HTMLNode> &bodies);
+    // Answers, body by body, whether it asked a site (its pass may wait for the answer).
+    QList<bool> fetchAhead(const QList<HTMLNode> &bodies);
 
     // The Youku video id of a player address; null (logged) when it carries none.
     static QString youkuVideoId(const QString &url);
@@ -45,8 +47,9 @@ private:
     void tencent(const Elements &elements);
     // The handlers that ask a site.
     void fetchingHandlers(const Elements &elements);
-    // The handlers' questions about these players asked side by side.
-    void askAhead(const QList<Elements> &players);
+    // The handlers' questions about these players asked side by side; answers, entry by entry,
+    // whether it asked anything not answered yet.
+    QList<bool> askAhead(const QList<Elements> &players);
 
     // A video site's answer. While planning, only a remembered one; an address not asked yet is
     // noted for fetchAhead and answers null.
@@ -63,4 +66,5 @@ private:
     QStringList m_planned;
     bool m_onward = false;         // the answer asked for now makes another address
     bool m_askedOnward = false;    // planning met such an address not answered yet
+    bool m_askedUnknown = false;   // planning met any address not answered yet
 };

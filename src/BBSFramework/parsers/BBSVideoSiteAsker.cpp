@@ -73,6 +73,11 @@ void BBSVideoSiteAsker::Asking::wait()
     m_finished.reset();
 }
 
+bool BBSVideoSiteAsker::Asking::answered() const
+{
+    return !m_finished || m_finished->available() > 0;
+}
+
 std::shared_ptr<BBSVideoSiteAsker::Asking> BBSVideoSiteAsker::start(const QList<QStringList> &lanes, int timeoutMs,
                                                                       int budgetMs, const QElapsedTimer &clock)
 {

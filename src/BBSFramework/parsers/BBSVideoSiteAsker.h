@@ -19,6 +19,8 @@ public:
     class Asking {
     public:
         void wait();
+        // Whether every lane is answered already (never waits).
+        bool answered() const;
 
     private:
         friend class BBSVideoSiteAsker;

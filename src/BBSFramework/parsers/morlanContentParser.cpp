@@ -158,24 +158,39 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         const bool markupOfCleanedNode = isMarkupOfNode(contentRule);
         // The video sites the bodies need are asked side by side before the first body is read.
         QList<HTMLNode> bodies;
+        QList<bool> bodyAsks;
         if (asksVideoSites()) {
             for (const HTMLNode &row : rows.nodes())
                 bodies.append(BBSParserCenter::nodeOfRule(row, contentRule, body));
-            BBSVideoRewriter(*this).fetchAhead(bodies);
+            bodyAsks = BBSVideoRewriter(*this).fetchAhead(bodies);
         }
         // A body found inside its own row stays that row's body while the rows before it are
         // cleaned: it is not looked for again.
         const bool bodyInRow = contentRule && contentRule->scope() == QLatin1String("self");
-        for (qsizetype index = 0; index < rows.nodes().size(); ++index) {
+        // A row whose body waits for a video site's answer is read after the rows that wait for
+        // none, and its post keeps its place: the page reads on while the sites answer. Only
+        // once the owner is known, and only when every field of a row is read inside the row,
+        // so that no row's reading depends on which rows were cleaned before it.
+        const auto readInRow = [](const std::shared_ptr<BBSNode> &rule) {
+            return !rule || rule->scope() == QLatin1String("self");
+        };
+        const bool rowsReadAlone = bodyInRow && readInRow(authorRule) && readInRow(authorIdRule) && readInRow(dateRule);
+        QList<std::shared_ptr<BBSPost>> rowPosts(rows.nodes().size());
+        qsizetype lastCleanedRow = -1;
+        qint64 videosOfLastCleanedRow = 0;
+        const auto readRow = [&](qsizetype index) {
             const HTMLNode &row = rows.nodes().at(index);
-            if (row.isNull())
-                continue;
             cleanedNodeRead = false;
             reads = BBSRuleReads();
             if (bodyInRow && index < bodies.size() && !bodies.at(index).isNull())
                 reads.keepTarget(row, contentRule->xpath(), bodies.at(index));
             const BBSRuleValue contentValue = BBSParserCenter::parserScope(row, contentRule, body, url, clean, &reads);
             QString content = contentValue.isText() ? contentValue.text() : QString();
+            if (cleanedNodeRead && index > lastCleanedRow) {
+                // What the video pass of the last body in page order counted stays the page's.
+                lastCleanedRow = index;
+                videosOfLastCleanedRow = isAdVideo();
+            }
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
                 content = BBSPostBodySanitizer::sanitizedHtml(content);
             reads = BBSRuleReads();   // the body's clean-up has changed the tree
@@ -189,12 +204,29 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             }
             const QString author = textOf(authorRule, row);
             if (!author.isEmpty()) {
-                posts.append(makePost(textOf(authorIdRule, row), textOf(dateRule, row), author, content));
+                rowPosts[index] = makePost(textOf(authorIdRule, row), textOf(dateRule, row), author, content);
             } else if (ownerRow) {
                 m_owner = makePost(firstId, firstDate, firstAuthor, content);
             }
             // A row without an author that is not the owner's gives nothing: a post without a
             // name cannot be quoted, answered or blocked.
+        };
+        QList<qsizetype> waiting;
+        for (qsizetype index = 0; index < rows.nodes().size(); ++index) {
+            if (rows.nodes().at(index).isNull())
+                continue;
+            if (rowsReadAlone && ownerSeen && bodyAsks.value(index) && videoAnswersOut())
+                waiting.append(index);
+            else
+                readRow(index);
+        }
+        for (const qsizetype index : std::as_const(waiting))
+            readRow(index);
+        if (!waiting.isEmpty() && lastCleanedRow >= 0)
+            setIsAdVideo(videosOfLastCleanedRow);
+        for (const std::shared_ptr<BBSPost> &post : std::as_const(rowPosts)) {
+            if (post)
+                posts.append(post);
         }
     }
     return posts;
