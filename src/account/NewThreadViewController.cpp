@@ -16,8 +16,6 @@
 #include "WidgetBackgroundFill.h"
 #include "morlanBBSUser.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,14 +288,9 @@ void NewThreadViewController::sendmessage(const QString &text)
             NLBaseAlert::SystemAlert(message);
         return;
     }
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
-    if (message.isNull()) {
-        message = failureMessageForCode(code);
-        if (message.isNull())
-            return;
-    }
-    NLBaseAlert::SystemAlert(message);
+    const QString failure = failedSendMessage(text, code, message);
+    if (!failure.isNull())
+        NLBaseAlert::SystemAlert(failure);
 }
 
 // ---- pictures

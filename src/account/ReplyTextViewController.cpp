@@ -924,14 +924,16 @@ void ReplyTextViewController::sendmessage(const QString &text)
             NotificationCenter::defaultCenter().postNotification(kStatusBarMessage, message);
         return;
     }
+    const QString failure = failedSendMessage(text, code, message);
+    if (!failure.isNull())
+        showStatusBarMessage(failure);
+}
+
+QString ReplyTextViewController::failedSendMessage(const QString &text, int code, const QString &message) const
+{
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
-    if (message.isNull()) {
-        message = failureMessageForCode(code);
-        if (message.isNull())
-            return;
-    }
-    showStatusBarMessage(message);
+    return message.isNull() ? failureMessageForCode(code) : message;
 }
 
 // ---- back and closing

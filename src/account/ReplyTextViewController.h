@@ -237,6 +237,9 @@ public:
 
     // The status-bar text of a failed reply send by its result code (null: say nothing).
     virtual QString failureMessageForCode(int code) const;
+    // After a failed send: puts the text on the clipboard, so that nothing typed is lost, and
+    // answers what to tell: the send's own message, else the code's text (null: say nothing).
+    QString failedSendMessage(const QString &text, int code, const QString &message) const;
 
 protected:
     void viewDidLoad() override;

@@ -10,8 +10,6 @@
 #include "UiClassRegistry.h"
 #include "morlanBBSUser.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -203,14 +201,9 @@ void ReportThreadViewController::sendmessage(const QString &text)
             NLBaseAlert::SystemAlert(message);
         return;
     }
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
-    if (message.isNull()) {
-        message = failureMessageForCode(code);
-        if (message.isNull())
-            return;
-    }
-    NLBaseAlert::SystemAlert(message);
+    const QString failure = failedSendMessage(text, code, message);
+    if (!failure.isNull())
+        NLBaseAlert::SystemAlert(failure);
 }
 
 // ---- back and closing
