@@ -103,7 +103,6 @@ private:
     // Pushes on the tab's navigation stack, else the screen's own; with neither, presents the
     // screen in a navigation container of its own.
     void pushOrPresent(ViewController *screen);
-    ViewController *weatherPresenter();
 
     QList<QVariantList> m_items;
 };

@@ -12,7 +12,6 @@
 #include "NavigationController.h"
 #include "NotificationCenter.h"
 #include "Settings.h"
-#include "SplitViewController.h"
 #include "TabBarController.h"
 #include "UiClassRegistry.h"
 #include "UserAccountScreen.h"
@@ -223,16 +222,6 @@ void SettingViewController::gotoHelpViewController()
         delete help;
 }
 
-ViewController *SettingViewController::weatherPresenter()
-{
-    TabBarController *tabs = tabBarController();
-    if (tabs && tabs->splitViewController())
-        return tabs->splitViewController();
-    if (tabs)
-        return tabs;
-    return this;
-}
-
 void SettingViewController::gotoWeatherController()
 {
     ViewController *screen = UiClassRegistry::createViewController(QStringLiteral("AddSearchViewController"));
@@ -243,7 +232,7 @@ void SettingViewController::gotoWeatherController()
     }
     search->setDelegate(this);
     search->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
-    viewControllerPresentViewController(weatherPresenter(), search);
+    viewControllerPresentViewController(windowSheetPresenter(), search);
 }
 
 void SettingViewController::SearchViewController(AddSearchViewController *, const QVariant &selected)
@@ -253,7 +242,7 @@ void SettingViewController::SearchViewController(AddSearchViewController *, cons
             Settings::defaultSetting()->setHasWeather(true);
         reloadData();
     }
-    viewControllerDismissViewController(weatherPresenter());
+    viewControllerDismissViewController(windowSheetPresenter());
 }
 
 void SettingViewController::weahterCityChangeAction(const Notification &)

@@ -23,7 +23,6 @@
 #include "PopoverView.h"
 #include "Settings.h"
 #include "StandartHeader.h"
-#include "SplitViewController.h"
 #include "TabBarController.h"
 #include "TopicCell.h"
 #include "UIViewController+ImageBackButton.h"
@@ -736,16 +735,6 @@ WeatherBarBtn *TopicViewController::getWeatherItem()
     return m_mWeatherTitleItem;
 }
 
-ViewController *TopicViewController::weatherPresenter()
-{
-    TabBarController *tabs = tabBarController();
-    if (tabs && tabs->splitViewController())
-        return tabs->splitViewController();
-    if (tabs)
-        return tabs;
-    return this;
-}
-
 void TopicViewController::gotoWeatherController(QObject *sender)
 {
     Q_UNUSED(sender)
@@ -757,7 +746,7 @@ void TopicViewController::gotoWeatherController(QObject *sender)
     }
     weather->setDissDelegate(this);
     weather->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
-    viewControllerPresentViewController(weatherPresenter(), weather);
+    viewControllerPresentViewController(windowSheetPresenter(), weather);
 }
 
 void TopicViewController::willDissModalViewController(ViewController *controller)
@@ -768,7 +757,7 @@ void TopicViewController::willDissModalViewController(ViewController *controller
 void TopicViewController::DidDissModalViewController(ViewController *controller)
 {
     if (controller && controller->inherits("VLWeatherViewController"))
-        viewControllerDismissViewController(weatherPresenter());
+        viewControllerDismissViewController(windowSheetPresenter());
 }
 
 void TopicViewController::postThread()

@@ -244,7 +244,6 @@ private:
     QPointer<NavigtionTitleButton> m_stickyTitleButton;
     bool m_showTopicSwitch = false;
     QPointer<PopoverView> m_popSwitchView;
-    ViewController *weatherPresenter();
     QPointer<QPushButton> m_favorButton;
     QPointer<WeatherBarBtn> m_mWeatherTitleItem;
 };

@@ -201,6 +201,16 @@ void BaseModalViewController::viewControllerDismissViewController(ViewController
         presenter->dismissViewControllerAnimated(true);
 }
 
+ViewController *BaseModalViewController::windowSheetPresenter()
+{
+    TabBarController *tabs = tabBarController();
+    if (tabs && tabs->splitViewController())
+        return tabs->splitViewController();
+    if (tabs)
+        return tabs;
+    return this;
+}
+
 void BaseModalViewController::ZCDismissModalViewControllerAnimated(bool)
 {
     QPointer<BaseModalViewController> self(this);

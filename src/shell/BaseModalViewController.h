@@ -104,6 +104,9 @@ public:
     void dismissModalViewControllerAnimated(bool animated) { vlDismissModalViewControllerAnimated(animated); }
     void viewControllerPresentViewController(ViewController *presenter, ViewController *controller);
     void viewControllerDismissViewController(ViewController *presenter);
+    // What a sheet over the whole window is presented from: the split view holding the tabs,
+    // else the tab bar, else this.
+    ViewController *windowSheetPresenter();
     // Tells the dismiss delegate; it dismisses nothing itself.
     void ZCDismissModalViewControllerAnimated(bool animated);
     void popViewControllerAnimated(bool animated);
