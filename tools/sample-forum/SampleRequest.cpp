@@ -27,6 +27,16 @@ QString SampleRequest::queryValue(const QString &key) const
     return query().queryItemValue(key, QUrl::FullyDecoded);
 }
 
+QString SampleRequest::decodedQueryValue(const QString &key) const
+{
+    const auto items = query().queryItems(QUrl::FullyDecoded);
+    for (const auto &item : items) {
+        if (item.first == key)
+            return item.second;
+    }
+    return QString();
+}
+
 namespace {
 
 QMap<QString, QString> parseForm(const QByteArray &body, bool gbk)

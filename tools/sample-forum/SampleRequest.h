@@ -32,6 +32,9 @@ struct SampleRequest {
     bool hasHeader(const QByteArray &name) const;
     QUrlQuery query() const { return QUrlQuery(rawQuery); }
     QString queryValue(const QString &key) const;
+    // The decoded value of the first query item whose key reads `key` once decoded: keys such as
+    // "params[itemType]" may arrive escaped or not.
+    QString decodedQueryValue(const QString &key) const;
     // Fields of an application/x-www-form-urlencoded body (values decoded as UTF-8).
     QMap<QString, QString> formFields() const;
     // Fields of a form body decoded with a GBK-family charset, as the forum's own forms post them.

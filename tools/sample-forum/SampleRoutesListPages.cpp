@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
 
 #include <optional>
 
@@ -25,22 +24,11 @@ const QString kMainSite = QStringLiteral("www.molan.test");
 const QString kSearch = QStringLiteral("search.molan.test");
 const QString kPhoto = QStringLiteral("photo.molan.test");
 
-// The decoded value of a query item; keys such as "params[itemType]" may arrive escaped or not.
-QString queryItem(const SampleRequest &request, const QString &key)
-{
-    const auto items = QUrlQuery(request.rawQuery).queryItems(QUrl::FullyDecoded);
-    for (const auto &item : items) {
-        if (item.first == key)
-            return item.second;
-    }
-    return QString();
-}
-
 // A positive page number from the query; 1 when absent or unreadable.
 int pageNumber(const SampleRequest &request, const QString &key)
 {
     bool ok = false;
-    const int n = queryItem(request, key).toInt(&ok);
+    const int n = request.decodedQueryValue(key).toInt(&ok);
     return ok && n > 0 ? n : 1;
 }
 
@@ -84,7 +72,7 @@ void registerSearch(SampleForum &forum)
     // "冬天" has two pages of results; any other words get the page with the no-result hint.
     forum.addRoute(kSearch, QStringLiteral("/bbs"), [](const SampleRequest &request) {
         const QString page = QStringLiteral("bbs/winter-%1.html").arg(pageNumber(request, QStringLiteral("pn")));
-        if (queryItem(request, QStringLiteral("q")) == QStringLiteral("冬天") && pageFileExists(kSearch, page))
+        if (request.decodedQueryValue(QStringLiteral("q")) == QStringLiteral("冬天") && pageFileExists(kSearch, page))
             return gbkPage(kSearch, page);
         return gbkPage(kSearch, QStringLiteral("bbs/none.html"));
     });
@@ -128,7 +116,7 @@ QJsonObject userThreadAnswer(const SampleRequest &request)
 {
     QJsonArray rows;
     const int page = pageNumber(request, QStringLiteral("page"));
-    const bool known = queryItem(request, QStringLiteral("params[userId]")) == QLatin1String("2048");
+    const bool known = request.decodedQueryValue(QStringLiteral("params[userId]")) == QLatin1String("2048");
     if (known && page == 1) {
         for (const UserThread &row : kArticlesPage1)
             rows.append(threadRow(row));
@@ -145,7 +133,7 @@ QJsonObject userThreadAnswer(const SampleRequest &request)
 QJsonObject itemSearchAnswer(const SampleRequest &request)
 {
     static const char16_t *const boards[] = {u"1001/跑步俱乐部", u"1002/猫奴联盟", u"1003/周末徒步", u"1105/阳台种菜"};
-    const QString key = queryItem(request, QStringLiteral("params.key"));
+    const QString key = request.decodedQueryValue(QStringLiteral("params.key"));
     QJsonArray rows;
     for (const char16_t *board : boards) {
         const QString text = QString::fromUtf16(board);
@@ -158,7 +146,7 @@ QJsonObject itemSearchAnswer(const SampleRequest &request)
 void registerUserCentreApi(SampleForum &forum)
 {
     forum.addRoute(kForum, "GET", QStringLiteral("/api"), [](const SampleRequest &request) {
-        const QString method = queryItem(request, QStringLiteral("method"));
+        const QString method = request.decodedQueryValue(QStringLiteral("method"));
         if (method == QLatin1String("bbs.ice.getUserArticleList"))
             return SampleResponse::json(compact(userThreadAnswer(request)));
         if (method == QLatin1String("bbs.ice.getUserReplyList")) {
@@ -167,7 +155,7 @@ void registerUserCentreApi(SampleForum &forum)
             return SampleResponse::bytes(body, "application/json; charset=GBK");
         }
         if (method == QLatin1String("bbs.ice.itemSearch")) {
-            if (auto shaped = sampleBoardIndexItemSearch(queryItem(request, QStringLiteral("params.key"))))
+            if (auto shaped = sampleBoardIndexItemSearch(request.decodedQueryValue(QStringLiteral("params.key"))))
                 return *shaped;
             return SampleResponse::json(compact(itemSearchAnswer(request)));
         }
@@ -239,7 +227,7 @@ QJsonObject messagePage(const QJsonArray &all, const SampleRequest &request)
 void registerMessages(SampleForum &forum)
 {
     forum.addRoute(kMainSite, QStringLiteral("/api/msg"), [](const SampleRequest &request) {
-        const QString method = queryItem(request, QStringLiteral("method"));
+        const QString method = request.decodedQueryValue(QStringLiteral("method"));
         if (method == QLatin1String("messagenew.selectunreadmessage"))
             return SampleResponse::json(compact(messagePage(userMessages(), request)));
         if (method == QLatin1String("messagesys.selectmessage"))

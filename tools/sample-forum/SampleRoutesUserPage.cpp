@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QUrlQuery>
 
 // What the user page shows besides user 2048's own lists (those are served with the list pages):
 // the avatars on the avatar host, and the articles of a second user, 小满 (3090), who has main-board
@@ -16,16 +15,6 @@ namespace {
 
 const QString kForum = QStringLiteral("bbs.molan.test");
 const QString kAvatar = QStringLiteral("avatar.molan.test");
-
-QString queryItem(const SampleRequest &request, const QString &key)
-{
-    const auto items = QUrlQuery(request.rawQuery).queryItems(QUrl::FullyDecoded);
-    for (const auto &item : items) {
-        if (item.first == key)
-            return item.second;
-    }
-    return QString();
-}
 
 // A round face on a square of `background`, as PNG bytes.
 QByteArray avatarPng(QColor background, QColor face)
@@ -65,8 +54,8 @@ void registerAvatars(SampleForum &forum)
 QJsonObject xiaomanArticles(const SampleRequest &request)
 {
     QJsonArray rows;
-    const bool articles = queryItem(request, QStringLiteral("method")) == QLatin1String("bbs.ice.getUserArticleList");
-    if (articles && queryItem(request, QStringLiteral("params[itemType]")) == QLatin1String("1")) {
+    const bool articles = request.decodedQueryValue(QStringLiteral("method")) == QLatin1String("bbs.ice.getUserArticleList");
+    if (articles && request.decodedQueryValue(QStringLiteral("params[itemType]")) == QLatin1String("1")) {
         const auto row = [](const QString &title, const QString &link, const QString &board, const QString &time) {
             return QJsonObject{{QStringLiteral("title"), title},
                                {QStringLiteral("link"), link},
@@ -88,10 +77,10 @@ void registerSecondUser(SampleForum &forum)
     // Every other user and method stays with the route this one covers.
     const SampleForum::Handler covered = forum.routeHandler(kForum, "GET", QStringLiteral("/api"));
     forum.addRoute(kForum, "GET", QStringLiteral("/api"), [covered](const SampleRequest &request) {
-        const QString method = queryItem(request, QStringLiteral("method"));
+        const QString method = request.decodedQueryValue(QStringLiteral("method"));
         const bool userList = method == QLatin1String("bbs.ice.getUserArticleList")
             || method == QLatin1String("bbs.ice.getUserReplyList");
-        if (userList && queryItem(request, QStringLiteral("params[userId]")) == QLatin1String("3090"))
+        if (userList && request.decodedQueryValue(QStringLiteral("params[userId]")) == QLatin1String("3090"))
             return SampleResponse::json(QJsonDocument(xiaomanArticles(request)).toJson(QJsonDocument::Compact));
         if (covered)
             return covered(request);
