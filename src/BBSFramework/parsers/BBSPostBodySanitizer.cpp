@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -184,24 +185,43 @@ bool isPictureElement(const xmlNode *element)
     return false;
 }
 
-// Whether no rule below can take the attribute away, read from its bytes: an ASCII name that is
-// no handler ("on…"), "srcdoc", "formaction", "form", "ping" or "style", and a value in one text
-// node with neither ':' (a script address has a scheme) nor '&' (a reference the browser may read).
+// How an attribute is judged, by its name in lower case.
+enum class AttributeKind {
+    Handler,   // "on…": script, unless it is the reader's own placeholder handler
+    Removed,   // always goes
+    Style,     // goes when the style could load or run something
+    Other,     // goes when its value is a script address or hides a reference in its scheme
+};
+
+AttributeKind kindOf(QStringView lowerName)
+{
+    if (lowerName.startsWith(u"on"))
+        return AttributeKind::Handler;
+    if (lowerName == u"srcdoc" || lowerName == u"formaction" || lowerName == u"form" || lowerName == u"ping")
+        return AttributeKind::Removed;
+    if (lowerName == u"style")
+        return AttributeKind::Style;
+    return AttributeKind::Other;
+}
+
+// Whether the attribute surely stays, read from its bytes without making texts: a short ASCII
+// name of the kind judged by its value, and a value in one text node with neither ':' (a script
+// address has a scheme) nor '&' (a reference the browser may read).
 bool isPlainlyHarmless(const xmlAttr *attribute)
 {
     const char *name = reinterpret_cast<const char *>(attribute->name);
     if (!name)
         return false;
-    for (const char *c = name; *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80)
+    char16_t lower[32];
+    qsizetype length = 0;
+    for (; name[length]; ++length) {
+        const auto c = static_cast<unsigned char>(name[length]);
+        if (c >= 0x80 || length + 1 == qsizetype(std::size(lower)))
             return false;
+        lower[length] = char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     }
-    if (qstrnicmp(name, "on", 2) == 0)
+    if (kindOf(QStringView(lower, length)) != AttributeKind::Other)
         return false;
-    for (const char *watched : {"srcdoc", "formaction", "form", "ping", "style"}) {
-        if (qstricmp(name, watched) == 0)
-            return false;
-    }
     const xmlNode *only = attribute->children;
     if (!only || only->next || only->type != XML_TEXT_NODE || !only->content)
         return false;
@@ -224,16 +244,21 @@ void cleanAttributes(xmlNodePtr element)
         if (raw)
             xmlFree(raw);
         bool remove = false;
-        if (name.startsWith(QLatin1String("on")))
+        switch (kindOf(name)) {
+        case AttributeKind::Handler:
             remove = !isReaderPlaceholderHandler(element, name, value);
-        else if (name == QLatin1String("srcdoc") || name == QLatin1String("formaction") || name == QLatin1String("form")
-                 || name == QLatin1String("ping"))
+            break;
+        case AttributeKind::Removed:
             remove = true;
-        else if (name == QLatin1String("style"))
+            break;
+        case AttributeKind::Style:
             remove = isActiveStyle(value);
-        else
+            break;
+        case AttributeKind::Other:
             remove = BBSPostBodySanitizer::isScriptURL(value, picture && name == QLatin1String("src"))
                 || hidesReferenceInScheme(name, value);
+            break;
+        }
         if (remove)
             HTMLTree::removeAttribute(attribute);
         attribute = next;
