@@ -38,7 +38,9 @@ private Q_SLOTS:
         for (int i = 0; i < clicks; ++i)
             QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(log.isEmpty() || clicks == 2);  // a single tap is not told at once
-        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QTRY_COMPARE(log, heard);
+        // The single tap has settled (told, or failed with the double one), so nothing more can come.
+        QTRY_VERIFY(single->state() == GestureRecognizer::State::Ended || single->state() == GestureRecognizer::State::Failed);
         QCOMPARE(log, heard);
         QCOMPARE(single->locationInView(&view), QPoint(60, 60));
     }
