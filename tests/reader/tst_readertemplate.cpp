@@ -313,6 +313,28 @@ private Q_SLOTS:
         QTest::qWait(300);
     }
 
+    // The text brightness is not one of the keys the reader follows: a change of it restyles
+    // nothing, while a font change that follows it does.
+    void brightnessIsNotFollowed()
+    {
+        ensurePage(ThreadPage1);
+        Settings *settings = Settings::defaultSetting();
+        settings->setNight(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("night"), 5000);
+        const QString color = m_driver->text(QStringLiteral("document.body.style.color"));
+        const qint64 brightness = settings->brightness();
+        const int fontType = int(settings->fontType());
+        settings->setBrightness(brightness == 200 ? 120 : 200);
+        settings->setFontType(fontType == 2 ? 0 : 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.style.fontSize")),
+                                  fontType == 2 ? QStringLiteral("15px") : QStringLiteral("20px"), 5000);
+        QCOMPARE(m_driver->text(QStringLiteral("document.body.style.color")), color);
+        settings->setBrightness(brightness);
+        settings->setFontType(fontType);
+        settings->setNight(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("day0"), 5000);
+    }
+
     void screenshots()
     {
         Settings *settings = Settings::defaultSetting();
