@@ -24,6 +24,8 @@ namespace {
 const QString SettingsUpdateKey = QStringLiteral("settingsUpdate:");
 const QString ShowTipKey = QStringLiteral("showTip1");
 
+// Every text reads at 4.5:1 or more on what lies under it, by day on each reading background and
+// at night: the night rules lighten what the day colours leave too dark on the night greys.
 const char *const BaseCss = R"CSS(img{width:auto;height:auto;max-width:100%;}
 body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}
 body.night{background-color:#181818;}
@@ -34,6 +36,9 @@ body.night .lk{background-color:#202020;}
 body.night a.reply{color:#999;}
 body.night span.posttime{color:#999;}
 body.night span.tb{color:#999;}
+body.night span.tp{color:#7BA7E1;}
+body.night span.author{color:#6699FF;}
+body.night .thr{color:#096;}
 body.night span.louzhu{color:#CC7A55;}
 body.night #footerwrap{color:#CC7A55;}
 body.night div.er{color:#FF5555;}

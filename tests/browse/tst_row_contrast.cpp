@@ -150,7 +150,10 @@ private Q_SLOTS:
         QVERIFY2(text && !text->text().isEmpty(), qPrintable(label));
         const QImage picture = cell->grab().toImage();
         const QRect area(text->mapTo(cell.get(), QPoint(0, 0)), text->size());
-        const QColor background = backgroundUnder(picture, area);
+        // A selected row lies on its selection background (drawn by its table, not by the row).
+        const QColor background = row == Row::SelectedCurrentThread
+                                      ? cell->selectedBackgroundView()->palette().color(QPalette::Window)
+                                      : backgroundUnder(picture, area);
         const QColor ink = text->palette().color(QPalette::WindowText);
         const double ratio = ContrastRatio::between(ContrastRatio::composite(ink, background), background);
         qInfo("%s %s: %s on %s, %.2f:1", night ? "night" : "day", QTest::currentDataTag(), qPrintable(ink.name()),

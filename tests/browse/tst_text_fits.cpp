@@ -40,13 +40,13 @@ namespace {
 QStringList cutTextsOfShownRows(TableView *table, int *rowsSeen)
 {
     QStringList cut;
-    const QRect viewport = table->viewport()->rect();
+    const QRect viewport = table->rect();
     for (int section = 0; section < table->numberOfSections(); ++section) {
         for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
             QWidget *cell = table->cellForRowAtIndexPath(IndexPath(section, row));
             if (!cell || !cell->isVisible())
                 continue;
-            const QRect onViewport(cell->mapTo(table->viewport(), QPoint(0, 0)), cell->size());
+            const QRect onViewport(cell->mapTo(table, QPoint(0, 0)), cell->size());
             if (!viewport.contains(onViewport))
                 continue;
             ++*rowsSeen;
@@ -87,18 +87,20 @@ private Q_SLOTS:
         auto *reader = qobject_cast<DetailViewController *>(delegate.detailViewController());
         TabBarController *tabs = delegate.tabBarController();
         QVERIFY(reader && tabs);
-        QTRY_VERIFY_WITH_TIMEOUT(reader->pop() && reader->pop()->isPopoverVisible(), 5000);
 
         const auto check = [&](const QString &what, TableView *table) {
             int rows = 0;
-            const QStringList cut = cutTextsOfShownRows(table, &rows);
-            QVERIFY2(rows > 0, qPrintable(what + QStringLiteral(": no row shown")));
+            QStringList cut;
+            QTRY_VERIFY2_WITH_TIMEOUT((rows = 0, cut = cutTextsOfShownRows(table, &rows), rows > 0),
+                                      qPrintable(what + QStringLiteral(": no row shown")), 10000);
             keep(window->grab().toImage(), QStringLiteral("fits-%1-%2").arg(size, what));
             QVERIFY2(cut.isEmpty(), qPrintable(what + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
         };
 
         // The hot list, the focus pairs.
+        // The lists open beside the reader or in its popover, as the window's width has it.
         auto *hot = qobject_cast<HotViewController *>(tabs->viewControllers().at(0));
+        QTRY_VERIFY_WITH_TIMEOUT(hot->isViewLoaded() && hot->tableView() && hot->tableView()->isVisible(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
         check(QStringLiteral("hot"), hot->tableView());
         if (QTest::currentTestFailed())
@@ -153,15 +155,18 @@ private Q_SLOTS:
         tabs->setSelectedIndex(5);
         QTRY_COMPARE(settings->tableView()->numberOfSections(), 6);
         TableView *settingsTable = settings->tableView();
-        settingsTable->setContentOffset(QPoint(0, 1 << 20));
+        QTRY_VERIFY(settingsTable->maximumOffset().y() > 0);
+        settingsTable->setContentOffset(settingsTable->maximumOffset());
         const int lastSection = settingsTable->numberOfSections() - 1;
         const IndexPath last(lastSection, settingsTable->numberOfRowsInSection(lastSection) - 1);
         QTRY_VERIFY(settingsTable->cellForRowAtIndexPath(last));
         QWidget *lastRow = settingsTable->cellForRowAtIndexPath(last);
         const QRect rowOnWindow(lastRow->mapTo(window, QPoint(0, 0)), lastRow->size());
-        const QRect viewportOnWindow(settingsTable->viewport()->mapTo(window, QPoint(0, 0)), settingsTable->viewport()->size());
+        const QRect viewportOnWindow(settingsTable->mapTo(window, QPoint(0, 0)), settingsTable->size());
         const QRect tabBarOnWindow(tabs->tabBar()->mapTo(window, QPoint(0, 0)), tabs->tabBar()->size());
         keep(window->grab().toImage(), QStringLiteral("fits-%1-settings-end").arg(size));
+        qInfo() << "last settings row" << rowOnWindow << "table" << viewportOnWindow << "tab bar" << tabBarOnWindow
+                << "covering" << widgetsCovering(lastRow, window);
         QVERIFY2(viewportOnWindow.contains(rowOnWindow) && !rowOnWindow.intersects(tabBarOnWindow),
                  qPrintable(QStringLiteral("last row %1,%2 %3×%4; viewport ends at %5, tab bar starts at %6")
                                 .arg(rowOnWindow.x()).arg(rowOnWindow.y()).arg(rowOnWindow.width()).arg(rowOnWindow.height())
@@ -176,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(hint);
         QTRY_VERIFY(hint->isVisible());
         keep(window->grab().toImage(), QStringLiteral("fits-%1-city-search").arg(size));
-        const QStringList cutHint = cutLabels(city);
+        const QStringList cutHint = cutLabels(city) + widgetsCovering(hint, window);
         QVERIFY2(cutHint.isEmpty(), qPrintable(cutHint.join(QStringLiteral("; "))));
         QCOMPARE(ElidedLabelText::fullText(hint), QStringLiteral("通过名称、拼音、区号检索并添加城市"));
         delete window;

@@ -49,3 +49,31 @@ QStringList cutLabels(const QWidget *root)
     }
     return cut;
 }
+
+QStringList widgetsCovering(const QWidget *widget, const QWidget *root)
+{
+    QStringList covering;
+    const QRect area(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    for (const QWidget *level = widget; level && level != root; level = level->parentWidget()) {
+        const QWidget *parent = level->parentWidget();
+        if (!parent)
+            break;
+        bool after = false;
+        for (const QObject *child : parent->children()) {
+            if (child == level) {
+                after = true;
+                continue;
+            }
+            const auto *sibling = qobject_cast<const QWidget *>(child);
+            // Only widgets that fill their box hide what lies below (overlays paint parts of theirs).
+            if (!after || !sibling || !sibling->isVisibleTo(root) || sibling->isWindow() || !sibling->autoFillBackground())
+                continue;
+            const QRect onRoot(sibling->mapTo(root, QPoint(0, 0)), sibling->size());
+            if (onRoot.intersects(area))
+                covering << QStringLiteral("%1 %2 at %3,%4 %5×%6")
+                                .arg(QLatin1String(sibling->metaObject()->className()), sibling->objectName())
+                                .arg(onRoot.x()).arg(onRoot.y()).arg(onRoot.width()).arg(onRoot.height());
+        }
+    }
+    return covering;
+}
