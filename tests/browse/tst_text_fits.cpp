@@ -9,6 +9,9 @@
 
 #include "AppDelegate.h"
 #include "BBSTopic.h"
+#include "BarButtonItem.h"
+#include "NavigationBar.h"
+#include "NavigationItem.h"
 #include "CategoryController_iPad.h"
 #include "CutLabels.h"
 #include "DetailViewController.h"
@@ -35,6 +38,11 @@
 using namespace BrowseTesting;
 
 namespace {
+
+bool readerReady(DetailViewController *reader)
+{
+    return reader->topToolbar() && reader->topToolbar()->topItem() && reader->topToolbar()->topItem()->leftBarButtonItem();
+}
 
 // The rows the table shows whole, each with its cut labels.
 QStringList cutTextsOfShownRows(TableView *table, int *rowsSeen)
@@ -100,7 +108,14 @@ private Q_SLOTS:
         // The hot list, the focus pairs.
         // The lists open beside the reader or in its popover, as the window's width has it.
         auto *hot = qobject_cast<HotViewController *>(tabs->viewControllers().at(0));
-        QTRY_VERIFY_WITH_TIMEOUT(hot->isViewLoaded() && hot->tableView() && hot->tableView()->isVisible(), 10000);
+        const auto listsShown = [hot] { return hot->isViewLoaded() && hot->tableView() && hot->tableView()->isVisible(); };
+        QTRY_VERIFY_WITH_TIMEOUT(readerReady(reader), 10000);
+        if (!listsShown()) {
+            BarButtonItem *listButton = reader->topToolbar()->topItem()->leftBarButtonItem();
+            QVERIFY(listButton && listButton->widget());
+            QTest::mouseClick(listButton->widget(), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(listsShown(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
         check(QStringLiteral("hot"), hot->tableView());
         if (QTest::currentTestFailed())
