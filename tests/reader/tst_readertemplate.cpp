@@ -17,6 +17,7 @@
 #include "VLWebView.h"
 #include "Window.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -49,6 +50,24 @@ int inkPixels(const QImage &picture, const QColor &background)
                 ++count;
         }
     return count;
+}
+
+// The colour the most pixels of the picture have.
+QColor commonestColour(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            ++counts[picture.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
 }
 
 } // namespace
@@ -352,7 +371,9 @@ private Q_SLOTS:
         QTest::qWait(800);
         QImage night = m_driver->window()->grab().toImage();
         QVERIFY(night.save(screenshotPath(QStringLiteral("page1-night"))));
-        QVERIFY(night.pixelColor(night.width() / 2, 300).lightness() < 80);
+        // The page is dark: its background, the colour most of the picture has (a single pixel
+        // may land on the now light text).
+        QVERIFY(commonestColour(night).lightness() < 80);
         settings->setNight(false);
         QTest::qWait(300);
 
