@@ -3,11 +3,13 @@
 #include "NavigationController.h"
 #include "NavigationPopedViewControllerDelegate.h"
 #include "Settings.h"
+#include "StatusBar.h"
 #include "TableViewCell.h"
 #include "UiClassRegistry.h"
 #include "WeatherCityListDB.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
 
 namespace {
@@ -242,6 +244,14 @@ QColor AddSearchViewController::statusBarBackgroundColor() const
 
 void AddSearchViewController::handleCustomTopViewAtViewDidLoad()
 {
+    // The status-bar strip covers the top of the screen. The hint, the bar and the list sit in the
+    // screen's layout, which would put back any widget moved by hand: the layout starts below it.
+    if (QLayout *column = view()->layout()) {
+        QMargins margins = column->contentsMargins();
+        margins.setTop(margins.top() + StatusBar::kHeight);
+        column->setContentsMargins(margins);
+        return;
+    }
     for (QWidget *widget : {static_cast<QWidget *>(m_pSearchBar), static_cast<QWidget *>(m_searchBarTitleLabel)})
         if (widget)
             widget->move(widget->x(), widget->y() + 20);

@@ -3,6 +3,7 @@
 #include "BBSItem.h"
 #include "DelayedPerform.h"
 #include "DoubleItemCellDelegate.h"
+#include "ElidedLabelText.h"
 #include "LabelTextColor.h"
 #include "Settings.h"
 #include "UiClassRegistry.h"
@@ -78,6 +79,8 @@ void DoubleItemCell::placeHalves()
     place(m_leftInfo, Inset, half - 2 * Inset);
     place(m_rightTitle, half + Inset, width() - half - 2 * Inset);
     place(m_rightInfo, half + Inset, width() - half - 2 * Inset);
+    for (QLabel *label : {m_leftTitle.data(), m_leftInfo.data(), m_rightTitle.data(), m_rightInfo.data()})
+        ElidedLabelText::refit(label);
 }
 
 // The line under a title: the item's own description, else its date, else its reply count. The right
@@ -98,19 +101,15 @@ QString DoubleItemCell::infoText(const BBSItem *item, ZeroReplies zeroReplies)
 void DoubleItemCell::setLeftItem(const std::shared_ptr<BBSItem> &item)
 {
     m_leftItem = item;
-    if (m_leftTitle)
-        m_leftTitle->setText(item ? item->title() : QString());
-    if (m_leftInfo)
-        m_leftInfo->setText(infoText(item.get(), ZeroReplies::Shown));
+    ElidedLabelText::setText(m_leftTitle, item ? item->title() : QString());
+    ElidedLabelText::setText(m_leftInfo, infoText(item.get(), ZeroReplies::Shown));
 }
 
 void DoubleItemCell::setRightItem(const std::shared_ptr<BBSItem> &item)
 {
     m_rightItem = item;
-    if (m_rightTitle)
-        m_rightTitle->setText(item ? item->title() : QString());
-    if (m_rightInfo)
-        m_rightInfo->setText(infoText(item.get(), ZeroReplies::Hidden));
+    ElidedLabelText::setText(m_rightTitle, item ? item->title() : QString());
+    ElidedLabelText::setText(m_rightInfo, infoText(item.get(), ZeroReplies::Hidden));
 }
 
 void DoubleItemCell::updateBackground()
@@ -122,6 +121,7 @@ void DoubleItemCell::updateBackground()
             return;
         const bool read = isVisited(item.get());
         title->setFont(titleFont(read));
+        ElidedLabelText::refit(title);
         setLabelTextColor(title, read ? settings->frontGrayColor() : settings->frontColor());
     };
     style(m_leftTitle, m_leftItem);
@@ -142,10 +142,15 @@ void DoubleItemCell::setVisit(const std::shared_ptr<BBSItem> &item)
 {
     if (!item)
         return;
-    if (m_leftItem && m_leftItem->isEqual(item) && m_leftTitle)
-        m_leftTitle->setFont(titleFont(true));
-    else if (m_rightItem && m_rightItem->isEqual(item) && m_rightTitle)
-        m_rightTitle->setFont(titleFont(true));
+    QLabel *title = nullptr;
+    if (m_leftItem && m_leftItem->isEqual(item))
+        title = m_leftTitle;
+    else if (m_rightItem && m_rightItem->isEqual(item))
+        title = m_rightTitle;
+    if (!title)
+        return;
+    title->setFont(titleFont(true));
+    ElidedLabelText::refit(title);
 }
 
 void DoubleItemCell::resetBk()

@@ -2,6 +2,7 @@
 
 #include "BBSDelegate.h"
 #include "BBSItem.h"
+#include "ElidedLabelText.h"
 #include "History.h"
 #include "LabelTextColor.h"
 #include "NibStretch.h"
@@ -46,6 +47,8 @@ void ItemCell::awakeFromNib()
     m_dateLabel = contentView()->findChild<QLabel *>(QStringLiteral("dateLabel"));
     m_replyLabel = contentView()->findChild<QLabel *>(QStringLiteral("replyLabel"));
     m_indicatorView = contentView()->findChild<QLabel *>(QStringLiteral("indicatorView"));
+    if (m_dateLabel)
+        m_dateColumn = m_dateLabel->x();
     contentView()->resize(size());
     NibStretch::record(contentView());
     initCommon();
@@ -56,6 +59,39 @@ void ItemCell::layoutSubviews()
     VLTableViewCell::layoutSubviews();
     NibStretch::apply(contentView());
     fitTwoTitleLines();
+    layoutBottomLine();
+    refitTexts();
+}
+
+void ItemCell::refitTexts()
+{
+    for (QLabel *label : {m_titleLabel.data(), m_writterLabel.data(), m_dateLabel.data(), m_replyLabel.data()})
+        ElidedLabelText::refit(label);
+}
+
+void ItemCell::layoutBottomLine()
+{
+    // The interface file's fixed widths cut a long date ("09:0"): the reply line and the date
+    // take the width their texts need, the date in its column while the row has room, and the
+    // author the rest.
+    if (!m_writterLabel || !m_dateLabel || !m_replyLabel || m_dateColumn < 0)
+        return;
+    constexpr int kGap = 6;
+    auto need = [](const QLabel *label) {
+        const QString text = ElidedLabelText::fullText(label);
+        return text.isEmpty() ? 0 : QFontMetrics(label->font()).horizontalAdvance(text) + 2 * label->margin() + 2;
+    };
+    const int left = m_writterLabel->x();
+    const int right = contentView()->width() - left;
+    const int replyWidth = qMin(need(m_replyLabel), qMax(0, right - left));
+    const int replyX = right - replyWidth;
+    const int authorLeast = QFontMetrics(m_writterLabel->font()).horizontalAdvance(QStringLiteral("作者…"));
+    const int dateNeed = need(m_dateLabel);
+    const int dateX = qMax(left + authorLeast + kGap, qMin(m_dateColumn, replyX - kGap - dateNeed));
+    const int dateWidth = qMax(0, qMin(dateNeed, replyX - kGap - dateX));
+    m_writterLabel->setGeometry(left, m_writterLabel->y(), qMax(0, dateX - kGap - left), m_writterLabel->height());
+    m_dateLabel->setGeometry(dateX, m_dateLabel->y(), dateWidth, m_dateLabel->height());
+    m_replyLabel->setGeometry(replyX, m_replyLabel->y(), replyWidth, m_replyLabel->height());
 }
 
 void ItemCell::fitTwoTitleLines()
@@ -116,15 +152,12 @@ void ItemCell::updateUI()
 {
     updateBackground();
     const BBSItem *item = m_item.get();
-    if (m_titleLabel)
-        m_titleLabel->setText(item ? Utility::filterString(item->title()) : QString());
-    if (m_writterLabel)
-        m_writterLabel->setText(item ? item->author() : QString());
+    ElidedLabelText::setText(m_titleLabel, item ? Utility::filterString(item->title()) : QString());
+    ElidedLabelText::setText(m_writterLabel, item ? item->author() : QString());
     if (!item) {
-        if (m_dateLabel)
-            m_dateLabel->clear();
-        if (m_replyLabel)
-            m_replyLabel->clear();
+        ElidedLabelText::setText(m_dateLabel, QString());
+        ElidedLabelText::setText(m_replyLabel, QString());
+        layoutBottomLine();
         return;
     }
     // The description line: the first of description, post date and update date the thread has.
@@ -136,8 +169,7 @@ void ItemCell::updateUI()
             break;
         }
     }
-    if (m_dateLabel)
-        m_dateLabel->setText(used >= 0 ? dates.at(used) : QString());
+    ElidedLabelText::setText(m_dateLabel, used >= 0 ? dates.at(used) : QString());
     // The reply line: the count, else a date the line above did not take. A thread without either
     // shows none (a reused row must not keep the previous thread's line).
     QString reply = replyText(item->mReplyNumber());
@@ -149,8 +181,9 @@ void ItemCell::updateUI()
             }
         }
     }
-    if (m_replyLabel)
-        m_replyLabel->setText(reply);
+    ElidedLabelText::setText(m_replyLabel, reply);
+    layoutBottomLine();
+    refitTexts();
 }
 
 void ItemCell::updateBackground()
@@ -160,6 +193,7 @@ void ItemCell::updateBackground()
     if (m_titleLabel) {
         m_titleLabel->setFont(titleFont(isVisited()));
         fitTwoTitleLines();
+        ElidedLabelText::refit(m_titleLabel);
         setLabelTextColor(m_titleLabel, isCurrentThread(m_item.get()) ? currentThreadColor() : settings->frontColor());
     }
     setLabelTextColor(m_writterLabel, settings->frontGrayColor());
@@ -169,8 +203,10 @@ void ItemCell::updateBackground()
 
 void ItemCell::setReaded()
 {
-    if (m_titleLabel)
+    if (m_titleLabel) {
         m_titleLabel->setFont(Settings::defaultSetting()->readedTextFont());
+        ElidedLabelText::refit(m_titleLabel);
+    }
 }
 
 bool ItemCell::isVisited(const BBSItem *item)
@@ -187,6 +223,13 @@ bool ItemCell::isVisited(const BBSItem *item)
 bool ItemCell::isNight()
 {
     return Settings::defaultSetting()->night();
+}
+
+QColor ItemCell::currentThreadColor()
+{
+    // Pure blue is unreadable on the night rows (2:1); the lighter blue of the reader's author
+    // names reads at 5:1 even on a selected night row.
+    return isNight() ? QColor(0x66, 0x99, 0xFF) : QColor(0, 0, 255);
 }
 
 bool ItemCell::isCurrentThread(const BBSItem *item)

@@ -53,7 +53,8 @@ public:
     // "N回复", or a null text for a count the page did not give.
     static QString replyText(quint64 count, const QString &separator = QString());
     static QFont titleFont(bool read);
-    static QColor currentThreadColor() { return QColor(0, 0, 255); }
+    // The title colour of the thread open in the reader: blue, lighter at night.
+    static QColor currentThreadColor();
 
     // ---- hooks
     virtual void itemWillChanged() {}
@@ -73,6 +74,10 @@ protected:
 private:
     // Gives the title room for two whole lines of its font inside the row's height.
     void fitTwoTitleLines();
+    // Places author, date and reply side by side at the widths their texts need.
+    void layoutBottomLine();
+    // Fits every label's text to its label again, eliding what does not fit.
+    void refitTexts();
 
     QPointer<QLabel> m_titleLabel;
     QPointer<QLabel> m_writterLabel;
@@ -81,4 +86,5 @@ private:
     QPointer<QLabel> m_indicatorView;
     std::shared_ptr<BBSItem> m_item;
     bool m_revert = false;
+    int m_dateColumn = -1;  // where the interface file starts the date
 };

@@ -59,7 +59,8 @@ void MoreCell::layoutSubviews()
 void MoreCell::startLoad()
 {
     const bool night = Settings::defaultSetting()->night();
-    setLabelTextColor(m_textLabel, night ? QColor(50, 50, 50) : QColor(Qt::gray));
+    // Dimmer than the idle caption, yet readable on the row's background.
+    setLabelTextColor(m_textLabel, night ? Settings::defaultSetting()->frontGrayColor() : QColor(0x6E, 0x6E, 0x6E));
     if (m_activeView) {
         m_activeView->setStyle(night ? ActivityIndicatorView::Style::White : ActivityIndicatorView::Style::Gray);
         m_activeView->startAnimating();

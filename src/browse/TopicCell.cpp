@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "BBSTopic.h"
+#include "ElidedLabelText.h"
 #include "LabelTextColor.h"
 #include "NibStretch.h"
 #include "Settings.h"
@@ -48,6 +49,8 @@ void TopicCell::layoutSubviews()
 {
     VLTableViewCell::layoutSubviews();
     NibStretch::apply(contentView());
+    ElidedLabelText::refit(m_titleLabel);
+    ElidedLabelText::refit(m_topicDes);
 }
 
 void TopicCell::setItem(const std::shared_ptr<BBSTopic> &item)
@@ -59,10 +62,8 @@ void TopicCell::setItem(const std::shared_ptr<BBSTopic> &item)
 void TopicCell::updateUI()
 {
     updateBackground();
-    if (m_titleLabel)
-        m_titleLabel->setText(m_item ? m_item->name() : QString());
-    if (m_topicDes)
-        m_topicDes->setText(m_item ? m_item->desc() : QString());
+    ElidedLabelText::setText(m_titleLabel, m_item ? m_item->name() : QString());
+    ElidedLabelText::setText(m_topicDes, m_item ? m_item->desc() : QString());
 }
 
 void TopicCell::updateBackground()

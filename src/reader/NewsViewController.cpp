@@ -23,8 +23,8 @@ QString NewsViewController::newsFooterHtml()
 {
     // The template's script opens data-open targets (inline handlers do not run in the reader).
     return QStringLiteral("<div  class = \"longbtn\" data-open=\"http://weborg\">查看原文</div>")
-           + (Utility::isiPad() ? QStringLiteral("<div style=\"height:110px;\"></div>")
-                                : QStringLiteral("<div style=\"height:80px;\"></div>"));
+           + (Utility::isiPad() ? QStringLiteral("<div style=\"height:110px;\" />")
+                                : QStringLiteral("<div style=\"height:80px;\" />"));
 }
 
 void NewsViewController::updateFooterSection(qint64 currentPage, qint64 totalPage)

@@ -24,15 +24,29 @@ namespace {
 const QString SettingsUpdateKey = QStringLiteral("settingsUpdate:");
 const QString ShowTipKey = QStringLiteral("showTip1");
 
+// Every text reads at 4.5:1 or more on what lies under it, by day on each reading background and
+// at night: the night rules lighten what the day colours leave too dark on the night greys.
 const char *const BaseCss = R"CSS(img{width:auto;height:auto;max-width:100%;}
 body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}
 body.night{background-color:#181818;}
-body.night a.append{color:#777;}
+body.night a.append{color:#999;}
 body.night .longbtn{background-color:#323232;color:#aaa;border-color:#111;}
 body.night .header{border-bottom:1px solid #525252;}
 body.night .lk{background-color:#202020;}
-body.night a.reply{color:#444;}
-body.night span.posttime{color:#444;}
+body.night a.reply{color:#999;}
+body.night span.posttime{color:#999;}
+body.night span.tb{color:#999;}
+body.night span.tp{color:#7BA7E1;}
+body.night span.author{color:#6699FF;}
+body.night .thr{color:#096;}
+body.night span.louzhu{color:#CC7A55;}
+body.night #footerwrap{color:#CC7A55;}
+body.night div.er{color:#FF5555;}
+body.night .title{color:#FF5555;}
+body.night .imp{color:#FF5555;}
+body.night a.adc{color:#999;}
+body.night .ads_gdt{color:#999;}
+body.night .ads{color:#999;}
 body.day1 .lk{background-color:#F8FDF8;}
 body.day1 .longbtn{background-color:#F8FDF8;}
 body.day2 .lk{background-color:#f7f7e0;}
@@ -44,27 +58,28 @@ iframe{display:none;}
 div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}
 div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}
 div#titlewrap{padding-bottom:20px;}
-div.er{text-align:center;color:#F00;}
-a.reply{color:#CCC;text-decoration:none;}
-div.reply{font-size:13px;margin-bottom:10px;margin-right:10px;text-align:right;color:#CCC;}
+div.er{text-align:center;color:#E30000;}
+a.reply{color:#707070;text-decoration:none;}
+div.reply{font-size:13px;margin-bottom:10px;margin-right:10px;text-align:right;color:#707070;}
 div.lk{white-space:nowrap;text-overflow:ellipsis;overflow:hidden;margin-left:4px;margin-right:4px;padding-left:4px;padding-right:4px;line-height:20px;background-color:#ededed;}
 div.info{text-align:center;}
-span.tp{color:#7BA7E1;font-size:12px;}
-span.tb{color:#777777;font-size:12px;}
-span.louzhu{color:#B05F3C;font-size:13px;}
-span.author{color:#6699FF;font-size:13px;}
-.posttime{color:#999999;font-size:13px;float:right;}
+span.tp{color:#2E70C8;font-size:12px;}
+span.tb{color:#6F6F6F;font-size:12px;}
+span.louzhu{color:#9D5536;font-size:13px;}
+span.author{color:#2D5FC0;font-size:13px;}
+.posttime{color:#696969;font-size:13px;float:right;}
 .linkBtn{background-color:#405d81;color:#fff;text-decoration:none;font-size:12px;line-height:14px;border-radius:1px;border:0;padding:1px 4px 1px 4px;}
 .longbtn{color:#555;margin:10px 20px 10px 20px;display:block;background-color:#eee;line-height:30px;}
-.onlyAuthor{float:left;background-color:#ed8223;color:#fff;text-decoration:none;font-size:12px;line-height:14px;border-radius:1px;border:0;margin:14px 5px 0px 5px;padding:1px 4px 1px 4px;}
-#footerwrap{text-align:center;color:#B05F3C;font-size:13px;}
+.onlyAuthor{float:left;background-color:#B55D0F;color:#fff;text-decoration:none;font-size:12px;line-height:14px;border-radius:1px;border:0;margin:14px 5px 0px 5px;padding:1px 4px 1px 4px;}
+#footerwrap{text-align:center;color:#9D5536;font-size:13px;}
 object{display:none;}
 a.append{border:1px solid #777;text-align:center;color:#005;}
-.title{font-size:25px;color:#F00;}
+.title{font-size:25px;color:#E30000;}
 .sec{font-size:18px;}
-.thr{font-size:16px;color:#096;}
-.imp{font-size:18px;color:#F00;}
+.thr{font-size:16px;color:#007F55;}
+.imp{font-size:18px;color:#E30000;}
 a{text-decoration:none;}
+:where(body.night) a{color:#6699FF;}
 a.adc{color:#555;}
 body.night .nad{background-color:#202020;}
 .nad{margin:10px;padding:5px 15px 15px 5px;background-color:#fbfbfb;position:relative;}
@@ -527,8 +542,6 @@ void ThreadViewController::settingsKeyChanged(const QString &key)
         update = [this] { updateFromFontChanged(); };
     } else if (key == QLatin1String("webSliderLeft")) {
         update = [this] { updateFromFastScroll(); };
-    } else if (key == QLatin1String("brightness")) {
-        update = [this] { updateFromBrightness(); };
     } else {
         return;
     }

@@ -41,6 +41,23 @@ QColor grey(double level)
     return QColor::fromRgbF(float(level), float(level), float(level), 1.0f);
 }
 
+// Night text must stay readable (4.5:1) on the lightest night row, the selected one ("282828FF").
+// The brightness (50 to 255) spans the grey levels from the dimmest readable text to white, so
+// every position of its slider still changes the text; secondary text is two thirds as bright,
+// but never below its own readable floor.
+constexpr double kNightDimmestText = 150;
+constexpr double kNightDimmestSecondary = 142;
+
+double nightTextLevel(qint64 brightness)
+{
+    return kNightDimmestText + double(brightness - 50) * (255 - kNightDimmestText) / (255 - 50);
+}
+
+double nightSecondaryLevel(qint64 brightness)
+{
+    return qMax(nightTextLevel(brightness) * 0.667, kNightDimmestSecondary);
+}
+
 Settings *g_defaultSetting = nullptr;
 
 // The archive of the list as the blacklist file keeps it: a keyed archive whose root is the list.
@@ -235,8 +252,8 @@ void Settings::udpateColors()
         m_line3D2 = colour("1D1D1DFF");
         m_navLine = colour("282828FF");
         m_tabLine = colour("282828FF");
-        m_frontColor = grey(m_brightness / 255.0);
-        m_frontGrayColor = grey(m_brightness * 0.667 / 255.0);
+        m_frontColor = grey(nightTextLevel(m_brightness) / 255.0);
+        m_frontGrayColor = grey(nightSecondaryLevel(m_brightness) / 255.0);
         m_hightLightColor = colour("282828FF");
         m_blockColor = colour("202020FF");
         m_borderColor = colour("282828FF");
@@ -324,8 +341,8 @@ void Settings::setBrightness(qint64 brightness)
 {
     m_brightness = isBrightnessInRange(brightness) ? brightness : kDefaultBrightness;
     if (m_night) {
-        m_frontColor = grey(m_brightness / 255.0);
-        m_frontGrayColor = grey(m_brightness * 0.667 / 255.0);
+        m_frontColor = grey(nightTextLevel(m_brightness) / 255.0);
+        m_frontGrayColor = grey(nightSecondaryLevel(m_brightness) / 255.0);
     } else {
         m_frontColor = grey(10 / 255.0);
         m_frontGrayColor = grey(30 / 255.0);

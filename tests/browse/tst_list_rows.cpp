@@ -301,7 +301,7 @@ void TestListRows::moreRowSpins()
     QCOMPARE(more->textLabel()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontColor());
     Settings::defaultSetting()->setNight(true);
     more->startLoad();
-    QCOMPARE(more->textLabel()->palette().color(QPalette::WindowText), QColor(50, 50, 50));
+    QCOMPARE(more->textLabel()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontGrayColor());
     QCOMPARE(more->activeView()->style(), ActivityIndicatorView::Style::White);
 }
 

@@ -5,6 +5,7 @@
 #include "MolanTest.h"
 #include "NewsViewController.h"
 #include "Settings.h"
+#include "Utility.h"
 #include "TestEnvironment.h"
 #include "VLWebView.h"
 #include "Window.h"
@@ -97,6 +98,9 @@ private Q_SLOTS:
         post->setMContentString(QStringLiteral("<p>正文</p>"));
         QCOMPARE(NewsViewController::articleHtml(post), QStringLiteral("<div class=\"postcontent\"><p>正文</p></div>"));
         QVERIFY(NewsViewController::newsFooterHtml().contains(QStringLiteral("data-open=\"http://weborg\">查看原文</div>")));
+        // The spacer as the reader's footer writes it, for the device's height.
+        QVERIFY(NewsViewController::newsFooterHtml().endsWith(
+            QStringLiteral("<div style=\"height:%1px;\" />").arg(Utility::isiPad() ? 110 : 80)));
     }
 
     // The rendered template: the header's text and the body class by theme.

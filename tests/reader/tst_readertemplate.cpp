@@ -17,6 +17,7 @@
 #include "VLWebView.h"
 #include "Window.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -49,6 +50,24 @@ int inkPixels(const QImage &picture, const QColor &background)
                 ++count;
         }
     return count;
+}
+
+// The colour the most pixels of the picture have.
+QColor commonestColour(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            ++counts[picture.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
 }
 
 } // namespace
@@ -313,6 +332,28 @@ private Q_SLOTS:
         QTest::qWait(300);
     }
 
+    // The text brightness is not one of the keys the reader follows: a change of it restyles
+    // nothing, while a font change that follows it does.
+    void brightnessIsNotFollowed()
+    {
+        ensurePage(ThreadPage1);
+        Settings *settings = Settings::defaultSetting();
+        settings->setNight(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("night"), 5000);
+        const QString color = m_driver->text(QStringLiteral("document.body.style.color"));
+        const qint64 brightness = settings->brightness();
+        const int fontType = int(settings->fontType());
+        settings->setBrightness(brightness == 200 ? 120 : 200);
+        settings->setFontType(fontType == 2 ? 0 : 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.style.fontSize")),
+                                  fontType == 2 ? QStringLiteral("15px") : QStringLiteral("20px"), 5000);
+        QCOMPARE(m_driver->text(QStringLiteral("document.body.style.color")), color);
+        settings->setBrightness(brightness);
+        settings->setFontType(fontType);
+        settings->setNight(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("day0"), 5000);
+    }
+
     void screenshots()
     {
         Settings *settings = Settings::defaultSetting();
@@ -330,7 +371,9 @@ private Q_SLOTS:
         QTest::qWait(800);
         QImage night = m_driver->window()->grab().toImage();
         QVERIFY(night.save(screenshotPath(QStringLiteral("page1-night"))));
-        QVERIFY(night.pixelColor(night.width() / 2, 300).lightness() < 80);
+        // The page is dark: its background, the colour most of the picture has (a single pixel
+        // may land on the now light text).
+        QVERIFY(commonestColour(night).lightness() < 80);
         settings->setNight(false);
         QTest::qWait(300);
 

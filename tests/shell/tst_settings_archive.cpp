@@ -165,7 +165,8 @@ void TestSettingsArchive::partialArchives()
     QCOMPARE(settings->webSliderLeft(), webSliderLeft);
     QCOMPARE(settings->threadBKOption(), threadBKOption);
     QCOMPARE(settings->backgroundColor2().name(), backgroundColor2);
-    const int front = night ? int(brightness) : 10;
+    // At night the brightness runs the text from the dimmest readable grey (150) to white.
+    const int front = night ? qRound(150 + (brightness - 50) * 105.0 / 205.0) : 10;
     QCOMPARE(settings->frontColor().red(), front);
     // Keys the archive lacks keep their defaults.
     QCOMPARE(settings->fontType(), 1);

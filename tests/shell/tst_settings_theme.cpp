@@ -2,6 +2,7 @@
 // which night, background and brightness recompute them, and the answers that follow the theme.
 #include "MolanTest.h"
 
+#include "ContrastRatio.h"
 #include "Settings.h"
 
 #include <QSignalSpy>
@@ -55,7 +56,7 @@ void TestSettingsTheme::colourTable_data()
                          grey(220 / 255.0), Qt::white, grey(202 / 255.0)};
     };
     const ColourRow night{hex("121212FF"), hex("181818FF"), hex("282828FF"), hex("0A0A0AFF"), hex("1D1D1DFF"),
-                          hex("282828FF"), hex("282828FF"), grey(80 / 255.0), grey(80 * 0.667 / 255.0),
+                          hex("282828FF"), hex("282828FF"), grey(165.37 / 255.0), grey(142 / 255.0),
                           hex("282828FF"), hex("202020FF"), hex("282828FF")};
 
     QTest::newRow("day, option 0") << false << qint64(0) << day(hex("F7F7F7FF"), hex("FFFFFFFF"));
@@ -109,27 +110,37 @@ void TestSettingsTheme::nightKeepsCompanionBackgroundOnOptionChange()
     QCOMPARE(settings.threadCssModel(), QStringLiteral("day2"));
 }
 
+// The night text greys: the brightness runs from the dimmest readable grey to white; the
+// secondary text is two thirds of it, never below its readable floor.
 void TestSettingsTheme::brightnessRange_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<qint64>("stored");
-    QTest::newRow("below") << qint64(49) << qint64(80);
-    QTest::newRow("lowest") << qint64(50) << qint64(50);
-    QTest::newRow("highest") << qint64(255) << qint64(255);
-    QTest::newRow("above") << qint64(256) << qint64(80);
-    QTest::newRow("negative") << qint64(-5) << qint64(80);
+    QTest::addColumn<double>("text");
+    QTest::addColumn<double>("secondary");
+    QTest::newRow("below") << qint64(49) << qint64(80) << 165.37 << 142.0;
+    QTest::newRow("lowest") << qint64(50) << qint64(50) << 150.0 << 142.0;
+    QTest::newRow("middle") << qint64(150) << qint64(150) << 201.22 << 142.0;
+    QTest::newRow("highest") << qint64(255) << qint64(255) << 255.0 << 170.09;
+    QTest::newRow("above") << qint64(256) << qint64(80) << 165.37 << 142.0;
+    QTest::newRow("negative") << qint64(-5) << qint64(80) << 165.37 << 142.0;
 }
 
 void TestSettingsTheme::brightnessRange()
 {
     QFETCH(qint64, value);
     QFETCH(qint64, stored);
+    QFETCH(double, text);
+    QFETCH(double, secondary);
     Settings settings;
     settings.setNight(true);
     settings.setBrightness(value);
     QCOMPARE(settings.brightness(), stored);
-    QVERIFY(sameColour(settings.frontColor(), grey(stored / 255.0)));
-    QVERIFY(sameColour(settings.frontGrayColor(), grey(stored * 0.667 / 255.0)));
+    QVERIFY2(sameColour(settings.frontColor(), grey(text / 255.0)), qPrintable(settings.frontColor().name()));
+    QVERIFY2(sameColour(settings.frontGrayColor(), grey(secondary / 255.0)), qPrintable(settings.frontGrayColor().name()));
+    // Readable on the lightest night row, the selected one.
+    QVERIFY(ContrastRatio::between(settings.frontColor(), settings.hightLightColor()) >= 4.5);
+    QVERIFY(ContrastRatio::between(settings.frontGrayColor(), settings.hightLightColor()) >= 4.5);
 
     // By day the text colours do not follow the brightness.
     settings.setNight(false);
@@ -205,7 +216,7 @@ void TestSettingsTheme::observedKeysNotifyAfterTheSetter()
         QCOMPARE(seen, QStringList{QStringLiteral("2 #f9f9eb")});
     } else if (key == QLatin1String("brightness")) {
         settings.setBrightness(200);
-        QCOMPARE(seen, QStringList{QStringLiteral("200 #c8c8c8")});
+        QCOMPARE(seen, QStringList{QStringLiteral("200 #e3e3e3")});
     } else if (key == QLatin1String("fontType")) {
         settings.setFontType(2);
         QCOMPARE(seen, QStringList{QStringLiteral("2")});
