@@ -151,12 +151,11 @@ int CalWeather::changeCurrentCityToItem(const QVariant &item)
         UCityInfoUpdateDelegate *delegate = other->mUpdateDelegate();
         other->setMUpdateDelegate(nullptr);
         if (store()->removeAtIndex(index) != 0) {
-            // The old city could not leave: take the new one out again, so the store stays as it
-            // was and the current city is still the one it showed.
+            // A city that cannot leave stays as it was; the chosen one is stored all the same, so
+            // the user's choice is not lost.
             qInfo().noquote() << "Delete city failed!";
             other->setMUpdateDelegate(delegate);
-            store()->removeObject(city);
-            return 1;
+            break;
         }
     }
     city->setMUpdateDelegate(this);

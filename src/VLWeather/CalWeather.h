@@ -42,8 +42,9 @@ public:
     std::shared_ptr<UCityInfo> defaultCityInfo() const;
     QString defaultCityName() const;
 
-    // Makes a city-list row the only stored city: 0 done (its weather is requested at once),
-    // 1 no row or it could not be stored (the store stays as it was), 2 it is the stored city.
+    // Makes a city-list row the only stored city: 0 done (its weather is requested at once; a
+    // stored city that could not be removed stays beside it), 1 no row or it could not be stored
+    // (the store stays as it was), 2 it is the stored city.
     int changeCurrentCityToItem(const QVariant &item);
     // The same; with the alert, failures are told ("添加城市失败！", "城市已经存在！").
     bool replaceWeatherCity(const QVariant &item, bool withAlert);

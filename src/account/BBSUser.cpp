@@ -645,7 +645,14 @@ void BBSUser::logout()
 void BBSUser::clear()
 {
     logout();
-    updateUser(QString(), QString());
+    const QString account = name();
+    const bool changed = updateUser(QString(), QString());
+    // The secret store keeps the password under the name: once the name is gone no later save
+    // can reach it, so it goes now.
+    SecretStore::shared().removePassword(account);
+    // The holder keeps the user's archive: without a name it must not load the old one again.
+    if (changed)
+        dataChanged();
 }
 
 // ---- verification code ----

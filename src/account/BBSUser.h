@@ -146,6 +146,7 @@ public:
     // Ends a social-account sign-in.
     void updateOtherLoginState(int type, bool success, const QList<QNetworkCookie> &cookies, const QString &name, const QString &userId);
     virtual void logout();
+    // Logs out and forgets the account: name and password, the password also in the secret store.
     void clear();
 
     // The verification-code wait: shows the panel and waits (the calling thread's run loop in 1 s

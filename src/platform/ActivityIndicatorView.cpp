@@ -39,12 +39,15 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides)
 
 void ActivityIndicatorView::startAnimating()
 {
-    m_timer->start();
+    m_animating = true;
     show();
+    if (isVisible())
+        m_timer->start();
 }
 
 void ActivityIndicatorView::stopAnimating()
 {
+    m_animating = false;
     m_timer->stop();
     if (m_hidesWhenStopped)
         hide();
@@ -52,7 +55,21 @@ void ActivityIndicatorView::stopAnimating()
 
 bool ActivityIndicatorView::isAnimating() const
 {
-    return m_timer->isActive();
+    return m_animating;
+}
+
+void ActivityIndicatorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_animating && !m_timer->isActive())
+        m_timer->start();
+}
+
+void ActivityIndicatorView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Also sent when a parent hides: a wheel nobody sees need not wake the app.
+    m_timer->stop();
 }
 
 QSize ActivityIndicatorView::sizeHint() const

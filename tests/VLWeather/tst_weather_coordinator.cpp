@@ -207,12 +207,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("item");
         QTest::addColumn<bool>("refuseDelete");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("current");
-        QTest::newRow("nil") << QVariant() << false << 1 << "北京";
-        QTest::newRow("not a dictionary") << QVariant(QStringLiteral("长沙")) << false << 1 << "北京";
-        QTest::newRow("the stored city") << QVariant(row(QStringLiteral("北京"))) << false << 2 << "北京";
-        QTest::newRow("another city") << QVariant(row(QStringLiteral("长沙"))) << false << 0 << "长沙";
-        QTest::newRow("old city cannot leave") << QVariant(row(QStringLiteral("长沙"))) << true << 1 << "北京";
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("nil") << QVariant() << false << 1 << QStringList{"北京"};
+        QTest::newRow("not a dictionary") << QVariant(QStringLiteral("长沙")) << false << 1 << QStringList{"北京"};
+        QTest::newRow("the stored city") << QVariant(row(QStringLiteral("北京"))) << false << 2 << QStringList{"北京"};
+        QTest::newRow("another city") << QVariant(row(QStringLiteral("长沙"))) << false << 0 << QStringList{"长沙"};
+        // The old city stays, and the chosen one is kept and asked for all the same.
+        QTest::newRow("old city cannot leave") << QVariant(row(QStringLiteral("长沙"))) << true << 0
+                                               << QStringList{"北京", "长沙"};
     }
 
     void changeCity()
@@ -220,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QVariant, item);
         QFETCH(bool, refuseDelete);
         QFETCH(int, answer);
-        QFETCH(QString, current);
+        QFETCH(QStringList, stored);
         launchWithoutLocating();
         if (refuseDelete) {
             sqlite3 *db = nullptr;
@@ -233,8 +235,12 @@ private Q_SLOTS:
         forum().clearLog();
         Listener broadcasts(QStringLiteral("update_weather_data"));
         QCOMPARE(weather()->changeCurrentCityToItem(item), answer);
-        QCOMPARE(storedNames(), QStringList{current});
-        QCOMPARE(UserCityManager::defaultCenter()->getUserCityCount(), 1u);
+        QCOMPARE(storedNames(), stored);
+        // What a new start finds: the table holds the same cities.
+        QStringList inTable;
+        for (const auto &city : UserCityManager::defaultCenter()->getAllRecords())
+            inTable.append(city->mCityName());
+        QCOMPARE(inTable, stored);
         if (answer == 0) {
             // Both requests of the new city leave at once, and the views hear of it once.
             const QString id = item.toMap().value(QStringLiteral("city_id")).toString();
@@ -247,7 +253,9 @@ private Q_SLOTS:
             QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts.count() > 0; }, 5000));
             RunLoopWait::spin(600);
             QCOMPARE(broadcasts.count(), 1);
-            QCOMPARE(weather()->defaultCityInfo()->mUpdateDelegate(), static_cast<UCityInfoUpdateDelegate *>(weather()));
+            const auto chosen = UserCityManager::defaultCenter()->objectFromCityID(id);
+            QVERIFY(chosen);
+            QCOMPARE(chosen->mUpdateDelegate(), static_cast<UCityInfoUpdateDelegate *>(weather()));
         } else {
             RunLoopWait::spin(400);
             QVERIFY(forum().requestLog().isEmpty());

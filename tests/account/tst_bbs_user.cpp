@@ -406,6 +406,53 @@ private Q_SLOTS:
         QCOMPARE(user->loginTime(), 0.0);
     }
 
+    // Removing the account takes its password out of the desktop's secret store, whether the user
+    // was still logged in or had logged out before; a later save brings nothing back.
+    void clearTakesThePasswordFromTheSecretService_data()
+    {
+        QTest::addColumn<bool>("logined");
+        QTest::newRow("logged in") << true;
+        QTest::newRow("logged out first") << false;
+    }
+    void clearTakesThePasswordFromTheSecretService()
+    {
+        if (!PrivateSecretService::active())
+            QSKIP("no private secret service (dbus-run-session or gnome-keyring-daemon missing)");
+        QVERIFY(SecretStore::shared().secretServiceAvailable());
+        QFETCH(bool, logined);
+        const QString account = logined ? QStringLiteral("leaving-reader") : QStringLiteral("idle-reader");
+        auto user = std::make_shared<HookUser>(account, QStringLiteral("Leaving-Pa55"));
+        user->cookies()->addSessionCookie(cookie("sso", "live"));
+        user->setLogined(true);
+        if (!logined)
+            user->logout();
+        int saves = 0;
+        user->setChangedBlock([&saves](const std::shared_ptr<BBSUser> &) { ++saves; });
+        KeyedArchiver::archivedData(user);  // a save puts the password into the secret store
+        QString kept;
+        bool found = false;
+        QVERIFY(PrivateSecretService::storedPassword(account, &kept, &found));
+        QVERIFY(found);
+        QCOMPARE(kept, QStringLiteral("Leaving-Pa55"));
+
+        user->clear();
+        QVERIFY(user->name().isEmpty());
+        QVERIFY(user->password().isEmpty());
+        QVERIFY(!user->logined());
+        QCOMPARE(saves, 1);  // the holder is told to save the emptied user
+        QVERIFY(PrivateSecretService::storedPassword(account, &kept, &found));
+        QVERIFY(!found);
+
+        const QByteArray archive = KeyedArchiver::archivedData(user);
+        QVERIFY(PrivateSecretService::storedPassword(account, &kept, &found));
+        QVERIFY(!found);
+        SecretStore::shared().forgetMemory();
+        QVERIFY(SecretStore::shared().password(account).isNull());
+        const auto back = KeyedUnarchiver::unarchiveObject<BBSUser>(archive);
+        QVERIFY(back);
+        QVERIFY(back->name().isEmpty() && back->password().isEmpty());
+    }
+
     void codeWaitEndsWhenTheLoginIsCancelled()
     {
         CodeWait wait;

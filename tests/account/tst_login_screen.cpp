@@ -25,11 +25,13 @@
 #include "Window.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -94,6 +96,17 @@ struct LoginHost {
         if (!QTest::qWaitFor([shown, serviceTitle] { return shown->title() == serviceTitle; }, 20000))
             return nullptr;
         return shown;
+    }
+};
+
+// Calls onShow whenever the watched widget is shown.
+struct ShowWatcher : QObject {
+    std::function<void()> onShow;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && onShow)
+            onShow();
+        return false;
     }
 };
 
@@ -325,19 +338,26 @@ private Q_SLOTS:
         QVERIFY2(authorize.first().rawQuery.endsWith(QStringLiteral("redirect_uri=http%3A%2F%2Fpassport.molan.test") + escapedReturn),
                  qPrintable(authorize.first().rawQuery));
 
+        // The page leaves, and the login screen after it by a later step of its own: in the turn
+        // after the page's pop has brought it back, the login screen is still on top.
+        int shown = 0;
+        std::optional<bool> loginStayed;
+        ShowWatcher back;
+        back.onShow = [&] {
+            if (shown++ == 0)
+                QMetaObject::invokeMethod(&back, [&] { loginStayed = host.nav->topViewController() == host.login; },
+                                          Qt::QueuedConnection);
+        };
+        host.login->view()->installEventFilter(&back);
         QVERIFY(fillAndSubmit(page->webView(), QStringLiteral("tester"), QStringLiteral("grant")));
         QTRY_VERIFY_WITH_TIMEOUT(currentUser()->logined(), 30000);
         QCOMPARE(currentUser()->userType(), type);
         QCOMPARE(currentUser()->name(), userName);
         QCOMPARE(currentUser()->mLoginInfo().value(QStringLiteral("idWriter")).toString(), userId);
 
-        // The page leaves, and the login screen 0.35 s after it.
-        QTRY_VERIFY_WITH_TIMEOUT(!host.page(), 10000);
-        QElapsedTimer sincePageLeft;
-        sincePageLeft.start();
-        QVERIFY(host.login);
-        QTRY_VERIFY_WITH_TIMEOUT(host.nav->topViewController() == host.root, 5000);
-        QVERIFY2(sincePageLeft.elapsed() >= 250, qPrintable(QString::number(sincePageLeft.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(loginStayed.has_value(), 10000);
+        QVERIFY(*loginStayed);
+        QTRY_VERIFY_WITH_TIMEOUT(host.nav->topViewController() == host.root, 10000);
         QVERIFY(tips.texts.contains(QStringLiteral("登录成功")));
 
         // Only the app asked the passport, once, as a desktop browser would.

@@ -149,10 +149,12 @@ void TestBookmarks::deleteRowsByKeyboard()
     QCOMPARE(History::defaultHistory()->list().size(), 2);
     QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
     QCOMPARE(f.rowTitle(1), QStringLiteral("帖子 203"));
-    // Saved soon after: a new start no longer has it.
+    // Saved soon after: a new start has the two rows kept and no longer the deleted one. The list
+    // saved when the store was filled holds all three, so only the three together prove the save.
+    const QString first = History::defaultHistory()->list().at(0)->urlString();
     const QString kept = History::defaultHistory()->list().at(1)->urlString();
-    QTRY_VERIFY(storedListHolds(QStringLiteral("historyList"), kept));
-    QVERIFY(!storedListHolds(QStringLiteral("historyList"), doomed));
+    QTRY_VERIFY(storedListHolds(QStringLiteral("historyList"), first) && storedListHolds(QStringLiteral("historyList"), kept)
+                && !storedListHolds(QStringLiteral("historyList"), doomed));
     delegate.setDetailViewController(nullptr);
 }
 

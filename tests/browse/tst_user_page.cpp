@@ -18,6 +18,7 @@
 #include "MsgItemCell.h"
 #include "NavigationController.h"
 #include "NotificationCenter.h"
+#include "PrivateSecretService.h"
 #include "SampleForum.h"
 #include "Settings.h"
 #include "TableView.h"
@@ -342,6 +343,16 @@ void TestUserPage::toolsLeaveThePage()
     QVERIFY(tools->btnLogin()->isVisible() && tools->btnDel()->isVisible());
     QTest::qWait(100);
     keep(f.window.grab().toImage(), QStringLiteral("user-page-tools"));
+    // Saved as after a login: the password is in the desktop's secret store.
+    Settings::defaultSetting()->saveSetting();
+    BBSLoginCenter::loginCenter()->saveCurrentUser();
+    QString kept;
+    bool found = false;
+    const bool service = PrivateSecretService::active();
+    if (service) {
+        QVERIFY(PrivateSecretService::storedPassword(QStringLiteral("北窗听雪"), &kept, &found));
+        QVERIFY(found);
+    }
     (remove ? tools->btnDel() : tools->btnLogin())->click();
     QTRY_COMPARE(f.nav->topViewController(), f.root.data());
     QTRY_VERIFY(f.root->isVisible());
@@ -355,8 +366,21 @@ void TestUserPage::toolsLeaveThePage()
         QVERIFY(Settings::defaultSetting()->password().isEmpty());
         const std::shared_ptr<Settings> saved = Settings::fromDefaults(UserDefaults::standard());
         QVERIFY(saved && saved->username().isEmpty());
+        // The removed account leaves nothing behind: no password in the secret store, no name
+        // in the saved user.
+        if (service) {
+            QVERIFY(PrivateSecretService::storedPassword(QStringLiteral("北窗听雪"), &kept, &found));
+            QVERIFY(!found);
+        }
+        const QByteArray savedUser = UserDefaults::standard().dataForKey(BBSUserLogin::archiveKey());
+        const auto back = savedUser.isEmpty() ? nullptr : KeyedUnarchiver::unarchiveObject<BBSUser>(savedUser);
+        QVERIFY(!back || back->name().isEmpty());
     } else {
         QCOMPARE(Settings::defaultSetting()->username(), QStringLiteral("北窗听雪"));
+        if (service) {
+            QVERIFY(PrivateSecretService::storedPassword(QStringLiteral("北窗听雪"), &kept, &found));
+            QVERIFY(found);  // logging out keeps the account
+        }
     }
 }
 
@@ -410,5 +434,5 @@ void TestUserPage::userWithoutThreads()
     QVERIFY(f.page->imageView()->pixmap().isNull());
 }
 
-MOLAN_TEST_MAIN(TestUserPage)
+MOLAN_TEST_MAIN_WITH_SECRET_SERVICE(TestUserPage)
 #include "tst_user_page.moc"

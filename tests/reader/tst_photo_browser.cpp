@@ -3,6 +3,7 @@
 #include "ActivityIndicatorView.h"
 #include "AppPaths.h"
 #include "BBSShareCenter.h"
+#include "DelayedPerform.h"
 #include "DesktopFakes.h"
 #include "DialogTestHook.h"
 #include "MWPhoto.h"
@@ -70,7 +71,9 @@ class TestPhotoBrowser : public QObject {
         m_window->rootViewController()->presentViewController(browser, false);
         m_browser = browser;
         [&] { QTRY_VERIFY(browser->isVisible()); }();
-        QTest::qWait(MWPhotoBrowser::LayoutDelayMs + 50);
+        // The browser lays itself out once more a moment after it loads; a drag or a wheel run
+        // caught by that layout would be cut short.
+        [&] { QTRY_VERIFY(!DelayedPerform::isPending(browser, QStringLiteral("performLayout"))); }();
         return browser;
     }
 
@@ -173,7 +176,12 @@ private Q_SLOTS:
         }
         QCOMPARE(browser->currentPageIndex(), 5);
         QCOMPARE(strip->contentOffset(), browser->contentOffsetForPageAtIndex(5));
-        QTest::qWait(MWPhotoBrowser::WheelRunRestMs + 100);
+        // The run ends once the wheel has rested: its rest timer has run out.
+        const QList<QTimer *> timers = browser->findChildren<QTimer *>();
+        for (const QTimer *timer : timers) {
+            if (timer->interval() == MWPhotoBrowser::WheelRunRestMs)
+                QTRY_VERIFY(!timer->isActive());
+        }
         QWheelEvent back(QPointF(10, 10), browser->pageDisplayedAtIndex(5)->mapToGlobal(QPointF(10, 10)), QPoint(),
                          QPoint(120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(browser->pageDisplayedAtIndex(5), &back);

@@ -1,6 +1,7 @@
 // The thread reader against the sample forum: the template loaded once and the page fetched only
 // after it, the cover, resuming a favourite or a history entry, failures, a deleted thread, and
 // the owner-only view.
+#include "ActivityIndicatorView.h"
 #include "BBSItem.h"
 #include "CookieStore.h"
 #include "Favories.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -86,11 +88,21 @@ private Q_SLOTS:
     {
         ReaderTestDriver driver;
         ThreadReaderUnderTest *reader = driver.reader();
+        // The cover's wheel turns only while the cover shows: made but not shown, it rests.
+        auto *wheel = reader->coverView()->findChild<ActivityIndicatorView *>();
+        QVERIFY(wheel);
+        const QTimer *wheelTimer = wheel->findChild<QTimer *>();
+        QVERIFY(wheelTimer);
+        QVERIFY(!wheelTimer->isActive());
         forum().setFault(Forum, ThreadPage1, SampleForum::Fault::Stall, 1);
         driver.open(ReaderTestDriver::forumUrl(ThreadPage1));
         QTRY_COMPARE_WITH_TIMEOUT(reader->loadStatus(), quint8(ThreadViewController::LoadStarted), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(reader->isCoverShown(), 5000);
+        // Started is not yet arrived: only the request the forum holds is the stalled one, and a
+        // refresh sent before it would be stalled in its place.
+        QTRY_COMPARE_WITH_TIMEOUT(getsOf(ThreadPage1), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->isCoverShown(), 20000);
         QCOMPARE(reader->indicatorLabel()->text(), QStringLiteral("下载第1页..."));
+        QVERIFY(wheelTimer->isActive());
         QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlTemplate));
         // The stalled page cannot be left for another one meanwhile.
         QVERIFY(!reader->goToPage(2));
@@ -99,6 +111,10 @@ private Q_SLOTS:
         reader->refreshCurrentPage();
         QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
         QCOMPARE(getsOf(ThreadPage1), 2);
+        // The page is read and the cover gone: its wheel no longer wakes the idle app.
+        QTRY_VERIFY(!reader->isCoverShown());
+        QVERIFY(!wheelTimer->isActive());
+        QVERIFY(wheel->isAnimating());
     }
 
     // Logged out, the page request is the shared store's: the forum's own cookies go with it.

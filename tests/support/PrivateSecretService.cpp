@@ -1,5 +1,10 @@
 #include "PrivateSecretService.h"
 
+#include "RunLoopWait.h"
+#include "SecretStore.h"
+
+#include <qt6keychain/keychain.h>
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -50,6 +55,22 @@ void enter(int argc, char **argv)
     args.push_back(nullptr);
     execvp("dbus-run-session", args.data());
     unsetenv(kMarker); // could not run it: go on without a secret service
+}
+
+bool storedPassword(const QString &account, QString *password, bool *found)
+{
+    QKeychain::ReadPasswordJob job(SecretStore::serviceName());
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    bool done = false;
+    QObject::connect(&job, &QKeychain::Job::finished, [&done] { done = true; });
+    job.start();
+    if (!RunLoopWait::waitUntil([&done] { return done; }, 10000))
+        return false;
+    *found = job.error() == QKeychain::NoError;
+    *password = *found ? job.textData() : QString();
+    return *found || job.error() == QKeychain::EntryNotFound;
 }
 
 } // namespace PrivateSecretService

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Tests of the secret store run against a real Secret Service: gnome-keyring on a private session
 // bus, with a keyring of its own in a temporary folder, so the user's keyring is never touched.
 namespace PrivateSecretService {
@@ -10,6 +12,10 @@ namespace PrivateSecretService {
 void enter(int argc, char **argv);
 // Whether this process runs under such a private bus.
 bool active();
+// What the Secret Service itself holds for the account under the app's service name, asked past
+// the app's own memory: the password, or a null text when it holds none (then *found is false).
+// Answers false when the service did not answer.
+bool storedPassword(const QString &account, QString *password, bool *found);
 
 } // namespace PrivateSecretService
 
