@@ -138,9 +138,10 @@ private Q_SLOTS:
         UserCityManager *store = UserCityManager::defaultCenter();
         QVERIFY(store->initUserCitysDb());
         for (const auto &city : WeatherCityListDB::defaultDB()->getListAllCityInfo()) {
-            if (city->mCityName() == QLatin1String("上海"))
+            if (city->mCityName() == QStringLiteral("上海"))
                 QCOMPARE(store->AddCityFromSYSCity(city), 0);
         }
+        QCOMPARE(store->count(), 2u);
         store->closeUserCitysDb();
         const QByteArray cities = readAll(AppPaths::documentsFile(QStringLiteral("qirvat")));
         const QByteArray list = readAll(AppPaths::documentsFile(QStringLiteral("vlss")));

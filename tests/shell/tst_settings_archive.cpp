@@ -61,8 +61,11 @@ private Q_SLOTS:
 
 void TestSettingsArchive::init()
 {
-    QDir(filterPostersPath()).removeRecursively();
-    QFile::remove(filterPostersPath());
+    const QDir documents(AppPaths::documentsDir());
+    for (const QString &name : documents.entryList({QStringLiteral("filterposters*")}, QDir::AllEntries | QDir::System)) {
+        QDir(documents.filePath(name)).removeRecursively();
+        QFile::remove(documents.filePath(name));
+    }
     UserDefaults::standard().removeObjectForKey(QStringLiteral("setting"));
 }
 
@@ -404,8 +407,6 @@ void TestSettingsArchive::unreadBlacklistIsNotWrittenOver()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
     }
-    QDir(kept).removeRecursively();
-    QFile::remove(kept);
 }
 
 void TestSettingsArchive::damagedSettingsArchiveIsKeptAside()

@@ -49,6 +49,7 @@ void printState()
     UserCityManager *store = UserCityManager::defaultCenter();
     for (uint i = 0; i < store->count(); ++i)
         cities.append(store->objectFromIndex(i)->mCityName());
+    const QStringList blacklist = settings->filterPosters();
     QStringList losses;
     for (const auto &loss : StorageLossReport::shared().all())
         losses.append(loss.item);
@@ -56,7 +57,7 @@ void printState()
                       {"fontType", QString::number(settings->fontType())},
                       {"username", settings->username()},
                       {"favourites", favourites.join('|')},
-                      {"blacklist", settings->filterPosters().join('|')},
+                      {"blacklist", blacklist.join('|')},
                       {"cities", cities.join('|')},
                       {"cityList", WeatherCityListDB::defaultDB()->queryCityInfo(QStringLiteral("shanghai")).value("city_name").toString()},
                       {"losses", losses.join('|')}};
@@ -174,9 +175,10 @@ void TestStoredFilesAtLaunch::seedPart()
     item->setTitle(QStringLiteral("收藏的帖子"));
     Favories::defaultFavories()->addFavor(item);
     for (const auto &city : WeatherCityListDB::defaultDB()->getListAllCityInfo()) {
-        if (city->mCityName() == QLatin1String("上海"))
+        if (city->mCityName() == QStringLiteral("上海"))
             QCOMPARE(UserCityManager::defaultCenter()->AddCityFromSYSCity(city), 0);
     }
+    QCOMPARE(UserCityManager::defaultCenter()->count(), 2u);
     settings->saveSetting();
     Favories::defaultFavories()->saveFavories();
     QVERIFY(UserDefaults::standard().synchronize());
