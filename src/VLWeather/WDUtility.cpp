@@ -4,11 +4,16 @@
 #include "AppPaths.h"
 #include "IcuDate.h"
 #include "Sites.h"
+#include "StorageLossReport.h"
+#include "StoredFile.h"
 #include "Utility.h"
 #include "WeatherClock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -48,14 +53,82 @@ QUrl link(const QString &role, const QString &path, const QString &cityID)
     return QUrl(Sites::url(role, path.arg(cityID)));
 }
 
-// Copies a resource database into Documents; with `replace`, an existing copy goes first.
+// A query on the table that the database's readers use: it fails on a copy that is damaged,
+// empty, of another kind, or not a file.
+QString sanityQuery(const QString &name)
+{
+    return name == QLatin1String("vlss") ? QStringLiteral("SELECT count(*) FROM china_city_list")
+                                         : QStringLiteral("SELECT count(*) FROM user_citydb");
+}
+
+struct DatabaseCheck {
+    bool sound = false;
+    bool opened = false;
+    QString reason;
+};
+
+// Whether the working copy opens, passes SQLite's quick check and answers its sanity query.
+DatabaseCheck checkDatabase(const QString &path, const QString &query)
+{
+    DatabaseCheck check;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        check.reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return check;
+    }
+    check.opened = true;
+    auto firstRowAnswers = [db, &check](const QString &sql, const char *expected) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray text = sql.toUtf8();
+        bool answered = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW;
+        if (answered && expected) {
+            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            answered = value && qstrcmp(value, expected) == 0;
+            if (!answered)
+                check.reason = QString::fromUtf8(value ? value : "no answer");
+        } else if (!answered) {
+            check.reason = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
+        return answered;
+    };
+    check.sound = firstRowAnswers(QStringLiteral("PRAGMA quick_check"), "ok") && firstRowAnswers(query, nullptr);
+    sqlite3_close(db);
+    return check;
+}
+
+// Copies a resource database into Documents: when Documents has none, when `replace` asks for
+// it, and when the copy there cannot be opened or fails its sanity query. A copy that is not
+// sound is moved aside (the user's city store holds the user's city; it is not written over).
 bool installDatabase(const QString &name, bool replace)
 {
     const QString target = AppPaths::documentsFile(name);
-    if (QFile::exists(target)) {
-        if (!replace)
-            return true;
-        QFile::remove(target);
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink()) {
+        if (replace) {
+            if (!QFile::remove(target) && StoredFile::keepAside(target).isNull())
+                return false;
+        } else {
+            const DatabaseCheck check = checkDatabase(target, sanityQuery(name));
+            if (check.sound)
+                return true;
+            const QString aside = StoredFile::keepAside(target);
+            if (aside.isNull()) {
+                qWarning("%s cannot be read (%s) and could not be moved aside", qPrintable(target), qPrintable(check.reason));
+                return false;
+            }
+            qWarning("%s cannot be read (%s); it was moved to %s and a fresh copy made", qPrintable(target),
+                     qPrintable(check.reason), qPrintable(aside));
+            // The city list is shipped data: a fresh copy loses nothing of the user's.
+            if (name == QLatin1String("qirvat")) {
+                const bool unreadable = !check.opened || existing.isDir();
+                StorageLossReport::shared().record({name, unreadable ? StorageLossReport::Loss::Kind::Unreadable
+                                                                     : StorageLossReport::Loss::Kind::Damaged,
+                                                    check.reason, aside, false, false});
+            }
+        }
     }
     const QString source = AppPaths::resourceFile(name);
     if (!QFile::copy(source, target))

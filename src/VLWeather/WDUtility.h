@@ -17,7 +17,8 @@ public:
     static QString appBundleFile(const QString &name);
 
     // The city list "vlss" and the seed user-city database "qirvat", copied from the resources
-    // into Documents when Documents has none; updateSYSDatabase replaces the city list and
+    // into Documents when Documents has none or its copy cannot be opened or fails a sanity
+    // query (that copy is moved aside first); updateSYSDatabase replaces the city list and
     // answers whether the copy succeeded.
     static void copySYSDatabase();
     static bool updateSYSDatabase();

@@ -34,6 +34,9 @@ std::shared_ptr<BBSUser> BBSUserLogin::currentUser()
     if (!data.isEmpty()) {
         QString error;
         user = KeyedUnarchiver::unarchiveObject<BBSUser>(data, &error);
+        // A damaged archive is kept aside before the next save replaces it.
+        if (!error.isEmpty())
+            UserDefaults::standard().setAsideDamagedValue(archiveKey(), error);
         if (!acceptsUser(user))
             user = nullptr;
     }

@@ -97,7 +97,10 @@ void AlertOverlay::resizeEvent(QResizeEvent *event)
     const int width = qMin(300, qMax(200, this->width() - 40));
     m_box->setFixedWidth(width);
     m_box->adjustSize();
-    QRect box(QPoint(0, 0), QSize(width, m_box->sizeHint().height()));
+    // Wrapped text needs the height it takes at this width, not at its preferred one, or a long
+    // message is cut off.
+    const int height = m_box->hasHeightForWidth() ? m_box->heightForWidth(width) : m_box->sizeHint().height();
+    QRect box(QPoint(0, 0), QSize(width, height));
     box.moveCenter(rect().center());
     m_box->setGeometry(box);
 }

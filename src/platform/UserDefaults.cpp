@@ -2,13 +2,15 @@
 
 #include "AppPaths.h"
 #include "PropertyList.h"
+#include "StorageLossReport.h"
+#include "StoredFile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QThread>
 
 #include <cmath>
@@ -70,30 +72,81 @@ UserDefaults::~UserDefaults()
 
 void UserDefaults::load()
 {
-    if (!QFileInfo::exists(m_filePath))
+    const QString name = QFileInfo(m_filePath).fileName();
+    const StoredFile::Contents file = StoredFile::read(m_filePath);
+    if (file.outcome == StoredFile::Outcome::Missing)
         return;
-    QString error;
-    const QVariant root = PropertyList::readFile(m_filePath, &error);
-    if (!error.isEmpty() || root.metaType().id() != QMetaType::QVariantMap) {
-        keepCorruptFileAside(error.isEmpty() ? QStringLiteral("the file holds no dictionary") : error);
+    if (file.outcome == StoredFile::Outcome::Unreadable) {
+        m_writable = false;
+        const bool restored = loadBackup();
+        qWarning("UserDefaults: %s; the file is left as it is and not written this run%s", qPrintable(file.errorText),
+                 restored ? ", the values come from its last good copy" : "");
+        StorageLossReport::shared().record({name, StorageLossReport::Loss::Kind::Unreadable, file.errorText, QString(), restored, true});
         return;
     }
-    m_values = root.toMap();
-    // A file from before the owner-only rule, or copied in, is closed to others at once.
-    if ((QFile::permissions(m_filePath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != kOwnerOnly)
-        QFile::setPermissions(m_filePath, kOwnerOnly);
+    QString error;
+    const QVariant root = PropertyList::read(file.bytes, &error);
+    if (error.isEmpty() && root.metaType().id() == QMetaType::QVariantMap) {
+        m_values = root.toMap();
+        // A file from before the owner-only rule, or copied in, is closed to others at once.
+        if ((QFile::permissions(m_filePath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != kOwnerOnly)
+            QFile::setPermissions(m_filePath, kOwnerOnly);
+        return;
+    }
+    const QString reason = error.isEmpty() ? QStringLiteral("the file holds no dictionary") : error;
+    const QString aside = StoredFile::keepAside(m_filePath);
+    // What could not be moved aside is not written over either.
+    m_writable = !aside.isNull();
+    const bool restored = loadBackup();
+    if (m_writable)
+        qWarning("UserDefaults: %s; the file was moved to %s and the %s", qPrintable(reason), qPrintable(aside),
+                 restored ? "last good copy takes its place" : "defaults start empty");
+    else
+        qWarning("UserDefaults: %s; the file could not be moved aside and is not written this run", qPrintable(reason));
+    StorageLossReport::shared().record({name, StorageLossReport::Loss::Kind::Damaged, reason, aside, restored, !m_writable});
+    if (restored && m_writable) {
+        // The file is back at once, so a run that ends early does not start the next one empty.
+        m_dirty = true;
+        synchronize();
+    }
 }
 
-void UserDefaults::keepCorruptFileAside(const QString &reason)
+bool UserDefaults::loadBackup()
 {
-    const QString stem = m_filePath + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = stem;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = stem + QStringLiteral("-%1").arg(n);
-    if (QFile::rename(m_filePath, aside))
-        qWarning("UserDefaults: %s; the file was moved to %s and the defaults start empty", qPrintable(reason), qPrintable(aside));
-    else
-        qWarning("UserDefaults: %s; the file could not be moved aside and will be replaced on the next write", qPrintable(reason));
+    const StoredFile::Contents file = StoredFile::read(backupPath());
+    if (file.outcome != StoredFile::Outcome::Read)
+        return false;
+    QString error;
+    const QVariant root = PropertyList::read(file.bytes, &error);
+    if (!error.isEmpty() || root.metaType().id() != QMetaType::QVariantMap)
+        return false;
+    m_values = root.toMap();
+    return true;
+}
+
+QString UserDefaults::setAsideDamagedValue(const QString &key, const QString &reason)
+{
+    const QVariant value = objectForKey(key);
+    if (!value.isValid())
+        return QString();
+    // An archive is kept as the bytes it was; any other value as a property list of its own.
+    QString error;
+    const bool isData = value.metaType().id() == QMetaType::QByteArray;
+    const QByteArray bytes = isData ? value.toByteArray() : PropertyList::toXml(value, &error);
+    const QString aside = StoredFile::asideName(m_filePath + QLatin1Char('.') + key);
+    QSaveFile file(aside);
+    const bool kept = (isData || !bytes.isEmpty()) && file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly)
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!kept) {
+        qWarning("UserDefaults: \"%s\" could not be read (%s) nor copied aside (%s)", qPrintable(key), qPrintable(reason),
+                 qPrintable(error.isEmpty() ? file.errorString() : error));
+        StorageLossReport::shared().record({key, StorageLossReport::Loss::Kind::Damaged, reason, QString(), false, false});
+        return QString();
+    }
+    qWarning("UserDefaults: \"%s\" could not be read (%s); it was copied to %s", qPrintable(key), qPrintable(reason), qPrintable(aside));
+    removeObjectForKey(key);
+    StorageLossReport::shared().record({key, StorageLossReport::Loss::Kind::Damaged, reason, aside, false, false});
+    return aside;
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
@@ -260,6 +313,9 @@ void UserDefaults::scheduleSave()
 
 bool UserDefaults::synchronize()
 {
+    // A file we could not read stays as it is; the changes live in memory only.
+    if (!m_writable)
+        return false;
     QMutexLocker writeLock(&m_writeMutex);
     QVariantMap snapshot;
     {
@@ -276,6 +332,9 @@ bool UserDefaults::synchronize()
         m_dirty = true;
         return false;
     }
+    // The copy that stands in when the file is found damaged; a failure here loses nothing yet.
+    if (!PropertyList::writeFile(backupPath(), snapshot, &error, kOwnerOnly))
+        qWarning("UserDefaults: could not keep the last good copy: %s", qPrintable(error));
     Q_EMIT saved();
     return true;
 }

@@ -15,9 +15,14 @@
 // dictionaries of them); records are stored as their keyed archive (KeyedArchiver::archivedData).
 //
 // Changes are written soon after they are made (one write for a burst of changes), when the
-// application quits, and on synchronize(); each write replaces the file atomically. A file that
-// cannot be read is moved aside (next to it, as "<name>.corrupt-<time>") and the defaults start
-// empty. Safe to use from any thread.
+// application quits, and on synchronize(); each write replaces the file atomically and then keeps
+// the same values beside it as "<name>.bak", the last good copy.
+//
+// A file whose bytes are damaged is moved aside (next to it, as "<name>.corrupt-<time>") and the
+// last good copy takes its place; without one the defaults start empty. A file that is there but
+// cannot be read (no permission, a folder in its place) is not damaged: it is left alone and
+// nothing is written over it this run; the values come from the last good copy when there is one.
+// Either is recorded in StorageLossReport. Safe to use from any thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +38,10 @@ public:
     ~UserDefaults() override;
 
     QString filePath() const { return m_filePath; }
+    // Where the last good copy of the file is kept.
+    QString backupPath() const { return m_filePath + QStringLiteral(".bak"); }
+    // False when the file could not be read and is left as it is: writes are skipped this run.
+    bool isWritable() const { return m_writable; }
 
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant objectForKey(const QString &key) const;
@@ -61,6 +70,12 @@ public:
     // registration of a key replaces the earlier one.
     void registerDefaults(const QVariantMap &defaults);
 
+    // For a stored value its reader could not understand (a damaged archive): the value is
+    // copied beside the file as "<file>.<key>.corrupt-<time>", removed from the defaults, and
+    // recorded in StorageLossReport. Answers where the copy went; null when no copy could be
+    // written, and then the value stays.
+    QString setAsideDamagedValue(const QString &key, const QString &reason);
+
     // Writes the changes not yet written, now. Answers false when the file could not be written
     // (the changes stay pending and are tried again on the next write).
     bool synchronize();
@@ -71,7 +86,7 @@ Q_SIGNALS:
 
 private:
     void load();
-    void keepCorruptFileAside(const QString &reason);
+    bool loadBackup();
     void changed();
     void scheduleSave();
 
@@ -81,5 +96,6 @@ private:
     QVariantMap m_values;
     QVariantMap m_registered;   // guarded by m_mutex; never written
     bool m_dirty = false;
+    bool m_writable = true;     // set once in load()
     QTimer m_saveTimer;
 };

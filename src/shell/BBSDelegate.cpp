@@ -12,6 +12,7 @@
 #include "NotificationCenter.h"
 #include "Settings.h"
 #include "StatusBar.h"
+#include "StorageLossAlert.h"
 #include "ThreadReaderEntry.h"
 #include "UserDefaults.h"
 #include "VLNetWorkMode.h"
@@ -145,6 +146,8 @@ bool BBSDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap &la
     center.addObserver(this, kShareRequest, [this](const Notification &n) { shareSDKNotification(n); });
     m_services->reviewIsInReview();
     applicationShow();
+    // What the stores could not read back is told once the window is up.
+    new StorageLossAlert(this);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "BBSLoginCenter.h"
 #include "BBSUser.h"
 #include "SecretStore.h"
+#include "StorageLossReport.h"
+#include "StoredFile.h"
 #include "DelayedPerform.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
@@ -60,22 +62,40 @@ double nightSecondaryLevel(qint64 brightness)
 
 Settings *g_defaultSetting = nullptr;
 
-// The archive of the list as the blacklist file keeps it: a keyed archive whose root is the list.
-QStringList readFilterPostersFile()
-{
-    QFile file(AppPaths::documentsFile(kFilterPostersFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QVariant root = KeyedUnarchiver::unarchiveValue(file.readAll());
-    if (root.typeId() != QMetaType::QVariantList)
-        return {};
+// The blacklist file as read: the list, or why the file that is there could not be read.
+struct FilterPostersFile {
     QStringList posters;
+    bool unread = false;
+    StorageLossReport::Loss::Kind kind = StorageLossReport::Loss::Kind::Damaged;
+    QString reason;
+};
+
+// The file is a keyed archive whose root is the list. A missing file is an empty list.
+FilterPostersFile readFilterPostersFile()
+{
+    FilterPostersFile result;
+    const StoredFile::Contents file = StoredFile::read(AppPaths::documentsFile(kFilterPostersFile));
+    if (file.outcome == StoredFile::Outcome::Missing)
+        return result;
+    if (file.outcome == StoredFile::Outcome::Unreadable) {
+        result.unread = true;
+        result.kind = StorageLossReport::Loss::Kind::Unreadable;
+        result.reason = file.errorText;
+        return result;
+    }
+    QString error;
+    const QVariant root = KeyedUnarchiver::unarchiveValue(file.bytes, &error);
+    if (root.typeId() != QMetaType::QVariantList) {
+        result.unread = true;
+        result.reason = error.isEmpty() ? QStringLiteral("the archive holds no list") : error;
+        return result;
+    }
     const QVariantList list = root.toList();
     for (const QVariant &entry : list) {
         if (entry.typeId() == QMetaType::QString)
-            posters.append(entry.toString());
+            result.posters.append(entry.toString());
     }
-    return posters;
+    return result;
 }
 
 void writeFilterPostersFile(const QStringList &posters)
@@ -110,10 +130,9 @@ std::shared_ptr<Settings> Settings::fromDefaults(UserDefaults &defaults)
         ? KeyedUnarchiver::unarchiveObject(stored.toByteArray(), &error)
         : nullptr;
     if (!object) {
-        // A damaged archive is dropped; another class's archive is ignored but kept.
-        defaults.removeObjectForKey(kSettingKey);
+        // A damaged archive is kept aside and dropped; another class's archive is ignored but kept.
+        defaults.setAsideDamagedValue(kSettingKey, error.isEmpty() ? QStringLiteral("not a keyed archive") : error);
         defaults.synchronize();
-        qInfo().noquote() << (error.isEmpty() ? QStringLiteral("setting: not a keyed archive") : error);
         return nullptr;
     }
     return std::dynamic_pointer_cast<Settings>(object);
@@ -571,7 +590,13 @@ QStringList Settings::filterPosters()
     QMutexLocker locker(&m_filterLock);
     if (!m_filterPostersLoaded) {
         m_filterPostersLoaded = true;
-        m_filterPosters = readFilterPostersFile();
+        const FilterPostersFile file = readFilterPostersFile();
+        m_filterPosters = file.posters;
+        m_filterPostersUnread = file.unread;
+        if (file.unread) {
+            qWarning().noquote() << QStringLiteral("filterposters could not be read (%1); it is left as it is").arg(file.reason);
+            StorageLossReport::shared().record({kFilterPostersFile, file.kind, file.reason, QString(), false, true});
+        }
     }
     return m_filterPosters;
 }
@@ -579,8 +604,9 @@ QStringList Settings::filterPosters()
 void Settings::setFilterPosters(const QStringList &posters)
 {
     QMutexLocker locker(&m_filterLock);
-    m_filterPostersLoaded = true;
+    filterPosters();
     m_filterPosters = posters;
+    m_filterPostersChanged = true;
 }
 
 bool Settings::isFilterPoster(const QString &name)
@@ -598,6 +624,7 @@ void Settings::addFilterPoster(const QString &name)
     QMutexLocker locker(&m_filterLock);
     filterPosters();
     m_filterPosters.append(name);
+    m_filterPostersChanged = true;
 }
 
 void Settings::removeFilterPoster(const QString &name)
@@ -606,12 +633,32 @@ void Settings::removeFilterPoster(const QString &name)
         return;
     QMutexLocker locker(&m_filterLock);
     filterPosters();
-    m_filterPosters.removeAll(name);
+    if (m_filterPosters.removeAll(name) > 0)
+        m_filterPostersChanged = true;
 }
 
 void Settings::saveFilterPosters()
 {
-    writeFilterPostersFile(filterPosters());
+    QStringList posters;
+    {
+        QMutexLocker locker(&m_filterLock);
+        posters = filterPosters();
+        if (m_filterPostersUnread) {
+            // What was not read is not written over; a list changed on purpose replaces it, the
+            // unread file kept aside first.
+            if (!m_filterPostersChanged)
+                return;
+            const QString path = AppPaths::documentsFile(kFilterPostersFile);
+            const QString aside = StoredFile::keepAside(path);
+            if (aside.isNull()) {
+                qWarning().noquote() << QStringLiteral("filterposters not saved: the unread file could not be moved aside");
+                return;
+            }
+            qWarning().noquote() << QStringLiteral("filterposters: the unread file was moved to %1").arg(aside);
+            m_filterPostersUnread = false;
+        }
+    }
+    writeFilterPostersFile(posters);
 }
 
 QStringList Settings::getFilterPosters()

@@ -41,8 +41,8 @@ public:
     explicit Settings(QObject *parent = nullptr);
     ~Settings() override;
 
-    // The instance kept under "setting" in `defaults`. A damaged archive is removed from the
-    // defaults (they are synchronised) and null answered; another class's archive is left in
+    // The instance kept under "setting" in `defaults`. A damaged archive is copied aside and
+    // removed from the defaults (they are synchronised) and null answered; another class's archive is left in
     // place and null answered; no archive answers null.
     static std::shared_ptr<Settings> fromDefaults(UserDefaults &defaults);
     // The instance kept in `data` (a keyed archive); null when the archive is damaged (then
@@ -179,6 +179,8 @@ public:
     bool isFilterPoster(const QString &name);
     void addFilterPoster(const QString &name);
     void removeFilterPoster(const QString &name);
+    // Writes the list to its file; a file that could not be read is left alone unless the list
+    // was changed since, and then kept aside before it is replaced.
     void saveFilterPosters();
     QStringList getFilterPosters();
     // Replaces the list and saves the file.
@@ -238,6 +240,10 @@ private:
     QRecursiveMutex m_filterLock;
     QStringList m_filterPosters;
     bool m_filterPostersLoaded = false;
+    // The file is there but could not be read: the list in memory does not stand for it, so
+    // it is not written over until the list is changed on purpose (and then kept aside first).
+    bool m_filterPostersUnread = false;
+    bool m_filterPostersChanged = false;
 
     // While an archive is applied, setters neither save nor schedule a save: a half-applied
     // instance must never overwrite the stored archive.

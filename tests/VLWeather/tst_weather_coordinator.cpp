@@ -128,8 +128,11 @@ private Q_SLOTS:
         QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
         junk.write("kept");
         junk.close();
+        // A copy that is no database is kept aside and the list copied afresh.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("vlss cannot be read .*; it was moved to ")));
         weather()->InitWeatherData();
-        QCOMPARE(QFileInfo(list).size(), 4);
+        QVERIFY(QFileInfo(list).size() > 4);
+        QCOMPARE(row(QStringLiteral("长沙")).value(QStringLiteral("city_name")).toString(), QStringLiteral("长沙"));
     }
 
     void lifeCycle()

@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include <sqlite3.h>
+
 namespace {
 
 QDateTime chinaTime(int hour, int minute)
@@ -140,21 +142,37 @@ private Q_SLOTS:
             QFile file(WDUtility::appDocumentsFile(name));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        writeResource(QStringLiteral("vlss"), "city list 1");
-        writeResource(QStringLiteral("qirvat"), "user cities");
+        // Small sound databases, told apart by the name of their one city.
+        const auto database = [&](const QString &name, const char *table, const char *city) {
+            const QString path = resources.filePath(name + QStringLiteral(".made"));
+            QFile::remove(path);
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            const QByteArray sql = QByteArray("CREATE TABLE ") + table + " (indexkey integer, city_name text, cityname text);"
+                + "INSERT INTO " + table + " VALUES (1, '" + city + "', '" + city + "');";
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QFile made(path);
+            return made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+        };
+        const QByteArray list1 = database(QStringLiteral("vlss"), "china_city_list", "list1");
+        const QByteArray list2 = database(QStringLiteral("vlss2"), "china_city_list", "list2");
+        const QByteArray cities = database(QStringLiteral("qirvat"), "user_citydb", "city");
+        writeResource(QStringLiteral("vlss"), list1);
+        writeResource(QStringLiteral("qirvat"), cities);
         qputenv("MOLAN_RESOURCES_DIR", QFile::encodeName(resources.path()));
 
         WDUtility::copySYSDatabase();
         WDUtility::copyUserDatabase();
-        QCOMPARE(documents("vlss"), QByteArray("city list 1"));
-        QCOMPARE(documents("qirvat"), QByteArray("user cities"));
+        QCOMPARE(documents("vlss"), list1);
+        QCOMPARE(documents("qirvat"), cities);
 
-        // A copy in Documents is kept, until the city list is updated.
-        writeResource(QStringLiteral("vlss"), "city list 2");
+        // A sound copy in Documents is kept, until the city list is updated.
+        writeResource(QStringLiteral("vlss"), list2);
         WDUtility::copySYSDatabase();
-        QCOMPARE(documents("vlss"), QByteArray("city list 1"));
+        QCOMPARE(documents("vlss"), list1);
         QVERIFY(WDUtility::updateSYSDatabase());
-        QCOMPARE(documents("vlss"), QByteArray("city list 2"));
+        QCOMPARE(documents("vlss"), list2);
         QVERIFY(QFileInfo(WDUtility::appDocumentsFile("vlss")).isWritable());
 
         QFile::remove(resources.filePath(QStringLiteral("vlss")));

@@ -1,17 +1,22 @@
 // User defaults: values survive a reload, the file is the user's alone, a burst of changes is one
-// write, quitting writes what is pending, and a damaged file is kept aside.
+// write, quitting writes what is pending, a damaged file is kept aside and its last good copy
+// read, an unreadable file is left alone, and a damaged value is copied aside on its own.
 #include "MolanTest.h"
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "PropertyList.h"
+#include "StorageLossReport.h"
+#include "StoredFile.h"
 #include "UserDefaults.h"
+#include "WithoutFileAccessOverride.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <limits>
@@ -38,6 +43,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -229,6 +240,178 @@ private Q_SLOTS:
         QCOMPARE(defaults.doubleForKey(QStringLiteral("k")), asDouble);
         QVERIFY(defaults.arrayForKey(QStringLiteral("k")).isEmpty());
         QVERIFY(defaults.dictionaryForKey(QStringLiteral("k")).isEmpty());
+    }
+
+    void storedFilesTellMissingFromUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<bool>("permissionDenied");
+        QTest::newRow("missing") << "missing" << int(StoredFile::Outcome::Missing) << ENOENT << false;
+        QTest::newRow("empty") << "empty" << int(StoredFile::Outcome::Read) << 0 << false;
+        QTest::newRow("a folder in its place") << "folder" << int(StoredFile::Outcome::Unreadable) << EISDIR << false;
+        QTest::newRow("mode 000") << "mode 000" << int(StoredFile::Outcome::Unreadable) << EACCES << true;
+        QTest::newRow("under a file") << "under a file" << int(StoredFile::Outcome::Unreadable) << ENOTDIR << false;
+    }
+    void storedFilesTellMissingFromUnreadable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(int, errorNumber);
+        QFETCH(bool, permissionDenied);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("stored"));
+        if (kind == QLatin1String("empty") || kind == QLatin1String("mode 000"))
+            writeFile(path, QByteArray());
+        if (kind == QLatin1String("mode 000"))
+            QVERIFY(QFile::setPermissions(path, {}));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("stored")));
+        if (kind == QLatin1String("under a file")) {
+            writeFile(path, "plain");
+            path += QStringLiteral("/inside");
+        }
+        WithoutFileAccessOverride modes;
+        QVERIFY(modes.modesBind());
+        const StoredFile::Contents contents = StoredFile::read(path);
+        QCOMPARE(int(contents.outcome), outcome);
+        QCOMPARE(contents.errorNumber, errorNumber);
+        QCOMPARE(contents.permissionDenied(), permissionDenied);
+        QVERIFY(contents.bytes.isEmpty());
+        if (errorNumber)
+            QVERIFY2(contents.errorText.startsWith(path + QStringLiteral(": ")), qPrintable(contents.errorText));
+    }
+
+    void unreadableFileIsLeftAloneAndItsLastGoodCopyRead_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("permission denied") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void unreadableFileIsLeftAloneAndItsLastGoodCopyRead()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        {
+            UserDefaults defaults(path);
+            defaults.setObject(QStringLiteral("kept"), QStringLiteral("k"));
+            QVERIFY(defaults.synchronize());
+        }
+        const QByteArray backup = readFile(path + QStringLiteral(".bak"));
+        QVERIFY(!backup.isEmpty());
+        QByteArray before;
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("defaults.plist/inside")));
+        } else {
+            before = readFile(path);
+            QVERIFY(QFile::setPermissions(path, {}));
+        }
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        {
+            WithoutFileAccessOverride modes;
+            QVERIFY(modes.modesBind());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: .*defaults\\.plist: .*left as it is")));
+            UserDefaults defaults(path);
+            QVERIFY(!defaults.isWritable());
+            QCOMPARE(defaults.stringForKey(QStringLiteral("k")), QStringLiteral("kept"));
+            defaults.setObject(QStringLiteral("changed"), QStringLiteral("k"));
+            QVERIFY(!defaults.synchronize());
+            QCOMPARE(defaults.stringForKey(QStringLiteral("k")), QStringLiteral("changed"));
+        }
+        // Byte for byte as it was, not renamed, and the last good copy as it was.
+        QCOMPARE(QFileInfo(path).isDir(), folder);
+        if (!folder) {
+            QCOMPARE(fileMode(path), 0);
+            QCOMPARE(readFile(path), before);
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries), QStringList());
+        QCOMPARE(readFile(path + QStringLiteral(".bak")), backup);
+
+        const QList<StorageLossReport::Loss> losses = StorageLossReport::shared().all().mid(lossesBefore);
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().item, QStringLiteral("defaults.plist"));
+        QCOMPARE(losses.first().kind, StorageLossReport::Loss::Kind::Unreadable);
+        QVERIFY(losses.first().keptAt.isNull());
+        QVERIFY(losses.first().restoredFromBackup);
+        QVERIFY(losses.first().notSaved);
+    }
+
+    void damagedFileGivesWayToItsLastGoodCopy_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("truncated XML") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key><str");
+        QTest::newRow("garbage") << QByteArray("\x00\x01\x02 not a property list", 23);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a list, not a dictionary") << PropertyList::toXml(QVariantList{1, 2});
+    }
+    void damagedFileGivesWayToItsLastGoodCopy()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        {
+            UserDefaults defaults(path);
+            defaults.setObject(QStringLiteral("first"), QStringLiteral("k"));
+            QVERIFY(defaults.synchronize());
+            defaults.setObject(QStringLiteral("latest"), QStringLiteral("k"));
+            QVERIFY(defaults.synchronize());
+        }
+        writeFile(path, contents);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: .*moved to .*last good copy takes its place")));
+        {
+            UserDefaults defaults(path);
+            QCOMPARE(defaults.stringForKey(QStringLiteral("k")), QStringLiteral("latest"));
+        }
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.plist.corrupt-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(dir.filePath(aside.first())), contents);
+        // The file is back as it was last written.
+        QCOMPARE(PropertyList::readFile(path).toMap().value(QStringLiteral("k")).toString(), QStringLiteral("latest"));
+        QCOMPARE(fileMode(path), 0600);
+
+        const QList<StorageLossReport::Loss> losses = StorageLossReport::shared().all().mid(lossesBefore);
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().kind, StorageLossReport::Loss::Kind::Damaged);
+        QCOMPARE(losses.first().keptAt, dir.filePath(aside.first()));
+        QVERIFY(losses.first().restoredFromBackup);
+        QVERIFY(!losses.first().notSaved);
+    }
+
+    void aDamagedValueIsCopiedAsideAndTheOthersKept_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("damaged archive") << QVariant(QByteArray("<plist><dict><key>$root")) << QByteArray("<plist><dict><key>$root");
+        QTest::newRow("empty data") << QVariant(QByteArray()) << QByteArray();
+        QTest::newRow("a text, not an archive") << QVariant(QStringLiteral("x")) << PropertyList::toXml(QStringLiteral("x"));
+    }
+    void aDamagedValueIsCopiedAsideAndTheOthersKept()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, copy);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        UserDefaults defaults(path);
+        defaults.setObject(value, QStringLiteral("favoriesList"));
+        defaults.setObject(QStringLiteral("kept"), QStringLiteral("other"));
+        QVERIFY(defaults.synchronize());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"favoriesList\" could not be read \\(why\\); it was copied to ")));
+        const QString aside = defaults.setAsideDamagedValue(QStringLiteral("favoriesList"), QStringLiteral("why"));
+        QVERIFY(aside.startsWith(path + QStringLiteral(".favoriesList.corrupt-")));
+        QCOMPARE(readFile(aside), copy);
+        QCOMPARE(fileMode(aside), 0600);
+        QVERIFY(defaults.synchronize());
+        UserDefaults reread(path);
+        QVERIFY(!reread.objectForKey(QStringLiteral("favoriesList")).isValid());
+        QCOMPARE(reread.stringForKey(QStringLiteral("other")), QStringLiteral("kept"));
+        const StorageLossReport::Loss loss = StorageLossReport::shared().all().last();
+        QCOMPARE(loss.item, QStringLiteral("favoriesList"));
+        QCOMPARE(loss.keptAt, aside);
     }
 
     void standardDefaultsLiveInTheDataFolder()

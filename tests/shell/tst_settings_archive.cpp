@@ -9,8 +9,11 @@
 #include "PropertyList.h"
 #include "RunLoopWait.h"
 #include "Settings.h"
+#include "StorageLossReport.h"
 #include "UserDefaults.h"
+#include "WithoutFileAccessOverride.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,12 +53,19 @@ private Q_SLOTS:
     void blacklistNotification();
     void unreadableBlacklistFileIsEmpty_data();
     void unreadableBlacklistFileIsEmpty();
+    void unreadBlacklistIsNotWrittenOver_data();
+    void unreadBlacklistIsNotWrittenOver();
+    void damagedSettingsArchiveIsKeptAside();
     void sharedSettingsReachTheArchiveSoonAfterAChange();
 };
 
 void TestSettingsArchive::init()
 {
-    QFile::remove(filterPostersPath());
+    const QDir documents(AppPaths::documentsDir());
+    for (const QString &name : documents.entryList({QStringLiteral("filterposters*")}, QDir::AllEntries | QDir::System)) {
+        QDir(documents.filePath(name)).removeRecursively();
+        QFile::remove(documents.filePath(name));
+    }
     UserDefaults::standard().removeObjectForKey(QStringLiteral("setting"));
 }
 
@@ -325,6 +335,100 @@ void TestSettingsArchive::unreadableBlacklistFileIsEmpty()
     settings.addFilterPoster(QStringLiteral("n"));
     settings.saveFilterPosters();
     QCOMPARE(Settings().filterPosters(), QStringList{"n"});
+}
+
+void TestSettingsArchive::unreadBlacklistIsNotWrittenOver_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("permission denied") << "permission denied";
+    QTest::newRow("a folder in its place") << "folder";
+}
+
+void TestSettingsArchive::unreadBlacklistIsNotWrittenOver()
+{
+    QFETCH(QString, damage);
+    const QString path = filterPostersPath();
+    const QByteArray good = KeyedArchiver::archivedData(QVariant(QStringList{"灌水王", "路人"}));
+    QByteArray bytes = damage == QLatin1String("truncated") ? good.left(good.size() / 2)
+        : damage == QLatin1String("garbage")                 ? QByteArray("\x00\x01garbage", 9)
+        : damage == QLatin1String("permission denied")       ? good
+                                                              : QByteArray();
+    if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    if (damage == QLatin1String("permission denied"))
+        QVERIFY(QFile::setPermissions(path, {}));
+
+    const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+    {
+        WithoutFileAccessOverride modes;
+        QVERIFY(modes.modesBind());
+        Settings settings;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^filterposters could not be read")));
+        QVERIFY(settings.filterPosters().isEmpty());
+        // The settings save does not write over what was not read.
+        settings.saveSetting();
+        const QList<StorageLossReport::Loss> losses = StorageLossReport::shared().all().mid(lossesBefore);
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().item, QStringLiteral("filterposters"));
+        QCOMPARE(losses.first().kind, damage == QLatin1String("permission denied") || damage == QLatin1String("folder")
+                                          ? StorageLossReport::Loss::Kind::Unreadable
+                                          : StorageLossReport::Loss::Kind::Damaged);
+    }
+    QCOMPARE(QFileInfo(path).isDir(), damage == QLatin1String("folder"));
+    if (damage != QLatin1String("folder")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A list changed on purpose replaces it, the unread one kept aside first.
+    {
+        WithoutFileAccessOverride modes;
+        Settings settings;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^filterposters could not be read")));
+        settings.addFilterPoster(QStringLiteral("新来的"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^filterposters: the unread file was moved to .*filterposters\\.corrupt-")));
+        settings.saveSetting();
+        QCOMPARE(Settings().filterPosters(), QStringList{QStringLiteral("新来的")});
+    }
+    const QStringList aside = QDir(AppPaths::documentsDir()).entryList({QStringLiteral("filterposters.corrupt-*")}, QDir::AllEntries);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = AppPaths::documentsFile(aside.first());
+    QCOMPARE(QFileInfo(kept).isDir(), damage == QLatin1String("folder"));
+    if (damage != QLatin1String("folder")) {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+}
+
+void TestSettingsArchive::damagedSettingsArchiveIsKeptAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+    const QByteArray damaged("<plist><dict><key>$root");
+    UserDefaults defaults(path);
+    defaults.setObject(damaged, QStringLiteral("setting"));
+    defaults.setObject(QByteArray("the favourites' archive"), QStringLiteral("favoriesList"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"setting\" could not be read")));
+    QVERIFY(!Settings::fromDefaults(defaults));
+
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.plist.setting.corrupt-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QFile kept(dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    // The other archives are not touched.
+    QCOMPARE(UserDefaults(path).dataForKey(QStringLiteral("favoriesList")), QByteArray("the favourites' archive"));
+    QCOMPARE(StorageLossReport::shared().all().last().item, QStringLiteral("setting"));
 }
 
 void TestSettingsArchive::sharedSettingsReachTheArchiveSoonAfterAChange()

@@ -47,7 +47,7 @@ void BBSItemStore::load()
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("%1: %2; the list starts empty").arg(m_defaultsKey, error);
         m_list.clear();
-        defaults.removeObjectForKey(m_defaultsKey);
+        defaults.setAsideDamagedValue(m_defaultsKey, error);
     }
 }
 

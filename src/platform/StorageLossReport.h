@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+// What the app could not read back from its stored files in this run. The readers record each
+// loss here as it is found (at launch, or when a store is first read); the shell tells the user.
+// Safe to use from any thread.
+class StorageLossReport : public QObject {
+    Q_OBJECT
+public:
+    struct Loss {
+        enum class Kind {
+            Damaged,     // the bytes could not be understood; the damaged copy was kept aside
+            Unreadable,  // the file could not be read (e.g. permission denied) and was left alone
+        };
+        QString item;             // a stored file's name, or the key of a record in the defaults
+        Kind kind = Kind::Damaged;
+        QString reason;           // why, in the system's or the reader's words
+        QString keptAt;           // where the damaged copy was put; null when left in place
+        bool restoredFromBackup = false;  // the last good copy took its place
+        bool notSaved = false;            // changes are not written back this run
+
+        bool operator==(const Loss &) const = default;
+    };
+
+    static StorageLossReport &shared();
+
+    void record(const Loss &loss);
+    // The losses not yet handed out, oldest first; they are handed out once.
+    QList<Loss> takeUnreported();
+    // Every loss of this run.
+    QList<Loss> all() const;
+
+Q_SIGNALS:
+    // After a loss is recorded (from the recording thread).
+    void recorded();
+
+private:
+    mutable QMutex m_mutex;
+    QList<Loss> m_all;
+    qsizetype m_reported = 0;
+};
