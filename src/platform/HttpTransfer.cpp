@@ -206,9 +206,7 @@ bool HttpTransfer::followsRedirect(QNetworkReply *reply) const
 
 void HttpTransfer::failTooLarge(const QString &description)
 {
-    const QUrl url = m_result.finalUrl;
-    m_result.body.clear();
-    abort(HttpError::tooLarge(description, url));
+    abort(HttpError::tooLarge(description, m_result.finalUrl));
 }
 
 void HttpTransfer::onMetaData()
@@ -384,6 +382,8 @@ void HttpTransfer::abort(const Error &error)
     if (m_done)
         return;
     dropReply();
+    // What had come of the body is no answer.
+    m_result.body.clear();
     m_result.error = error;
     finish();
 }

@@ -19,8 +19,8 @@ const QString ThreadPage = QStringLiteral("/post-travel-4512378-1.shtml");
 constexpr qint64 MiB = 1024 * 1024;
 // What the process may grow by while a bounded page fails: the bound several times over (the
 // answer's buffer, the network layer's, the opened body) and room for the sanitizer keeping
-// freed memory a while. An unbounded load takes hundreds of MiB, or gigabytes.
-constexpr qint64 GrowthBudget = 10 * PageFetchPipeline::MaximumPageBytes;
+// freed memory a while (most of the margin). An unbounded load takes gigabytes.
+constexpr qint64 GrowthBudget = 16 * PageFetchPipeline::MaximumPageBytes;
 
 SampleForum &forum()
 {
@@ -116,8 +116,8 @@ private Q_SLOTS:
 
         // The error page's refresh link: the forum answers in one go now.
         driver.eval(QStringLiteral("document.querySelector('#postwrap a.linkbtn[href=\"http://refresh\"]').click(); 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(forum().requestsTo(Forum, ThreadPage).size(), 2, 10000);
         QVERIFY(driver.waitRendered(url));
-        QCOMPARE(forum().requestsTo(Forum, ThreadPage).size(), 2);
         QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
         QVERIFY(driver.sectionText(QStringLiteral("postwrap")).length() > 100);
     }
