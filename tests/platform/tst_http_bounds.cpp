@@ -35,6 +35,15 @@ bool runToEnd(HttpRequest &request, qint64 *received = nullptr, int limitMs = 60
     return RunLoopWait::waitUntil([&ended] { return ended; }, limitMs);
 }
 
+// A null Accept-Encoding leaves the choice to the network layer; a bound of 0 keeps the default.
+void shape(HttpRequest &request, const QByteArray &acceptEncoding, qint64 bound)
+{
+    if (!acceptEncoding.isNull())
+        request.setRequestHeader("Accept-Encoding", acceptEncoding);
+    if (bound > 0)
+        request.setMaximumResponseBytes(bound);
+}
+
 } // namespace
 
 class TestHttpBounds : public QObject {
@@ -66,10 +75,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, acceptEncoding);
         QFETCH(qint64, bound);
         HttpRequest request(httpUrl(path));
-        if (!acceptEncoding.isNull())
-            request.setRequestHeader("Accept-Encoding", acceptEncoding);
-        if (bound > 0)
-            request.setMaximumResponseBytes(bound);
+        shape(request, acceptEncoding, bound);
         QVERIFY(runToEnd(request));
         QVERIFY(!request.error().isNull());
         QCOMPARE(request.error().code, qint64(HttpError::TooLarge));
@@ -111,10 +117,7 @@ private Q_SLOTS:
         QFETCH(qint64, bound);
         QFETCH(qint64, size);
         HttpRequest request(httpUrl(path));
-        if (!acceptEncoding.isNull())
-            request.setRequestHeader("Accept-Encoding", acceptEncoding);
-        if (bound > 0)
-            request.setMaximumResponseBytes(bound);
+        shape(request, acceptEncoding, bound);
         QVERIFY(runToEnd(request));
         QVERIFY2(request.error().isNull(), qPrintable(request.error().localizedDescription()));
         if (size >= 0)

@@ -11,6 +11,7 @@
 #include "VLWebView.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace {
 
@@ -57,6 +58,14 @@ void expectErrorPage(ReaderTestDriver &driver)
     QVERIFY(!reader->isCoverShown());
 }
 
+// A picture of what the reader shows, when pictures are asked for.
+void keepShot(ReaderTestDriver &driver, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(driver.reader()->view()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 } // namespace
 
 class TestPageFetchBounds : public QObject {
@@ -91,6 +100,7 @@ private Q_SLOTS:
         QVERIFY(driver.waitSettled(120000));
         const qint64 growth = statusBytes("VmHWM") - before;
         expectErrorPage(driver);
+        keepShot(driver, QStringLiteral("bounded-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         QVERIFY(reader->mURLRequest());
         // The size bound ended it, well within the load's deadline.
         QCOMPARE(reader->mURLRequest()->error().code, qint64(HttpError::TooLarge));
@@ -112,6 +122,7 @@ private Q_SLOTS:
         QVERIFY(driver.waitSettled(60000));
         expectErrorPage(driver);
         QCOMPARE(reader->mURLRequest()->error().code, qint64(HttpError::TimedOut));
+        keepShot(driver, QStringLiteral("trickle-error-page"));
         QCOMPARE(forum().requestsTo(Forum, ThreadPage).size(), 1);
 
         // The error page's refresh link: the forum answers in one go now.
@@ -120,6 +131,7 @@ private Q_SLOTS:
         QVERIFY(driver.waitRendered(url));
         QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
         QVERIFY(driver.sectionText(QStringLiteral("postwrap")).length() > 100);
+        keepShot(driver, QStringLiteral("trickle-refreshed"));
     }
 };
 
