@@ -247,8 +247,10 @@ void HttpTransfer::onReadyRead()
 bool HttpTransfer::takeBody(QNetworkReply *reply)
 {
     if (!m_bodyReady) {
-        if (followsRedirect(reply)) {
-            reply->readAll();   // the body of a redirect is no part of the answer
+        // The body of a redirect is no part of the answer, and a reply that is no HTTP answer
+        // (a redirect to another scheme) carries nothing to keep.
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0 || followsRedirect(reply)) {
+            reply->readAll();
             return true;
         }
         setUpBody(reply);
@@ -301,6 +303,7 @@ void HttpTransfer::onReplyFinished()
             send(url);
             return;
         }
+        m_result.body.clear();
         m_result.error = networkError(reply);
         finish();
         return;
@@ -321,7 +324,17 @@ void HttpTransfer::onReplyFinished()
             m_method = "GET";
             m_body.clear();
         }
-        send(url.resolved(QUrl::fromEncoded(location)));
+        const QUrl target = url.resolved(QUrl::fromEncoded(location));
+        const QString scheme = target.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            // A server may send the request anywhere on the web, never into the machine's files.
+            m_result.error = HttpError::make(HttpError::ConnectionFailure,
+                                             QStringLiteral("The server redirected to an address off the web"),
+                                             {{QStringLiteral("url"), url.toString()}});
+            finish();
+            return;
+        }
+        send(target);
         return;
     }
 
