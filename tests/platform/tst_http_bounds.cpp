@@ -38,6 +38,8 @@ bool runToEnd(HttpRequest &request, qint64 *received = nullptr, int limitMs = 60
 // A null Accept-Encoding leaves the choice to the network layer; a bound of 0 keeps the default.
 void shape(HttpRequest &request, const QByteArray &acceptEncoding, qint64 bound)
 {
+    // The forum makes its gzip bomb on first use, which may take a while on a busy machine.
+    request.setTimeoutSeconds(60);
     if (!acceptEncoding.isNull())
         request.setRequestHeader("Accept-Encoding", acceptEncoding);
     if (bound > 0)
@@ -89,7 +91,7 @@ private Q_SLOTS:
         // No Accept-Encoding of ours: the network layer opens the bomb, and stops it one way or
         // another (its own safety check or our bound); either way the request fails, holding nothing.
         HttpRequest request(httpUrl(QStringLiteral("/bounds/gzip-bomb")));
-        request.setMaximumResponseBytes(4 * MiB);
+        shape(request, QByteArray(), 4 * MiB);
         QVERIFY(runToEnd(request));
         QVERIFY(!request.error().isNull());
         QVERIFY(request.responseData().isEmpty());

@@ -73,12 +73,13 @@ SampleResponse oversizedPage(qint64 posts, bool chunked)
     return response;
 }
 
-// Made once: 1 GiB of blanks after a page's head, gzipped (about a thousandth of that).
+// Made once: 1 GiB of blanks after a page's head, gzipped (about a thousandth of that); runs of
+// one byte are all there is to find, so the quick run-length strategy does it.
 QByteArray gzipBomb()
 {
     static const QByteArray bomb = [] {
         z_stream stream{};
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_RLE) != Z_OK)
             return QByteArray();
         QByteArray out;
         char buffer[64 * 1024];
