@@ -11,6 +11,7 @@
 #include "VLWebView.h"
 
 #include <QFile>
+#include <QImage>
 #include <QWidget>
 
 namespace {
@@ -58,12 +59,28 @@ void expectErrorPage(ReaderTestDriver &driver)
     QVERIFY(!reader->isCoverShown());
 }
 
-// A picture of what the reader shows, when pictures are asked for.
+// Whether the band under the page's header holds anything drawn yet.
+bool postsDrawn(const QImage &shot)
+{
+    const QRgb background = shot.pixel(shot.width() / 2, shot.height() / 2 + 300);
+    for (int y = 150; y < 400 && y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2) {
+            if (shot.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A picture of what the reader shows, once the engine has drawn it, when pictures are asked for.
 void keepShot(ReaderTestDriver &driver, const QString &name)
 {
     const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(driver.reader()->view()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    if (dir.isEmpty())
+        return;
+    QWidget *view = driver.reader()->view();
+    QTRY_VERIFY_WITH_TIMEOUT(postsDrawn(view->grab().toImage()), 10000);
+    QVERIFY(view->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 } // namespace
