@@ -23,6 +23,16 @@ Error timedOut()
     return make(TimedOut, QStringLiteral("The request timed out"));
 }
 
+Error deadlinePassed(double seconds)
+{
+    return make(TimedOut, QStringLiteral("The answer did not arrive in full within %1 s").arg(seconds));
+}
+
+Error tooLarge(const QString &description, const QUrl &url)
+{
+    return make(TooLarge, description, {{QStringLiteral("url"), url.toString()}});
+}
+
 int statusOf(const Error &error)
 {
     if (error.domain != domain() || error.code != HttpStatus)

@@ -185,6 +185,7 @@ bool HttpQueue::waitUntilAllRequestsAreFinished()
         if (e.request) {
             HttpRequestSpec spec;
             spec.timeoutMs = int(std::lround(e.request->timeoutSeconds() * 1000.0));
+            spec.deadlineMs = int(std::lround(e.request->deadlineSeconds() * 1000.0));
             limitMs += HttpTransfer::hardLimitMs(spec);
         }
     }

@@ -117,6 +117,17 @@ void HttpRequest::setTimeoutSeconds(double seconds)
                                                                 : DefaultTimeoutSeconds;
 }
 
+void HttpRequest::setDeadlineSeconds(double seconds)
+{
+    m_deadlineSeconds = (std::isfinite(seconds) && seconds > 0) ? std::min(seconds, MaximumTimeoutSeconds)
+                                                                 : DefaultDeadlineSeconds;
+}
+
+void HttpRequest::setMaximumResponseBytes(qint64 bytes)
+{
+    m_maxResponseBytes = bytes > 0 ? bytes : DefaultMaximumResponseBytes;
+}
+
 void HttpRequest::addPostValue(const QString &key, const QString &value)
 {
     FormPart part;
@@ -172,6 +183,10 @@ QByteArray HttpRequest::encodeText(const QString &text) const
 bool HttpRequest::makeBody(QByteArray &body, QByteArray &contentType, Error &error) const
 {
     if (m_hasRawBody) {
+        if (m_rawBody.size() > MaximumRequestBodyBytes) {
+            error = bodyTooLarge();
+            return false;
+        }
         body = m_rawBody;
         contentType = m_rawBodyType;
         return true;
@@ -199,6 +214,10 @@ bool HttpRequest::makeBody(QByteArray &body, QByteArray &contentType, Error &err
         QByteArray data = p.data;
         if (!p.filePath.isEmpty()) {
             QFile file(p.filePath);
+            if (body.size() + file.size() > MaximumRequestBodyBytes) {
+                error = bodyTooLarge();
+                return false;
+            }
             if (!file.open(QIODevice::ReadOnly)) {
                 error = HttpError::make(HttpError::UnableToCreateRequest,
                                         QStringLiteral("Unable to read the file %1 for the upload").arg(p.filePath));
@@ -211,7 +230,19 @@ bool HttpRequest::makeBody(QByteArray &body, QByteArray &contentType, Error &err
     }
     body += "--" + boundary + "--\r\n";
     contentType = "multipart/form-data; boundary=" + boundary;
+    if (body.size() > MaximumRequestBodyBytes) {
+        body.clear();
+        error = bodyTooLarge();
+        return false;
+    }
     return true;
+}
+
+Error HttpRequest::bodyTooLarge() const
+{
+    return HttpError::tooLarge(QStringLiteral("The body to send is larger than the %1 bytes a request may send")
+                                   .arg(MaximumRequestBodyBytes),
+                               m_url);
 }
 
 Error HttpRequest::makeSpec(HttpRequestSpec &spec) const
@@ -226,6 +257,8 @@ Error HttpRequest::makeSpec(HttpRequestSpec &spec) const
     spec.followRedirects = m_followRedirects;
     spec.cacheLoadControl = m_cacheLoadControl;
     spec.downloadDestinationPath = m_downloadDestinationPath;
+    spec.maxResponseBytes = m_maxResponseBytes;
+    spec.deadlineMs = int(std::lround(m_deadlineSeconds * 1000.0));
     Error error;
     QByteArray contentType;
     if (!makeBody(spec.body, contentType, error))

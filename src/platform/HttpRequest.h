@@ -19,7 +19,8 @@ class HttpQueue;
 //
 // Sending: URL, method (GET, or POST once a body is given), headers, a form body (url-encoded,
 // or multipart as soon as a data or file part is added), a time-out that always applies (an
-// answer that stays silent that long ends the request), the shared CookieStore on or off, the
+// answer that stays silent that long ends the request), a deadline for the whole request and a
+// bound on the answer's size (both always apply), the shared CookieStore on or off, the
 // request's own cookies (sent only where they match), and a user-info dictionary for the caller.
 //
 // Running: startAsynchronous() on the main thread; startSynchronous() from any thread (on the
@@ -34,6 +35,13 @@ public:
     static constexpr double DefaultTimeoutSeconds = 10.0;
     // Longer time-outs are cut to this (the limits derived from a time-out must stay countable).
     static constexpr double MaximumTimeoutSeconds = 86400.0;
+    static constexpr double DefaultDeadlineSeconds = 600.0;
+    // Every answer unless the caller bounds it otherwise: far above any page, picture or file the
+    // app fetches, far below what would strain memory.
+    static constexpr qint64 DefaultMaximumResponseBytes = qint64(64) * 1024 * 1024;
+    // The most a body to send may hold (form, upload parts and files together); a larger one
+    // fails (HttpError::TooLarge) before anything is read or sent.
+    static constexpr qint64 MaximumRequestBodyBytes = qint64(64) * 1024 * 1024;
 
     explicit HttpRequest(const QUrl &url = QUrl(), QObject *parent = nullptr);
     ~HttpRequest() override;
@@ -60,6 +68,15 @@ public:
     // is a day.
     void setTimeoutSeconds(double seconds);
     double timeoutSeconds() const { return m_timeoutSeconds; }
+    // The longest the whole request may take, however steadily bytes arrive (the time-out above
+    // only ends silences). Seconds, with the same fallbacks as the time-out.
+    void setDeadlineSeconds(double seconds);
+    double deadlineSeconds() const { return m_deadlineSeconds; }
+    // The most the answer's body may hold, as it comes and, compressed, once opened; a larger
+    // answer fails (HttpError::TooLarge) as soon as it passes the bound or declares a larger
+    // length. Zero or negative falls back to the default.
+    void setMaximumResponseBytes(qint64 bytes);
+    qint64 maximumResponseBytes() const { return m_maxResponseBytes; }
 
     QVariantMap userInfo() const { return m_userInfo; }
     void setUserInfo(const QVariantMap &userInfo) { m_userInfo = userInfo; }
@@ -145,6 +162,7 @@ private:
     // Builds what to send; answers a null error, or why it cannot be sent.
     Error makeSpec(HttpRequestSpec &spec) const;
     bool makeBody(QByteArray &body, QByteArray &contentType, Error &error) const;
+    Error bodyTooLarge() const;
     QByteArray encodeText(const QString &text) const;
     void beginRun();
     // Reports a failure for a request that never ran (a queue cancelling its waiting ones).
@@ -157,6 +175,8 @@ private:
     QByteArray m_method;
     HttpHeaderList m_headers;
     double m_timeoutSeconds = DefaultTimeoutSeconds;
+    double m_deadlineSeconds = DefaultDeadlineSeconds;
+    qint64 m_maxResponseBytes = DefaultMaximumResponseBytes;
     QVariantMap m_userInfo;
     bool m_useCookieStore = true;
     QList<QNetworkCookie> m_requestCookies;

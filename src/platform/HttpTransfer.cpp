@@ -1,6 +1,7 @@
 #include "HttpTransfer.h"
 
 #include "CookieStore.h"
+#include "HttpBodyDecoder.h"
 #include "HttpContentDecoding.h"
 #include "HttpError.h"
 #include "NetworkAccess.h"
@@ -47,17 +48,27 @@ HttpTransfer::HttpTransfer(HttpRequestSpec spec, QObject *parent)
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(qMax(1, m_spec.timeoutMs));
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { abort(HttpError::timedOut()); });
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this,
+            [this] { abort(HttpError::deadlinePassed(m_spec.deadlineMs / 1000.0)); });
 }
 
 HttpTransfer::~HttpTransfer()
 {
     m_done = true;
+    m_deadlineTimer.stop();
     dropReply();
+}
+
+int HttpTransfer::silencesLimitMs(const HttpRequestSpec &spec)
+{
+    return qMax(1, spec.timeoutMs) * (MaxRedirects + 1) + 1000;
 }
 
 int HttpTransfer::hardLimitMs(const HttpRequestSpec &spec)
 {
-    return qMax(1, spec.timeoutMs) * (MaxRedirects + 1) + 1000;
+    const int silences = silencesLimitMs(spec);
+    return spec.deadlineMs > 0 ? qMin(silences, spec.deadlineMs) : silences;
 }
 
 void HttpTransfer::start()
@@ -73,6 +84,8 @@ void HttpTransfer::start()
         QMetaObject::invokeMethod(this, &HttpTransfer::finish, Qt::QueuedConnection);
         return;
     }
+    if (m_spec.deadlineMs > 0)
+        m_deadlineTimer.start(m_spec.deadlineMs);
     send(m_spec.url);
 }
 
@@ -120,7 +133,14 @@ void HttpTransfer::send(const QUrl &url)
         reply = nam->sendCustomRequest(request, m_method, m_body);
     m_reply = reply;
     m_result.finalUrl = url;
+    m_result.body.clear();
+    m_decoder.reset();
+    m_damage.clear();
+    m_receivedBytes = 0;
+    m_bodyReady = false;
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         m_idleTimer.start();
         // The network layer ends every upload with a meaningless (0, 0).
@@ -178,6 +198,89 @@ Error HttpTransfer::networkError(QNetworkReply *reply)
     return HttpError::make(code, reply->errorString(), {{QStringLiteral("url"), reply->url().toString()}});
 }
 
+bool HttpTransfer::followsRedirect(QNetworkReply *reply) const
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return m_spec.followRedirects && isRedirect(status) && !reply->rawHeader("Location").isEmpty();
+}
+
+void HttpTransfer::failTooLarge(const QString &description)
+{
+    abort(HttpError::tooLarge(description, m_result.finalUrl));
+}
+
+void HttpTransfer::onMetaData()
+{
+    QNetworkReply *reply = m_reply;
+    if (m_done || !reply || sender() != reply || m_bodyReady)
+        return;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull() || followsRedirect(reply))
+        return;
+    setUpBody(reply);
+}
+
+void HttpTransfer::setUpBody(QNetworkReply *reply)
+{
+    m_bodyReady = true;
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() > m_spec.maxResponseBytes) {
+        failTooLarge(QStringLiteral("The answer is %1 bytes long, more than the %2 bytes this request accepts")
+                         .arg(declared.toLongLong())
+                         .arg(m_spec.maxResponseBytes));
+        return;
+    }
+    // The network layer opens compressed answers only when it chose the Accept-Encoding itself.
+    const QByteArray coding = reply->rawHeader("Content-Encoding");
+    const bool askedOurselves = !m_spec.allowCompressedResponse || hasHeader(m_spec.headers, "Accept-Encoding");
+    if (askedOurselves && HttpContentDecoding::isCompressed(coding))
+        m_decoder = std::make_unique<HttpBodyDecoder>(coding, m_spec.maxResponseBytes);
+}
+
+void HttpTransfer::onReadyRead()
+{
+    QNetworkReply *reply = m_reply;
+    if (m_done || !reply || sender() != reply)
+        return;
+    takeBody(reply);
+}
+
+bool HttpTransfer::takeBody(QNetworkReply *reply)
+{
+    if (!m_bodyReady) {
+        // The body of a redirect is no part of the answer, and a reply that is no HTTP answer
+        // (a redirect to another scheme) carries nothing to keep.
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0 || followsRedirect(reply)) {
+            reply->readAll();
+            return true;
+        }
+        setUpBody(reply);
+        if (m_done)
+            return false;
+    }
+    const QByteArray piece = reply->readAll();
+    if (piece.isEmpty())
+        return true;
+    m_receivedBytes += piece.size();
+    if (m_receivedBytes > m_spec.maxResponseBytes) {
+        failTooLarge(QStringLiteral("The answer is longer than the %1 bytes this request accepts").arg(m_spec.maxResponseBytes));
+        return false;
+    }
+    if (!m_decoder) {
+        m_result.body.append(piece);
+        return true;
+    }
+    if (m_damage.isEmpty() && !m_decoder->feed(piece, m_result.body)) {
+        if (m_decoder->status() == HttpBodyDecoder::Status::TooLarge) {
+            failTooLarge(QStringLiteral("The answer is too large: %1").arg(m_decoder->error()));
+            return false;
+        }
+        // Damage is reported once the whole answer is in, after its status.
+        m_damage = m_decoder->error();
+        m_result.body.clear();
+    }
+    return true;
+}
+
 void HttpTransfer::onReplyFinished()
 {
     QNetworkReply *reply = m_reply;
@@ -200,6 +303,7 @@ void HttpTransfer::onReplyFinished()
             send(url);
             return;
         }
+        m_result.body.clear();
         m_result.error = networkError(reply);
         finish();
         return;
@@ -220,23 +324,39 @@ void HttpTransfer::onReplyFinished()
             m_method = "GET";
             m_body.clear();
         }
-        send(url.resolved(QUrl::fromEncoded(location)));
+        const QUrl target = url.resolved(QUrl::fromEncoded(location));
+        const QString scheme = target.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            // A server may send the request anywhere on the web, never into the machine's files.
+            m_result.error = HttpError::make(HttpError::ConnectionFailure,
+                                             QStringLiteral("The server redirected to an address off the web"),
+                                             {{QStringLiteral("url"), url.toString()}});
+            finish();
+            return;
+        }
+        send(target);
         return;
     }
 
+    if (!takeBody(reply))
+        return;
+    if (status >= 200 && status <= 299 && reply->error() != QNetworkReply::NoError) {
+        // A good status whose body then broke off (the connection dropped, the network layer
+        // could not open it) is no answer.
+        m_result.body.clear();
+        m_result.error = networkError(reply);
+        finish();
+        return;
+    }
     m_result.status = status;
     m_result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     m_result.headers = reply->rawHeaderPairs();
-    m_result.body = reply->readAll();
-    // The network layer opens compressed answers only when it chose the Accept-Encoding itself.
-    QString damage;
     const QByteArray coding = reply->rawHeader("Content-Encoding");
-    const bool askedOurselves = !m_spec.allowCompressedResponse || hasHeader(m_spec.headers, "Accept-Encoding");
-    if (askedOurselves && !m_result.body.isEmpty() && HttpContentDecoding::isCompressed(coding)) {
-        HttpContentDecoding::Result opened = HttpContentDecoding::decode(m_result.body, coding);
-        m_result.body = opened.body;
-        damage = opened.error;
+    if (m_decoder && m_damage.isEmpty() && !m_decoder->finish()) {
+        m_damage = m_decoder->error();
+        m_result.body.clear();
     }
+    const QString damage = m_damage;
     if (status < 200 || status > 299) {
         m_result.error = HttpError::make(
             HttpError::HttpStatus,
@@ -275,6 +395,8 @@ void HttpTransfer::abort(const Error &error)
     if (m_done)
         return;
     dropReply();
+    // What had come of the body is no answer.
+    m_result.body.clear();
     m_result.error = error;
     finish();
 }
@@ -285,6 +407,8 @@ void HttpTransfer::finish()
         return;
     m_done = true;
     m_idleTimer.stop();
+    m_deadlineTimer.stop();
+    m_decoder.reset();
     Q_EMIT done(m_result);
 }
 
@@ -300,7 +424,8 @@ HttpResult HttpTransfer::runBlocking(const HttpRequestSpec &spec)
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &transfer, [&] { transfer.abort(HttpError::timedOut()); });
-    limit.start(hardLimitMs(spec));
+    // The transfer keeps its own deadline; this ends one that would outlast its silences.
+    limit.start(silencesLimitMs(spec));
     transfer.start();
     if (!transfer.m_done)
         loop.exec();

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
+class HttpBodyDecoder;
 class QNetworkReply;
 
 using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -29,6 +32,10 @@ struct HttpRequestSpec {
     bool followRedirects = true;
     QNetworkRequest::CacheLoadControl cacheLoadControl = QNetworkRequest::PreferNetwork;
     QString downloadDestinationPath;
+    // The most the answer's body may hold, compressed as it comes and opened alike.
+    qint64 maxResponseBytes = qint64(64) * 1024 * 1024;
+    // The longest the whole transfer may take, redirects included (0: no such limit).
+    int deadlineMs = 600000;
 };
 
 // What came back, as plain values.
@@ -43,9 +50,11 @@ struct HttpResult {
 };
 
 // Runs one request on the current thread's network manager: our own cookie matching on every
-// hop, redirects followed by hand (at most five), an inactivity time-out that always applies,
-// and a status outside 2xx turned into a failure. Emits done() exactly once, unless destroyed
-// first.
+// hop, redirects followed by hand (at most five), an inactivity time-out that always applies, a
+// deadline for the whole transfer (a trickle that never falls silent still ends), a bound on the
+// body checked as bytes arrive (a declared Content-Length over it ends the transfer at once; a
+// compressed body is opened as it comes, bounded while opening), and a status outside 2xx
+// turned into a failure. Emits done() exactly once, unless destroyed first.
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -60,7 +69,8 @@ public:
 
     // Runs the request to its end on the calling thread, in a local event loop with a limit.
     static HttpResult runBlocking(const HttpRequestSpec &spec);
-    // The longest a transfer of this spec may take before it is ended, redirects included.
+    // The longest a transfer of this spec may take before it is ended, redirects included: its
+    // deadline, or less when silences as long as the time-out on every hop would end it sooner.
     static int hardLimitMs(const HttpRequestSpec &spec);
 
 Q_SIGNALS:
@@ -69,8 +79,19 @@ Q_SIGNALS:
     void done(const HttpResult &result);
 
 private:
+    // A silence as long as the time-out on every hop, and a second more.
+    static int silencesLimitMs(const HttpRequestSpec &spec);
     void send(const QUrl &url);
     void onReplyFinished();
+    // Headers are in: a declared length over the bound ends the transfer; a body we asked to
+    // have compressed gets its decoder.
+    void onMetaData();
+    void setUpBody(QNetworkReply *reply);
+    void onReadyRead();
+    // Takes what the reply holds of the body; false when the transfer was ended for it.
+    bool takeBody(QNetworkReply *reply);
+    bool followsRedirect(QNetworkReply *reply) const;
+    void failTooLarge(const QString &description);
     void finish();
     void dropReply();
     QNetworkRequest makeRequest(const QUrl &url) const;
@@ -82,6 +103,11 @@ private:
     QByteArray m_body;
     QPointer<QNetworkReply> m_reply;
     QTimer m_idleTimer;
+    QTimer m_deadlineTimer;
+    std::unique_ptr<HttpBodyDecoder> m_decoder;
+    QString m_damage;            // why a compressed body could not be opened
+    qint64 m_receivedBytes = 0;  // of this hop's body, as it came
+    bool m_bodyReady = false;    // this hop's headers were looked at
     int m_redirects = 0;
     bool m_resent = false;
     bool m_done = false;

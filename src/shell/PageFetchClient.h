@@ -25,6 +25,9 @@ public:
     HttpRequest *mURLRequest() const { return m_pipeline.mURLRequest(); }
     // Refetches of the current load so far (script or cache-server page).
     int restartCount() const { return m_pipeline.restartCount(); }
+    // The longest one page load may take in all (a trickling answer ends then, as a failure).
+    double loadDeadlineSeconds() const { return m_pipeline.loadDeadlineSeconds(); }
+    void setLoadDeadlineSeconds(double seconds) { m_pipeline.setLoadDeadlineSeconds(seconds); }
     // The URL text made into a URL; callers use it before startURLRequest.
     virtual QUrl requestURLFormat(const QString &text) { return QUrl(text); }
 

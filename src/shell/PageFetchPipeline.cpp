@@ -81,6 +81,11 @@ void PageFetchPipeline::releaseRequest()
     request->deleteLater();
 }
 
+void PageFetchPipeline::setLoadDeadlineSeconds(double seconds)
+{
+    m_loadDeadlineSeconds = seconds > 0 ? seconds : DefaultLoadDeadlineSeconds;
+}
+
 bool PageFetchPipeline::isDownloading() const
 {
     return m_request && (m_request->isExecuting() || m_restartTimer.isActive());
@@ -106,6 +111,8 @@ void PageFetchPipeline::configurationRequest(HttpRequest *request)
     if (!request)
         return;
     request->setTimeoutSeconds(m_owner.requestTimeout());
+    request->setDeadlineSeconds(m_loadDeadlineSeconds);
+    request->setMaximumResponseBytes(MaximumPageBytes);
     connect(request, &HttpRequest::started, this, &PageFetchPipeline::requestStartedInner);
     connect(request, &HttpRequest::finished, this, &PageFetchPipeline::requestFinishedInner);
     connect(request, &HttpRequest::failed, this, &PageFetchPipeline::requestFailedInner);

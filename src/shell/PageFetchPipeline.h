@@ -20,11 +20,18 @@ class PageFetchHooks;
 // the cache server's page at most MaxCacheServerRestarts times in a row, with a pause between
 // tries, after which the request is reported as failed (an outage must not spin forever).
 // A replaced or released request never reaches the owner again.
+//
+// Every request it sends is bounded: an answer larger than MaximumPageBytes fails as soon as it
+// passes that size (a compressed one while it is opened), and a load that has not arrived in full
+// by its deadline fails however steadily bytes still trickle in; the owner hears requestFailed.
 class PageFetchPipeline : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxCacheServerRestarts = 3;
     static constexpr int CacheServerRestartPauseMs = 300;
+    // A page of the forum is well under 1 MB; a page many times that is no page to show.
+    static constexpr qint64 MaximumPageBytes = qint64(16) * 1024 * 1024;
+    static constexpr double DefaultLoadDeadlineSeconds = 120.0;
 
     // The owner must outlive the pipeline and should call releaseRequest() in its own destructor
     // (the pipeline's destructor drops the request without calling the owner back).
@@ -41,6 +48,9 @@ public:
     HttpRequest *mURLRequest() const { return m_request; }
     // Refetches of the current request so far; 0 once an answer was reported.
     int restartCount() const { return m_restartCount; }
+    // The longest one request may take in all, for the requests started from now on.
+    double loadDeadlineSeconds() const { return m_loadDeadlineSeconds; }
+    void setLoadDeadlineSeconds(double seconds);
 
     // Null when the owner sends no User-Agent; else its own, or the desktop one of this run.
     QString currentRequestUserAgentString() const;
@@ -76,4 +86,5 @@ private:
     int m_restartCount = 0;
     QTimer m_restartTimer;
     QUrl m_restartUrl;
+    double m_loadDeadlineSeconds = DefaultLoadDeadlineSeconds;
 };

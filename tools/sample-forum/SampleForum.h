@@ -33,6 +33,7 @@ public:
         ScriptPage,       // the forum's script page that reloads itself
         EmptyBody,        // status 200 with an empty HTML body
         Hold,             // keep the answer back until releaseHeld()
+        Trickle,          // the route's answer, its body one byte a second (never silent, never done soon)
     };
 
     explicit SampleForum(QObject *parent = nullptr);

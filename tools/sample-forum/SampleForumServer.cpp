@@ -1,6 +1,7 @@
 #include "SampleForumServer.h"
 
 #include "SampleForum.h"
+#include "SampleStreamWriter.h"
 
 #include <QTcpSocket>
 #include <QUrl>
@@ -78,23 +79,46 @@ bool parseHead(const QByteArray &buffer, RequestHead &head, bool &malformed)
     return true;
 }
 
+bool hasHeader(const SampleResponse &response, const QByteArray &name)
+{
+    for (const auto &h : response.headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QByteArray serialise(const SampleResponse &response, bool keepAlive, bool headOnly)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
-    bool hasType = false;
-    for (const auto &h : response.headers) {
-        if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
-            hasType = true;
+    for (const auto &h : response.headers)
         out += h.first + ": " + h.second + "\r\n";
-    }
-    if (!hasType)
+    if (!hasHeader(response, "Content-Type"))
         out += "Content-Type: application/octet-stream\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    // A body sent in pieces has the length its route declares, or goes chunked.
+    if (!response.pieces)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    else if (!hasHeader(response, "Content-Length"))
+        out += "Transfer-Encoding: chunked\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
     if (!headOnly)
         out += response.body;
     return out;
+}
+
+// Writes the answer; false when the connection is to serve nothing more (a body sent in pieces
+// closes it once sent).
+bool writeAnswer(QTcpSocket *socket, const SampleResponse &response, bool keepAlive, bool headOnly)
+{
+    if (!response.pieces || headOnly) {
+        socket->write(serialise(response, keepAlive, headOnly));
+        return true;
+    }
+    socket->write(serialise(response, false, false));
+    socket->setProperty("streaming", true);
+    SampleStreamWriter::start(socket, response.pieces, response.pieceIntervalMs, !hasHeader(response, "Content-Length"));
+    return false;
 }
 
 } // namespace
@@ -129,9 +153,10 @@ int SampleForumServer::releaseHeld()
     for (const Held &entry : held) {
         if (!entry.socket || entry.socket->state() != QAbstractSocket::ConnectedState)
             continue;
-        entry.socket->write(serialise(m_forum->respond(entry.request), entry.keepAlive, entry.request.method == "HEAD"));
+        const bool goesOn = writeAnswer(entry.socket, m_forum->respond(entry.request), entry.keepAlive,
+                                        entry.request.method == "HEAD");
         ++answered;
-        if (!entry.keepAlive)
+        if (goesOn && !entry.keepAlive)
             entry.socket->disconnectFromHost();
     }
     return answered;
@@ -151,7 +176,7 @@ void SampleForumServer::onNewConnection()
 
 void SampleForumServer::onReadyRead(QTcpSocket *socket)
 {
-    if (!m_buffers.contains(socket))
+    if (!m_buffers.contains(socket) || socket->property("streaming").toBool())
         return;
     m_buffers[socket].append(socket->readAll());
     serveBuffered(socket);
@@ -204,12 +229,15 @@ bool SampleForumServer::serveBuffered(QTcpSocket *socket)
         case SampleForum::Fault::ScriptPage:
             socket->write(serialise(SampleResponse::gbkHtml(SampleForum::scriptPageText()), head.keepAlive, false));
             break;
+        case SampleForum::Fault::Trickle:
+            writeAnswer(socket, SampleResponse::trickled(m_forum->respond(request), 1000), false, false);
+            return false;
         case SampleForum::Fault::None:
             if (request.method == "CONNECT") {
                 socket->write(serialise(SampleResponse::error(405, "Method Not Allowed"), false, false));
                 head.keepAlive = false;
-            } else {
-                socket->write(serialise(m_forum->respond(request), head.keepAlive, request.method == "HEAD"));
+            } else if (!writeAnswer(socket, m_forum->respond(request), head.keepAlive, request.method == "HEAD")) {
+                return false;
             }
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <utility>
 #include <vector>
 
 SampleResponse &SampleResponse::setHeader(const QByteArray &name, const QByteArray &value)
@@ -72,6 +73,15 @@ SampleResponse SampleResponse::error(int status, const QByteArray &reason)
 SampleResponse SampleResponse::notFound()
 {
     return error(404, "Not Found");
+}
+
+SampleResponse SampleResponse::trickled(SampleResponse response, int intervalMs)
+{
+    const QByteArray body = std::exchange(response.body, QByteArray());
+    response.setHeader("Content-Length", QByteArray::number(body.size()));
+    response.pieces = [body](qint64 sent) { return body.mid(sent, 1); };
+    response.pieceIntervalMs = intervalMs;
+    return response;
 }
 
 namespace SampleEncoding {

@@ -35,6 +35,7 @@ void registerSampleForumNewThreadRoutes(SampleForum &forum);
 void registerSampleForumMobilePostingRoutes(SampleForum &forum);
 void registerSampleForumBoardIndexRoutes(SampleForum &forum);
 void registerSampleForumUserPageRoutes(SampleForum &forum);
+void registerSampleForumBoundsRoutes(SampleForum &forum);
 
 void registerSampleForumRoutes(SampleForum &forum)
 {
@@ -71,4 +72,5 @@ void registerSampleForumRoutes(SampleForum &forum)
     registerSampleForumBoardIndexRoutes(forum);
     registerSampleForumUserPageRoutes(forum);
     registerSampleForumHotFixturesRoutes(forum);
+    registerSampleForumBoundsRoutes(forum);
 }

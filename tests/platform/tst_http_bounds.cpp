@@ -1,0 +1,230 @@
+// The bounds every request keeps: an answer's body may not pass its size bound, as it comes or,
+// compressed, as it opens (a declared length over the bound ends the request before the body),
+// a request may not outlast its deadline however steadily bytes still trickle in, and a body to
+// send may not pass its own bound (nothing is read or sent then).
+#include "MolanTest.h"
+#include "SampleForum.h"
+
+#include "HttpError.h"
+#include "HttpRequest.h"
+#include "RunLoopWait.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kHost = QStringLiteral("http.molan.test");
+constexpr qint64 MiB = 1024 * 1024;
+
+QUrl httpUrl(const QString &path)
+{
+    return QUrl(QStringLiteral("http://http.molan.test") + path);
+}
+
+// Runs the request asynchronously to its end; answers whether it ended within the limit.
+bool runToEnd(HttpRequest &request, qint64 *received = nullptr, int limitMs = 60000)
+{
+    bool ended = false;
+    QObject::connect(&request, &HttpRequest::finished, qApp, [&ended] { ended = true; });
+    QObject::connect(&request, &HttpRequest::failed, qApp, [&ended] { ended = true; });
+    if (received) {
+        QObject::connect(&request, &HttpRequest::downloadProgress, qApp,
+                         [received](HttpRequest *, qint64 bytes, qint64) { *received = bytes; });
+    }
+    request.startAsynchronous();
+    return RunLoopWait::waitUntil([&ended] { return ended; }, limitMs);
+}
+
+// A null Accept-Encoding leaves the choice to the network layer; a bound of 0 keeps the default.
+void shape(HttpRequest &request, const QByteArray &acceptEncoding, qint64 bound)
+{
+    // The forum makes its gzip bomb on first use, which may take a while on a busy machine.
+    request.setTimeoutSeconds(60);
+    if (!acceptEncoding.isNull())
+        request.setRequestHeader("Accept-Encoding", acceptEncoding);
+    if (bound > 0)
+        request.setMaximumResponseBytes(bound);
+}
+
+} // namespace
+
+class TestHttpBounds : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init()
+    {
+        TestEnvironment::forum().clearLog();
+        TestEnvironment::forum().clearFaults();
+    }
+
+    void answersOverTheBoundFail_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("acceptEncoding");   // null: the network layer chooses
+        QTest::addColumn<qint64>("bound");                // 0: the default bound
+        QTest::newRow("declared length") << "/bounds/bytes?mib=8" << QByteArray() << 4 * MiB;
+        QTest::newRow("chunked, no length") << "/bounds/bytes?mib=8&chunked=1" << QByteArray() << 4 * MiB;
+        QTest::newRow("default bound, declared") << "/bounds/bytes?mib=65" << QByteArray() << qint64(0);
+        QTest::newRow("default bound, chunked") << "/bounds/bytes?mib=65&chunked=1" << QByteArray() << qint64(0);
+        QTest::newRow("gzip bomb, opened here") << "/bounds/gzip-bomb" << QByteArray("gzip,deflate,sdch") << 4 * MiB;
+        QTest::newRow("gzip bomb, default bound") << "/bounds/gzip-bomb" << QByteArray("sdch") << qint64(0);
+    }
+
+    void answersOverTheBoundFail()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, acceptEncoding);
+        QFETCH(qint64, bound);
+        HttpRequest request(httpUrl(path));
+        shape(request, acceptEncoding, bound);
+        QVERIFY(runToEnd(request));
+        QVERIFY(!request.error().isNull());
+        QCOMPARE(request.error().code, qint64(HttpError::TooLarge));
+        QVERIFY2(request.error().localizedDescription().contains(QString::number(request.maximumResponseBytes())),
+                 qPrintable(request.error().localizedDescription()));
+        QVERIFY(request.responseData().isEmpty());
+    }
+
+    void theNetworkLayersOwnOpeningIsBoundToo()
+    {
+        // No Accept-Encoding of ours: the network layer opens the bomb, and stops it one way or
+        // another (its own safety check or our bound); either way the request fails, holding nothing.
+        HttpRequest request(httpUrl(QStringLiteral("/bounds/gzip-bomb")));
+        shape(request, QByteArray(), 4 * MiB);
+        QVERIFY(runToEnd(request));
+        QVERIFY(!request.error().isNull());
+        QVERIFY(request.responseData().isEmpty());
+    }
+
+    void answersWithinTheBoundArrive_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("acceptEncoding");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<qint64>("size");
+        // A large picture or file is far from the default bound.
+        QTest::newRow("20 MiB, default bound") << "/bounds/bytes?mib=20" << QByteArray() << qint64(0) << 20 * MiB;
+        QTest::newRow("20 MiB chunked, default bound") << "/bounds/bytes?mib=20&chunked=1" << QByteArray() << qint64(0) << 20 * MiB;
+        QTest::newRow("exactly the bound") << "/bounds/bytes?mib=4" << QByteArray() << 4 * MiB << 4 * MiB;
+        QTest::newRow("exactly the bound, chunked") << "/bounds/bytes?mib=4&chunked=1" << QByteArray() << 4 * MiB << 4 * MiB;
+        QTest::newRow("compressed page under a small bound")
+            << "/compressed/gzip" << QByteArray("gzip,deflate,sdch") << qint64(64 * 1024) << qint64(-1);
+    }
+
+    void answersWithinTheBoundArrive()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, acceptEncoding);
+        QFETCH(qint64, bound);
+        QFETCH(qint64, size);
+        HttpRequest request(httpUrl(path));
+        shape(request, acceptEncoding, bound);
+        QVERIFY(runToEnd(request));
+        QVERIFY2(request.error().isNull(), qPrintable(request.error().localizedDescription()));
+        if (size >= 0)
+            QCOMPARE(request.responseData().size(), size);
+        else
+            QVERIFY(request.responseString().contains(QStringLiteral("第40楼：压缩过的帖子也要读得出来。")));
+    }
+
+    void boundsFallBackToTheDefaults_data()
+    {
+        QTest::addColumn<double>("deadline");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<double>("keptDeadline");
+        QTest::addColumn<qint64>("keptBytes");
+        QTest::newRow("given") << 2.5 << qint64(1000) << 2.5 << qint64(1000);
+        QTest::newRow("zero") << 0.0 << qint64(0) << HttpRequest::DefaultDeadlineSeconds << HttpRequest::DefaultMaximumResponseBytes;
+        QTest::newRow("negative") << -1.0 << qint64(-1) << HttpRequest::DefaultDeadlineSeconds << HttpRequest::DefaultMaximumResponseBytes;
+        QTest::newRow("not a number") << std::nan("") << qint64(1) << HttpRequest::DefaultDeadlineSeconds << qint64(1);
+        QTest::newRow("beyond a day") << 1.0e7 << qint64(1) << HttpRequest::MaximumTimeoutSeconds << qint64(1);
+    }
+
+    void boundsFallBackToTheDefaults()
+    {
+        QFETCH(double, deadline);
+        QFETCH(qint64, bytes);
+        QFETCH(double, keptDeadline);
+        QFETCH(qint64, keptBytes);
+        HttpRequest request(httpUrl(QStringLiteral("/ok/bounds")));
+        request.setDeadlineSeconds(deadline);
+        request.setMaximumResponseBytes(bytes);
+        QCOMPARE(request.deadlineSeconds(), keptDeadline);
+        QCOMPARE(request.maximumResponseBytes(), keptBytes);
+    }
+
+    void aTrickleEndsAtTheDeadline_data()
+    {
+        QTest::addColumn<bool>("synchronous");
+        QTest::newRow("asynchronous") << false;
+        QTest::newRow("synchronous") << true;
+    }
+
+    void aTrickleEndsAtTheDeadline()
+    {
+        QFETCH(bool, synchronous);
+        const QString path = QStringLiteral("/ok/trickle");
+        TestEnvironment::forum().setFault(kHost, path, SampleForum::Fault::Trickle, 1);
+        HttpRequest request(httpUrl(path));
+        // Never silent for so long: only the deadline can end it.
+        request.setTimeoutSeconds(60);
+        request.setDeadlineSeconds(2.5);
+        qint64 received = 0;
+        if (synchronous) {
+            QObject::connect(&request, &HttpRequest::downloadProgress, qApp,
+                             [&received](HttpRequest *, qint64 bytes, qint64) { received = bytes; });
+            QVERIFY(!request.startSynchronous());
+        } else {
+            QVERIFY(runToEnd(request, &received));
+        }
+        QCOMPARE(request.error().code, qint64(HttpError::TimedOut));
+        QVERIFY2(request.error().localizedDescription().contains(QLatin1String("within 2.5 s")),
+                 qPrintable(request.error().localizedDescription()));
+        if (!synchronous)
+            QVERIFY(received > 0);   // bytes were arriving all along
+        QVERIFY(request.responseData().isEmpty());
+
+        // The same path answered in one go is no failure.
+        HttpRequest again(httpUrl(path));
+        again.setDeadlineSeconds(2.5);
+        QVERIFY(runToEnd(again));
+        QVERIFY2(again.error().isNull(), qPrintable(again.error().localizedDescription()));
+    }
+
+    void aBodyOverItsBoundIsNeitherReadNorSent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file part") << "file";
+        QTest::newRow("data part") << "data";
+        QTest::newRow("raw body") << "raw";
+    }
+
+    void aBodyOverItsBoundIsNeitherReadNorSent()
+    {
+        QFETCH(QString, kind);
+        const QString path = QStringLiteral("/ok/upload-") + kind;
+        HttpRequest request(httpUrl(path));
+        request.addPostValue(QStringLiteral("app"), QStringLiteral("bbs"));
+        QTemporaryDir dir;
+        const qint64 over = HttpRequest::MaximumRequestBodyBytes + 1;
+        if (kind == QLatin1String("file")) {
+            // A sparse file: as large as it says, without the disk or memory behind it.
+            QFile file(dir.filePath(QStringLiteral("huge.jpg")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(over));
+            file.close();
+            request.addFile(file.fileName(), QString(), "image/jpeg", QStringLiteral("file"));
+        } else if (kind == QLatin1String("data")) {
+            request.addData(QByteArray(over, 'x'), QStringLiteral("huge.jpg"), "image/jpeg", QStringLiteral("file"));
+        } else {
+            request.setPostBody(QByteArray(over, 'x'), "application/octet-stream");
+        }
+        QVERIFY(!request.startSynchronous());
+        QCOMPARE(request.error().code, qint64(HttpError::TooLarge));
+        QVERIFY(TestEnvironment::forum().requestsTo(kHost, path).isEmpty());
+    }
+};
+
+MOLAN_TEST_MAIN(TestHttpBounds)
+#include "tst_http_bounds.moc"

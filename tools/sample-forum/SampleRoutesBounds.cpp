@@ -1,0 +1,132 @@
+#include "SampleForum.h"
+#include "SampleThreadPage.h"
+
+#include <zlib.h>
+
+// Dynamic routes of the sample forum for answers without bounds, on bbs.molan.test (for the
+// reader) and http.molan.test (for the HTTP layer):
+//   /bounds/gzip-bomb<…>             about 1 MB of gzip that opens to 1 GiB of a thread page's
+//                                    blanks, sent gzipped whatever the request accepts
+//   /bounds/oversized<…>?posts=<n>   a thread page of n posts (100 000 unless given, about 77 MB),
+//                                    its length declared; "chunked" in the path sends it chunked
+//   /bounds/bytes?mib=<n>            n MiB of bytes, declared; "&chunked=1" sends them chunked
+// Every body is made while it is sent, so the forum never holds one. A trickling answer is any
+// route's answer under SampleForum::Fault::Trickle.
+
+namespace {
+
+constexpr qint64 BombOpenedBytes = qint64(1) << 30;
+constexpr int PostsPerPiece = 200;
+constexpr qint64 BytesPerPiece = 64 * 1024;
+
+SampleThreadPage boundsPage()
+{
+    SampleThreadPage page;
+    page.board = QStringLiteral("bounds");
+    page.threadId = 7100001;
+    page.title = QStringLiteral("没有尽头的帖子");
+    page.owner = {QStringLiteral("无边"), QStringLiteral("7100001"), QStringLiteral("2026-03-01 08:00:00"),
+                  QStringLiteral("楼主的话。")};
+    return page;
+}
+
+// The page without replies, cut where the replies go.
+QPair<QByteArray, QByteArray> pageAroundReplies()
+{
+    const QByteArray html = SampleEncoding::toGbk(boundsPage().html());
+    const qsizetype cut = html.indexOf("</div>\n<div class=\"atl-pages host-pages\">");
+    return {html.left(cut), html.mid(cut)};
+}
+
+QByteArray replyBlock()
+{
+    const QString block = QStringLiteral(
+        "<div class=\"atl-item\" _host=\"回帖的人\" js_username=\"回帖的人\" js_restime=\"2026-03-01 09:00:00\">\n"
+        "  <div class=\"atl-head\"><div class=\"atl-info\"><span>作者：<a href=\"http://my.molan.test/7100002\" "
+        "class=\"js-vip-check\" uid=\"7100002\" uname=\"回帖的人\">回帖的人</a> </span><span>时间：2026-03-01 09:00:00</span>"
+        "</div></div>\n  <div class=\"atl-content\"><div class=\"atl-con-bd clearfix\"><div class=\"bbs-content\">\n"
+        "    这一楼和上一楼一样长，和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，"
+        "和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，和下一楼也一样长。\n"
+        "  </div><div class=\"atl-reply\"><span class=\"atl-floor\">楼</span> <a class=\"reportme\" "
+        "href=\"javascript:void(0);\">举报</a> | <a class=\"a-link-2 replytop\" href=\"#fabu_anchor\">回复</a></div>"
+        "</div></div>\n</div>\n");
+    return SampleEncoding::toGbk(block);
+}
+
+SampleResponse oversizedPage(qint64 posts, bool chunked)
+{
+    const auto [head, tail] = pageAroundReplies();
+    const QByteArray block = replyBlock();
+    const qint64 repliesEnd = head.size() + posts * block.size();
+    SampleResponse response = SampleResponse::bytes(QByteArray(), "text/html; charset=GBK");
+    if (!chunked)
+        response.setHeader("Content-Length", QByteArray::number(repliesEnd + tail.size()));
+    response.pieces = [head, tail, block, posts, repliesEnd](qint64 sent) -> QByteArray {
+        if (sent == 0)
+            return head;
+        if (sent < repliesEnd) {
+            const qint64 done = (sent - head.size()) / block.size();
+            return block.repeated(qsizetype(qMin<qint64>(PostsPerPiece, posts - done)));
+        }
+        return sent == repliesEnd ? tail : QByteArray();
+    };
+    return response;
+}
+
+// Made once: 1 GiB of blanks after a page's head, gzipped (about a thousandth of that); runs of
+// one byte are all there is to find, so the quick run-length strategy does it.
+QByteArray gzipBomb()
+{
+    static const QByteArray bomb = [] {
+        z_stream stream{};
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_RLE) != Z_OK)
+            return QByteArray();
+        QByteArray out;
+        char buffer[64 * 1024];
+        const auto run = [&](const QByteArray &input, int flush) {
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+            stream.avail_in = static_cast<uInt>(input.size());
+            do {
+                stream.next_out = reinterpret_cast<Bytef *>(buffer);
+                stream.avail_out = sizeof buffer;
+                deflate(&stream, flush);
+                out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+            } while (stream.avail_out == 0);
+        };
+        run(pageAroundReplies().first, Z_NO_FLUSH);
+        const QByteArray blanks(1024 * 1024, ' ');
+        for (qint64 done = 0; done < BombOpenedBytes; done += blanks.size())
+            run(blanks, Z_NO_FLUSH);
+        run(pageAroundReplies().second, Z_FINISH);
+        deflateEnd(&stream);
+        return out;
+    }();
+    return bomb;
+}
+
+void registerOn(SampleForum &forum, const QString &host)
+{
+    forum.addRoute(host, QStringLiteral("/bounds/gzip-bomb*"), [](const SampleRequest &) {
+        return SampleResponse::bytes(gzipBomb(), "text/html; charset=GBK").setHeader("Content-Encoding", "gzip");
+    });
+    forum.addRoute(host, QStringLiteral("/bounds/oversized*"), [](const SampleRequest &r) {
+        const qint64 posts = r.queryValue(QStringLiteral("posts")).toLongLong();
+        return oversizedPage(posts > 0 ? posts : 100000, r.path.contains(QLatin1String("chunked")));
+    });
+    forum.addRoute(host, QStringLiteral("/bounds/bytes"), [](const SampleRequest &r) {
+        const qint64 total = qMax<qint64>(0, r.queryValue(QStringLiteral("mib")).toLongLong()) * 1024 * 1024;
+        SampleResponse response = SampleResponse::bytes(QByteArray(), "application/octet-stream");
+        if (r.queryValue(QStringLiteral("chunked")) != QLatin1String("1"))
+            response.setHeader("Content-Length", QByteArray::number(total));
+        response.pieces = [total](qint64 sent) { return QByteArray(qsizetype(qMin(BytesPerPiece, total - sent)), 'x'); };
+        return response;
+    });
+}
+
+} // namespace
+
+void registerSampleForumBoundsRoutes(SampleForum &forum)
+{
+    registerOn(forum, QStringLiteral("bbs.molan.test"));
+    registerOn(forum, QStringLiteral("http.molan.test"));
+}
