@@ -1,5 +1,6 @@
 #include "CalWeather.h"
 
+#include "AppLog.h"
 #include "DelayedPerform.h"
 #include "FindCityGPS.h"
 #include "NLBaseAlert.h"
@@ -153,7 +154,7 @@ int CalWeather::changeCurrentCityToItem(const QVariant &item)
         if (store()->removeAtIndex(index) != 0) {
             // The old city could not leave: take the new one out again, so the store stays as it
             // was and the current city is still the one it showed.
-            qInfo().noquote() << "Delete city failed!";
+            qCInfo(lcMolan).noquote() << "Delete city failed!";
             other->setMUpdateDelegate(delegate);
             store()->removeObject(city);
             return 1;

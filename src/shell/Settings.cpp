@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSArea.h"
 #include "BBSTopic.h"
@@ -96,7 +97,7 @@ std::shared_ptr<Settings> Settings::fromDefaults(UserDefaults &defaults)
         // A damaged archive is dropped; another class's archive is ignored but kept.
         defaults.removeObjectForKey(kSettingKey);
         defaults.synchronize();
-        qInfo().noquote() << (error.isEmpty() ? QStringLiteral("setting: not a keyed archive") : error);
+        qCInfo(lcMolan).noquote() << (error.isEmpty() ? QStringLiteral("setting: not a keyed archive") : error);
         return nullptr;
     }
     return std::dynamic_pointer_cast<Settings>(object);
