@@ -162,10 +162,11 @@ private Q_SLOTS:
         first.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(first.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(first.processId(), SIGTERM), 60000);
+        // Once it has written its first files, so that there is something a second copy could spoil.
+        QTRY_VERIFY_WITH_TIMEOUT(!folderState(data.path()).isEmpty(), 60000);
         const auto firstPid = static_cast<pid_t>(first.processId());
         ::kill(firstPid, SIGSTOP);
         const QStringList before = folderState(data.path());
-        QVERIFY(!before.isEmpty());
 
         QProcess second;
         second.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
