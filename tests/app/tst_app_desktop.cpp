@@ -258,10 +258,17 @@ private Q_SLOTS:
         }
     }
 
+    void windowStaysPut_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("SIGTERM") << false;
+    }
     // Launched again and again without being touched, the window opens where it was: it neither
-    // creeps nor grows from one launch to the next.
+    // creeps nor grows from one launch to the next, however the app ended.
     void windowStaysPut()
     {
+        QFETCH(bool, byClosing);
         QTemporaryDir data;
         QVERIFY(data.isValid());
         QList<QRect> places;
@@ -275,7 +282,10 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
             QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
             places << geometryOf(m_x.display(), window);
-            askToClose(m_x.display(), window);
+            if (byClosing)
+                askToClose(m_x.display(), window);
+            else
+                app.terminate();
             QVERIFY2(app.waitForFinished(30000), "the app did not end");
             QCOMPARE(app.exitCode(), 0);
         }
