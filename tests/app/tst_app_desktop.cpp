@@ -217,15 +217,10 @@ private Q_SLOTS:
 
         for (int launch = 1; launch <= 2; ++launch) {
             QProcess app;
-            app.setProcessEnvironment(environment(data.path()));
-            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            app.start(QStringLiteral(MOLAN_APP_PATH), {});
-            QVERIFY(app.waitForStarted(10000));
             Window window = 0;
-            QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-            // The app may replace its first native window while it lays out the split view: wait
-            // until the same window has stood for a while before acting on it.
-            QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+            startApp(app, data.path(), window);
+            if (QTest::currentTestFailed())
+                return;
 
             if (launch == 1) {
                 XMoveResizeWindow(m_x.display(), window, chosen.x(), chosen.y(), chosen.width(), chosen.height());
@@ -274,13 +269,10 @@ private Q_SLOTS:
         QList<QRect> places;
         for (int launch = 1; launch <= 3; ++launch) {
             QProcess app;
-            app.setProcessEnvironment(environment(data.path()));
-            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            app.start(QStringLiteral(MOLAN_APP_PATH), {});
-            QVERIFY(app.waitForStarted(10000));
             Window window = 0;
-            QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-            QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+            startApp(app, data.path(), window);
+            if (QTest::currentTestFailed())
+                return;
             places << geometryOf(m_x.display(), window);
             if (byClosing)
                 askToClose(m_x.display(), window);
@@ -299,13 +291,10 @@ private Q_SLOTS:
         QTemporaryDir data;
         QVERIFY(data.isValid());
         QProcess app;
-        app.setProcessEnvironment(environment(data.path()));
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(MOLAN_APP_PATH), {});
-        QVERIFY(app.waitForStarted(10000));
         Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-        QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+        startApp(app, data.path(), window);
+        if (QTest::currentTestFailed())
+            return;
 
         Display *display = m_x.display();
         const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
@@ -328,6 +317,19 @@ private Q_SLOTS:
     }
 
 private:
+    // Starts the app on this test's X server with its data in `dataDir`, and waits for its window.
+    void startApp(QProcess &app, const QString &dataDir, Window &window)
+    {
+        app.setProcessEnvironment(environment(dataDir));
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
+        // The app may replace its first native window while it lays out the split view: wait
+        // until the same window has stood for a while before acting on it.
+        QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+    }
+
     // The app on this test's X server, with its data in `dataDir`.
     QProcessEnvironment environment(const QString &dataDir) const
     {

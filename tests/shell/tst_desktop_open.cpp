@@ -4,6 +4,7 @@
 #include "AdFeed.h"
 #include "MolanTest.h"
 #include "NotificationCenter.h"
+#include "StatusMessages.h"
 #include "WeatherView.h"
 
 #include <QAbstractButton>
@@ -22,18 +23,6 @@ public:
     QList<QUrl> opened;
 public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
-};
-
-// Collects the status-line messages posted while it lives.
-struct StatusMessages {
-    QObject observer;
-    QStringList messages;
-    StatusMessages()
-    {
-        NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
-                                                        [this](const Notification &n) { messages << n.object.toString(); });
-    }
-    ~StatusMessages() { NotificationCenter::defaultCenter().removeObserver(&observer); }
 };
 
 } // namespace
