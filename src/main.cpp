@@ -3,8 +3,11 @@
 #include "AppDelegate.h"
 #include "AppInfo.h"
 #include "AppLifeCycle.h"
+#include "AppLog.h"
+#include "AppPaths.h"
 #include "MainInterface.h"
 #include "MainWindowPlacement.h"
+#include "SingleInstance.h"
 #include "UnixSignalQuitter.h"
 #include "UserDefaults.h"
 
@@ -13,15 +16,24 @@
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("molan"));
+    QCoreApplication::setApplicationVersion(AppInfo::version());
+    QCoreApplication::setOrganizationName(QStringLiteral("velmora"));
+    // Help, version and a wrong option are answered before anything needs a display.
+    if (const auto status = AppCommandLine::handle(AppCommandLine::arguments(argc, argv)))
+        return *status;
+
     // The web engine needs shared GL contexts before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("molan"));
     QApplication::setApplicationDisplayName(AppInfo::displayName());
-    QApplication::setApplicationVersion(AppInfo::version());
-    QApplication::setOrganizationName(QStringLiteral("velmora"));
-    if (const auto status = AppCommandLine::handle(QApplication::arguments()))
-        return *status;
+    // A second start hands over to the running copy: two would write the same files.
+    SingleInstance instance(SingleInstance::defaultRuntimeDir(), AppPaths::dataDir());
+    if (!instance.becomeTheRunningCopy()) {
+        if (!instance.askRunningCopyToRaise(1500))
+            qCWarning(lcMolan, "another copy holds this data folder but does not answer");
+        return 0;
+    }
 
     // Both the network code and the web views follow the desktop's proxy (http_proxy).
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -30,6 +42,12 @@ int main(int argc, char **argv)
     AppDelegate delegate;
     MainInterface::load(&delegate);
     MainWindowPlacement placement(delegate.window(), UserDefaults::standard());
+    QObject::connect(&instance, &SingleInstance::raiseRequested, delegate.window(), [window = delegate.window()] {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     delegate.applicationDidFinishLaunchingWithOptions();
     delegate.applicationDidBecomeActive();
     // From here the window's state and the application's end drive the life cycle.

@@ -1,5 +1,6 @@
 #include "AdCenter.h"
 
+#include "AppLog.h"
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
 #include "Utility.h"
@@ -139,7 +140,7 @@ void AdCenter::loadNativeAds()
         const double shown = m_didShowNativeInfoAds.size();
         const double share = shown / (m_nativeInfoAds.size() + shown);
         if (share < 0.5) {
-            qInfo().noquote() << QString::asprintf("NATIVE AD SHOW RATE:%f <0.5", share);
+            qCInfo(lcMolan).noquote() << QString::asprintf("NATIVE AD SHOW RATE:%f <0.5", share);
             // A pool nobody has seen yet is announced again, for lists that missed it.
             if (m_didShowNativeInfoAds.isEmpty())
                 NotificationCenter::defaultCenter().postNotification(kNativeAdsLoadFinished);
@@ -147,7 +148,7 @@ void AdCenter::loadNativeAds()
         }
     }
     if (m_nativeLoaded && !m_isNativeLoading) {
-        qInfo().noquote() << QStringLiteral("NATIVE AD WILL LOAD.");
+        qCInfo(lcMolan).noquote() << QStringLiteral("NATIVE AD WILL LOAD.");
         m_isNativeLoading = true;
         AdMediationNativeLoader::sharedLoader()->loadAd();
     }
@@ -169,7 +170,7 @@ void AdCenter::requestNativeAdSuccess(const QList<AdMediationNativeInfoPtr> &ads
 void AdCenter::requestNativeAdFail(int code)
 {
     m_isNativeLoading = false;
-    qInfo().noquote() << QStringLiteral("requestNativeAdFail:%1").arg(code);
+    qCInfo(lcMolan).noquote() << QStringLiteral("requestNativeAdFail:%1").arg(code);
 }
 
 QObject *AdCenter::viewControllerForPresentingModalView()

@@ -3,6 +3,7 @@
 #include "AdCenter.h"
 
 #include "AdItemObj.h"
+#include "AppLog.h"
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
 #include "NotificationCenter.h"
@@ -104,50 +105,50 @@ void AdCenter::private_MGRequestAd()
 
 void AdCenter::bannerDidStartRequest(AdMediationBanner *)
 {
-    qInfo().noquote() << QStringLiteral("广告开始请求回调");
+    qCInfo(lcMolan).noquote() << QStringLiteral("广告开始请求回调");
 }
 
 void AdCenter::bannerDidReceiveAd(AdMediationBanner *banner)
 {
-    qInfo().noquote() << QStringLiteral("广告接收成功回调");
+    qCInfo(lcMolan).noquote() << QStringLiteral("广告接收成功回调");
     m_bannerLoaded = true;
     showAD(banner, 0);
 }
 
 void AdCenter::bannerDidFailToReceiveAd(AdMediationBanner *, const Error &error)
 {
-    qInfo().noquote() << QStringLiteral("广告接收失败回调:%1").arg(error.localizedDescription());
+    qCInfo(lcMolan).noquote() << QStringLiteral("广告接收失败回调:%1").arg(error.localizedDescription());
 }
 
 void AdCenter::bannerDidClick(AdMediationBanner *)
 {
-    qInfo().noquote() << QStringLiteral("点击广告回调");
+    qCInfo(lcMolan).noquote() << QStringLiteral("点击广告回调");
     onClickDelayRemoveAd();
 }
 
 void AdCenter::bannerDidClose(AdMediationBanner *)
 {
-    qInfo().noquote() << QStringLiteral("广告关闭回调");
+    qCInfo(lcMolan).noquote() << QStringLiteral("广告关闭回调");
 }
 
 void AdCenter::browserWillPresent()
 {
-    qInfo().noquote() << QStringLiteral("浏览器将要展示");
+    qCInfo(lcMolan).noquote() << QStringLiteral("浏览器将要展示");
 }
 
 void AdCenter::browserDidPresent()
 {
-    qInfo().noquote() << QStringLiteral("浏览器已经展示");
+    qCInfo(lcMolan).noquote() << QStringLiteral("浏览器已经展示");
 }
 
 void AdCenter::browserWillClose()
 {
-    qInfo().noquote() << QStringLiteral("浏览器将要关闭");
+    qCInfo(lcMolan).noquote() << QStringLiteral("浏览器将要关闭");
 }
 
 void AdCenter::browserDidClose()
 {
-    qInfo().noquote() << QStringLiteral("浏览器已经关闭");
+    qCInfo(lcMolan).noquote() << QStringLiteral("浏览器已经关闭");
     onClickDelayRemoveAd();
 }
 

@@ -1,5 +1,6 @@
 #include "GDTNativeAdExtended.h"
 
+#include "AppLog.h"
 #include "NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ void GDTNativeAdExtended::takeInBatch(const QList<AdNetworkBDataPtr> &ads)
 
 void GDTNativeAdExtended::nativeAdFailToLoad(const Error &error)
 {
-    qInfo().noquote() << QStringLiteral("gdt native ad failed -errorcode: %1").arg(error.localizedDescription());
+    qCInfo(lcMolan).noquote() << QStringLiteral("gdt native ad failed -errorcode: %1").arg(error.localizedDescription());
 }
 
 void GDTNativeAdExtended::clickAd(const AdNetworkBDataPtr &ad)

@@ -1,6 +1,7 @@
 #include "IMNativeExtended.h"
 
 #include "AdFeed.h"
+#include "AppLog.h"
 #include "NotificationCenter.h"
 #include "Sites.h"
 
@@ -73,7 +74,7 @@ bool IMNativeExtended::populateNativeAdMetadata()
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (!document.isObject()) {
-        qInfo().noquote() << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
+        qCInfo(lcMolan).noquote() << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
     const QVariantMap fields = document.object().toVariantMap();
@@ -115,7 +116,7 @@ void IMNativeExtended::nativeAdDidFinishLoading(AdNetworkANative *ad)
 void IMNativeExtended::takeInLoadedContent()
 {
     if (!populateNativeAdMetadata()) {
-        qInfo() << "native ad finished loading,content invalid.";
+        qCInfo(lcMolan) << "native ad finished loading,content invalid.";
         return;
     }
     const QVariantMap info{{QStringLiteral("type"), m_type}};
@@ -144,7 +145,7 @@ void IMNativeExtended::handleClick(const QVariantMap &params)
     const QString landing = m_metadata ? m_metadata->landing_url : QString();
     const QUrl url(landing, QUrl::StrictMode);
     if (landing.isEmpty() || !url.isValid()) {
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(landing);
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(landing);
         reportAdClick(params);
     } else if (isStoreLink(url) && openInStore(url)) {
         reportAdClick(params);
@@ -153,7 +154,7 @@ void IMNativeExtended::handleClick(const QVariantMap &params)
         // Only web addresses go to the system; anything else (a script, an app scheme) is not
         // handed on.
         if (!AdFeed::openLanding(url))
-            qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(landing);
+            qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(landing);
     }
     NotificationCenter::defaultCenter().postNotification(kClickNotification);
     fireLoadTimer();
@@ -164,7 +165,7 @@ void IMNativeExtended::checkAndOpenLandingUrl()
     const QString landing = m_metadata ? m_metadata->landing_url : QString();
     const QUrl url(landing, QUrl::StrictMode);
     if (landing.isEmpty() || !url.isValid()) {
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(landing);
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(landing);
         return;
     }
     if (isStoreLink(url) && openInStore(url))
@@ -180,5 +181,5 @@ bool IMNativeExtended::openSkStore(const QString &)
 void IMNativeExtended::openExternal(const QUrl &url)
 {
     if (!AdFeed::openLanding(url))
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(url.toString());
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(url.toString());
 }

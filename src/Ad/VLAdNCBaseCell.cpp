@@ -3,6 +3,7 @@
 #include "AdCenter.h"
 #include "AdFeed.h"
 #include "AdNCView.h"
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "LabelTextColor.h"
 #include "NotificationCenter.h"
@@ -210,7 +211,7 @@ void VLAdNCBaseCell::clickAction()
     // Only web addresses go to the browser; the click is reported either way.
     const QString link = contextText(QStringLiteral("linkUrl"));
     if (!link.isEmpty() && !AdFeed::openLanding(QUrl(link)))
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(link);
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(link);
     m_dataInfo->clickAd();
 }
 

@@ -2,6 +2,7 @@
 
 #include "AlertView.h"
 #include "AppInfo.h"
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "DeviceProfile.h"
 #include "NumberText.h"
@@ -190,12 +191,12 @@ QVariant Utility::ParserJSONString(const QString &json)
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &error);
     if (error.error != QJsonParseError::NoError) {
-        qInfo().noquote() << error.errorString() << QStringLiteral("at offset") << qMax(0, error.offset - 1);
+        qCInfo(lcMolan).noquote() << error.errorString() << QStringLiteral("at offset") << qMax(0, error.offset - 1);
         return QVariant();
     }
     const QVariantList values = document.array().toVariantList();
     if (values.size() != 1) {
-        qInfo().noquote() << QStringLiteral("JSON DATA FAILED!\n");
+        qCInfo(lcMolan).noquote() << QStringLiteral("JSON DATA FAILED!\n");
         return QVariant();
     }
     return values.first();
@@ -306,7 +307,7 @@ bool Utility::CreaterFolder(const QString &path)
         return true;
     if (QDir().mkpath(path))
         return true;
-    qInfo().noquote() << QStringLiteral("Create %1 failed!").arg(path);
+    qCInfo(lcMolan).noquote() << QStringLiteral("Create %1 failed!").arg(path);
     return false;
 }
 
@@ -412,7 +413,7 @@ QVariant Utility::DreeDiskSpace()
     struct statvfs info {};
     if (::statvfs(QFile::encodeName(QDir::homePath()).constData(), &info) != 0) {
         const int code = errno;
-        qInfo().noquote() << QStringLiteral("Error Obtaining File System Info: Domain = %1, Code = %2")
+        qCInfo(lcMolan).noquote() << QStringLiteral("Error Obtaining File System Info: Domain = %1, Code = %2")
                                  .arg(QStringLiteral("POSIX"))
                                  .arg(code);
         return QVariant();

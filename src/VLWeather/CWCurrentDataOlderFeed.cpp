@@ -2,6 +2,7 @@
 // numbered by day ("temp1" … "temp6", "weather1", "img_title1" …), possibly under "weatherinfo".
 #include "CWCurrentData.h"
 
+#include "AppLog.h"
 #include "NSDictionary+EX.h"
 #include "NSString+cweather.h"
 #include "NumberText.h"
@@ -124,7 +125,7 @@ bool CWCurrentData::handleDayTimeWeatherYuBao(const QVariantMap &feed)
             day->setStrAMWeather(parts.at(0));
             day->setStrPMWeather(parts.size() > 1 ? parts.at(1) : parts.at(0));
         } else {
-            qInfo() << "Get weather state failed!";
+            qCInfo(lcMolan) << "Get weather state failed!";
         }
 
         const QString forceKey = numbered(QStringLiteral("fl"), number);
@@ -135,7 +136,7 @@ bool CWCurrentData::handleDayTimeWeatherYuBao(const QVariantMap &feed)
             day->setStrAMfl(am);
             day->setStrPMfl(pm);
         } else {
-            qInfo() << "Get wind power failed!";
+            qCInfo(lcMolan) << "Get wind power failed!";
         }
 
         const QString windKey = numbered(QStringLiteral("wind"), number);
@@ -151,7 +152,7 @@ bool CWCurrentData::handleDayTimeWeatherYuBao(const QVariantMap &feed)
             day->setStrAMfx(amDirection);
             day->setStrPMfx(pmDirection);
         } else {
-            qInfo() << "Get wind failed!";
+            qCInfo(lcMolan) << "Get wind failed!";
         }
         days.append(day);
     }

@@ -1,5 +1,6 @@
 #include "CalWeather.h"
 
+#include "AppLog.h"
 #include "DelayedPerform.h"
 #include "FindCityGPS.h"
 #include "NLBaseAlert.h"
@@ -153,7 +154,7 @@ int CalWeather::changeCurrentCityToItem(const QVariant &item)
         if (store()->removeAtIndex(index) != 0) {
             // A city that cannot leave stays as it was; the chosen one is stored all the same, so
             // the user's choice is not lost.
-            qInfo().noquote() << "Delete city failed!";
+            qCInfo(lcMolan).noquote() << "Delete city failed!";
             other->setMUpdateDelegate(delegate);
             break;
         }

@@ -1,5 +1,6 @@
 #include "UserCityManager.h"
 
+#include "AppLog.h"
 #include "CHTMLWeatherXML.h"
 #include "IcuRegex.h"
 #include "NotificationCenter.h"
@@ -34,7 +35,7 @@ Statement prepare(sqlite3 *db, const char *sql)
     if (!db)
         return Statement(nullptr, &sqlite3_finalize);
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        qInfo().noquote() << QStringLiteral("Error: failed to prepare statement with message '%1'.")
+        qCInfo(lcMolan).noquote() << QStringLiteral("Error: failed to prepare statement with message '%1'.")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -314,7 +315,7 @@ void UserCityManager::WOptionResult(const std::shared_ptr<ZASIQueueOption> &opti
     if (!city || !city->bDBFlag())
         return;
     if (error)
-        qInfo().noquote() << QStringLiteral("WOptionResult:-%1,error:%2").arg(city->mCityName(), error.localizedDescription());
+        qCInfo(lcMolan).noquote() << QStringLiteral("WOptionResult:-%1,error:%2").arg(city->mCityName(), error.localizedDescription());
     if (applyAnswer(city, item->mType(), result, error) && updateUCityInfo(city))
         m_lastUpdateDate = QDateTime::currentDateTime();
 }
@@ -436,7 +437,7 @@ bool UserCityManager::insertUCityInfo(const std::shared_ptr<UCityInfo> &city)
     bindCity(statement.get(), *city);
     // Busy, full or refused (a constraint or trigger) is no insert: the city keeps its old key.
     if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        qInfo().noquote() << QStringLiteral("Error: failed to INSERT into the database with message '%1'.")
+        qCInfo(lcMolan).noquote() << QStringLiteral("Error: failed to INSERT into the database with message '%1'.")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(m_mDB)));
         return false;
     }
@@ -456,7 +457,7 @@ bool UserCityManager::updateUCityInfo(const std::shared_ptr<UCityInfo> &city)
     bindCity(statement.get(), *city);
     sqlite3_bind_int64(statement.get(), 7, city->mKey());
     if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        qInfo().noquote() << "Error: failed to UPDATE into the database with message.";
+        qCInfo(lcMolan).noquote() << "Error: failed to UPDATE into the database with message.";
         return false;
     }
     return true;
@@ -503,7 +504,7 @@ std::shared_ptr<UCityInfo> UserCityManager::readCityRecordFromTable(qint64 key)
         return nullptr;
     sqlite3_bind_int64(statement.get(), 1, key);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) {
-        qInfo().noquote() << "cityname is nil !\n";
+        qCInfo(lcMolan).noquote() << "cityname is nil !\n";
         return nullptr;
     }
     auto city = std::make_shared<UCityInfo>(key);

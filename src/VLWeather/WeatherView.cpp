@@ -2,6 +2,7 @@
 
 #include "CalWeather.h"
 #include "CellPage.h"
+#include "DesktopBrowser.h"
 #include "DeviceProfile.h"
 #include "NLPageControl.h"
 #include "NotificationCenter.h"
@@ -14,7 +15,6 @@
 #include "WDUtility.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
@@ -118,7 +118,7 @@ QUrl WeatherView::weatherAppUrl()
 void WeatherView::weatherApp(QObject *sender)
 {
     Q_UNUSED(sender)
-    QDesktopServices::openUrl(weatherAppUrl());
+    DesktopBrowser::open(weatherAppUrl());
 }
 
 void WeatherView::showPage(qint64 index)

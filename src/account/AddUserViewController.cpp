@@ -2,6 +2,7 @@
 
 #include "ActivityIndicatorView.h"
 #include "AlertView.h"
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSUser.h"
 #include "DelayedPerform.h"
@@ -193,7 +194,7 @@ void AddUserViewController::login()
     if (started)
         showMBActive();
     else
-        qInfo().noquote() << "login not started:" << error.code << error.userInfo.value(QStringLiteral("emsg")).toString();
+        qCInfo(lcMolan).noquote() << "login not started:" << error.code << error.userInfo.value(QStringLiteral("emsg")).toString();
 }
 
 void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error)
@@ -205,14 +206,14 @@ void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, 
         return;
     }
     ShowAlertMessage(message.isEmpty() ? QStringLiteral("登录失败!") : message);
-    qInfo().noquote() << "login failed:" << error.code << message;
+    qCInfo(lcMolan).noquote() << "login failed:" << error.code << message;
 }
 
 void AddUserViewController::reg()
 {
     const QString address = Settings::defaultSetting()->currentUser()->userRegLinker();
     if (address.isEmpty()) {
-        qInfo("reg url is nil");
+        qCInfo(lcMolan, "reg url is nil");
         return;
     }
     webWillRequestURL(address);

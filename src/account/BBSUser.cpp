@@ -1,5 +1,6 @@
 #include "BBSUser.h"
 
+#include "AppLog.h"
 #include "BBSCookies.h"
 #include "BBSSimulate.h"
 #include "BBSUserRunThreads.h"
@@ -555,7 +556,7 @@ void BBSUser::startbackgroundLoginCheck()
         const qint64 check = qint64(lastCheckLoginTime());
         const qint64 current = qint64(now());
         if (login >= 1 && check >= 1 && current - login < 3600 && current - check < 3600) {
-            qInfo("不用校验登陆状态！");
+            qCInfo(lcMolan, "不用校验登陆状态！");
             return;
         }
     }
@@ -758,7 +759,7 @@ QString BBSUser::CheckValideCode(bool *cancelled, const QString &referer, const 
     if (success) {
         answer = code;
     } else {
-        qInfo("取消认证");
+        qCInfo(lcMolan, "取消认证");
         if (cancelled)
             *cancelled = true;
     }

@@ -1,5 +1,6 @@
 #include "BBSUserLogin.h"
 
+#include "AppLog.h"
 #include "BBSUser.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
@@ -123,10 +124,10 @@ bool BBSUserLogin::synRunLogin()
     const bool started = user->synStartLoginUser(settings->username(), settings->password(), &error,
                                                  [](const std::shared_ptr<BBSUser> &u, const QString &, const Error &failure) {
                                                      if (!u->logined() && !failure.isNull())
-                                                         qInfo().noquote() << failure.localizedDescription();
+                                                         qCInfo(lcMolan).noquote() << failure.localizedDescription();
                                                  });
     if (!started && !error.isNull())
-        qInfo().noquote() << error.localizedDescription();
+        qCInfo(lcMolan).noquote() << error.localizedDescription();
     return user->logined();
 }
 

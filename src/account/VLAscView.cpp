@@ -1,5 +1,6 @@
 #include "VLAscView.h"
 
+#include "AppLog.h"
 #include "HttpRequest.h"
 #include "NSString+filter.h"
 #include "Settings.h"
@@ -280,7 +281,7 @@ void VLAscView::requestFailed(HttpRequest *request)
 {
     if (request != m_request)
         return;
-    qInfo("不能获得验证码。");
+    qCInfo(lcMolan, "不能获得验证码。");
     if (m_state == SubmitCodeEvent)
         setStateText(QStringLiteral("提交验证信息失败，请重试"));
     else if (m_state == GetCodeEvent)

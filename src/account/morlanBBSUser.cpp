@@ -1,5 +1,6 @@
 #include "morlanBBSUser.h"
 
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSCookies.h"
 #include "BBSHtmlParser.h"
@@ -199,7 +200,7 @@ bool morlanBBSUser::loginHandle(int *state, const QString &code)
     const HTMLNode errorNode = body.findChildWithAttributeMatchingNameAllowPartial(QStringLiteral("id"), QStringLiteral("errMsg"), false);
     if (!errorNode.isNull()) {
         const QString message = errorNode.allContents();
-        qInfo().noquote() << message;
+        qCInfo(lcMolan).noquote() << message;
         setLatestErrorMessage(message);
         if (message.contains(QStringLiteral("请输入验证码")))
             *state = 1;
@@ -483,7 +484,7 @@ bool morlanBBSUser::OtherLogin(int type, HttpRequest *request, QString *stateMes
         return false;
     const QList<QNetworkCookie> answer = request->responseCookies();
     if (answer.isEmpty()) {
-        qInfo("qq login cookie is null");
+        qCInfo(lcMolan, "qq login cookie is null");
         const QString text = request->responseString();
         if (text.contains(QStringLiteral("获取用户信息失败")) && stateMessage)
             *stateMessage = text;
@@ -513,7 +514,7 @@ bool morlanBBSUser::OtherLogin(int type, HttpRequest *request, QString *stateMes
         showStatusBarMessage(QStringLiteral("登录成功"));
         return true;
     }
-    qInfo("qq login cookie is invalid");
+    qCInfo(lcMolan, "qq login cookie is invalid");
     if (stateMessage)
         *stateMessage = QStringLiteral("获取用户相关信息失败");
     return false;

@@ -1,5 +1,6 @@
 #include "ListViewController.h"
 
+#include "AppLog.h"
 #include "BBSArea.h"
 #include "BBSIndexParser.h"
 #include "BBSParserRegistry.h"
@@ -228,7 +229,7 @@ void ListViewController::requestFinished(HttpRequest *request)
     const int mode = currentMode();
     const QByteArray body = NeedResponseData(request);
     if (sentMode != mode)
-        qInfo().noquote() << QStringLiteral("board index: answer of mode %1 dropped in mode %2").arg(sentMode).arg(mode);
+        qCInfo(lcMolan).noquote() << QStringLiteral("board index: answer of mode %1 dropped in mode %2").arg(sentMode).arg(mode);
     else if (!body.isEmpty())
         readIndexAnswer(mode, body);
     QPointer<ListViewController> guard(this);
@@ -256,7 +257,7 @@ void ListViewController::readIndexAnswer(int mode, const QByteArray &body)
         // A page without board groups gives the built-in index: it must not replace a stored one
         // (and with it the user's folds).
         if (parser->areasAreBuiltIn() && !settings->bbsArray().isEmpty()) {
-            qInfo().noquote() << "board index: the page has no board groups; the stored index stays";
+            qCInfo(lcMolan).noquote() << "board index: the page has no board groups; the stored index stays";
             return;
         }
         settings->setBbsArray(areas);

@@ -1,5 +1,6 @@
 #include "NewsCell.h"
 
+#include "AppLog.h"
 #include "BBSNews.h"
 #include "Coding.h"
 #include "HttpRequest.h"
@@ -245,7 +246,7 @@ std::shared_ptr<WebImageOperation> NewsCell::loadPicture(QLabel *view, const QSt
         },
         [target, name](const QImage &image, const Error &error, bool) {
             if (error)
-                qInfo().noquote() << QStringLiteral("%1 setImageWithURL error: %2").arg(name, error.localizedDescription());
+                qCInfo(lcMolan).noquote() << QStringLiteral("%1 setImageWithURL error: %2").arg(name, error.localizedDescription());
             if (target && !image.isNull())
                 showPicture(target, image);
         });

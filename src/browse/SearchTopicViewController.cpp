@@ -1,5 +1,6 @@
 #include "SearchTopicViewController.h"
 
+#include "AppLog.h"
 #include "BBSItem.h"
 #include "DelayedPerform.h"
 #include "ItemCell.h"
@@ -460,7 +461,7 @@ void SearchTopicViewController::searchDisplayControllerWillUnloadSearchResultsTa
 void SearchTopicViewController::searchDisplayControllerDidShowSearchResultsTableView(SearchDisplayController *,
                                                                                      TableView *tableView)
 {
-    qDebug().noquote() << "theTableView:" << tableView;
+    qCDebug(lcMolan).noquote() << "theTableView:" << tableView;
 }
 
 bool SearchTopicViewController::searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController *,
@@ -577,5 +578,5 @@ void SearchTopicViewController::tableViewDidSelectRowAtIndexPath(TableView *tabl
         row->setReaded();
         return;
     }
-    qInfo().noquote() << "should not come here!!!!";
+    qCInfo(lcMolan).noquote() << "should not come here!!!!";
 }

@@ -1,5 +1,6 @@
 #include "SearchViewController_iPad.h"
 
+#include "AppLog.h"
 #include "Sites.h"
 #include "UiClassRegistry.h"
 
@@ -45,6 +46,6 @@ bool SearchViewController_iPad::startSearchMessage(const QString &text)
     const QString urlText = searchURLText(searchBaseURL(), selectedScopeButtonIndex(), text);
     if (!startURLRequest(QUrl::fromEncoded(urlText.toUtf8(), QUrl::TolerantMode)))
         return false;
-    qInfo().noquote() << QStringLiteral("Start search %1...").arg(QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    qCInfo(lcMolan).noquote() << QStringLiteral("Start search %1...").arg(QString::fromLatin1(QUrl::toPercentEncoding(text)));
     return true;
 }

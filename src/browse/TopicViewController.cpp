@@ -1,6 +1,7 @@
 #include "TopicViewController.h"
 
 #include "AppDelegate.h"
+#include "AppLog.h"
 #include "BBSDelegate.h"
 #include "BBSHtmlParser.h"
 #include "BBSItem.h"
@@ -133,7 +134,7 @@ void TopicViewController::loadMoreMessage(MoreCell *)
     if (m_loadingMore || isLoading())
         return;
     m_loadingMore = true;
-    qInfo().noquote() << "loading more...";
+    qCInfo(lcMolan).noquote() << "loading more...";
     DelayedPerform::perform(this, ParseNextKey, 0, [this] { parseNext(); });
 }
 
@@ -626,7 +627,7 @@ void TopicViewController::tableViewDidSelectRowAtIndexPath(TableView *tableView,
     } else if (qobject_cast<VLAdNCBaseCell *>(cell)) {
         // The ad row's own button takes its taps.
     } else {
-        qInfo().noquote() << "should not come here!!!!";
+        qCInfo(lcMolan).noquote() << "should not come here!!!!";
     }
 }
 

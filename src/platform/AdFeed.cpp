@@ -1,11 +1,11 @@
 #include "AdFeed.h"
 
+#include "DesktopBrowser.h"
 #include "Error.h"
 #include "HttpRequest.h"
 #include "Sites.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QUrlQuery>
 
@@ -83,7 +83,7 @@ bool openLanding(const QUrl &address)
 {
     if (!isWebAddress(address) || address.host().isEmpty())
         return false;
-    return QDesktopServices::openUrl(address);
+    return DesktopBrowser::open(address);
 }
 
 } // namespace AdFeed

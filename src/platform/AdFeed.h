@@ -28,8 +28,8 @@ void fetch(QObject *owner, const QString &path, const Query &query, Answer answe
 void hit(const QUrl &address);
 // A valid http or https address.
 bool isWebAddress(const QUrl &address);
-// Opens a landing address in the desktop browser; only web addresses with a host are opened.
-// Answers whether it was opened.
+// Opens a landing address in the desktop browser; only web addresses with a host are opened
+// (a refusal of the desktop is told to the user). Answers whether it was opened.
 bool openLanding(const QUrl &address);
 
 } // namespace AdFeed

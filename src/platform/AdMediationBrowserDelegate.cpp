@@ -1,13 +1,14 @@
 #include "AdMediationBrowserDelegate.h"
 
 #include "AdFeed.h"
+#include "AppLog.h"
 
 #include <QDebug>
 
 bool AdMediationBrowserDelegate::openLanding(const QUrl &address, AdMediationBrowserDelegate *delegate)
 {
     if (!AdFeed::isWebAddress(address)) {
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(address.toString());
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(address.toString());
         return false;
     }
     if (delegate) {

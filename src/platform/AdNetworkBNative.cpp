@@ -1,6 +1,7 @@
 #include "AdNetworkBNative.h"
 
 #include "AdFeed.h"
+#include "AppLog.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -61,5 +62,5 @@ void AdNetworkBNativeLoader::clickAd(const AdNetworkBDataPtr &ad)
         return;
     AdFeed::hit(ad->click);
     if (!AdFeed::openLanding(ad->landing))
-        qInfo().noquote() << QStringLiteral("url is invalid:%1").arg(ad->landing.toString());
+        qCInfo(lcMolan).noquote() << QStringLiteral("url is invalid:%1").arg(ad->landing.toString());
 }

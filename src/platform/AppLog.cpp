@@ -1,3 +1,3 @@
 #include "AppLog.h"
 
-Q_LOGGING_CATEGORY(lcMolan, "molan", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMolan, "molan", QtWarningMsg)

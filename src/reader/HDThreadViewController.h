@@ -31,6 +31,11 @@ public:
     static void resetListShownOnce();
 
     bool enableAuthorButton() const override { return true; }
+    // No banner in the bar's place before a thread was opened.
+    bool shuldShowAd() const override { return m_pageLoad; }
+    // The reader shares its window with the lists, tips and popovers, which keep the status bar:
+    // hiding the reader's bar leaves it where it is.
+    void setStatusBarHidden(bool, bool) override {}
     QString commonCss() const override;
     NavigationController *customNavigationController() const override;
     void updateAuthorButton() override;

@@ -2,6 +2,7 @@
 // selection): copy, keep as a reply phrase, share, and search the web.
 #include "ThreadViewController.h"
 #include "AlertView.h"
+#include "AppLog.h"
 #include "BBSComWord.h"
 #include "BBSComWordManager.h"
 #include "InsideWebViewController.h"
@@ -141,7 +142,7 @@ void ThreadViewController::customMenuBaiDuTextSearch()
                                    : QString();
     if (word.isEmpty())
         return;
-    qInfo().noquote() << QStringLiteral("customMenuBaiDuTextSearch：%1").arg(word);
+    qCInfo(lcMolan).noquote() << QStringLiteral("customMenuBaiDuTextSearch：%1").arg(word);
     QString escaped = VLCharsetConvert::encodeStringFromGB2312URLString(word);
     if (escaped.isEmpty())
         escaped = VLCharsetConvert::encodeStringFromUTF8URLString(word);

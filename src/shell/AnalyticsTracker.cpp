@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcAnalytics, "molan.analytics", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAnalytics, "molan.analytics", QtWarningMsg)
 
 AnalyticsTracker *AnalyticsTracker::shared()
 {

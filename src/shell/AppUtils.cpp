@@ -3,6 +3,7 @@
 #include "AlertView.h"
 #include "AppInfo.h"
 #include "DelayedPerform.h"
+#include "DesktopBrowser.h"
 #include "DesktopSchemeHandlers.h"
 #include "DeviceProfile.h"
 #include "HttpCharset.h"
@@ -12,7 +13,6 @@
 #include "VLMFMailComposeViewController.h"
 #include "ViewController.h"
 
-#include <QDesktopServices>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -156,7 +156,7 @@ void AppUtils::oneTimeInit()
 void AppUtils::openUrl(const QUrl &url)
 {
     if (url.isValid() && DesktopSchemeHandlers::canOpenUrl(url))
-        QDesktopServices::openUrl(url);
+        DesktopBrowser::open(url);
 }
 
 void AppUtils::openApplicationWithUrlStr(const QString &text)

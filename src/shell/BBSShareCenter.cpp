@@ -1,6 +1,7 @@
 #include "BBSShareCenter.h"
 
 #include "ActionSheet.h"
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSDelegate.h"
 #include "BarButtonItem.h"
@@ -241,7 +242,7 @@ void BBSShareCenter::shareFinished(bool success, const QString &target, const Er
         statusMessage(description.isEmpty() ? QStringLiteral("分享失败！") : description);
         return;
     }
-    qInfo().noquote() << QStringLiteral("分享成功");
+    qCInfo(lcMolan).noquote() << QStringLiteral("分享成功");
     statusMessage(target == kCopyTarget   ? QStringLiteral("复制成功")
                   : target == kMailTarget ? QStringLiteral("邮件发送成功")
                                           : QStringLiteral("分享成功"));

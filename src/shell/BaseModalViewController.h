@@ -74,7 +74,7 @@ public:
     void ShowAlertMessage(const QVariant &message) { showStatusBarMessage(message); }
 
     // ---- status bar (flags on a desktop)
-    void setStatusBarHidden(bool hidden, bool animated);
+    virtual void setStatusBarHidden(bool hidden, bool animated);
     StatusBar::Style preferredStatusBarStyle() const override;
     bool prefersStatusBarHidden() const override { return m_isHideStatusBar; }
     // Asks the split view controller to update its status-bar appearance, then its

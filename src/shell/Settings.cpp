@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSArea.h"
 #include "BBSTopic.h"

@@ -60,7 +60,12 @@ AdMediationNativeInfoPtr infoTitled(const QString &title)
 class TestAdCenter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestEnvironment::forum(); }
+    void initTestCase()
+    {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
+        TestEnvironment::forum();
+    }
     void cleanup()
     {
         AdCenter::releaseCenter();

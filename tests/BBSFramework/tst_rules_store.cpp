@@ -95,6 +95,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
         Sites::baseUrl(QStringLiteral("makerServer"));  // the sites table is read from the real resources
         QFile::copy(AppPaths::resourceFile(QStringLiteral("sites.plist")), m_resources.filePath(QStringLiteral("sites.plist")));
         qputenv("MOLAN_RESOURCES_DIR", QFile::encodeName(m_resources.path()));

@@ -39,6 +39,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
         // The resources of this run: the real country list, and a word list the test writes.
         QVERIFY(m_resources.isValid());
         QVERIFY(QFile::copy(QStringLiteral(MOLAN_RESOURCES_DIR "/country_list.plist"),

@@ -69,18 +69,20 @@ private Q_SLOTS:
     {
         QCOMPARE(int(NSMutableData_BYTES::crc8(QByteArray("\x01\x02\x04", 3))), 0x07);
         QCOMPARE(int(NSMutableData_BYTES::crc8(QByteArray("\xA5", 1))), 0xA5);
+        // Nothing to sum is told in the log, never on the standard output.
         QTemporaryFile file;
         QVERIFY(file.open());
         std::fflush(stdout);
         const int saved = ::dup(STDOUT_FILENO);
         ::dup2(file.handle(), STDOUT_FILENO);
+        QTest::ignoreMessage(QtWarningMsg, "In  cor_ap_checksum the input pointer is null !!!!");
         const int empty = NSMutableData_BYTES::crc8(QByteArray());
         std::fflush(stdout);
         ::dup2(saved, STDOUT_FILENO);
         ::close(saved);
         QCOMPARE(empty, 255);
         file.seek(0);
-        QCOMPARE(file.readAll(), QByteArray("In  cor_ap_checksum the input pointer is null !!!! \n "));
+        QCOMPARE(file.readAll(), QByteArray());
     }
 
     void numberComparisons_data()

@@ -31,6 +31,8 @@ class TestDate : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
         // Month and weekday names below are English ones; the zone is whatever the machine has.
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);

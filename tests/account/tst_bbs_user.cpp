@@ -164,7 +164,12 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 class TestBBSUser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestEnvironment::forum(); }
+    void initTestCase()
+    {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
+        TestEnvironment::forum();
+    }
     // No run of one test may outlive it and call into the next.
     void cleanup() { QVERIFY(BBSUserRunThreads::shared().stopAll(15000)); }
 

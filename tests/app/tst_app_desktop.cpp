@@ -1,5 +1,6 @@
 // The app as a desktop window on a real X server (Xvfb): the quit key and closing the window end
-// it through the terminate sequence with status 0, and the window comes back where it was left.
+// it through the terminate sequence with status 0, the window comes back where it was left, and a
+// second start brings the running copy's window to the front.
 #include "MolanTest.h"
 
 #include "MainWindowPlacement.h"
@@ -165,6 +166,26 @@ bool pressControlQ(Display *display, Window window)
     return true;
 }
 
+// The top-most mapped window on the screen.
+Window topWindow(Display *display)
+{
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window top = 0;
+    // Bottom to top: the last mapped one is on top.
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            top = children[i];
+    }
+    if (children)
+        XFree(children);
+    return top;
+}
+
 } // namespace
 
 class TestAppDesktop : public QObject {
@@ -196,19 +217,10 @@ private Q_SLOTS:
 
         for (int launch = 1; launch <= 2; ++launch) {
             QProcess app;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("DISPLAY"), m_x.name());
-            env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-            app.setProcessEnvironment(env);
-            app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            app.start(QStringLiteral(MOLAN_APP_PATH), {});
-            QVERIFY(app.waitForStarted(10000));
             Window window = 0;
-            QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-            // The app may replace its first native window while it lays out the split view: wait
-            // until the same window has stood for a while before acting on it.
-            QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+            startApp(app, data.path(), window);
+            if (QTest::currentTestFailed())
+                return;
 
             if (launch == 1) {
                 XMoveResizeWindow(m_x.display(), window, chosen.x(), chosen.y(), chosen.width(), chosen.height());
@@ -241,7 +253,93 @@ private Q_SLOTS:
         }
     }
 
+    void windowStaysPut_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("SIGTERM") << false;
+    }
+    // Launched again and again without being touched, the window opens where it was: it neither
+    // creeps nor grows from one launch to the next, however the app ended.
+    void windowStaysPut()
+    {
+        QFETCH(bool, byClosing);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QList<QRect> places;
+        for (int launch = 1; launch <= 3; ++launch) {
+            QProcess app;
+            Window window = 0;
+            startApp(app, data.path(), window);
+            if (QTest::currentTestFailed())
+                return;
+            places << geometryOf(m_x.display(), window);
+            if (byClosing)
+                askToClose(m_x.display(), window);
+            else
+                app.terminate();
+            QVERIFY2(app.waitForFinished(30000), "the app did not end");
+            QCOMPARE(app.exitCode(), 0);
+        }
+        QCOMPARE(places.at(1), places.at(0));
+        QCOMPARE(places.at(2), places.at(0));
+    }
+
+    // A second start raises the running copy's window above what covered it, and ends.
+    void secondStartRaisesTheWindow()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QProcess app;
+        Window window = 0;
+        startApp(app, data.path(), window);
+        if (QTest::currentTestFailed())
+            return;
+
+        Display *display = m_x.display();
+        const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
+        XMapRaised(display, cover);
+        XSync(display, False);
+        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), cover, 10000);
+
+        QProcess second;
+        second.setProcessEnvironment(environment(data.path()));
+        second.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), window, 30000);
+
+        XDestroyWindow(display, cover);
+        XSync(display, False);
+        askToClose(display, window);
+        QVERIFY(app.waitForFinished(30000));
+        QCOMPARE(app.exitCode(), 0);
+    }
+
 private:
+    // Starts the app on this test's X server with its data in `dataDir`, and waits for its window.
+    void startApp(QProcess &app, const QString &dataDir, Window &window)
+    {
+        app.setProcessEnvironment(environment(dataDir));
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
+        // The app may replace its first native window while it lays out the split view: wait
+        // until the same window has stood for a while before acting on it.
+        QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+    }
+
+    // The app on this test's X server, with its data in `dataDir`.
+    QProcessEnvironment environment(const QString &dataDir) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_x.name());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir);
+        return env;
+    }
+
     XServer m_x;
 };
 

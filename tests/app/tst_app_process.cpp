@@ -1,11 +1,13 @@
 // The app as a process: it starts, shows its window and quits cleanly on SIGINT and SIGTERM,
-// saving its settings on the way out into a user-defaults file only its user can read.
+// saving its settings on the way out into a user-defaults file only its user can read; one copy
+// runs per data folder.
 #include "MolanTest.h"
 
 #include "AppInfo.h"
 #include "PropertyList.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,13 +33,36 @@ bool catchesSignal(qint64 pid, int signalNumber)
     return false;
 }
 
+// The app offscreen, its data and its lock in the given folders.
+QProcessEnvironment appEnvironment(const QString &dataDir, const QString &runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    return env;
+}
+
+// Every file under the folder with its size and time of change.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo info(files.next());
+        state << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
 } // namespace
 
 class TestAppProcess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Qt's conventions: help and version print and end with 0; what the program does not take is
-    // refused on the error output with status 2, before any window or request.
+    // refused on the error output with status 2, before any window or request, and with no display.
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -52,6 +77,11 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "molan: Unknown option 'bogus'.";
         QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "" << "molan: Unknown option 'x'.";
         QTest::newRow("an argument") << QStringList{"stray"} << 2 << "" << "molan: unexpected argument 'stray'.";
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << "Qt options:" << "";
+        QTest::newRow("Qt's option, then --version") << QStringList{"-platform", "offscreen", "--version"} << 0 << version << "";
+        QTest::newRow("Qt's option with its value attached") << QStringList{"-style=fusion", "-v"} << 0 << version << "";
+        QTest::newRow("Qt's option, then an unknown one")
+            << QStringList{"--platform", "xcb", "--bogus"} << 2 << "" << "molan: Unknown option 'bogus'.";
     }
     void commandLine()
     {
@@ -60,8 +90,10 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QProcess app;
+        // No display of any kind: these answers must not need one.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(MOLAN_APP_PATH), arguments);
         QVERIFY(app.waitForFinished(60000));
@@ -114,6 +146,91 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(defaultsPath) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
         QVERIFY(PropertyList::readFile(defaultsPath).toMap().contains(QStringLiteral("setting")));
+    }
+
+    // A second start on the same data folder hands over to the running copy and ends with 0,
+    // writing nothing there: the running copy is frozen meanwhile, so any change would be the
+    // second one's. Thawed, the running copy goes on and quits cleanly.
+    void secondStartHandsOver()
+    {
+        TestEnvironment::forum();
+        QTemporaryDir data;
+        QTemporaryDir runtime;
+        QVERIFY(data.isValid() && runtime.isValid());
+        QProcess first;
+        first.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        first.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(first.processId(), SIGTERM), 60000);
+        // Once it has written its first files, so that there is something a second copy could spoil.
+        QTRY_VERIFY_WITH_TIMEOUT(!folderState(data.path()).isEmpty(), 60000);
+        const auto firstPid = static_cast<pid_t>(first.processId());
+        ::kill(firstPid, SIGSTOP);
+        const QStringList before = folderState(data.path());
+
+        QProcess second;
+        second.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QStringLiteral(MOLAN_APP_PATH), {});
+        const bool ended = second.waitForFinished(60000);
+        const qint64 took = clock.elapsed();
+        ::kill(firstPid, SIGCONT);
+        QVERIFY2(ended, "the second start keeps running");
+        qInfo().noquote() << QStringLiteral("the second start ended after %1 ms").arg(took);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(folderState(data.path()), before);
+
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // What does not stop a start: a lock left by a copy that was killed, and a running copy
+    // that owns another data folder.
+    void startsDespite_data()
+    {
+        QTest::addColumn<bool>("killFirst");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("a killed copy's lock") << true << true;
+        QTest::newRow("a copy of another data folder") << false << false;
+    }
+    void startsDespite()
+    {
+        QFETCH(bool, killFirst);
+        QFETCH(bool, sameFolder);
+        TestEnvironment::forum();
+        QTemporaryDir data;
+        QTemporaryDir otherData;
+        QTemporaryDir runtime;
+        QVERIFY(data.isValid() && otherData.isValid() && runtime.isValid());
+        QProcess first;
+        first.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        first.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(first.processId(), SIGTERM), 60000);
+        if (killFirst) {
+            first.kill();
+            QVERIFY(first.waitForFinished(30000));
+        }
+
+        QProcess second;
+        second.setProcessEnvironment(appEnvironment(sameFolder ? data.path() : otherData.path(), runtime.path()));
+        second.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(second.waitForStarted(10000));
+        // It got as far as its own run: a copy that handed over would have ended instead.
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(second.processId(), SIGTERM), 60000);
+        QCOMPARE(second.state(), QProcess::Running);
+        second.terminate();
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        if (!killFirst) {
+            first.terminate();
+            QVERIFY(first.waitForFinished(30000));
+            QCOMPARE(first.exitCode(), 0);
+        }
     }
 };
 

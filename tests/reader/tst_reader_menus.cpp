@@ -12,6 +12,7 @@
 #include "NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
+#include "StatusMessages.h"
 #include "TestEnvironment.h"
 #include "BBSComWord.h"
 #include "BBSComWordManager.h"
@@ -34,18 +35,6 @@ QString longThreadPage(int page)
     return ReaderTestDriver::forumUrl(QStringLiteral("/post-free-4508816-%1.shtml").arg(page));
 }
 const QString MenusThread = QStringLiteral("/post-reader-7000132-1.shtml");
-
-// Collects the status-line messages posted while it lives.
-struct StatusMessages {
-    QObject observer;
-    QStringList messages;
-    StatusMessages()
-    {
-        NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
-                                                        [this](const Notification &n) { messages << n.object.toString(); });
-    }
-    ~StatusMessages() { NotificationCenter::defaultCenter().removeObserver(&observer); }
-};
 
 } // namespace
 

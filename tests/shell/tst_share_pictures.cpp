@@ -74,6 +74,8 @@ class TestSharePictures : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The log lines this test reads are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
         m_delegate = new AppDelegate(this);
         m_window.setRootViewController(new ViewController);
         m_window.resize(1024, 768);

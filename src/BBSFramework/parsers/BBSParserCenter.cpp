@@ -1,6 +1,7 @@
 #include "BBSParserCenter.h"
 
 #include "AppInfo.h"
+#include "AppLog.h"
 #include "AppPaths.h"
 #include "BBSRuleReads.h"
 #include "CheckedInteger.h"
@@ -267,7 +268,7 @@ void BBSParserCenter::finishUpdate(HttpRequest *request)
     if (*version > currentVersion()) {
         // Written over the old copy in one step: a failed write keeps the rules we have.
         if (writeAtomically(workingCopyPath(), data)) {
-            qInfo().noquote() << "UPDATE SHELL SUCCESS!";
+            qCInfo(lcMolan).noquote() << "UPDATE SHELL SUCCESS!";
             if (const std::optional<QVariantMap> written = readRules(workingCopyPath()))
                 m_shell = *written;
         }

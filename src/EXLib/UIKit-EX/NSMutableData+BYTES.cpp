@@ -1,5 +1,7 @@
 #include "NSMutableData+BYTES.h"
 
+#include "AppLog.h"
+
 #include <cstdio>
 
 namespace NSMutableData_BYTES {
@@ -61,7 +63,7 @@ quint16 crc16(const QByteArray &self)
 quint8 crc8(const QByteArray &self)
 {
     if (self.isEmpty()) {
-        std::printf("In  cor_ap_checksum the input pointer is null !!!! \n ");
+        qCWarning(lcMolan, "In  cor_ap_checksum the input pointer is null !!!!");
         std::fflush(stdout);
         return 255;
     }

@@ -1,5 +1,6 @@
 #include "UIDevice+IP.h"
 
+#include "AppLog.h"
 #include "HttpRequest.h"
 #include "Sites.h"
 
@@ -82,7 +83,7 @@ QString vl_getIPAddressForHost(const QString &host)
     addrinfo *result = nullptr;
     const int status = getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &result);
     if (status != 0 || !result) {
-        std::fprintf(stderr, "resolv %s\n", gai_strerror(status));
+        qCDebug(lcMolan, "resolv %s", gai_strerror(status));
         return QString();
     }
     char text[INET_ADDRSTRLEN] = {};

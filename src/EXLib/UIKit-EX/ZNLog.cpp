@@ -1,5 +1,7 @@
 #include "ZNLog.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QString>
@@ -15,7 +17,7 @@ void ZNLog::file(const char *file, const char *function, int lineNumber, const c
     const QString message = QString::vasprintf(format, arguments);
     va_end(arguments);
     const QString fileName = QFileInfo(QString::fromUtf8(file ? file : "")).fileName();
-    qInfo().noquote() << QStringLiteral("%1:%2 %3; %4")
+    qCInfo(lcMolan).noquote() << QStringLiteral("%1:%2 %3; %4")
                              .arg(fileName)
                              .arg(lineNumber)
                              .arg(QString::fromUtf8(function ? function : ""), message);

@@ -1,5 +1,6 @@
 #include "VLAES.h"
 
+#include "AppLog.h"
 #include "NSData+EX.h"
 #include "NSData+VLCAES256.h"
 #include "VLCipher.h"
@@ -114,6 +115,6 @@ int VLAES::AESTest()
                 ++failed;
         }
     }
-    qInfo("failed coutL:%d", failed);
+    qCInfo(lcMolan, "failed coutL:%d", failed);
     return failed;
 }

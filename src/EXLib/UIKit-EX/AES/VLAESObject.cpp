@@ -1,5 +1,6 @@
 #include "VLAESObject.h"
 
+#include "AppLog.h"
 #include "VLCipher.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ bool writeCiphered(const QByteArray &data, const QString &path, bool encrypt)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(out) != out.size() || !file.commit()) {
-        std::printf("write failed!");
+        qCWarning(lcMolan, "write failed!");
         std::fflush(stdout);
         return false;
     }

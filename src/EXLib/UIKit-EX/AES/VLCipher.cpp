@@ -1,5 +1,7 @@
 #include "VLCipher.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -163,7 +165,7 @@ int cipherFile(const char *sourcePath, const char *targetPath)
             break;
         const std::size_t padded = Encrypt ? VL_AESEncodeChunk(buffer, read) : VL_AESDecodeChunk(buffer, read);
         if (std::fwrite(buffer, 1, padded, target) != padded) {
-            std::printf("write failed!");
+            qWarning("write failed!");
             std::fflush(stdout);
             result = 1;
             break;
@@ -171,7 +173,7 @@ int cipherFile(const char *sourcePath, const char *targetPath)
     }
     std::fclose(source);
     if (std::fclose(target) != 0 && result == 0) {
-        std::printf("write failed!");
+        qWarning("write failed!");
         std::fflush(stdout);
         result = 1;
     }

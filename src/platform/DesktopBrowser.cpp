@@ -1,0 +1,22 @@
+#include "DesktopBrowser.h"
+
+#include "AppLog.h"
+#include "NotificationCenter.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace DesktopBrowser {
+
+bool open(const QUrl &address)
+{
+    if (QDesktopServices::openUrl(address))
+        return true;
+    const QString shown = address.toDisplayString();
+    qCWarning(lcMolan).noquote() << QStringLiteral("the desktop could not open %1").arg(shown);
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
+                                                         QStringLiteral("无法打开链接：%1").arg(shown));
+    return false;
+}
+
+} // namespace DesktopBrowser
