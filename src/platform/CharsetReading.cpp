@@ -265,5 +265,10 @@ bool CharsetReading::givesWayTo(const CharsetReading &alternative) const
     constexpr int kMarginInPlaces = 2;
     if (!m_valid || !alternative.isValid())
         return !m_valid && alternative.isValid();
-    return m_malformedRuns > alternative.m_malformedRuns + kMarginInPlaces;
+    if (m_malformedRuns > alternative.m_malformedRuns + kMarginInPlaces)
+        return true;
+    // Codes that map to no character count against the declaration only beside a reading that
+    // is no better-formed and has none: then they are what a wrong table makes of real text.
+    return alternative.m_noCharacter == 0 && m_malformedRuns >= alternative.m_malformedRuns
+        && m_malformedRuns - alternative.m_malformedRuns + m_noCharacter > kMarginInPlaces;
 }

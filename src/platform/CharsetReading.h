@@ -46,7 +46,8 @@ public:
     // `alternative`: only when the bytes have more than two malformed places more in the declared
     // charset, so a stray flaw or two on a short page never overturns a declaration. Codes the
     // declared table maps to no character (a GBK page's user-defined codes) are well-formed and
-    // count for it: they read as U+FFFD, but the rest of the page keeps its charset.
+    // count for it, unless the alternative reads every code as a character and is no
+    // better-formed: then they count as flaws too.
     bool givesWayTo(const CharsetReading &alternative) const;
 
 private:

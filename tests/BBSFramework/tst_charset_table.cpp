@@ -190,10 +190,6 @@ private Q_SLOTS:
             // What the page says (meta) and what the server says (header).
             struct Declaration {
                 QString meta, header, label;
-                // The short UTF-8 page has three malformed places in GBK, one more than a
-                // declaration is allowed: a damage that takes one away leaves the declaration
-                // standing.
-                bool holdsWhenDamaged = false;
             };
             QList<Declaration> declarations = {
                 {QString(), QString(), QStringLiteral("undeclared")},
@@ -204,12 +200,10 @@ private Q_SLOTS:
                 if (qstrcmp(family, charset.family) == 0 || qstrcmp(family, charset.wellFormedIn) == 0)
                     continue;
                 const QString name = QLatin1String(wrong);
-                const bool marginal = !charset.byteOrderMark && qstrcmp(charset.family, "utf-8") == 0
-                    && qstrcmp(family, "gbk") == 0;
-                declarations.append({name, QString(), QStringLiteral("meta says ") + name, marginal});
-                declarations.append({QString(), name, QStringLiteral("header says ") + name, marginal});
+                declarations.append({name, QString(), QStringLiteral("meta says ") + name});
+                declarations.append({QString(), name, QStringLiteral("header says ") + name});
                 declarations.append({QLatin1String(charset.declaredName), name,
-                                     QStringLiteral("header says ") + name + QStringLiteral(" over a true meta"), marginal});
+                                     QStringLiteral("header says ") + name + QStringLiteral(" over a true meta")});
             }
 
             for (const Declaration &declaration : declarations) {
@@ -219,8 +213,6 @@ private Q_SLOTS:
                 const QByteArray honest = IconvOracle::encode(page, charset.iconvName);
                 QVERIFY(!honest.isEmpty());
                 for (const auto &[damage, damageLabel] : damages) {
-                    if (declaration.holdsWhenDamaged && (damage == Damage::Middle || damage == Damage::TruncatedTail))
-                        continue;
                     const QByteArray bytes = damaged(honest, damage, charset);
                     const QString expected = withoutByteOrderMark(IconvOracle::decode(bytes, charset.iconvName));
                     QVERIFY(!expected.isNull());
@@ -232,31 +224,7 @@ private Q_SLOTS:
         }
     }
 
-    void pages()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, header);
-        QFETCH(QString, expected);
-        QFETCH(QString, lastPost);
-        QVERIFY(expected.contains(lastPost));
-        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
-        QVERIFY(expectedDocument.contains(lastPost));
-
-        // The parser base.
-        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
-                 expected);
-        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
-        QVERIFY(parser);
-        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
-
-        // The document reader: the header's charset as the named encoding, else what the page declares.
-        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
-                                             : HTMLParser::initWithDataEnNameError(bytes, header);
-        QCOMPARE(documentText(reader), expectedDocument);
-
-        // The HTTP layer, which knows only the header.
-        QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
-    }
+    void pages() { readsAsExpected(true); }
 
     // Bytes well-formed in the declared charset keep it, codes that map to no character
     // included, and a flaw or two on a short page does not hand it to another charset. The
@@ -282,26 +250,7 @@ private Q_SLOTS:
             }
         }
     }
-    void declarationHolds()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, header);
-        QFETCH(QString, expected);
-        QFETCH(QString, lastPost);
-        QVERIFY(expected.contains(lastPost));
-        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
-
-        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
-                 expected);
-        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
-        QVERIFY(parser);
-        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
-        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
-                                             : HTMLParser::initWithDataEnNameError(bytes, header);
-        QCOMPARE(documentText(reader), expectedDocument);
-        if (!header.isEmpty())
-            QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
-    }
+    void declarationHolds() { readsAsExpected(false); }
 
     // A charset no converter knows, named by the page or given to the document reader, is as
     // good as none: the bytes go through the chain, and a bad byte costs only itself.
@@ -352,6 +301,37 @@ private Q_SLOTS:
             QCOMPARE(HttpCharset::decode(bytes, declared.toLatin1()), expected);
         }
         QCOMPARE(documentText(HTMLParser::initWithHTMLData(bytes)), documentText(HTMLParser::initWithString(expected)));
+    }
+
+private:
+    // The row's bytes read as the expected text by the parser base, the document reader and the
+    // HTTP layer; the HTTP layer knows only the header, so without one it is asked only when the
+    // page's meta does not decide.
+    void readsAsExpected(bool httpLayerWithoutHeader)
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, header);
+        QFETCH(QString, expected);
+        QFETCH(QString, lastPost);
+        QVERIFY(expected.contains(lastPost));
+        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
+        QVERIFY(expectedDocument.contains(lastPost));
+
+        // The parser base.
+        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
+                 expected);
+        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
+        QVERIFY(parser);
+        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
+
+        // The document reader: the header's charset as the named encoding, else what the page declares.
+        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
+                                             : HTMLParser::initWithDataEnNameError(bytes, header);
+        QCOMPARE(documentText(reader), expectedDocument);
+
+        // The HTTP layer, which knows only the header.
+        if (httpLayerWithoutHeader || !header.isEmpty())
+            QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
     }
 };
 
