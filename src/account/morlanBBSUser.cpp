@@ -11,6 +11,7 @@
 #include "NSString+filter.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
+#include "RegistrableDomain.h"
 #include "RunLoopWait.h"
 #include "Sites.h"
 #include "Utility.h"
@@ -104,8 +105,9 @@ double morlanBBSUser::getTime()
 QString morlanBBSUser::parentDomainOf(const QString &role)
 {
     const QString host = Sites::host(role);
-    const qsizetype dot = host.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QStringLiteral(".") + host : host.mid(dot);
+    const QString domain = RegistrableDomain::of(host);
+    // A host with no registrable domain (an address) keeps its cookies to itself.
+    return domain.isEmpty() ? host : QLatin1Char('.') + domain;
 }
 
 bool morlanBBSUser::runExchange(HttpRequest &request)

@@ -57,7 +57,8 @@ public:
 
     int messageDelegate(const std::shared_ptr<BBSMsgItem> &message) override;
 
-    // The parent domain of a site's host (its host without the first label), with a leading dot.
+    // The parent domain of a site's host (its registrable domain by the public suffix list), with a
+    // leading dot; a host without one (an address) as it stands, for host-only cookies.
     static QString parentDomainOf(const QString &role);
     // Runs an exchange to its end: synchronously on a background thread, and on the main thread
     // in the run loop so that the window keeps painting. Answers whether it succeeded.

@@ -13,6 +13,12 @@ namespace {
 const QString kFeedRole = QStringLiteral("adFeed");
 const QString kErrorDomain = QStringLiteral("AdFeed");
 constexpr double kTimeoutSeconds = 25;
+
+// What the ad layer may request or open: an http(s) address naming a host.
+bool isWebAddressWithHost(const QUrl &address)
+{
+    return AdFeed::isWebAddress(address) && !address.host().isEmpty();
+}
 }
 
 namespace AdFeed {
@@ -64,10 +70,13 @@ void fetch(QObject *owner, const QString &path, const Query &query, Answer answe
 
 void hit(const QUrl &address)
 {
-    if (!address.isValid() || address.isEmpty())
+    if (!isWebAddressWithHost(address))
         return;
     auto *request = new HttpRequest(address);
     request->setTimeoutSeconds(kTimeoutSeconds);
+    // A tracker may live on any host: the app's cookies (the forum login among them) are not
+    // its business, and what it sets is not ours to keep.
+    request->setUseCookieStore(false);
     QObject::connect(request, &HttpRequest::finished, request, &QObject::deleteLater);
     QObject::connect(request, &HttpRequest::failed, request, &QObject::deleteLater);
     request->startAsynchronous();
@@ -81,7 +90,7 @@ bool isWebAddress(const QUrl &address)
 
 bool openLanding(const QUrl &address)
 {
-    if (!isWebAddress(address) || address.host().isEmpty())
+    if (!isWebAddressWithHost(address))
         return false;
     return DesktopBrowser::open(address);
 }

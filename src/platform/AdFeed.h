@@ -24,7 +24,9 @@ QUrl url(const QString &path, const Query &query = Query());
 // Asks the feed for a JSON object; `answer` gets it, or an error (no feed, a failed request, an
 // answer that is no JSON object, or one carrying "error"). The request lives under `owner`.
 void fetch(QObject *owner, const QString &path, const Query &query, Answer answer);
-// Requests a tracking address (an impression or a click) and forgets the answer.
+// Requests a tracking address (an impression or a click) and forgets the answer. Only web
+// addresses with a host are requested, without the shared cookie store: no cookie is sent and
+// none the answer sets is kept.
 void hit(const QUrl &address);
 // A valid http or https address.
 bool isWebAddress(const QUrl &address);

@@ -24,6 +24,10 @@ constexpr UChar kEuro = 0x20AC;
 struct Tally {
     bool euroForByte80 = false;
     int replaced = 0;
+    // Runs of adjacent bad sequences: one flaw in the bytes may be several sequences to a
+    // converter ("ED A0 80" is three to UTF-8). Nothing was written between two sequences of a run.
+    int runs = 0;
+    const UChar *afterLastReplacement = nullptr;
 };
 
 void replaceBadSequence(const void *context, UConverterToUnicodeArgs *args, const char *codeUnits, int32_t length,
@@ -38,7 +42,10 @@ void replaceBadSequence(const void *context, UConverterToUnicodeArgs *args, cons
         return;
     }
     ++tally->replaced;
+    if (args->target != tally->afterLastReplacement)
+        ++tally->runs;
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
+    tally->afterLastReplacement = args->target;
 }
 
 bool isUnicodeForm(UConverterType type)
@@ -208,6 +215,8 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     for (int attempt = 0; attempt < 2; ++attempt) {
         text = QString(capacity, Qt::Uninitialized);
         tally.replaced = 0;
+        tally.runs = 0;
+        tally.afterLastReplacement = nullptr;
         units = UnitTally();
         status = U_ZERO_ERROR;
         ucnv_resetToUnicode(converter.get());
@@ -235,6 +244,7 @@ CharsetReading CharsetReading::read(const QByteArray &bytes, const QByteArray &c
     const int nonAscii = units.nonAscii;
     reading.m_text = text;
     reading.m_bad = bad;
+    reading.m_malformedRuns = tally.runs;
     reading.m_noCharacter = bad - tally.replaced;
     reading.m_good = nonAscii - tally.replaced;
     return reading;
@@ -248,4 +258,17 @@ bool CharsetReading::isNearlyClean() const
         return true;
     const int goodPerBad = m_utf8 ? 4 : 64;
     return m_good >= m_bad * goodPerBad;
+}
+
+bool CharsetReading::givesWayTo(const CharsetReading &alternative) const
+{
+    constexpr int kMarginInPlaces = 2;
+    if (!m_valid || !alternative.isValid())
+        return !m_valid && alternative.isValid();
+    if (m_malformedRuns > alternative.m_malformedRuns + kMarginInPlaces)
+        return true;
+    // Codes that map to no character count against the declaration only beside a reading that
+    // is no better-formed and has none: then they are what a wrong table makes of real text.
+    return alternative.m_noCharacter == 0 && m_malformedRuns >= alternative.m_malformedRuns
+        && m_malformedRuns - alternative.m_malformedRuns + m_noCharacter > kMarginInPlaces;
 }

@@ -28,6 +28,10 @@ public:
     int badSequences() const { return m_bad; }
     // Of those, the codes the table has but maps to no real character.
     int noCharacterCodes() const { return m_noCharacter; }
+    // Places where the bytes are not well-formed in the charset: adjacent bad sequences make one
+    // place (a broken character may be several sequences to a converter). Codes that map to no
+    // character are well-formed and not counted here.
+    int malformedRuns() const { return m_malformedRuns; }
     // Characters outside ASCII that were read well.
     int goodNonAscii() const { return m_good; }
     bool isUtf8() const { return m_utf8; }
@@ -38,12 +42,20 @@ public:
     // characters for UTF-8 (whose structure random bytes almost never have), one per 64 for a
     // legacy multi-byte charset (whose tables take most byte pairs, so a wrong one fails rarely).
     bool isNearlyClean() const;
+    // Whether the reading of a declared charset gives way to the reading of the same bytes in
+    // `alternative`: only when the bytes have more than two malformed places more in the declared
+    // charset, so a stray flaw or two on a short page never overturns a declaration. Codes the
+    // declared table maps to no character (a GBK page's user-defined codes) are well-formed and
+    // count for it, unless the alternative reads every code as a character and is no
+    // better-formed: then they count as flaws too.
+    bool givesWayTo(const CharsetReading &alternative) const;
 
 private:
     QString m_text;
     QByteArray m_converter;
     int m_bad = 0;
     int m_noCharacter = 0;
+    int m_malformedRuns = 0;
     int m_good = 0;
     bool m_valid = false;
     bool m_multiByte = false;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,10 +119,18 @@ QByteArray PageTextDecoder::converterForCharset(const QByteArray &charset)
     return canonical;
 }
 
-QString PageTextDecoder::decode(const QByteArray &bytes, const QList<QByteArray> &declared, const Chain &chain)
+QString PageTextDecoder::decode(const QByteArray &bytes, const QList<QByteArray> &declared, const Chain &chain,
+                                const QByteArray &assumed)
 {
     if (bytes.isNull())
         return {};
+    // What the bytes read as without a declaration, made only when a declaration is in doubt.
+    std::optional<CharsetReading> undeclared;
+    const auto readingUndeclared = [&]() -> const CharsetReading & {
+        if (!undeclared)
+            undeclared = readUndeclared(bytes, chain);
+        return *undeclared;
+    };
     // A byte-order mark says more than any declaration.
     if (!hasUtf8ByteOrderMark(bytes)) {
         for (const QByteArray &name : declared) {
@@ -136,11 +145,17 @@ QString PageTextDecoder::decode(const QByteArray &bytes, const QList<QByteArray>
                     continue;
                 return reading.text();
             }
-            if (reading.isNearlyClean())
+            if (reading.isClean() || !reading.givesWayTo(readingUndeclared()))
                 return withoutByteOrderMark(reading.text());
         }
+        const QByteArray assumedConverter = converterForCharset(assumed);
+        if (!assumedConverter.isEmpty()) {
+            const CharsetReading reading = CharsetReading::read(bytes, assumedConverter);
+            if (reading.isClean())
+                return reading.text();
+        }
     }
-    const CharsetReading reading = readUndeclared(bytes, chain);
+    const CharsetReading &reading = readingUndeclared();
     return reading.isValid() ? withoutByteOrderMark(reading.text()) : QString();
 }
 

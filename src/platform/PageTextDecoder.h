@@ -8,8 +8,11 @@
 
 // Answer bytes to text when what the answer says about its charset may be wrong.
 //
-// A declared charset (the Content-Type header's, the page's own meta) is trusted only when the
-// bytes read cleanly in it, or nearly (a stray flaw in much good text). A single-byte charset
+// A declared charset (the Content-Type header's, the page's own meta) is trusted unless its bytes
+// are plainly worse-formed in it than in the reading without a declaration (below): one or two
+// flaws never overturn it, and codes its table has but maps to no character (a GBK page's
+// user-defined area) are well-formed (CharsetReading::givesWayTo). Charsets that read almost any
+// byte pair (the GBK family and Big5) therefore keep a wrong declaration. A single-byte charset
 // reads any bytes, so it is trusted unless the bytes plainly are multi-byte text: the chain reads
 // them with at most one bad sequence per eight good characters and ICU's charset detector names
 // a multi-byte charset for them.
@@ -32,9 +35,12 @@ public:
     // Whether the converter reads a GBK-family charset (GBK, code page 936, GB 2312, GB 18030).
     static bool isGbkFamily(const QByteArray &converterName);
 
-    // The declarations in order of authority (empty ones are skipped). A null buffer gives a null
-    // text; a chain of UTF-8 alone gives a null text for bytes that are not UTF-8.
-    static QString decode(const QByteArray &bytes, const QList<QByteArray> &declared, const Chain &chain = pageChain());
+    // The declarations in order of authority (empty ones are skipped). `assumed`, when given, is a
+    // charset taken for want of a declaration that holds: only when the bytes read cleanly in it.
+    // A null buffer gives a null text; a chain of UTF-8 alone gives a null text for bytes that are
+    // not UTF-8.
+    static QString decode(const QByteArray &bytes, const QList<QByteArray> &declared, const Chain &chain = pageChain(),
+                          const QByteArray &assumed = QByteArray());
 
 private:
     static CharsetReading readUndeclared(const QByteArray &bytes, const Chain &chain);

@@ -1,6 +1,7 @@
 #include "Sites.h"
 
 #include "AppPaths.h"
+#include "RegistrableDomain.h"
 
 #include <QFile>
 #include <QHash>
@@ -52,12 +53,6 @@ const QHash<QString, QString> &table()
     return t;
 }
 
-QString registrableDomain(const QString &host)
-{
-    const QStringList labels = host.split(QLatin1Char('.'));
-    return labels.size() <= 2 ? host : labels.mid(labels.size() - 2).join(QLatin1Char('.'));
-}
-
 } // namespace
 
 namespace Sites {
@@ -90,12 +85,7 @@ QStringList roles()
 
 bool isHostOfRoleDomain(const QString &role, const QString &candidate)
 {
-    const QString roleHost = host(role).toLower();
-    const QString h = candidate.toLower();
-    if (roleHost.isEmpty() || h.isEmpty())
-        return false;
-    const QString domain = registrableDomain(roleHost);
-    return h == domain || h.endsWith(QLatin1Char('.') + domain);
+    return RegistrableDomain::sharesDomainWith(candidate, host(role));
 }
 
 } // namespace Sites

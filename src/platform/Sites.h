@@ -16,8 +16,9 @@ QString host(const QString &role);
 // baseUrl(role) + path (path starts with '/').
 QString url(const QString &role, const QString &path);
 QStringList roles();
-// Whether `host` is the role's host or a host below the role host's registrable domain
-// (dot-boundary match, never "contains").
+// Whether `host` is the role's host or a host below the role host's registrable domain by the
+// public suffix list (dot-boundary match, never "contains"); a role whose host is an address or a
+// public suffix matches its own host only.
 bool isHostOfRoleDomain(const QString &role, const QString &host);
 
 } // namespace Sites

@@ -23,15 +23,18 @@ struct PageCharset {
     QByteArray halfCharacter;   // a lead byte that ASCII follows: one bad byte
     QString lastCharacter;      // cut short for the truncated tail
     bool byteOrderMark = false;
+    // A wrong declaration whose charset reads these bytes as well-formed pairs, so that it holds
+    // (the GBK family and Big5 take almost any byte pair): not one the page recovers from.
+    const char *wellFormedIn = "";
 };
 
 const QList<PageCharset> &pageCharsets()
 {
     static const QList<PageCharset> charsets = {
-        {"page-gbk.html", "GBK", "gbk", "gbk", "\xD6", QStringLiteral("中")},
-        {"page-gb2312.html", "EUC-CN", "gb2312", "gbk", "\xD6", QStringLiteral("中")},
+        {"page-gbk.html", "GBK", "gbk", "gbk", "\xD6", QStringLiteral("中"), false, "big5"},
+        {"page-gb2312.html", "EUC-CN", "gb2312", "gbk", "\xD6", QStringLiteral("中"), false, "big5"},
         {"page-gb18030.html", "GB18030", "gb18030", "gbk", "\x95", QStringLiteral("𠮷")},
-        {"page-big5.html", "BIG5", "big5", "big5", "\xA4", QStringLiteral("體")},
+        {"page-big5.html", "BIG5", "big5", "big5", "\xA4", QStringLiteral("體"), false, "gbk"},
         {"page-utf8.html", "UTF-8", "utf-8", "utf-8", "\xE4", QStringLiteral("中")},
         {"page-utf8.html", "UTF-8", "utf-8", "utf-8", "\xE4", QStringLiteral("中"), true},
     };
@@ -101,6 +104,60 @@ QString documentText(const std::shared_ptr<HTMLParser> &parser)
     return parser && parser->hasDocument() ? parser->doc().allContents() : QString();
 }
 
+// A thread page that says it is GBK and whose author names are all codes from GBK's user-defined
+// area (AA A1 onwards, about 250 of them) among the posts' ordinary text: codes that map to no
+// character but are well-formed GBK, where Big5 reads the names as real characters.
+QByteArray gbkPageWithUserDefinedNames(const QString &metaCharset)
+{
+    const QStringList sentences = {QStringLiteral("今天天气真好，我们去公园散步吧。"),
+                                   QStringLiteral("好的，下午三点在门口见。大家都来吗？"),
+                                   QStringLiteral("我带相机，顺便拍几张照片。"), QStringLiteral("记得带水，天热了。")};
+    unsigned char lead = 0xAA, trail = 0xA1;
+    const auto nextCode = [&] {
+        const QByteArray code = QByteArray(1, char(lead)) + char(trail);
+        if (++trail == 0xFF) {
+            trail = 0xA1;
+            ++lead;
+        }
+        return code;
+    };
+    QByteArray page = SampleEncoding::toGbk(withMeta(QStringLiteral("<html>\n<head>\n<meta>\n<title>墨岚论坛 - 散步</title>\n</head>\n<body>\n"),
+                                                     metaCharset));
+    for (int post = 1; post <= 25; ++post) {
+        QByteArray name;
+        for (int k = 0; k < 5; ++k)
+            name += nextCode();
+        page += "<div class=\"author\">" + name + "</div>\n<div class=\"post\" id=\"p" + QByteArray::number(post) + "\">"
+            + SampleEncoding::toGbk(sentences.at(post % sentences.size())) + "<span class=\"sign\">" + name
+            + "</span></div>\n";
+    }
+    return page + "</body>\n</html>\n";
+}
+
+// What iconv reads in GB 18030, which maps the user-defined area into the private-use area;
+// those codes are no characters and read as U+FFFD here.
+QString gb18030WithoutPrivateUse(const QByteArray &bytes)
+{
+    QString text = IconvOracle::decode(bytes, "GB18030");
+    for (QChar &c : text) {
+        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
+// A short UTF-8 page that says so, with one bad sequence between two of its few characters:
+// too little good text to outweigh it, where the GBK family reads every byte.
+QByteArray shortUtf8PageWithBadSequence(const QString &metaCharset, const QByteArray &badSequence)
+{
+    const QString page = withMeta(QStringLiteral("<html><head>\n<meta>\n<title>短帖</title></head>\n"
+                                                 "<body><div class=\"post\" id=\"p1\">好的@</div></body></html>\n"),
+                                  metaCharset);
+    QByteArray bytes = page.toUtf8();
+    bytes.replace("@", badSequence);
+    return bytes;
+}
+
 } // namespace
 
 class TestCharsetTable : public QObject {
@@ -140,7 +197,7 @@ private Q_SLOTS:
                 {QString(), QLatin1String(charset.declaredName), QStringLiteral("true header")},
             };
             for (const auto &[wrong, family] : kWrongDeclarations) {
-                if (qstrcmp(family, charset.family) == 0)
+                if (qstrcmp(family, charset.family) == 0 || qstrcmp(family, charset.wellFormedIn) == 0)
                     continue;
                 const QString name = QLatin1String(wrong);
                 declarations.append({name, QString(), QStringLiteral("meta says ") + name});
@@ -167,31 +224,33 @@ private Q_SLOTS:
         }
     }
 
-    void pages()
+    void pages() { readsAsExpected(true); }
+
+    // Bytes well-formed in the declared charset keep it, codes that map to no character
+    // included, and a flaw or two on a short page does not hand it to another charset. The
+    // parser base and the document reader see the meta; the HTTP layer only a header.
+    void declarationHolds_data()
     {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, header);
-        QFETCH(QString, expected);
-        QFETCH(QString, lastPost);
-        QVERIFY(expected.contains(lastPost));
-        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
-        QVERIFY(expectedDocument.contains(lastPost));
-
-        // The parser base.
-        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
-                 expected);
-        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
-        QVERIFY(parser);
-        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
-
-        // The document reader: the header's charset as the named encoding, else what the page declares.
-        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
-                                             : HTMLParser::initWithDataEnNameError(bytes, header);
-        QCOMPARE(documentText(reader), expectedDocument);
-
-        // The HTTP layer, which knows only the header.
-        QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("lastPost");
+        for (const auto &[meta, header, label] : {std::tuple{"gbk", "", "meta"}, std::tuple{"", "GBK", "header"}}) {
+            const QByteArray bytes = gbkPageWithUserDefinedNames(QLatin1String(meta));
+            QTest::addRow("GBK with user-defined author names, %s", label)
+                << bytes << QString::fromLatin1(header) << gb18030WithoutPrivateUse(bytes) << QStringLiteral("记得带水，天热了。");
+        }
+        const QList<QPair<QByteArray, const char *>> badSequences = {{"\xC0\xAF", "overlong slash C0 AF"},
+                                                                      {"\xED\xA0\x80", "surrogate ED A0 80"}};
+        for (const auto &[sequence, sequenceLabel] : badSequences) {
+            for (const auto &[meta, header, label] : {std::tuple{"utf-8", "", "meta"}, std::tuple{"", "UTF-8", "header"}}) {
+                const QByteArray bytes = shortUtf8PageWithBadSequence(QLatin1String(meta), sequence);
+                QTest::addRow("short UTF-8 with %s, %s", sequenceLabel, label)
+                    << bytes << QString::fromLatin1(header) << IconvOracle::decode(bytes, "UTF-8") << QStringLiteral("好的");
+            }
+        }
     }
+    void declarationHolds() { readsAsExpected(false); }
 
     // A charset no converter knows, named by the page or given to the document reader, is as
     // good as none: the bytes go through the chain, and a bad byte costs only itself.
@@ -242,6 +301,37 @@ private Q_SLOTS:
             QCOMPARE(HttpCharset::decode(bytes, declared.toLatin1()), expected);
         }
         QCOMPARE(documentText(HTMLParser::initWithHTMLData(bytes)), documentText(HTMLParser::initWithString(expected)));
+    }
+
+private:
+    // The row's bytes read as the expected text by the parser base, the document reader and the
+    // HTTP layer; the HTTP layer knows only the header, so without one it is asked only when the
+    // page's meta does not decide.
+    void readsAsExpected(bool httpLayerWithoutHeader)
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, header);
+        QFETCH(QString, expected);
+        QFETCH(QString, lastPost);
+        QVERIFY(expected.contains(lastPost));
+        const QString expectedDocument = documentText(HTMLParser::initWithString(expected));
+        QVERIFY(expectedDocument.contains(lastPost));
+
+        // The parser base.
+        QCOMPARE(VLCharsetConvert::stringFromAnswerData(bytes, VLCharsetConvert::DecodeChain::HTMLFromGBK, header),
+                 expected);
+        const auto parser = BBSHtmlParser::initWithGBKData(bytes, header);
+        QVERIFY(parser);
+        QCOMPARE(documentText(parser->mHTMLParser()), expectedDocument);
+
+        // The document reader: the header's charset as the named encoding, else what the page declares.
+        const auto reader = header.isEmpty() ? HTMLParser::initWithHTMLData(bytes)
+                                             : HTMLParser::initWithDataEnNameError(bytes, header);
+        QCOMPARE(documentText(reader), expectedDocument);
+
+        // The HTTP layer, which knows only the header.
+        if (httpLayerWithoutHeader || !header.isEmpty())
+            QCOMPARE(HttpCharset::decode(bytes, header.toLatin1()), expected);
     }
 };
 

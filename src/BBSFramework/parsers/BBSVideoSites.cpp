@@ -1,9 +1,9 @@
 #include "BBSVideoSites.h"
 
+#include "RegistrableDomain.h"
 #include "Sites.h"
 
 #include <QHash>
-#include <QStringList>
 #include <QUrl>
 
 QString BBSVideoSites::domainOf(const QString &role)
@@ -15,11 +15,10 @@ QString BBSVideoSites::domainOf(const QString &role)
     if (kept != known.cend())
         return *kept;
     const QString host = Sites::host(role);
-    QString domain;
-    if (!host.isEmpty()) {
-        const QStringList labels = host.split(QLatin1Char('.'));
-        domain = labels.size() <= 2 ? host : labels.mid(labels.size() - 2).join(QLatin1Char('.'));
-    }
+    // A host with no registrable domain (an address) is its own.
+    QString domain = RegistrableDomain::of(host);
+    if (domain.isEmpty())
+        domain = host;
     if (known.size() < 64)
         known.insert(role, domain);
     return domain;

@@ -60,20 +60,25 @@ void HTMLParser::read(const QByteArray &data, const QString &encoding)
 {
     const QString name = encoding.isEmpty() ? defaultEnc() : encoding;
     // The text is decoded here rather than by libxml2, which stops at the first bad byte
-    // sequence and knows fewer charsets than ICU: the named charset when the bytes read cleanly
-    // in it, else the one the page declares, else UTF-8 or the GBK family, each bad sequence
-    // becoming a replacement character. libxml2 then reads UTF-8 and ignores what the page says
-    // about its charset.
+    // sequence and knows fewer charsets than ICU: the named charset unless the bytes plainly do
+    // not fit it, else the one the page declares, else the default when the bytes read cleanly in
+    // it (a default is no declaration), else UTF-8 or the GBK family, each bad sequence becoming a
+    // replacement character. libxml2 then reads UTF-8 and ignores what the page says about its
+    // charset.
     // Text the parsers hand over comes as UTF-8 bytes: read at once, without a look for a meta tag.
     if (namesUtf8(name) && QByteArrayView(data).isValidUtf8()) {
         readUtf8(data);
         return;
     }
-    QList<QByteArray> declared = {name.toLatin1()};
+    QList<QByteArray> declared;
+    if (!encoding.isEmpty())
+        declared.append(encoding.toLatin1());
     const QString pageOwn = IANANameFromScanHTMLData(data);
-    if (!pageOwn.isEmpty() && pageOwn.compare(name, Qt::CaseInsensitive) != 0)
+    if (!pageOwn.isEmpty() && pageOwn.compare(encoding, Qt::CaseInsensitive) != 0)
         declared.append(pageOwn.toLatin1());
-    readUtf8(PageTextDecoder::decode(data, declared).toUtf8());
+    readUtf8(PageTextDecoder::decode(data, declared, PageTextDecoder::pageChain(),
+                                     encoding.isEmpty() ? name.toLatin1() : QByteArray())
+                 .toUtf8());
 }
 
 void HTMLParser::readUtf8(const QByteArray &utf8)
@@ -134,8 +139,8 @@ std::shared_ptr<HTMLParser> HTMLParser::initWithGBKData(const QByteArray &data, 
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithHTMLData(const QByteArray &data, Error *error)
 {
-    const QString declared = IANANameFromScanHTMLData(data);
-    return initWithDataEnNameError(data, declared.isEmpty() ? QStringLiteral("GBK") : declared, error);
+    // The page's own charset, else the default (GBK) when the bytes read cleanly in it.
+    return initWithDataEnNameError(data, IANANameFromScanHTMLData(data), error);
 }
 
 std::shared_ptr<HTMLParser> HTMLParser::initWithContentsOfURL(const QUrl &url, Error *error)

@@ -15,8 +15,8 @@
 class HTMLDocumentCore;
 
 // An HTML document read leniently from page bytes: malformed markup is repaired, never reported.
-// The bytes are decoded through ICU first (PageTextDecoder: a named or declared charset only when
-// the bytes read cleanly in it, a GBK-family one through GB 18030), so one bad byte sequence costs
+// The bytes are decoded through ICU first (PageTextDecoder: a named or declared charset unless the
+// bytes plainly do not fit it, a GBK-family one through GB 18030), so one bad byte sequence costs
 // one replacement character instead of the rest of the page. The document lives as long as the
 // parser or any node handle into it.
 class HTMLParser {
@@ -35,7 +35,8 @@ public:
     static std::shared_ptr<HTMLParser> initWithString(const QString &text, Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithUtf8Data(const QByteArray &data, Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithGBKData(const QByteArray &data, Error *error = nullptr);
-    // In the charset the bytes declare, else GBK.
+    // In the charset the bytes declare, else GBK when they read cleanly in it, else in the charset
+    // they fit (PageTextDecoder).
     static std::shared_ptr<HTMLParser> initWithHTMLData(const QByteArray &data, Error *error = nullptr);
     // Loads the URL synchronously (a file, or an HTTP request with its time-out); null when
     // loading fails, with the loader's error. Read in the charset the bytes declare, else UTF-8.
