@@ -23,6 +23,10 @@ struct Case {
 
 // The table; add a row here and every test that renders it tries the new body.
 const QList<Case> &table();
+// The rows of the table that would take the page over rather than run script: ids and names the
+// reader's template uses, page ends and unended markup that swallow the later posts, a forged
+// post row.
+const QList<Case> &pageTakers();
 
 // The host that nothing of a post may reach, and an address on it.
 QString canaryHost();
