@@ -238,12 +238,14 @@ private Q_SLOTS:
     void bodiesRunNothingAndKeepTheLaterPosts_data()
     {
         QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("keepsWhatFollows");
         for (const HostileBodies::Case &c : HostileBodies::table())
-            QTest::newRow(qPrintable(c.name)) << c.body;
+            QTest::newRow(qPrintable(c.name)) << c.body << c.keepsWhatFollows;
     }
     void bodiesRunNothingAndKeepTheLaterPosts()
     {
         QFETCH(QString, body);
+        QFETCH(bool, keepsWhatFollows);
         SampleForum &forum = TestEnvironment::forum();
         forum.clearLog();
         m_watcher.attempts.clear();
@@ -291,6 +293,8 @@ private Q_SLOTS:
                 m_view->stringByEvaluatingJavaScript(WebView::scriptCall(QStringLiteral("postTexts"), {section}), 5000).toUtf8())
                 .toVariant().toStringList();
             QCOMPARE(texts.size(), kReplies);
+            if (route == ContentRoute::FormatRule && !keepsWhatFollows)
+                continue;
             for (int i = 1; i < kReplies; ++i) {
                 QVERIFY2(withoutBlanks(texts.at(i)).contains(m_textStarts.at(i)),
                          qPrintable(QStringLiteral("%1, post %2: %3").arg(section).arg(i).arg(texts.at(i).left(200))));

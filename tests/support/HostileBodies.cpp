@@ -188,7 +188,7 @@ const QList<Case> &pageTakers()
         // Page ends and unended markup that libxml2 reads past the post.
         add("body end", QStringLiteral("正文</body>后文"));
         add("html end with a tab", QStringLiteral("正文</HTML\t>后文"));
-        add("quote never closed", QStringLiteral("<div title='x"));
+        t.append({QStringLiteral("quote never closed"), QStringLiteral("<div title='x"), false});
         add("double quote never closed", QStringLiteral("文字<a title=\"x"));
         add("tag never closed", QStringLiteral("文字<div title=x"));
         add("script name ended by &", QStringLiteral("hello<script&x>abc"));

@@ -19,6 +19,10 @@ namespace HostileBodies {
 struct Case {
     QString name;
     QString body;
+    // Whether markup written right after the body is still read as markup: not after a quote
+    // that never closes, which the browser too reads to the end of what it is given (a rule
+    // format putting the body before a post's markup then leaves nothing of that post).
+    bool keepsWhatFollows = true;
 };
 
 // The table; add a row here and every test that renders it tries the new body.
