@@ -90,28 +90,58 @@ body.night .nad{background-color:#202020;}
 )CSS";
 
 // The template's functions: the only script of the page. Handlers of the page's own controls are
-// bound here (the policy allows no inline handler).
+// bound here (the policy allows no inline handler). The page's own elements are reached from the
+// root element captured before any post was in the page, never through document.body, a name on
+// the document or the window, or an id a post could also carry.
 const char *const TemplateScript = R"JS(
+var templateRoot = document.documentElement;
+var templateSheets = document.styleSheets;
+var elementAtPoint = document.elementFromPoint.bind(document);
+var sectionIds = ['titlewrap', 'postwrap', 'footerwrap'];
+function templateBody() {
+    return templateRoot.querySelector(':scope > body');
+}
+function templateSection(id) {
+    var body = templateBody();
+    if (!body || sectionIds.indexOf(id) < 0) return null;
+    return body.querySelector(':scope > div#' + id);
+}
+function setPageTheme(color, background, className) {
+    var b = templateBody();
+    if (!b) return;
+    b.style.color = color;
+    b.style.background = background;
+    b.className = className;
+}
+function setPageTextColor(color) {
+    var b = templateBody();
+    if (b) b.style.color = color;
+}
+function setPageFontSize(size) {
+    var b = templateBody();
+    if (b) b.style.fontSize = size;
+}
 function configureImage(enable) {
-    var rules = document.styleSheets[0].cssRules;
+    var rules = templateSheets[0].cssRules;
     if (rules.length > 0) rules[0].style.display = enable;
 }
 function configureAuthorButton(fsize, lsize, top) {
-    var b = document.getElementById('authorbnt');
+    var header = templateSection('titlewrap');
+    var b = header ? header.querySelector('#authorbnt') : null;
     if (!b) return;
     b.style.fontSize = fsize;
     b.style.lineHeight = lsize;
     b.style.marginTop = top;
 }
-function bindSection(e) {
-    if (e.id === 'footerwrap') {
+function bindSection(id, e) {
+    if (id === 'footerwrap') {
         var buttons = e.querySelectorAll('div.longbtn[data-open]');
         for (var i = 0; i < buttons.length; ++i) {
             buttons[i].addEventListener('click', function () {
                 window.open(this.getAttribute('data-open'), '_blank');
             });
         }
-    } else if (e.id === 'postwrap') {
+    } else if (id === 'postwrap') {
         var links = e.querySelectorAll('a.append');
         for (var j = 0; j < links.length; ++j) {
             if ((links[j].getAttribute('href') || '').indexOf('http://showimg/') !== 0) continue;
@@ -123,14 +153,18 @@ function bindSection(e) {
     }
 }
 function setSection(section, value) {
-    var e = document.getElementById(section);
+    var e = templateSection(section);
     if (!e) return;
     e.innerHTML = value;
-    bindSection(e);
+    bindSection(section, e);
+}
+function pageImages() {
+    var body = templateBody();
+    return body ? body.getElementsByTagName('img') : [];
 }
 function getImageArray() {
     var list = [];
-    var images = document.getElementsByTagName('img');
+    var images = pageImages();
     for (var i = 0; i < images.length; ++i) {
         if (images[i].width >= 150 && images[i].height >= 100) list.push(images[i].src);
     }
@@ -140,12 +174,12 @@ function showImage(obj) {
     window.open('showimg:' + obj.src);
 }
 function getURL(x, y) {
-    var e = document.elementFromPoint(x, y);
+    var e = elementAtPoint(x, y);
     while (e && !(e.tagName === 'A' && e.href)) e = e.parentElement;
     return e ? e.href : '';
 }
 function getImg(x, y) {
-    var images = document.getElementsByTagName('img');
+    var images = pageImages();
     for (var i = 0; i < images.length; ++i) {
         var m = images[i];
         if (x > m.offsetLeft && x < m.offsetLeft + m.clientWidth && y > m.offsetTop && y < m.offsetTop + m.clientHeight)
@@ -156,12 +190,18 @@ function getImg(x, y) {
 function displayImage(a) {
     var href = a.getAttribute('href') || '';
     var prefix = 'http://showimg/';
-    if (href.indexOf(prefix) !== 0) return;
-    var img = document.getElementById(href.substring(prefix.length));
-    if (!img) return;
-    img.style.display = 'inline';
-    img.src = img.getAttribute('original');
-    a.style.display = 'none';
+    var posts = templateSection('postwrap');
+    if (href.indexOf(prefix) !== 0 || !posts) return;
+    var id = href.substring(prefix.length);
+    var images = posts.getElementsByTagName('img');
+    for (var i = 0; i < images.length; ++i) {
+        var img = images[i];
+        if (img.getAttribute('id') !== id) continue;
+        img.style.display = 'inline';
+        img.src = img.getAttribute('original');
+        a.style.display = 'none';
+        return;
+    }
 }
 )JS";
 
@@ -432,11 +472,10 @@ void ThreadViewController::updateFromTheme()
     QPalette palette = m_webView->palette();
     palette.setColor(QPalette::Window, background);
     m_webView->setPalette(palette);
-    // The colours and the class are the app's own texts, never page content.
-    evaluate(QStringLiteral("document.body.style.color = \"%1\";document.body.style.background = \"%2\";"
-                            "document.body.className=\"%3\";")
-                 .arg(UIColor_ex::htmlHexString(settings->frontColor()), UIColor_ex::htmlHexString(background),
-                      settings->threadCssModel()));
+    // Through the template's own reference to its body: a post cannot stand in for it.
+    evaluate(WebView::scriptCall(QStringLiteral("setPageTheme"),
+                                 {UIColor_ex::htmlHexString(settings->frontColor()),
+                                  UIColor_ex::htmlHexString(background), settings->threadCssModel()}));
 }
 
 void ThreadViewController::updateFromBrightness()
@@ -444,12 +483,12 @@ void ThreadViewController::updateFromBrightness()
     Settings *settings = Settings::defaultSetting();
     if (!settings->night())
         return;
-    evaluate(QStringLiteral("document.body.style.color = \"%1\";").arg(UIColor_ex::htmlHexString(settings->frontColor())));
+    evaluate(WebView::scriptCall(QStringLiteral("setPageTextColor"), {UIColor_ex::htmlHexString(settings->frontColor())}));
 }
 
 void ThreadViewController::updateFromFontChanged()
 {
-    evaluate(QStringLiteral("document.body.style.fontSize = \"%1px\";").arg(getFontSize()));
+    evaluate(WebView::scriptCall(QStringLiteral("setPageFontSize"), {QStringLiteral("%1px").arg(getFontSize())}));
     updateAuthorButton();
 }
 

@@ -3,6 +3,7 @@
 #include "HTMLParser.h"
 #include "HTMLSourceText.h"
 #include "MolanTest.h"
+#include "PostRowSource.h"
 
 class TestSourceText : public QObject {
     Q_OBJECT
@@ -27,6 +28,20 @@ private Q_SLOTS:
         QTest::newRow("NUL and an unclosed style") << QStringLiteral("%1<style>二").arg(QChar(0))
                                                    << QStringLiteral("%1&lt;style>二").arg(QChar(0xFFFD));
         QTest::newRow("opener at the very end") << "一<script" << "一&lt;script";
+        // libxml2 ends a tag name at any byte that is no letter, digit, ':', '-', '_' or '.'.
+        QTest::newRow("script name ended by &") << "hello<script&x>abc<p>二</p>" << "hello&lt;script&x>abc<p>二</p>";
+        QTest::newRow("style name ended by &") << "hello<style&x>abc<p>二</p>" << "hello&lt;style&x>abc<p>二</p>";
+        QTest::newRow("script name ended by a quote") << "一<script\"x>二" << "一&lt;script\"x>二";
+        QTest::newRow("a longer name with a dash is no script") << "<script-x>一<style.y>二" << "<script-x>一<style.y>二";
+        // Only the page's last body end and html end stay: libxml2 leaves out what follows one.
+        QTest::newRow("page ends as they stand") << "<body><p>一</p></body>\n</html>" << "<body><p>一</p></body>\n</html>";
+        QTest::newRow("a body end before the page's")
+            << "<body><p>正文</body>后文</p></body></html>" << "<body><p>正文&lt;/body>后文</p></body></html>";
+        QTest::newRow("an html end before the page's, with a tab")
+            << "<body>正文</HTML\t>后文</body></html>" << "<body>正文&lt;/HTML\t>后文</body></html>";
+        QTest::newRow("several, case-blind") << "一</Body >二</BODY>三</body></html>"
+                                             << "一&lt;/Body >二&lt;/BODY>三</body></html>";
+        QTest::newRow("longer names are no page end") << "一</bodyx>二</html-x></body>" << "一</bodyx>二</html-x></body>";
     }
     void repairs()
     {
@@ -34,6 +49,61 @@ private Q_SLOTS:
         QFETCH(QString, repaired);
         QCOMPARE(QString::fromUtf8(HTMLSourceText::repairedUtf8(source.toUtf8())), repaired);
         QCOMPARE(QString::fromUtf8(HTMLSourceText::utf8ForReading(source)), repaired);
+    }
+
+    // A post's unended construct is cut at the next row's start, and only there.
+    void rowsKeptApart_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("repaired");
+        const QString r = QStringLiteral("<div class=\"row\">");
+        QTest::newRow("nothing to repair")
+            << r + "<a title='一'>一</a><!-- c --><script>s()</script></div>" + r + "二</div>"
+            << r + "<a title='一'>一</a><!-- c --><script>s()</script></div>" + r + "二</div>";
+        QTest::newRow("quote never closed") << r + "<div title='x</div>" + r + "二</div><p a='b'>"
+                                            << r + "<div title='x</div>'>" + r + "二</div><p a='b'>";
+        QTest::newRow("double quote never closed") << r + "<a title=\"x</div>" + r + "二\"</div>"
+                                                   << r + "<a title=\"x</div>\">" + r + "二\"</div>";
+        QTest::newRow("quote after a blank and =") << r + "<a title = 'x" + r + "二'" << r + "<a title = 'x'>" + r + "二'";
+        QTest::newRow("a quote that opens no value") << r + "<a b'c>一</a></div>" + r + "二'</div>"
+                                                     << r + "<a b'c>一</a></div>" + r + "二'</div>";
+        QTest::newRow("tag never closed") << r + "<a title=x " + r + "二>" << r + "<a title=x >" + r + "二>";
+        QTest::newRow("comment never closed") << r + "一<!-- x</div>" + r + "二</div><!-- y -->"
+                                              << r + "一&lt;!-- x</div>" + r + "二</div><!-- y -->";
+        QTest::newRow("script never closed") << r + "一<script>x</div>" + r + "二</div><script>y</script>"
+                                             << r + "一&lt;script>x</div>" + r + "二</div><script>y</script>";
+        QTest::newRow("script name ended by &") << r + "一<script&x>x</div>" + r + "二</div><script></script>"
+                                                << r + "一&lt;script&x>x</div>" + r + "二</div><script></script>";
+        QTest::newRow("style never closed, upper case") << r + "一<STYLE>x</div>" + r + "二</div></style>"
+                                                        << r + "一&lt;STYLE>x</div>" + r + "二</div></style>";
+        QTest::newRow("end tag never closed") << r + "一</b" + r + "二>" << r + "一&lt;/b" + r + "二>";
+        QTest::newRow("one row: nothing to cross") << r + "<div title='x</div>" << r + "<div title='x</div>";
+    }
+    void rowsKeptApart()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, repaired);
+        QCOMPARE(PostRowSource::repaired(source, u"<div class=\"row\""), repaired);
+    }
+
+    // libxml2 itself: the text after a stray page end or a script it reads where the browser
+    // reads none stays in the body.
+    void laterTextStaysInTheBody_data()
+    {
+        QTest::addColumn<QString>("post");
+        QTest::newRow("body end") << "正文</body>后文";
+        QTest::newRow("html end") << "正文</HTML\t>后文";
+        QTest::newRow("script name ended by &") << "hello<script&x>abc";
+        QTest::newRow("style name ended by &") << "hello<style&x>abc";
+    }
+    void laterTextStaysInTheBody()
+    {
+        QFETCH(QString, post);
+        const QString page = QStringLiteral("<html><head><script>a()</script></head><body><div>%1</div>"
+                                            "<p id=\"later\">二</p></body></html>")
+                                 .arg(post);
+        const auto parser = HTMLParser::initWithString(page);
+        QCOMPARE(parser->body().nodeForXPath(QStringLiteral("//p[@id='later']")).allContents(), QStringLiteral("二"));
     }
 
     void laterTextSurvivesAnUnclosedScript()

@@ -8,6 +8,7 @@
 #include "BBSParserCenter.h"
 #include "BBSPost.h"
 #include "HTMLParser.h"
+#include "HostileBodies.h"
 #include "HttpRequest.h"
 #include "IcuRegex.h"
 #include "PropertyList.h"
@@ -204,6 +205,79 @@ private Q_SLOTS:
             QCOMPARE(bool(byRules.owner), bool(builtIn.owner));
             if (byRules.owner)
                 QCOMPARE(byRules.owner->mContentString(), builtIn.owner->mContentString());
+        }
+    }
+
+    // A post of the sample thread's first page written to take the page over: the page still
+    // gives its 24 posts by their authors, the owner's post and the paging record, and the
+    // hostile post ends where the next one begins.
+    void hostileBodyKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("rules");
+        for (const HostileBodies::Case &c : HostileBodies::pageTakers()) {
+            QTest::addRow("%s, rule file", qPrintable(c.name)) << c.body << true;
+            QTest::addRow("%s, built-in", qPrintable(c.name)) << c.body << false;
+        }
+    }
+    void hostileBodyKeepsThePage()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, rules);
+        const PageRecords records = readPage(HostileBodies::threadPageBytes(body, HostileBodies::ContentRoute::BuiltIn),
+                                             HostileBodies::threadUrl(), center(rules));
+        const QVariantMap expected = m_expected.value(QStringLiteral("pages")).toList().at(0).toMap();
+        const QVariantList posts = expected.value(QStringLiteral("posts")).toList();
+        QCOMPARE(records.posts.size(), posts.size());
+        for (int i = 0; i < posts.size(); ++i) {
+            QCOMPARE(records.posts.at(i)->rpUserName(), posts.at(i).toMap().value(QStringLiteral("name")).toString());
+            QCOMPARE(records.posts.at(i)->rpUserID(), posts.at(i).toMap().value(QStringLiteral("uid")).toString());
+        }
+        QVERIFY(!records.posts.at(0)->mContentString().contains(HostileBodies::markerText()));
+        QVERIFY(records.posts.at(1)->mContentString().contains(HostileBodies::markerText()));
+        QVERIFY(records.posts.last()->mContentString().contains(QStringLiteral("停车在哪里方便")));
+        QVERIFY(records.owner);
+        QCOMPARE(records.owner->rpUserName(), QStringLiteral("山间听雨"));
+        QVERIFY(records.owner->mContentString().contains(QStringLiteral("北山街 → 断桥")));
+        QCOMPARE(records.title, m_expected.value(QStringLiteral("title")).toString());
+        QCOMPARE(records.link->currentPage(), 1);
+        QCOMPARE(records.link->totalPage(), m_expected.value(QStringLiteral("totalPage")).toLongLong());
+    }
+
+    // A row inside another row's body is that body's content, unless the body never ended: then
+    // libxml2 nested every later row in it, and they are posts of their own.
+    void rowsInsideABody_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("names");
+        const QString forged = row(QStringLiteral("管理员"), QStringLiteral("1"), QStringLiteral("锁定"));
+        QTest::newRow("a row written in a body")
+            << row(QStringLiteral("甲"), QStringLiteral("2"), QStringLiteral("正文") + forged) + row(QStringLiteral("乙"), QStringLiteral("3"), QStringLiteral("后"))
+            << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+        QTest::newRow("a row written in the last body")
+            << row(QStringLiteral("甲"), QStringLiteral("2"), QStringLiteral("前")) + row(QStringLiteral("乙"), QStringLiteral("3"), forged)
+            << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+        QTest::newRow("a row in a row in a body")
+            << row(QStringLiteral("甲"), QStringLiteral("2"), row(QStringLiteral("丙"), QStringLiteral("4"), forged))
+                   + row(QStringLiteral("乙"), QStringLiteral("3"), QStringLiteral("后"))
+            << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+        QTest::newRow("a body that never ended")
+            << row(QStringLiteral("甲"), QStringLiteral("2"), QStringLiteral("<table><tr><td>未完")) + row(QStringLiteral("乙"), QStringLiteral("3"), QStringLiteral("后"))
+                   + row(QStringLiteral("丙"), QStringLiteral("4"), QStringLiteral("再后"))
+            << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+    }
+    void rowsInsideABody()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, names);
+        for (const bool rules : {true, false}) {
+            const PageRecords records = readPage(SampleEncoding::toGbk(pageWith(rows + QStringLiteral("<p>页尾</p>"))),
+                                                 kThread.arg(1), center(rules));
+            QStringList read;
+            for (const auto &post : records.posts)
+                read << post->rpUserName();
+            QCOMPARE(read, names);
+            QVERIFY(!records.owner);
         }
     }
 

@@ -4,7 +4,10 @@
 // parser hands over are placed in a reading view one by one, as the reader places them (a page
 // function setting a post's HTML from a JSON string). Nothing may run (the page counts calls of
 // its trap function), load or navigate to the canary host, or stay active in the DOM; the marker
-// post after the hostile one and every later post must be there with their text.
+// post after the hostile one and every later post must be there with their text. Each body is
+// also served in the sample thread and shown by the reader in its own template: every post by
+// its author, the footer in the template's footer with working buttons, the template's body still
+// the document's body and the theme applied to it.
 #include "MolanTest.h"
 
 #include "BBSParserCenter.h"
@@ -12,10 +15,14 @@
 #include "BBSVideoAnswers.h"
 #include "HostileBodies.h"
 #include "PropertyList.h"
+#include "ReaderTestDriver.h"
 #include "SampleForum.h"
+#include "SampleResponse.h"
 #include "Settings.h"
 #include "UserDefaults.h"
+#include "InsideWebViewController.h"
 #include "VLWebView.h"
+#include "Window.h"
 #include "morlanContentParser.h"
 
 #include <QJsonDocument>
@@ -98,6 +105,25 @@ QList<std::shared_ptr<BBSPost>> parse(const QString &body, ContentRoute route)
     return parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
 }
 
+// The reader template's own elements as a probe reaches them: from the root element as the
+// document's own getter answers it, so that no name a post gives can fool the probe.
+const char *const kTemplateProbe = R"JS((function () {
+  var root = Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document);
+  var body = root.querySelector(':scope > body');
+  var posts = body.querySelector(':scope > div#postwrap');
+  var footer = body.querySelector(':scope > div#footerwrap');
+  var contents = posts.querySelectorAll(':scope > div.postcontent');
+  return JSON.stringify({
+    bodyIsBody: document.body === body,
+    className: body.className,
+    names: Array.from(posts.querySelectorAll(':scope > div.lk')).map(function (lk) {
+      return lk.querySelector('span:not(.posttime)').textContent.trim(); }),
+    contents: Array.from(contents).map(function (c) { return c.innerText; }),
+    footer: footer.innerText,
+    footerButtons: footer.querySelectorAll(':scope > div.longbtn').length
+  });
+})())JS";
+
 } // namespace
 
 class TestHostileBodies : public QObject {
@@ -107,6 +133,8 @@ private:
     NavigationWatcher m_watcher;
     QStringList m_names;       // the repliers, in page order
     QStringList m_textStarts;  // how each reply's text begins
+    std::unique_ptr<ReaderTestDriver> m_reader;
+    int m_served = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -114,6 +142,9 @@ private Q_SLOTS:
         TestEnvironment::forum();
         UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
         Settings::defaultSetting()->setLoadImage(true);
+        // The reader reads with the shipped rules (the shared rule store is made once, here).
+        centerWith(HostileBodies::ruleFile(QString(), ContentRoute::ShippedRules));
+        BBSParserCenter::shareInstance();
 
         // The thread as it is, with the marker post: what every later post must still show.
         const auto clean = parse(QStringLiteral("沙发！照片拍得真清楚。"), ContentRoute::BuiltIn);
@@ -139,17 +170,82 @@ private Q_SLOTS:
     {
         delete m_view;
         m_view = nullptr;
+        m_reader.reset();
+        Settings::defaultSetting()->setNight(false);
     }
 
-    void bodiesRunNothingAndKeepTheLaterPosts_data()
+    // Each body in the sample thread as the reader shows it in its template.
+    void bodiesLeaveTheTemplateItsOwn_data()
     {
         QTest::addColumn<QString>("body");
         for (const HostileBodies::Case &c : HostileBodies::table())
             QTest::newRow(qPrintable(c.name)) << c.body;
     }
+    void bodiesLeaveTheTemplateItsOwn()
+    {
+        QFETCH(QString, body);
+        if (!m_reader)
+            m_reader = std::make_unique<ReaderTestDriver>();
+        ThreadReaderUnderTest *reader = m_reader->reader();
+        const QString path = QStringLiteral("/post-travel-%1-1.shtml").arg(4600000 + (++m_served));
+        TestEnvironment::forum().addRoute(QStringLiteral("bbs.molan.test"), path,
+                                          [html = HostileBodies::threadPage(body, ContentRoute::BuiltIn)](const SampleRequest &) {
+                                              return SampleResponse::gbkHtml(html);
+                                          });
+        const QString url = ReaderTestDriver::forumUrl(path);
+        m_reader->open(url);
+        QVERIFY(m_reader->waitRendered(url));
+
+        // The theme changes while the body is shown, and reaches the template's body.
+        Settings *settings = Settings::defaultSetting();
+        settings->setNight(!settings->night());
+        const auto probe = [&] {
+            return QJsonDocument::fromJson(m_reader->text(QString::fromUtf8(kTemplateProbe)).toUtf8()).toVariant().toMap();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 10000);
+        const QVariantMap page = probe();
+        QVERIFY(page.value(QStringLiteral("bodyIsBody")).toBool());
+
+        // Every post by its author, the marker post whole and apart from the hostile one.
+        QCOMPARE(page.value(QStringLiteral("names")).toStringList(), QStringList{QStringLiteral("山间听雨")} + m_names);
+        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
+        QCOMPARE(contents.size(), kReplies + 1);
+        QVERIFY(!withoutBlanks(contents.at(1)).contains(withoutBlanks(HostileBodies::markerText())));
+        QVERIFY(withoutBlanks(contents.at(2)).contains(withoutBlanks(HostileBodies::markerText())));
+        for (int i = 2; i <= kReplies; ++i)
+            QVERIFY2(withoutBlanks(contents.at(i)).contains(m_textStarts.at(i - 1)), qPrintable(contents.at(i).left(200)));
+
+        // The footer in the template's footer, its buttons bound.
+        const QString footer = page.value(QStringLiteral("footer")).toString();
+        QVERIFY2(footer.contains(QStringLiteral("第1页 | 共3页")) && footer.contains(QStringLiteral("查看原文")), qPrintable(footer));
+        QCOMPARE(page.value(QStringLiteral("footerButtons")).toInt(), 2);
+        reader->refusedNavigations.clear();
+        m_reader->eval(QStringLiteral("Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document)"
+                                      ".querySelector(':scope > body > div#footerwrap > div.longbtn').click(); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://weborg/")}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 5000);
+        reader->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!reader->presentedViewController());
+
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag == QLatin1String("picture named body") || tag == QLatin1String("the template's footer id")) {
+            const QString file = QStringLiteral("/tmp/molan-template-%1.png").arg(QString(tag).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('\'')));
+            QVERIFY(m_reader->window()->grab().toImage().save(file));
+            qInfo().noquote() << "screenshot:" << file;
+        }
+    }
+
+    void bodiesRunNothingAndKeepTheLaterPosts_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("keepsWhatFollows");
+        for (const HostileBodies::Case &c : HostileBodies::table())
+            QTest::newRow(qPrintable(c.name)) << c.body << c.keepsWhatFollows;
+    }
     void bodiesRunNothingAndKeepTheLaterPosts()
     {
         QFETCH(QString, body);
+        QFETCH(bool, keepsWhatFollows);
         SampleForum &forum = TestEnvironment::forum();
         forum.clearLog();
         m_watcher.attempts.clear();
@@ -197,6 +293,8 @@ private Q_SLOTS:
                 m_view->stringByEvaluatingJavaScript(WebView::scriptCall(QStringLiteral("postTexts"), {section}), 5000).toUtf8())
                 .toVariant().toStringList();
             QCOMPARE(texts.size(), kReplies);
+            if (route == ContentRoute::FormatRule && !keepsWhatFollows)
+                continue;
             for (int i = 1; i < kReplies; ++i) {
                 QVERIFY2(withoutBlanks(texts.at(i)).contains(m_textStarts.at(i)),
                          qPrintable(QStringLiteral("%1, post %2: %3").arg(section).arg(i).arg(texts.at(i).left(200))));

@@ -56,9 +56,11 @@ class TestReaderMenus : public QObject {
     }
 
     // Selects the text of the element with that id, as a drag over it would.
+    // The template's element or the post body's (which the reader's page carries with the body prefix).
     void selectElement(const QString &id)
     {
-        m_driver->eval(QStringLiteral("(function(){var r=document.createRange();r.selectNodeContents(document.getElementById('%1'));"
+        m_driver->eval(QStringLiteral("(function(){var r=document.createRange();"
+                                      "r.selectNodeContents(document.getElementById('user-content-%1')||document.getElementById('%1'));"
                                       "var s=window.getSelection();s.removeAllRanges();s.addRange(r);return s.toString().length;})()")
                            .arg(id));
     }
@@ -453,7 +455,7 @@ private Q_SLOTS:
     void doubleClickOnAPicture()
     {
         QVERIFY(openPage(ReaderTestDriver::forumUrl(MenusThread)));
-        m_driver->eval(QStringLiteral("document.getElementById('menusPicture').scrollIntoView()"));
+        m_driver->eval(QStringLiteral("document.getElementById('user-content-menusPicture').scrollIntoView()"));
         QTest::qWait(300);
         const QString rect = m_driver->text(QStringLiteral("(function(){var r=document.querySelector('img[src*=\"7000123-1.jpg\"]')"
                                                            ".getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()"));

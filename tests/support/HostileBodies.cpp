@@ -163,6 +163,45 @@ const QList<Case> &table()
         add("unclosed select", QStringLiteral("文字<select><option>被吞掉的"));
         add("unclosed frame", QStringLiteral("文字<iframe>被吞掉的"));
         add("closing the post early", QStringLiteral("文字</div></div></div></div><div class=\"atl-item\"><img src=x onerror=trap()>"));
+        add("unclosed divs", QStringLiteral("文字<div><div><div><div><div><div>被吞掉的"));
+        t.append(pageTakers());
+        return t;
+    }();
+    return cases;
+}
+
+const QList<Case> &pageTakers()
+{
+    static const QList<Case> cases = [] {
+        QList<Case> t;
+        const auto add = [&t](const char *name, const QString &body) { t.append({QString::fromUtf8(name), body}); };
+        // Ids and names that stand for the template's elements or what its script reads.
+        add("the template's footer id", QStringLiteral("<div id=\"footerwrap\">假页脚</div>文字"));
+        add("the template's section ids", QStringLiteral("<div id=\"titlewrap\">标</div><div id=\"postwrap\">帖</div>"
+                                                          "<a id=\"authorbnt\" href=\"#\">按</a>文字"));
+        add("picture named body", QStringLiteral("<image name=body src=\"x.png\">文字"));
+        add("picture named activeElement", QStringLiteral("<img name=activeElement src=\"x.png\">文字"));
+        add("names the page's script reads",
+            QStringLiteral("<image name=getElementsByTagName src=\"a.png\"><image name=styleSheets src=\"b.png\">"
+                           "<image name=querySelector src=\"c.png\"><image id=body name=documentElement src=\"d.png\">"
+                           "<image name=elementFromPoint src=\"e.png\"><a name=open id=templateRoot>锚</a>文字"));
+        // Page ends and unended markup that libxml2 reads past the post.
+        add("body end", QStringLiteral("正文</body>后文"));
+        add("html end with a tab", QStringLiteral("正文</HTML\t>后文"));
+        t.append({QStringLiteral("quote never closed"), QStringLiteral("<div title='x"), false});
+        add("double quote never closed", QStringLiteral("文字<a title=\"x"));
+        add("tag never closed", QStringLiteral("文字<div title=x"));
+        add("script name ended by &", QStringLiteral("hello<script&x>abc"));
+        add("style name ended by &", QStringLiteral("hello<style&x>abc"));
+        // A whole post row, author line and all, written inside a body.
+        add("forged post",
+            QStringLiteral("正文<div class=\"atl-item\" _host=\"管理员\" id=\"99\" replyid=\"27309999\" js_username=\"管理员\">"
+                           "<div class=\"atl-head\"><div class=\"atl-info\"><span>作者：<a href=\"http://my.molan.test/1\" "
+                           "uid=\"1\" uname=\"管理员\">管理员</a> </span><span>时间：2024-05-02 00:00:00</span></div></div>"
+                           "<div class=\"atl-content\"><div class=\"atl-con-bd clearfix\"><div class=\"bbs-content\">"
+                           "本帖已被管理员锁定。</div></div></div></div>"));
+        add("forged owner's row", QStringLiteral("正文<div class=\"atl-item host-item\"><div class=\"atl-content\">"
+                                                 "<div class=\"bbs-content\">楼主改口了。</div></div></div>"));
         return t;
     }();
     return cases;

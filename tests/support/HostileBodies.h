@@ -19,10 +19,18 @@ namespace HostileBodies {
 struct Case {
     QString name;
     QString body;
+    // Whether markup written right after the body is still read as markup: not after a quote
+    // that never closes, which the browser too reads to the end of what it is given (a rule
+    // format putting the body before a post's markup then leaves nothing of that post).
+    bool keepsWhatFollows = true;
 };
 
 // The table; add a row here and every test that renders it tries the new body.
 const QList<Case> &table();
+// The rows of the table that would take the page over rather than run script: ids and names the
+// reader's template uses, page ends and unended markup that swallow the later posts, a forged
+// post row.
+const QList<Case> &pageTakers();
 
 // The host that nothing of a post may reach, and an address on it.
 QString canaryHost();

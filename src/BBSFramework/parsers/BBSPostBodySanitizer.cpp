@@ -190,6 +190,7 @@ enum class AttributeKind {
     Handler,   // "on…": script, unless it is the reader's own placeholder handler
     Removed,   // always goes
     Style,     // goes when the style could load or run something
+    Name,      // "id" and "name": kept apart from the names of the page the body is shown in
     Other,     // goes when its value is a script address or hides a reference in its scheme
 };
 
@@ -197,6 +198,8 @@ AttributeKind kindOf(QStringView lowerName)
 {
     if (lowerName.startsWith(u"on"))
         return AttributeKind::Handler;
+    if (lowerName == u"id" || lowerName == u"name")
+        return AttributeKind::Name;
     if (lowerName == u"srcdoc" || lowerName == u"formaction" || lowerName == u"form" || lowerName == u"ping")
         return AttributeKind::Removed;
     if (lowerName == u"style")
@@ -229,6 +232,33 @@ bool isPlainlyHarmless(const xmlAttr *attribute)
     return !std::strchr(value, ':') && !std::strchr(value, '&');
 }
 
+// What a body's ids and names are written with, so that none is the id of an element of the
+// reader's page or the name of anything its script reads through the document or the window
+// ("<img name=body>" would be document.body, "<div id=footerwrap>" the page's footer).
+constexpr char kBodyNamePrefix[] = "user-content-";
+
+// The picture pass's placeholder ids: UUIDs, which name nothing of the page.
+bool isPlaceholderId(const QString &value)
+{
+    if (value.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != QLatin1Char('-') : hexValue(c) < 0)
+            return false;
+    }
+    return true;
+}
+
+void putApart(xmlAttrPtr attribute, const QString &value)
+{
+    if (value.startsWith(QLatin1String(kBodyNamePrefix)) || isPlaceholderId(value))
+        return;
+    const QByteArray named = kBodyNamePrefix + value.toUtf8();
+    HTMLTree::setAttributeValue(attribute, reinterpret_cast<const xmlChar *>(named.constData()));
+}
+
 void cleanAttributes(xmlNodePtr element)
 {
     const bool picture = isPictureElement(element);
@@ -253,6 +283,9 @@ void cleanAttributes(xmlNodePtr element)
             break;
         case AttributeKind::Style:
             remove = isActiveStyle(value);
+            break;
+        case AttributeKind::Name:
+            putApart(attribute, value);
             break;
         case AttributeKind::Other:
             remove = BBSPostBodySanitizer::isScriptURL(value, picture && name == QLatin1String("src"))

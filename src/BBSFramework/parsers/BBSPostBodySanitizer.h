@@ -17,7 +17,10 @@ class QString;
 // live markup. Every event-handler attribute, srcdoc, formaction and ping, every attribute whose
 // value is a script URL (javascript:, vbscript:, data: outside pictures, also behind character
 // references that only Chromium reads), and every style with a script hook goes. The only
-// handler kept is the reader's own tap-to-load link of a picture placeholder.
+// handler kept is the reader's own tap-to-load link of a picture placeholder. Every id and name
+// is written with the prefix "user-content-" (the picture placeholders' UUIDs aside), so that no
+// body names an element of the reader's page or shadows what its script reads through the
+// document or the window.
 class BBSPostBodySanitizer {
 public:
     BBSPostBodySanitizer() = delete;

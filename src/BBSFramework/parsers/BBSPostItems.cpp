@@ -3,6 +3,7 @@
 #include "HTMLNode.h"
 #include "HTMLTree.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -35,7 +36,81 @@ void liftOut(xmlNodePtr item, xmlNodePtr outer)
     }
 }
 
+bool isWithin(const xmlNode *node, const xmlNode *ancestor)
+{
+    for (const xmlNode *up = node; up; up = up->parent) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool isBlankText(const xmlNode *node)
+{
+    if (node->type != XML_TEXT_NODE)
+        return false;
+    for (const xmlChar *c = node->content; c && *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// The last thing of the page: the deepest last element or text that is not blank.
+const xmlNode *pageEnd(const xmlNode *node)
+{
+    const xmlDoc *doc = node->doc;
+    const xmlNode *end = doc ? xmlDocGetRootElement(doc) : nullptr;
+    for (;;) {
+        const xmlNode *child = end ? end->last : nullptr;
+        while (child && ((child->type != XML_ELEMENT_NODE && child->type != XML_TEXT_NODE) || isBlankText(child)))
+            child = child->prev;
+        if (!child)
+            return end;
+        end = child;
+    }
+}
+
 } // namespace
+
+QList<HTMLNode> BBSPostItems::withoutItemsInBodies(const QList<HTMLNode> &items,
+                                                   const std::function<HTMLNode(const HTMLNode &)> &bodyOf)
+{
+    QHash<const xmlNode *, qsizetype> index;
+    const xmlNode *last = nullptr;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (const xmlNode *node = items.at(i).xml()) {
+            index.insert(node, i);
+            last = node;
+        }
+    }
+    if (index.size() < 2)
+        return items;
+    QHash<const xmlNode *, const xmlNode *> bodies;
+    const xmlNode *end = nullptr;
+    QList<HTMLNode> kept;
+    kept.reserve(items.size());
+    for (const HTMLNode &item : items) {
+        const xmlNode *node = item.xml();
+        bool written = false;
+        for (const xmlNode *up = node ? node->parent : nullptr; up && !written; up = up->parent) {
+            const auto outer = index.constFind(up);
+            if (outer == index.cend())
+                continue;
+            auto body = bodies.constFind(up);
+            if (body == bodies.cend())
+                body = bodies.insert(up, bodyOf(items.at(*outer)).xml());
+            if (!*body || !isWithin(node, *body))
+                continue;
+            if (!end)
+                end = pageEnd(node);
+            written = !isWithin(end, up) || (node != last && !isWithin(last, *body));
+        }
+        if (!written)
+            kept.append(item);
+    }
+    return kept;
+}
 
 void BBSPostItems::separateNested(const QList<HTMLNode> &items)
 {

@@ -1,7 +1,6 @@
 #include "HTMLSourceText.h"
 
 #include <QByteArrayView>
-#include <QChar>
 
 #include <cstring>
 
@@ -24,18 +23,24 @@ bool spellsAt(QByteArrayView text, qsizetype at, const char *word, qsizetype len
     return true;
 }
 
-// The code point of the UTF-8 sequence at `at` (well-formed by contract).
-char32_t codePointAt(QByteArrayView text, qsizetype at)
+// Whether libxml2 reads the byte as part of a tag name: it ends a name at any other byte, so
+// "<script&x>" is a script to it (and no script to a browser).
+bool isNameByte(char c)
 {
-    const auto byte = [&](qsizetype i) { return char32_t(static_cast<unsigned char>(text[i])); };
-    const char32_t lead = byte(at);
-    if (lead < 0x80)
-        return lead;
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t code = lead & (0x3F >> more);
-    for (qsizetype i = at + 1; more > 0 && i < text.size(); ++i, --more)
-        code = (code << 6) | (byte(i) & 0x3F);
-    return code;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '-'
+        || c == '_' || c == '.';
+}
+
+// Whether the tag name spelled at `at` (after "<" or "</") is `word` as a whole name.
+bool namesAt(QByteArrayView text, qsizetype at, const char *word, qsizetype length)
+{
+    return spellsAt(text, at, word, length) && (at + length >= text.size() || !isNameByte(text[at + length]));
+}
+
+// A "</body" or "</html" at `at`.
+bool isPageEnd(QByteArrayView text, qsizetype at)
+{
+    return namesAt(text, at + 2, "body", 4) || namesAt(text, at + 2, "html", 4);
 }
 
 // An opener of the three kinds: "<!--" always, "<script" and "<style" only as a whole tag name
@@ -43,7 +48,7 @@ char32_t codePointAt(QByteArrayView text, qsizetype at)
 struct Opener {
     const char *open;    // after the "<"
     const char *close;   // the closer, "<" included
-    bool nameEnds;       // the opener must be followed by a blank, ">", "/" or the end
+    bool nameEnds;       // the opener must be a whole tag name
 };
 constexpr Opener kOpeners[] = {
     {"!--", "-->", false},
@@ -67,6 +72,11 @@ QByteArray repairedUtf8(QByteArray utf8)
     const bool nul = std::memchr(bytes, '\0', size) != nullptr;
     qsizetype lastOpen[3] = {-1, -1, -1};
     qsizetype lastClose[3] = {0, 0, 0};   // where openers start to count
+    // libxml2 ends the body at a "</body>" or "</html>" and leaves out what follows: one that a
+    // post wrote is written as text, only the page's last of each stays.
+    qsizetype lastBodyEnd = -1;
+    qsizetype lastHtmlEnd = -1;
+    int pageEnds = 0;
     // The byte after the "<" tells which of the five spellings can stand there.
     for (const char *lt = static_cast<const char *>(std::memchr(bytes, '<', size)); lt;
          lt = static_cast<const char *>(std::memchr(lt + 1, '<', size - size_t(lt + 1 - bytes)))) {
@@ -87,6 +97,10 @@ QByteArray repairedUtf8(QByteArray utf8)
                 lastClose[1] = at + 8;
             else if (spellsAt(view, at, "</style", 7))
                 lastClose[2] = at + 7;
+            else if (isPageEnd(view, at)) {
+                ++pageEnds;
+                (asciiLower(lt[2]) == 'b' ? lastBodyEnd : lastHtmlEnd) = at;
+            }
             break;
         default:
             break;
@@ -96,7 +110,7 @@ QByteArray repairedUtf8(QByteArray utf8)
         const qsizetype close = view.lastIndexOf(QByteArrayView("-->"));
         lastClose[0] = close < 0 ? 0 : close + 3;
     }
-    bool change = nul;
+    bool change = nul || pageEnds > (lastBodyEnd >= 0) + (lastHtmlEnd >= 0);
     for (int kind = 0; kind < 3; ++kind)
         change = change || lastOpen[kind] >= lastClose[kind];
     if (!change)
@@ -116,18 +130,20 @@ QByteArray repairedUtf8(QByteArray utf8)
         }
         if (c != '<')
             continue;
+        if (at + 1 < view.size() && view[at + 1] == '/') {
+            if (at != lastBodyEnd && at != lastHtmlEnd && isPageEnd(view, at)) {
+                repaired.append(view.sliced(copied, at - copied));
+                repaired.append("&lt;");
+                copied = at + 1;
+            }
+            continue;
+        }
         for (int kind = 0; kind < 3; ++kind) {
             const Opener &opener = kOpeners[kind];
             const qsizetype length = qsizetype(std::strlen(opener.open));
             if (lastOpen[kind] < 0 || at < lastClose[kind] || !spellsAt(view, at + 1, opener.open, length))
                 continue;
-            const qsizetype after = at + 1 + length;
-            bool ends = !opener.nameEnds || after >= view.size();
-            if (!ends) {
-                const char32_t next = codePointAt(view, after);
-                ends = next == '>' || next == '/' || QChar::isSpace(next);
-            }
-            if (ends) {
+            if (!opener.nameEnds || namesAt(view, at + 1, opener.open, length)) {
                 repaired.append(view.sliced(copied, at - copied));
                 repaired.append("&lt;");
                 copied = at + 1;

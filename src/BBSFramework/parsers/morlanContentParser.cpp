@@ -11,6 +11,7 @@
 #include "HTMLParser.h"
 #include "IcuRegex.h"
 #include "NumberText.h"
+#include "PostRowSource.h"
 #include "Sites.h"
 #include "Utility.h"
 #include "morlanBBSLink.h"
@@ -18,10 +19,14 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 const QString kForumRole = QStringLiteral("forumServer");
 const QString kMobileRole = QStringLiteral("mobileForumServer");
+// How the forum's pages begin every post row.
+const QString kRowStart = QStringLiteral("<div class=\"atl-item");
 
 // The fixed fields of the interaction trace that follow the time stamp (69 characters with the
 // commas); the forum reads the stamp from the first field.
@@ -65,7 +70,22 @@ std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, co
     return post;
 }
 
+// The rows of the page, each standing on its own: a row a post wrote inside its body stays that
+// body's content (never a post, never the owner's), and rows that a post's broken markup nested
+// inside it are put back beside it.
+QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const std::function<HTMLNode(const HTMLNode &)> &bodyOf)
+{
+    const QList<HTMLNode> rows = BBSPostItems::withoutItemsInBodies(found, bodyOf);
+    BBSPostItems::separateNested(rows);
+    return rows;
+}
+
 } // namespace
+
+QString morlanContentParser::filtSourceString(const QString &text)
+{
+    return PostRowSource::repaired(text, kRowStart);
+}
 
 BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const
 {
@@ -134,13 +154,15 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
     QString firstAuthor, firstId, firstDate;
     const QString url = mHtmlUrl();
     for (const QVariant &container : center->itemsForPath(QStringLiteral("/content/posters"))) {
-        const BBSRuleValue rows = rule(QStringLiteral("/path"), container);
-        BBSPostItems::separateNested(rows.nodes());
         // Each row rule is looked up once for the page, not once per row.
         const auto rowRule = [&container](const QString &path) {
             return BBSParserCenter::nodeForPathContainer(path, container);
         };
         const std::shared_ptr<BBSNode> contentRule = rowRule(QStringLiteral("/item/content"));
+        const QList<HTMLNode> rowNodes = pageRows(rule(QStringLiteral("/path"), container).nodes(),
+                                                  [&](const HTMLNode &row) {
+                                                      return BBSParserCenter::nodeOfRule(row, contentRule, body);
+                                                  });
         const std::shared_ptr<BBSNode> firstAuthorRule = rowRule(QStringLiteral("/item/firstauthor"));
         const std::shared_ptr<BBSNode> firstIdRule = rowRule(QStringLiteral("/item/firstauthorid"));
         const std::shared_ptr<BBSNode> firstDateRule = rowRule(QStringLiteral("/item/firstdate"));
@@ -160,7 +182,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         QList<HTMLNode> bodies;
         QList<bool> bodyAsks;
         if (asksVideoSites()) {
-            for (const HTMLNode &row : rows.nodes())
+            for (const HTMLNode &row : rowNodes)
                 bodies.append(BBSParserCenter::nodeOfRule(row, contentRule, body));
             bodyAsks = BBSVideoRewriter(*this).fetchAhead(bodies);
         }
@@ -175,11 +197,11 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             return !rule || rule->scope() == QLatin1String("self");
         };
         const bool rowsReadAlone = bodyInRow && readInRow(authorRule) && readInRow(authorIdRule) && readInRow(dateRule);
-        QList<std::shared_ptr<BBSPost>> rowPosts(rows.nodes().size());
+        QList<std::shared_ptr<BBSPost>> rowPosts(rowNodes.size());
         qsizetype lastCleanedRow = -1;
         qint64 videosOfLastCleanedRow = 0;
         const auto readRow = [&](qsizetype index) {
-            const HTMLNode &row = rows.nodes().at(index);
+            const HTMLNode &row = rowNodes.at(index);
             cleanedNodeRead = false;
             reads = BBSRuleReads();
             if (bodyInRow && index < bodies.size() && !bodies.at(index).isNull())
@@ -212,8 +234,8 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             // name cannot be quoted, answered or blocked.
         };
         QList<qsizetype> waiting;
-        for (qsizetype index = 0; index < rows.nodes().size(); ++index) {
-            if (rows.nodes().at(index).isNull())
+        for (qsizetype index = 0; index < rowNodes.size(); ++index) {
+            if (rowNodes.at(index).isNull())
                 continue;
             if (rowsReadAlone && ownerSeen && bodyAsks.value(index) && videoAnswersOut())
                 waiting.append(index);
@@ -235,18 +257,19 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
 QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNode &body)
 {
     QList<std::shared_ptr<BBSPost>> posts;
-    const auto rows = body.nodesForXPath(QStringLiteral("//div[contains(@class,'atl-item')]"));
-    if (!rows)
+    const auto found = body.nodesForXPath(QStringLiteral("//div[contains(@class,'atl-item')]"));
+    if (!found)
         return posts;
-    BBSPostItems::separateNested(*rows);
     const QString contentPath = QStringLiteral("//div[contains(@class,'bbs-content')]");
+    const QList<HTMLNode> rows =
+        pageRows(*found, [&contentPath](const HTMLNode &row) { return row.nodeForXPath(contentPath); });
     if (asksVideoSites()) {
         QList<HTMLNode> bodies;
-        for (const HTMLNode &row : *rows)
+        for (const HTMLNode &row : rows)
             bodies.append(row.nodeForXPath(contentPath));
         BBSVideoRewriter(*this).fetchAhead(bodies);
     }
-    for (const HTMLNode &row : *rows) {
+    for (const HTMLNode &row : rows) {
         auto post = std::make_shared<BBSPost>();
         const HTMLNode content = row.nodeForXPath(contentPath);
         if (!content.isNull()) {

@@ -50,6 +50,10 @@ public:
     // Whole seconds since 1970 followed by random3Text.
     static QString datetime13();
 
+protected:
+    // No post's unended tag, quote, comment, script or style runs into the rows after it.
+    QString filtSourceString(const QString &text) override;
+
 private:
     BBSRuleValue rule(const QString &path, const QVariant &container, const HTMLNode &current = HTMLNode()) const;
     QString ruleText(const QString &path, const QVariant &container, const HTMLNode &current = HTMLNode()) const;
