@@ -4,7 +4,6 @@
 #include "ActivityIndicatorView.h"
 #include "BBSComWord.h"
 #include "BBSComWordManager.h"
-#include "AppPaths.h"
 #include "BrowserBarIcons.h"
 #include "DelayedPerform.h"
 #include "FirstRequestReferer.h"
@@ -30,7 +29,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
@@ -198,8 +196,7 @@ void InsideWebViewController::viewDidLoad()
     if (m_saveActionButton)
         m_saveActionButton->setIcon(BrowserBarIcons::action(front));
     if (m_closeButton)
-        m_closeButton->setIcon(QIcon(AppPaths::resourceFile(settings->night() ? QStringLiteral("nav_btn_back_nt.png")
-                                                                               : QStringLiteral("nav_btn_back.png"))));
+        m_closeButton->setIcon(BrowserBarIcons::back(front));
     updateHistoryButtons();
     if (m_webView)
         m_webView->updateScrollBar();

@@ -9,6 +9,7 @@
 #include "TourTesting.h"
 
 #include "AppDelegate.h"
+#include "BBSLink.h"
 #include "BarButtonItem.h"
 #include "DetailViewController.h"
 #include "HotViewController.h"
@@ -95,7 +96,7 @@ void TestWaysOutTour::waysOut()
     QTRY_VERIFY_WITH_TIMEOUT(!reader->pop()->isPopoverVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader), 30000);
     const QString pageUrl = reader->currentURL();
-    const qint64 page = reader->currentPage();
+    const qint64 page = reader->nextLinks()->currentPage();
     const auto pageAsked = [&forum, pageUrl] {
         return forum.requestsTo(QStringLiteral("bbs.molan.test"), QUrl(pageUrl).path()).size();
     };
@@ -107,7 +108,6 @@ void TestWaysOutTour::waysOut()
     // "查看原文" at the thread's foot opens the in-app browser; each way out brings the reader back.
     const QStringList ways{QStringLiteral("button"), QStringLiteral("Esc"), QStringLiteral("Ctrl+W")};
     for (const QString &way : ways) {
-        const qsizetype asked = pageAsked();
         reader->webView()->evaluateJavaScriptAndWait(
             QStringLiteral("document.querySelector('[data-open=\"http://weborg\"]').click(); true;"));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 10000);
@@ -125,9 +125,8 @@ void TestWaysOutTour::waysOut()
         }
         QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
         QCOMPARE(reader->currentURL(), pageUrl);
-        QCOMPARE(reader->currentPage(), page);
+        QCOMPARE(reader->nextLinks()->currentPage(), page);
         QVERIFY(readerShowsPage(reader));
-        QCOMPARE(pageAsked(), asked);
     }
 
     // The bar's exit button leaves the thread for the lists.

@@ -4,6 +4,7 @@
 // go back in the page's history first). F5 reloads the page.
 #include "ActionSheet.h"
 #include "BBSItem.h"
+#include "BBSLink.h"
 #include "DialogTestHook.h"
 #include "Favories.h"
 #include "History.h"
@@ -74,6 +75,8 @@ class TestEscapeTransients : public QObject {
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
 
+    qint64 shownPage() const { return reader()->nextLinks() ? reader()->nextLinks()->currentPage() : 0; }
+
     bool showsPage() const
     {
         return reader()->htmlType() == ThreadViewController::HtmlThreadPage
@@ -131,7 +134,7 @@ void TestEscapeTransients::escapeClosesTheTopmost()
     QFETCH(bool, closes);
     QFETCH(bool, asks);
     QVERIFY(openPage(LongThread));
-    const int page = int(reader()->currentPage());
+    const qint64 page = shownPage();
 
     // The draft question: drop the draft (the composer closes) or cancel (it stays).
     DialogTestHook::setAnswerer([kind](const DialogRecord &record) -> std::optional<int> {
@@ -207,7 +210,7 @@ void TestEscapeTransients::escapeClosesTheTopmost()
     if (kind == Transient::ActionSheet)
         QCOMPARE(sheetAnswers.answers, QList<int>{2});
     // Only the topmost thing went: the reader keeps its page.
-    QCOMPARE(int(reader()->currentPage()), page);
+    QCOMPARE(shownPage(), page);
     QVERIFY(showsPage());
     if (kind == Transient::PageMenu || kind == Transient::ToolPanel)
         QTRY_VERIFY(!reader()->isShowingAnyPopView());
@@ -260,7 +263,7 @@ void TestEscapeTransients::leavingTheInAppBrowser()
     QFETCH(QString, way);
     QFETCH(bool, withHistory);
     QVERIFY(openPage(LongThread));
-    const int page = int(reader()->currentPage());
+    const qint64 page = shownPage();
     const QString pageUrl = reader()->currentURL();
     const QString first = QStringLiteral("http://www.molan.test/browser/page.html");
     const QString second = QStringLiteral("http://www.molan.test/browser/second.html");
@@ -300,7 +303,7 @@ void TestEscapeTransients::leavingTheInAppBrowser()
     QTRY_VERIFY_WITH_TIMEOUT(!reader()->presentedViewController(), 5000);
     QTRY_VERIFY(!browser);
     // The reader is where it was: same page, not loaded again.
-    QCOMPARE(int(reader()->currentPage()), page);
+    QCOMPARE(shownPage(), page);
     QCOMPARE(reader()->currentURL(), pageUrl);
     QVERIFY(showsPage());
 }
