@@ -40,7 +40,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
-#include <QShortcut>
 #include <QTextCursor>
 
 namespace {
@@ -154,9 +153,6 @@ void ReplyTextViewController::viewDidLoad()
     // The title doubles as the switch of the title and poster rows.
     if (m_mLabel)
         m_mLabel->installEventFilter(this);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view());
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { backAction(nullptr); });
     view()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &ReplyTextViewController::focusChanged);
 

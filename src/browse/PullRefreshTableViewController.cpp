@@ -4,6 +4,7 @@
 #include "ChannelScrollView.h"
 #include "ChannelView.h"
 #include "DelayedPerform.h"
+#include "KeyCommands.h"
 #include "LabelTextColor.h"
 #include "NLBaseAlert.h"
 #include "PullRefreshRing.h"
@@ -14,7 +15,6 @@
 
 #include <QCalendar>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPropertyAnimation>
@@ -107,6 +107,16 @@ void PullRefreshTableViewController::viewDidLoad()
     }
     DownloadViewController::viewDidLoad();
     view()->installEventFilter(this);
+    // F5 is a pull let go past the header, wherever the focus is while the list is on top.
+    KeyCommands::setHandler(view(), KeyCommand::Refresh, [this] {
+        if (!showPullRefresh())
+            return false;
+        if (!m_isLoading) {
+            startUserReflushEvent();
+            startLoading();
+        }
+        return true;
+    });
     if (showPullRefresh())
         addPullToRefreshHeader();
     DelayedPerform::perform(this, LoadSectionKey, 0, [this] { loadSection(); });
@@ -147,16 +157,6 @@ bool PullRefreshTableViewController::eventFilter(QObject *watched, QEvent *event
                                                  sectionHeight());
             if (showPullRefresh())
                 addPullToRefreshHeader();
-        } else if (event->type() == QEvent::KeyPress) {
-            // F5 is a pull let go past the header.
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_F5 && showPullRefresh()) {
-                if (!m_isLoading) {
-                    startUserReflushEvent();
-                    startLoading();
-                }
-                return true;
-            }
         } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
             watchWindow();
         }

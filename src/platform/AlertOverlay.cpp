@@ -1,5 +1,7 @@
 #include "AlertOverlay.h"
 
+#include "KeyCommands.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +31,12 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
 {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    // Esc cancels even when the focus stayed below; an alert without a cancel button keeps it.
+    KeyCommands::setHandler(this, KeyCommand::Escape, [this] {
+        if (m_cancel >= 0)
+            m_pressed(m_cancel);
+        return true;
+    });
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("alertBox"));
     m_box->setStyleSheet(QStringLiteral("QFrame#alertBox { background: rgba(248,248,248,250); border-radius: 12px; }"));

@@ -308,3 +308,11 @@ void NavigationController::finishRunningTransition()
     running->deleteLater();
     runFinish();
 }
+
+void NavigationController::escapeAction()
+{
+    if (ViewController *top = topViewController())
+        top->escapeAction();
+    else
+        ViewController::escapeAction();
+}

@@ -30,6 +30,8 @@ public:
     ViewController *topViewController() const;
     // The top screen, or what it presents.
     ViewController *visibleViewController() const;
+    // Esc is the top screen's: it goes back, or the container goes when the top is its root.
+    void escapeAction() override;
 
     NavigationBar *navigationBar();
     bool isNavigationBarHidden() const { return m_barHidden; }

@@ -1,6 +1,7 @@
 #include "PopoverController.h"
 
 #include "BarButtonItem.h"
+#include "KeyCommands.h"
 #include "OverlayStack.h"
 #include "PopoverControllerDelegate.h"
 #include "PopoverOverlay.h"
@@ -125,6 +126,11 @@ void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inVie
     if (!m_overlay) {
         auto *overlay = new PopoverOverlay;
         overlay->setOutsideTapHandler([this] { outsideTapped(); });
+        // Esc is a tap outside: an action sheet answers its cancel button, a delegate may keep it.
+        KeyCommands::setHandler(overlay, KeyCommand::Escape, [this] {
+            outsideTapped();
+            return true;
+        });
         m_overlay = overlay;
         OverlayStack::add(OverlayStack::hostFor(inView), overlay, OverlayStack::Level::Popover, true);
     }

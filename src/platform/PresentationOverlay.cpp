@@ -1,5 +1,6 @@
 #include "PresentationOverlay.h"
 
+#include "KeyCommands.h"
 #include "OverlayStack.h"
 
 #include <QMouseEvent>
@@ -7,9 +8,15 @@
 #include <QVariantAnimation>
 
 PresentationOverlay::PresentationOverlay(ViewController *presented, QWidget *host)
-    : QWidget(nullptr), m_content(presented->view()), m_style(presented->modalPresentationStyle())
+    : QWidget(nullptr), m_presented(presented), m_content(presented->view()), m_style(presented->modalPresentationStyle())
 {
     setAttribute(Qt::WA_NoMousePropagation);
+    KeyCommands::setHandler(this, KeyCommand::Escape, [this] {
+        // A screen still sliding in or out takes no Esc, and none goes to what lies below.
+        if (m_presented && !m_presented->isBeingPresented() && !m_presented->isBeingDismissed())
+            m_presented->escapeAction();
+        return true;
+    });
     m_content->setParent(this);
     OverlayStack::add(host, this, OverlayStack::Level::Presentation, true);
     m_content->setGeometry(contentRect());

@@ -11,7 +11,8 @@
 // The layer a presented controller's view lives in while it is presented: it covers the window,
 // dims what lies below for the sheet styles and places the view: full screen fills the window, a
 // form sheet is 540 × 620 and a page sheet 768 wide and full height, both centred and never larger
-// than the window. It slides the view up when shown and down when dismissed.
+// than the window. It slides the view up when shown and down when dismissed. Esc goes to the
+// presented controller (its escapeAction) once it is in place.
 class PresentationOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ protected:
 private:
     void slide(bool animated, qreal from, qreal to, QEasingCurve::Type easing, std::function<void()> done);
 
+    QPointer<ViewController> m_presented;
     QPointer<QWidget> m_content;
     ViewController::ModalPresentationStyle m_style;
     int m_slide = 0;  // how far the content is still below its place

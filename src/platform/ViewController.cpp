@@ -165,6 +165,16 @@ ViewController *ViewController::topAncestor()
     return top;
 }
 
+void ViewController::escapeAction()
+{
+    NavigationController *navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 && navigation->topViewController() == this) {
+        navigation->popViewControllerAnimated(true);
+        return;
+    }
+    dismissViewControllerAnimated(true);
+}
+
 ViewController *ViewController::presentingViewController() const
 {
     for (const ViewController *c = this; c; c = c->m_parentController) {

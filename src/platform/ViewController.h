@@ -82,6 +82,9 @@ public:
     ViewController *presentingViewController() const;
     bool isBeingPresented() const { return m_beingPresented; }
     bool isBeingDismissed() const { return m_beingDismissed; }
+    // What Esc does while this controller is the screen on top of a presentation: a pushed screen
+    // goes back, anything else is dismissed. Screens whose back or cancel does more override it.
+    virtual void escapeAction();
 
     // ---- appearance, driven by the containers and the window
     AppearanceState appearanceState() const { return m_appearance; }

@@ -1,5 +1,6 @@
 #include "WebView.h"
 
+#include "KeyCommands.h"
 #include "WebChannelBridge.h"
 #include "CookieStore.h"
 #include "WebViewError.h"
@@ -24,6 +25,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QKeyEvent>
 #include <QWebEngineView>
 
 #include <memory>
@@ -395,9 +397,26 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
             watchInputWidget();
         return false;
     }
-    if (watched == m_inputWidget && watched)
-        return inputEvent(event);
+    if (watched == m_inputWidget && watched) {
+        if (inputEvent(event))
+            return true;
+        if (event->type() == QEvent::KeyPress && isWindowKey(static_cast<QKeyEvent *>(event))) {
+            // Not the page's: an ignored key goes on up to the window's key commands.
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool WebView::isWindowKey(const QKeyEvent *event) const
+{
+    const std::optional<KeyCommand> command = KeyCommands::commandFor(event);
+    if (!command)
+        return false;
+    // Backspace belongs to a field being edited in the page.
+    return !(event->key() == Qt::Key_Backspace && isEditingText());
 }
 
 void WebView::watchInputWidget()

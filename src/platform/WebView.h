@@ -19,6 +19,7 @@
 class QAction;
 class QWebEngineHttpRequest;
 class QWebEngineLoadingInfo;
+class QKeyEvent;
 class QWebEngineView;
 class WebChannelBridge;
 class WebViewPage;
@@ -116,6 +117,8 @@ Q_SIGNALS:
 protected:
     // The page's input events before Chromium sees them; answer true to keep them from the page.
     virtual bool inputEvent(QEvent *event);
+    // A key the window answers (Esc, Ctrl+W, F5, going back) rather than the page.
+    bool isWindowKey(const QKeyEvent *event) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -122,13 +122,22 @@ void HDThreadViewController::splitViewControllerWillHideViewControllerWithBarBut
 
 void HDThreadViewController::presentList()
 {
-    if (!m_pop || listShownOnce || !m_topToolbar || !m_topToolbar->topItem())
+    if (!m_pop || listShownOnce || !listBarButton())
         return;
-    BarButtonItem *item = m_topToolbar->topItem()->leftBarButtonItem();
-    if (!item)
-        return;
-    m_pop->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, true);
+    showThreadLists();
     listShownOnce = true;
+}
+
+void HDThreadViewController::showThreadLists()
+{
+    BarButtonItem *item = listBarButton();
+    if (m_pop && item && !m_pop->isPopoverVisible())
+        m_pop->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, true);
+}
+
+BarButtonItem *HDThreadViewController::listBarButton() const
+{
+    return m_topToolbar && m_topToolbar->topItem() ? m_topToolbar->topItem()->leftBarButtonItem() : nullptr;
 }
 
 void HDThreadViewController::updateAuthorButton()

@@ -26,6 +26,8 @@ public:
     void startParseBBS() override;
     // Opens the list popover once per process by itself; later openings are the user's.
     void presentList();
+    // Leaving a thread opens the list popover from the list button.
+    void showThreadLists() override;
     void setTitle(const QString &title) override;
     // Lets the next main window open its list popover by itself again (a new process would).
     static void resetListShownOnce();
@@ -55,6 +57,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The top bar's list button, once the split view has handed it over.
+    BarButtonItem *listBarButton() const;
+
     bool m_pageLoad = false;
     QPointer<NavigationBar> m_topToolbar;
     QPointer<PopoverController> m_pop;

@@ -7,6 +7,7 @@
 #include "BrowserBarIcons.h"
 #include "DelayedPerform.h"
 #include "FirstRequestReferer.h"
+#include "KeyCommands.h"
 #include "NLBaseAlert.h"
 #include "NSString+filter.h"
 #include "NavigationController.h"
@@ -137,6 +138,7 @@ void InsideWebViewController::viewDidLoad()
     m_mBarBtnNextItem = outlet<QAbstractButton>(QStringLiteral("mBarBtnNextItem"));
     m_reflushButton = outlet<QAbstractButton>(QStringLiteral("reflushButton"));
     m_saveActionButton = outlet<QAbstractButton>(QStringLiteral("saveActionButton"));
+    m_closeButton = outlet<QAbstractButton>(QStringLiteral("closeButton"));
     if (m_mBarBtnBackItem)
         connect(m_mBarBtnBackItem, &QAbstractButton::clicked, this, &InsideWebViewController::prePage);
     if (m_mBarBtnNextItem)
@@ -145,6 +147,17 @@ void InsideWebViewController::viewDidLoad()
         connect(m_reflushButton, &QAbstractButton::clicked, this, &InsideWebViewController::reflush);
     if (m_saveActionButton)
         connect(m_saveActionButton, &QAbstractButton::clicked, this, &InsideWebViewController::saveAction);
+    if (m_closeButton)
+        connect(m_closeButton, &QAbstractButton::clicked, this, [this] { backAction(m_closeButton); });
+    // Esc reaches the screen through its presentation; these keys are the browser's own.
+    KeyCommands::setHandler(view(), KeyCommand::Close, [this] {
+        backAction(nullptr);
+        return true;
+    });
+    KeyCommands::setHandler(view(), KeyCommand::Back, [this] {
+        goBackOrLeave();
+        return true;
+    });
 
     if (m_webView)
         m_webView->setDelegate(this);
@@ -182,6 +195,8 @@ void InsideWebViewController::viewDidLoad()
         m_reflushButton->setIcon(BrowserBarIcons::reload(front));
     if (m_saveActionButton)
         m_saveActionButton->setIcon(BrowserBarIcons::action(front));
+    if (m_closeButton)
+        m_closeButton->setIcon(BrowserBarIcons::back(front));
     updateHistoryButtons();
     if (m_webView)
         m_webView->updateScrollBar();
@@ -285,10 +300,18 @@ void InsideWebViewController::nextPage()
         m_webView->goForward();
 }
 
+void InsideWebViewController::goBackOrLeave()
+{
+    if (m_webView && m_webView->canGoBack())
+        m_webView->goBack();
+    else
+        backAction(nullptr);
+}
+
 void InsideWebViewController::saveAction()
 {
     auto *sheet = new ActionSheet(QString(""), this, QStringLiteral("取消"), QString(),
-                                  {QStringLiteral("复制链接"), QStringLiteral("在Safari打开")});
+                                  {QStringLiteral("复制链接"), QStringLiteral("在浏览器打开")});
     sheet->setActionSheetStyle(Settings::defaultSetting()->night() ? ActionSheet::StyleBlackTranslucent
                                                                     : ActionSheet::StyleDefault);
     sheet->showInView(m_webView ? static_cast<QWidget *>(m_webView) : view());

@@ -74,6 +74,8 @@ public:
     void prePage();
     void nextPage();
     void saveAction();
+    // Alt+Left and Backspace: back in the page's history while there is one, then out.
+    void goBackOrLeave();
 
     // ---- spinner
     void showMBActive();
@@ -116,6 +118,9 @@ private:
     QPointer<QAbstractButton> m_mBarBtnNextItem;
     QPointer<QAbstractButton> m_reflushButton;
     QPointer<QAbstractButton> m_saveActionButton;
+    // The way back in the screen's own top bar (inside a navigation container the bar's back
+    // button stands in for it, and the top bar is hidden).
+    QPointer<QAbstractButton> m_closeButton;
     QPointer<QLabel> m_mTopTitleLabel;
     QPointer<QWidget> m_mNavToolBar;
     bool m_mPCUserAgent = false;

@@ -186,6 +186,7 @@ void ThreadViewController::viewDidLoad()
     DelayedPerform::perform(this, LoadTemplateKey, 0, [this] { loadTemplatePage(); });
     connect(Settings::defaultSetting(), &Settings::keyChanged, this, &ThreadViewController::settingsKeyChanged);
     attachBarOverlay();
+    installKeyCommands();
     updateFromNightChanged();
     UIViewController_Tracker::trackCategory(this, trackName());
 }
@@ -609,6 +610,7 @@ void ThreadViewController::viewChangedToIndex(qint64 index)
 void ThreadViewController::close()
 {
     clearAllAds();
+    showThreadLists();
 }
 
 void ThreadViewController::pageTurn(PageTurn turn)

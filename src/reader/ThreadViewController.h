@@ -342,7 +342,11 @@ public:
     // Answers whether a load started.
     bool goToPage(qint64 page);
     void viewChangedToIndex(qint64 index);
+    // The bar's exit: the ads go and the reader makes way for the thread lists.
     void close();
+    // Where the lists are shown again on leaving a thread (the tablet reader keeps them in a
+    // popover); the base has nothing to show.
+    virtual void showThreadLists() {}
 
     // ---- rendering (the template and its sections)
     static QString templateCss(const QString &nonce, const QString &commonCss, const QString &customCss,
@@ -492,6 +496,8 @@ private:
     void closeToolPanel(int answer);
     // Takes the bar out of the root layout so it lies over the page's foot and can slide away.
     void attachBarOverlay();
+    // F5 reloads the page; Esc closes the page menu and the tool panel.
+    void installKeyCommands();
 
     QString m_templateNonce;
     // The template is loading: pages wait for its finish.

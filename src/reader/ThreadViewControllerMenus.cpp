@@ -8,6 +8,7 @@
 #include "BBSLink.h"
 #include "DelayedPerform.h"
 #include "Favories.h"
+#include "KeyCommands.h"
 #include "Settings.h"
 #include "Utility.h"
 #include "VLWebView.h"
@@ -63,6 +64,15 @@ private:
 } // namespace
 
 // ---- the bar
+
+void ThreadViewController::installKeyCommands()
+{
+    // F5 is a pull from the top.
+    KeyCommands::setHandler(view(), KeyCommand::Refresh, [this] {
+        pullFromTop(m_webView);
+        return true;
+    });
+}
 
 void ThreadViewController::attachBarOverlay()
 {
@@ -227,6 +237,11 @@ void ThreadViewController::showChoosePageMenu(bool animated)
         menu->stackUnder(m_whiteToolbar);
     m_choosePageMenu = menu;
     m_pageMenuOffset = 0;
+    KeyCommands::setHandler(menu, KeyCommand::Escape, [this] {
+        hideChoosePageMenu(true);
+        m_isPreShowPageMenu = false;
+        return true;
+    });
     menu->setMenuBlock([this](int row) {
         if (row > 0)
             goToPage(row);
@@ -245,6 +260,7 @@ void ThreadViewController::hideChoosePageMenu(bool animated)
     // The menu is forgotten at once, so a second close or a new menu never meets it.
     m_choosePageMenu = nullptr;
     menu->setMenuBlock({});
+    KeyCommands::setHandler(menu, KeyCommand::Escape, {});
     const auto finish = [this, menu] {
         menu->deleteLater();
         menu->hide();
@@ -319,6 +335,11 @@ void ThreadViewController::sharePage()
     if (m_whiteToolbar)
         panel->stackUnder(m_whiteToolbar);
     m_toolPanel = panel;
+    // Esc is a touch outside the panel: it slides away.
+    KeyCommands::setHandler(panel, KeyCommand::Escape, [this] {
+        closeToolPanel(ToolSlideAway);
+        return true;
+    });
     panel->setBlock([this, panel](int tag) {
         const int answer = handleToolEx(panel, tag);
         if (answer != ToolStay && m_toolPanel == panel)
@@ -334,6 +355,7 @@ void ThreadViewController::closeToolPanel(int answer)
     if (!panel)
         return;
     m_toolPanel = nullptr;
+    KeyCommands::setHandler(panel, KeyCommand::Escape, {});
     // The block runs inside the panel's own button handler: the panel goes once it has returned.
     panel->setBlock({});
     const auto finish = [this, panel] {

@@ -2,6 +2,7 @@
 
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
+#include "KeyCommands.h"
 #include "PropertyList.h"
 #include "RunLoopWait.h"
 #include "Settings.h"
@@ -569,7 +570,10 @@ bool VLWebView::handleKey(QKeyEvent *event)
         return false;
     switch (event->key()) {
     case Qt::Key_F5:
-        // A reload, as a pull from the top asks for one.
+        // A reload, as a pull from the top asks for one; with a popover or a sheet over the page
+        // the key is what lies on top's (the window's key commands).
+        if (KeyCommands::topmostTransient(window()))
+            return false;
         if (VLWebDelegate *d = vlWebDelegate())
             d->pullFromTop(this);
         return true;

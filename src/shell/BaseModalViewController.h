@@ -111,7 +111,10 @@ public:
     void ZCDismissModalViewControllerAnimated(bool animated);
     void popViewControllerAnimated(bool animated);
     void popViewControllerAnimatedStatus(bool animated, bool status);
-    void backAction(QObject *sender = nullptr);
+    // Screens with more to do on the way back (a draft to keep) override it.
+    virtual void backAction(QObject *sender = nullptr);
+    // Esc is the screen's own back.
+    void escapeAction() override { backAction(nullptr); }
     void swipBack();
 
     // ---- bars and layout

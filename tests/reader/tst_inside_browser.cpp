@@ -254,7 +254,7 @@ private Q_SLOTS:
         const DialogRecord sheet = DialogTestHook::shownDialogs().first();
         QCOMPARE(sheet.kind, DialogRecord::Kind::ActionSheet);
         QCOMPARE(sheet.title, QString(""));
-        QCOMPARE(sheet.buttonTitles, (QStringList{QStringLiteral("复制链接"), QStringLiteral("在Safari打开"), QStringLiteral("取消")}));
+        QCOMPARE(sheet.buttonTitles, (QStringList{QStringLiteral("复制链接"), QStringLiteral("在浏览器打开"), QStringLiteral("取消")}));
         QCOMPARE(sheet.cancelButtonIndex, 2);
         QCOMPARE(sheet.style, night ? 2 : 0);
         QTest::qWait(100);  // the press comes on the next turn

@@ -1,0 +1,199 @@
+// The one key handler: Esc closes the topmost transient thing of the window and nothing below it,
+// a focused widget that answers a key keeps it, and the other commands go only to what is on top.
+#include "MolanTest.h"
+
+#include "AlertView.h"
+#include "KeyCommands.h"
+#include "NavigationController.h"
+#include "PopoverController.h"
+#include "ViewController.h"
+#include "Window.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+struct AlertAnswers : AlertViewDelegate {
+    QList<int> clicked;
+    void alertViewClickedButtonAtIndex(AlertView *, int index) override { clicked << index; }
+};
+
+// A field that clears itself on Esc, as a search field does.
+class ClearingField : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            clear();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+// A window with a root screen, and what it presents.
+struct Screens {
+    Window window;
+    QPointer<ViewController> root = new ViewController;
+    Screens()
+    {
+        window.resize(1000, 800);
+        window.setRootViewController(root);
+        window.show();
+    }
+    ViewController *present(ViewController *screen)
+    {
+        screen->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        root->presentViewController(screen, false);
+        return screen;
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget *to = nullptr)
+    {
+        QTest::keyClick(to ? to : &window, Qt::Key(key), modifiers);
+    }
+};
+
+} // namespace
+
+class TestKeyCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandsOfKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command");  // -1: none
+
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << int(KeyCommand::Escape);
+        QTest::newRow("Shift+Esc") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << int(KeyCommand::Close);
+        QTest::newRow("W") << int(Qt::Key_W) << int(Qt::NoModifier) << -1;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << int(KeyCommand::Back);
+        QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << -1;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << int(KeyCommand::Back);
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << int(KeyCommand::Refresh);
+        QTest::newRow("F5 on the keypad flag") << int(Qt::Key_F5) << int(Qt::KeypadModifier) << int(KeyCommand::Refresh);
+    }
+    void commandsOfKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        const std::optional<KeyCommand> found = KeyCommands::commandFor(&event);
+        QCOMPARE(found ? int(*found) : -1, command);
+    }
+
+    void escapeWithNothingOpenDoesNothing()
+    {
+        Screens screens;
+        QVERIFY(!KeyCommands::topmostTransient(&screens.window));
+        QVERIFY(!KeyCommands::dispatch(&screens.window, KeyCommand::Escape));
+        screens.press(Qt::Key_Escape);
+        QVERIFY(screens.root);
+        QVERIFY(screens.window.isVisible());
+    }
+
+    void escapeTakesTheTopmostFirst()
+    {
+        Screens screens;
+        QPointer<ViewController> sheet = screens.present(new ViewController);
+        AlertAnswers answers;
+        auto *alert = new AlertView(QStringLiteral("标题"), QString(), &answers, QStringLiteral("取消"), {QStringLiteral("好")});
+        alert->show();
+        QTRY_VERIFY(alert->isVisible());
+
+        // The alert lies above the sheet: Esc is its cancel, and the sheet stays.
+        screens.press(Qt::Key_Escape);
+        QCOMPARE(answers.clicked, QList<int>{0});
+        QVERIFY(sheet && screens.root->presentedViewController() == sheet && !sheet->isBeingDismissed());
+
+        // Then the sheet.
+        screens.press(Qt::Key_Escape);
+        QTRY_VERIFY(!screens.root->presentedViewController());
+    }
+
+    void escapeInAPresentedContainerGoesBackFirst()
+    {
+        Screens screens;
+        auto *first = new ViewController;
+        auto *navigation = new NavigationController(first);
+        screens.present(navigation);
+        QPointer<ViewController> second = new ViewController;
+        navigation->pushViewController(second, false);
+        QCOMPARE(navigation->viewControllers().size(), 2);
+
+        screens.press(Qt::Key_Escape);
+        QTRY_COMPARE(navigation->viewControllers().size(), 1);
+        QCOMPARE(screens.root->presentedViewController(), navigation);
+
+        screens.press(Qt::Key_Escape);
+        QTRY_VERIFY(!screens.root->presentedViewController());
+    }
+
+    void escapeClosesAPopoverAboveASheet()
+    {
+        Screens screens;
+        ViewController *sheet = screens.present(new ViewController);
+        auto *content = new ViewController;
+        content->setPreferredContentSize(QSize(200, 150));
+        PopoverController popover(content);
+        popover.presentPopoverFromRect(QRect(20, 20, 10, 10), sheet->view(), PopoverController::ArrowAny, false);
+        QVERIFY(popover.isPopoverVisible());
+
+        screens.press(Qt::Key_Escape);
+        QVERIFY(!popover.isPopoverVisible());
+        QCOMPARE(screens.root->presentedViewController(), sheet);
+    }
+
+    void aFocusedWidgetThatTakesEscapeKeepsIt()
+    {
+        Screens screens;
+        ViewController *sheet = screens.present(new ViewController);
+        auto *field = new ClearingField;
+        field->setParent(sheet->view());
+        field->setText(QStringLiteral("墨岚"));
+        field->show();
+
+        screens.press(Qt::Key_Escape, Qt::NoModifier, field);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(screens.root->presentedViewController(), sheet);
+        QVERIFY(!sheet->isBeingDismissed());
+
+        // A field that lets Esc go passes it on to the sheet.
+        auto *plain = new QLineEdit(sheet->view());
+        plain->show();
+        screens.press(Qt::Key_Escape, Qt::NoModifier, plain);
+        QTRY_VERIFY(!screens.root->presentedViewController());
+    }
+
+    void otherCommandsGoOnlyToWhatIsOnTop()
+    {
+        Screens screens;
+        int belowRefreshed = 0, sheetRefreshed = 0;
+        KeyCommands::setHandler(screens.root->view(), KeyCommand::Refresh, [&] { return ++belowRefreshed > 0; });
+
+        screens.press(Qt::Key_F5);
+        QCOMPARE(belowRefreshed, 1);
+
+        // A sheet over the screen: F5 reaches nothing below it.
+        ViewController *sheet = screens.present(new ViewController);
+        screens.press(Qt::Key_F5);
+        QCOMPARE(belowRefreshed, 1);
+
+        KeyCommands::setHandler(sheet->view(), KeyCommand::Refresh, [&] { return ++sheetRefreshed > 0; });
+        screens.press(Qt::Key_F5);
+        QCOMPARE(sheetRefreshed, 1);
+        QCOMPARE(belowRefreshed, 1);
+
+        // A removed handler answers no more.
+        KeyCommands::setHandler(sheet->view(), KeyCommand::Refresh, {});
+        QVERIFY(!KeyCommands::dispatch(&screens.window, KeyCommand::Refresh));
+    }
+};
+
+MOLAN_TEST_MAIN(TestKeyCommands)
+#include "tst_key_commands.moc"
