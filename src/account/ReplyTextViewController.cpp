@@ -7,6 +7,7 @@
 #include "BBSPostImage.h"
 #include "DelayedPerform.h"
 #include "HttpRequest.h"
+#include "KeyCommands.h"
 #include "NLBaseAlert.h"
 #include "NavigationController.h"
 #include "NavigtionTitleButton.h"
@@ -153,6 +154,13 @@ void ReplyTextViewController::viewDidLoad()
     // The title doubles as the switch of the title and poster rows.
     if (m_mLabel)
         m_mLabel->installEventFilter(this);
+    // Esc is the composer's own back (with its draft question), wherever the composer stands, and
+    // as soon as it is there: a user who opened it by mistake leaves it at once.
+    KeyCommands::setHandler(view(), KeyCommand::Escape, [this] {
+        if (!isBeingDismissed())
+            backAction(nullptr);
+        return true;
+    });
     view()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &ReplyTextViewController::focusChanged);
 

@@ -31,20 +31,7 @@ enum class Row { Thread, CurrentThread, SelectedCurrentThread, Pair, Board, More
 // The colour that covers most of the label's area in the picture: what lies under its text.
 QColor backgroundUnder(const QImage &picture, const QRect &area)
 {
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(picture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
+    return ContrastRatio::commonestColour(picture, area);
 }
 
 // One row as its list makes it, with a thread, board or settings entry in it.

@@ -3,6 +3,7 @@
 // the settings that restyle the page, and pictures of the reader grabbed offscreen.
 #include "BBSItem.h"
 #include "BBSPost.h"
+#include "ContrastRatio.h"
 #include "Favories.h"
 #include "History.h"
 #include "InsideWebViewController.h"
@@ -55,19 +56,7 @@ int inkPixels(const QImage &picture, const QColor &background)
 // The colour the most pixels of the picture have.
 QColor commonestColour(const QImage &picture)
 {
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2)
-            ++counts[picture.pixel(x, y)];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
+    return ContrastRatio::commonestColour(picture, picture.rect(), 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ContrastRatio.h"
 
+#include <QHash>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -45,6 +47,24 @@ QColor composite(const QColor &top, const QColor &below)
     auto mix = [alpha](double t, double b) { return t * alpha + b * (1.0 - alpha); };
     return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
                             float(mix(top.blueF(), below.blueF())));
+}
+
+QColor commonestColour(const QImage &picture, const QRect &area, int step)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += step)
+        for (int x = inside.left(); x <= inside.right(); x += step)
+            ++counts[picture.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
 }
 
 } // namespace ContrastRatio
