@@ -1,6 +1,6 @@
 // Times reading the authored forecast page into the forecast dictionary against a bare libxml2
 // parse of the same bytes, and prints the ratio (reader ÷ parse).
-#include "CHTMLWeatherXML.h"
+#include "screens/VLWeather/CHTMLWeatherXML.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

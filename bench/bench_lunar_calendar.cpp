@@ -1,6 +1,6 @@
 // Times the lunar text of every day from 19 February 1901 to 31 December 2099 through the packed
 // table and through ICU's Chinese calendar, and prints the ratio (ours ÷ ICU's).
-#include "NCalendar.h"
+#include "screens/VLWeather/NCalendar.h"
 
 #include <QDate>
 #include <QElapsedTimer>

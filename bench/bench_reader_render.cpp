@@ -10,14 +10,14 @@
 //   bench_reader_render [rounds] [thread-page-1-path] [pages]
 // Child modes (run by the parent): --reader-start, --bare-start <html> <base>, --reader-pages,
 // --bare-pages <html-dir> <base-list>.
-#include "BBSItem.h"
-#include "BBSLink.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSLink.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "DetailViewController.h"
-#include "UserDefaults.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "screens/reader/DetailViewController.h"
+#include "platform/UserDefaults.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -3,10 +3,10 @@
 // ratio at most 1.3) and keep only a screen's rows and a few alive.
 //
 //   build/release/bench/bench_thread_list
-#include "BBSItem.h"
-#include "ItemCell.h"
-#include "TopicViewController.h"
-#include "TableView.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/TopicViewController.h"
+#include "platform/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,19 +13,19 @@
 //                                      sites' answers remembered, or asked afresh every time), over
 //                                      and over, for perf or callgrind (whose instruction counts a
 //                                      busy machine leaves alone)
-#include "BBSParserCenter.h"
-#include "BBSPost.h"
-#include "BBSVideoAnswers.h"
-#include "HttpRequest.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/Model/BBSPost.h"
+#include "forum/parsers/BBSVideoAnswers.h"
+#include "platform/HttpRequest.h"
 #include "SampleForum.h"
 #include "SampleRequest.h"
 #include "SampleResponse.h"
-#include "UserDefaults.h"
-#include "morlanBBSSearchParser.h"
-#include "morlanContentParser.h"
-#include "morlanNewFocusTopicParser.h"
-#include "morlanNewStyleHotParser.h"
-#include "morlanTopicParser.h"
+#include "platform/UserDefaults.h"
+#include "forum/parsers/morlanBBSSearchParser.h"
+#include "forum/parsers/morlanContentParser.h"
+#include "forum/parsers/morlanNewFocusTopicParser.h"
+#include "forum/parsers/morlanNewStyleHotParser.h"
+#include "forum/parsers/morlanTopicParser.h"
 
 #include <QApplication>
 #include <QDateTime>

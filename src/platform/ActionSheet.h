@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActionSheetDelegate.h"
-#include "DelegateRef.h"
+#include "platform/ActionSheetDelegate.h"
+#include "platform/DelegateRef.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "AdFeed.h"
+#include "platform/AdFeed.h"
 
-#include "DesktopBrowser.h"
-#include "Error.h"
-#include "HttpRequest.h"
-#include "Sites.h"
+#include "platform/DesktopBrowser.h"
+#include "platform/Error.h"
+#include "platform/HttpRequest.h"
+#include "platform/Sites.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "AdMediationBanner.h"
+#include "platform/AdMediationBanner.h"
 
-#include "AdFeed.h"
-#include "AdMediationAnimationDelegate.h"
-#include "AdMediationBrowserDelegate.h"
-#include "WebImageLoader.h"
+#include "platform/AdFeed.h"
+#include "platform/AdMediationAnimationDelegate.h"
+#include "platform/AdMediationBrowserDelegate.h"
+#include "platform/WebImageLoader.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AdMediationAnimationDelegate.h"
-#include "AdMediationBrowserDelegate.h"
-#include "DelegateRef.h"
-#include "Error.h"
+#include "platform/AdMediationAnimationDelegate.h"
+#include "platform/AdMediationBrowserDelegate.h"
+#include "platform/DelegateRef.h"
+#include "platform/Error.h"
 
 #include <QPixmap>
 #include <QPointer>

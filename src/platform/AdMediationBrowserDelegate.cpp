@@ -1,7 +1,7 @@
-#include "AdMediationBrowserDelegate.h"
+#include "platform/AdMediationBrowserDelegate.h"
 
-#include "AdFeed.h"
-#include "AppLog.h"
+#include "platform/AdFeed.h"
+#include "platform/AppLog.h"
 
 #include <QDebug>
 

@@ -1,12 +1,12 @@
-#include "AdMediationFullScreenAd.h"
+#include "platform/AdMediationFullScreenAd.h"
 
-#include "AdFeed.h"
-#include "AdMediationBrowserDelegate.h"
-#include "DelayedPerform.h"
-#include "NotificationCenter.h"
-#include "OverlayStack.h"
-#include "ViewController.h"
-#include "WebImageLoader.h"
+#include "platform/AdFeed.h"
+#include "platform/AdMediationBrowserDelegate.h"
+#include "platform/DelayedPerform.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OverlayStack.h"
+#include "platform/ViewController.h"
+#include "platform/WebImageLoader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

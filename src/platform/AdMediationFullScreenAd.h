@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AdMediationBrowserDelegate.h"
-#include "DelegateRef.h"
-#include "Error.h"
+#include "platform/AdMediationBrowserDelegate.h"
+#include "platform/DelegateRef.h"
+#include "platform/Error.h"
 
 #include <QList>
 #include <QObject>

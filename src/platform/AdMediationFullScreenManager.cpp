@@ -1,6 +1,6 @@
-#include "AdMediationFullScreenManager.h"
+#include "platform/AdMediationFullScreenManager.h"
 
-#include "AdMediationFullScreenAd.h"
+#include "platform/AdMediationFullScreenAd.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "AdMediationNative.h"
+#include "platform/AdMediationNative.h"
 
-#include "AdFeed.h"
-#include "Error.h"
+#include "platform/AdFeed.h"
+#include "platform/Error.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelegateRef.h"
+#include "platform/DelegateRef.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "AdMediationSplash.h"
+#include "platform/AdMediationSplash.h"
 
-#include "AdFeed.h"
-#include "AppPaths.h"
-#include "DelayedPerform.h"
-#include "DeviceProfile.h"
-#include "OverlayStack.h"
-#include "WebImageLoader.h"
+#include "platform/AdFeed.h"
+#include "platform/AppPaths.h"
+#include "platform/DelayedPerform.h"
+#include "platform/DeviceProfile.h"
+#include "platform/OverlayStack.h"
+#include "platform/WebImageLoader.h"
 
 #include <QJsonObject>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "Error.h"
+#include "platform/DelegateRef.h"
+#include "platform/Error.h"
 
 #include <QObject>
 #include <QPointer>

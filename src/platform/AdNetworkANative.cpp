@@ -1,6 +1,6 @@
-#include "AdNetworkANative.h"
+#include "platform/AdNetworkANative.h"
 
-#include "AdFeed.h"
+#include "platform/AdFeed.h"
 
 #include <QJsonObject>
 

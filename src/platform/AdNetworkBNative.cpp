@@ -1,7 +1,7 @@
-#include "AdNetworkBNative.h"
+#include "platform/AdNetworkBNative.h"
 
-#include "AdFeed.h"
-#include "AppLog.h"
+#include "platform/AdFeed.h"
+#include "platform/AppLog.h"
 
 #include <QDebug>
 #include <QJsonArray>

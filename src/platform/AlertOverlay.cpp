@@ -1,6 +1,6 @@
-#include "AlertOverlay.h"
+#include "platform/AlertOverlay.h"
 
-#include "KeyCommands.h"
+#include "platform/KeyCommands.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "AlertView.h"
+#include "platform/AlertView.h"
 
-#include "AlertOverlay.h"
-#include "DialogTestHook.h"
-#include "OverlayStack.h"
+#include "platform/AlertOverlay.h"
+#include "platform/DialogTestHook.h"
+#include "platform/OverlayStack.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AlertViewDelegate.h"
-#include "DelegateRef.h"
+#include "platform/AlertViewDelegate.h"
+#include "platform/DelegateRef.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-#include "AlertOverlay.h"
+#include "platform/AlertOverlay.h"
 class QWidget;
 
 // A modal alert over the key window: a title, a message and buttons numbered as shown to the

@@ -1,3 +1,3 @@
-#include "AppLog.h"
+#include "platform/AppLog.h"
 
 Q_LOGGING_CATEGORY(lcMolan, "molan", QtWarningMsg)

@@ -1,4 +1,4 @@
-#include "BarButtonItem.h"
+#include "platform/BarButtonItem.h"
 
 #include <QStyle>
 #include <QToolButton>

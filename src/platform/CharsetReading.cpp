@@ -1,4 +1,4 @@
-#include "CharsetReading.h"
+#include "platform/CharsetReading.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -1,4 +1,4 @@
-#include "Coding.h"
+#include "platform/Coding.h"
 
 QVariant Coding::toVariant(const std::shared_ptr<Coding> &object)
 {

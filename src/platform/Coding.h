@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodingRegistry.h"
+#include "platform/CodingRegistry.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "CodingRegistry.h"
+#include "platform/CodingRegistry.h"
 
-#include "Coding.h"
+#include "platform/Coding.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "CookieStore.h"
+#include "platform/CookieStore.h"
 
-#include "CookieStoreWebMirror.h"
+#include "platform/CookieStoreWebMirror.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

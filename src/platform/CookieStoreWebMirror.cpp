@@ -1,6 +1,6 @@
-#include "CookieStoreWebMirror.h"
+#include "platform/CookieStoreWebMirror.h"
 
-#include "CookieStore.h"
+#include "platform/CookieStore.h"
 
 #include <QWebEngineCookieStore>
 

@@ -1,4 +1,4 @@
-#include "DelayedPerform.h"
+#include "platform/DelayedPerform.h"
 
 #include <QMetaObject>
 #include <QObject>

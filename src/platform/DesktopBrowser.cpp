@@ -1,7 +1,7 @@
-#include "DesktopBrowser.h"
+#include "platform/DesktopBrowser.h"
 
-#include "AppLog.h"
-#include "NotificationCenter.h"
+#include "platform/AppLog.h"
+#include "platform/NotificationCenter.h"
 
 #include <QDesktopServices>
 #include <QUrl>

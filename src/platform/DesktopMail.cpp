@@ -1,6 +1,6 @@
-#include "DesktopMail.h"
+#include "platform/DesktopMail.h"
 
-#include "DesktopSchemeHandlers.h"
+#include "platform/DesktopSchemeHandlers.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "DesktopSchemeHandlers.h"
+#include "platform/DesktopSchemeHandlers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DeviceProfile.h"
+#include "platform/DeviceProfile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "DialogTestHook.h"
+#include "platform/DialogTestHook.h"
 
 #include <QCoreApplication>
 

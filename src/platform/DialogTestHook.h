@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogRecord.h"
+#include "platform/DialogRecord.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "platform/Error.h"
 
 Error::Error(QString errorDomain, qint64 errorCode, QVariantMap info)
     : domain(std::move(errorDomain))

@@ -1,4 +1,4 @@
-#include "FirstRequestReferer.h"
+#include "platform/FirstRequestReferer.h"
 
 #include <QWebEnginePage>
 

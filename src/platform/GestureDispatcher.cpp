@@ -1,6 +1,6 @@
-#include "GestureDispatcher.h"
+#include "platform/GestureDispatcher.h"
 
-#include "GestureRecognizer.h"
+#include "platform/GestureRecognizer.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

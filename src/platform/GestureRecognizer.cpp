@@ -1,6 +1,6 @@
-#include "GestureRecognizer.h"
+#include "platform/GestureRecognizer.h"
 
-#include "GestureDispatcher.h"
+#include "platform/GestureDispatcher.h"
 
 GestureRecognizer::GestureRecognizer(Action action, QObject *parent) : QObject(parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "GestureRecognizerDelegate.h"
+#include "platform/DelegateRef.h"
+#include "platform/GestureRecognizerDelegate.h"
 
 #include <QList>
 #include <QObject>

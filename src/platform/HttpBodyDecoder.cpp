@@ -1,4 +1,4 @@
-#include "HttpBodyDecoder.h"
+#include "platform/HttpBodyDecoder.h"
 
 #include <algorithm>
 #include <utility>

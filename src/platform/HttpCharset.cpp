@@ -1,6 +1,6 @@
-#include "HttpCharset.h"
+#include "platform/HttpCharset.h"
 
-#include "PageTextDecoder.h"
+#include "platform/PageTextDecoder.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "HttpContentDecoding.h"
+#include "platform/HttpContentDecoding.h"
 
-#include "HttpBodyDecoder.h"
+#include "platform/HttpBodyDecoder.h"
 
 namespace HttpContentDecoding {
 

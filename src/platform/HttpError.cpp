@@ -1,4 +1,4 @@
-#include "HttpError.h"
+#include "platform/HttpError.h"
 
 namespace HttpError {
 

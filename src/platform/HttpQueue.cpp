@@ -1,9 +1,9 @@
-#include "HttpQueue.h"
+#include "platform/HttpQueue.h"
 
-#include "HttpError.h"
-#include "HttpRequest.h"
-#include "HttpTransfer.h"
-#include "RunLoopWait.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
+#include "platform/HttpTransfer.h"
+#include "platform/RunLoopWait.h"
 
 #include <algorithm>
 #include <climits>

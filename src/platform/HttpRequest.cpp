@@ -1,8 +1,8 @@
-#include "HttpRequest.h"
+#include "platform/HttpRequest.h"
 
-#include "HttpCharset.h"
-#include "HttpError.h"
-#include "HttpQueue.h"
+#include "platform/HttpCharset.h"
+#include "platform/HttpError.h"
+#include "platform/HttpQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

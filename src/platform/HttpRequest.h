@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "HttpTransfer.h"
+#include "platform/Error.h"
+#include "platform/HttpTransfer.h"
 
 #include <QByteArray>
 #include <QList>

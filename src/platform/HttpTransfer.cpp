@@ -1,10 +1,10 @@
-#include "HttpTransfer.h"
+#include "platform/HttpTransfer.h"
 
-#include "CookieStore.h"
-#include "HttpBodyDecoder.h"
-#include "HttpContentDecoding.h"
-#include "HttpError.h"
-#include "NetworkAccess.h"
+#include "platform/CookieStore.h"
+#include "platform/HttpBodyDecoder.h"
+#include "platform/HttpContentDecoding.h"
+#include "platform/HttpError.h"
+#include "platform/NetworkAccess.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "ImagePickerController.h"
+#include "platform/ImagePickerController.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "ImagePickerControllerDelegate.h"
-#include "ViewController.h"
+#include "platform/DelegateRef.h"
+#include "platform/ImagePickerControllerDelegate.h"
+#include "platform/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>

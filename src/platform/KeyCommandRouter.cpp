@@ -1,6 +1,6 @@
-#include "KeyCommandRouter.h"
+#include "platform/KeyCommandRouter.h"
 
-#include "KeyCommands.h"
+#include "platform/KeyCommands.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "KeyCommands.h"
+#include "platform/KeyCommands.h"
 
-#include "KeyCommandRouter.h"
+#include "platform/KeyCommandRouter.h"
 
 #include <QHash>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyCommand.h"
+#include "platform/KeyCommand.h"
 
 #include <functional>
 #include <optional>

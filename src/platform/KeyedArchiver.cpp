@@ -1,6 +1,6 @@
-#include "KeyedArchiver.h"
+#include "platform/KeyedArchiver.h"
 
-#include "KeyedArchiveFormat.h"
+#include "platform/KeyedArchiveFormat.h"
 
 #include <QStringList>
 

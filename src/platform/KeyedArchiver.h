@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Coding.h"
-#include "PropertyList.h"
+#include "platform/Coding.h"
+#include "platform/PropertyList.h"
 
 #include <QByteArray>
 #include <QDateTime>

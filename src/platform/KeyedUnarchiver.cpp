@@ -1,7 +1,7 @@
-#include "KeyedUnarchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
-#include "KeyedArchiveFormat.h"
-#include "PropertyList.h"
+#include "platform/KeyedArchiveFormat.h"
+#include "platform/PropertyList.h"
 
 #include <QtGlobal>
 

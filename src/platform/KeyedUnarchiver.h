@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Coding.h"
+#include "platform/Coding.h"
 
 #include <QByteArray>
 #include <QDateTime>

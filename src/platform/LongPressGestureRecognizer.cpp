@@ -1,4 +1,4 @@
-#include "LongPressGestureRecognizer.h"
+#include "platform/LongPressGestureRecognizer.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
-#include "NavigationBar.h"
+#include "platform/NavigationBar.h"
 
-#include "BarButtonItem.h"
-#include "NavigationItem.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationItem.h"
 
 #include <QLabel>
 #include <QMetaMethod>

@@ -1,9 +1,9 @@
-#include "NavigationController.h"
+#include "platform/NavigationController.h"
 
-#include "LayoutView.h"
-#include "NavigationBar.h"
-#include "NavigationControllerDelegate.h"
-#include "NavigationItem.h"
+#include "platform/LayoutView.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationControllerDelegate.h"
+#include "platform/NavigationItem.h"
 
 #include <QDebug>
 #include <QVariantAnimation>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "ViewController.h"
+#include "platform/DelegateRef.h"
+#include "platform/ViewController.h"
 
 class LayoutView;
-#include "NavigationBar.h"
-#include "NavigationControllerDelegate.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationControllerDelegate.h"
 class QVariantAnimation;
 
 // A stack of screens with a navigation bar on top: push, pop, pop to a screen or to the root,

@@ -1,6 +1,6 @@
-#include "NavigationItem.h"
+#include "platform/NavigationItem.h"
 
-#include "BarButtonItem.h"
+#include "platform/BarButtonItem.h"
 
 NavigationItem::NavigationItem(QObject *parent) : QObject(parent) {}
 

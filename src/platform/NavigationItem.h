@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "BarButtonItem.h"
+#include "platform/BarButtonItem.h"
 
 // What a navigation bar shows for one screen: a title or a title view, the left and right items
 // and the back item the next screen's back button takes its title from. Items without a parent

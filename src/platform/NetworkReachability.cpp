@@ -1,6 +1,6 @@
-#include "NetworkReachability.h"
+#include "platform/NetworkReachability.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QNetworkInterface>
 

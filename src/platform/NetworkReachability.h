@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkStatusSource.h"
+#include "platform/NetworkStatusSource.h"
 
 #include <QHostAddress>
 #include <QMetaObject>

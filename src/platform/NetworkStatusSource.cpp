@@ -1,4 +1,4 @@
-#include "NetworkStatusSource.h"
+#include "platform/NetworkStatusSource.h"
 
 #include <QCoreApplication>
 #include <QNetworkInformation>

@@ -1,4 +1,4 @@
-#include "NumberPadValidator.h"
+#include "platform/NumberPadValidator.h"
 
 QValidator::State NumberPadValidator::validate(QString &input, int &) const
 {

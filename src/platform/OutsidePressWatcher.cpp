@@ -1,4 +1,4 @@
-#include "OutsidePressWatcher.h"
+#include "platform/OutsidePressWatcher.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "OverlayStack.h"
+#include "platform/OverlayStack.h"
 
-#include "Window.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "PageTextDecoder.h"
+#include "platform/PageTextDecoder.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CharsetReading.h"
+#include "platform/CharsetReading.h"
 
 #include <QByteArray>
 #include <QList>

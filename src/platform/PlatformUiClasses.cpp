@@ -1,11 +1,11 @@
-#include "PlatformUiClasses.h"
+#include "platform/PlatformUiClasses.h"
 
-#include "ScrollView.h"
-#include "SearchBar.h"
-#include "Slider.h"
-#include "Switch.h"
-#include "TableView.h"
-#include "UiClassRegistry.h"
+#include "platform/ScrollView.h"
+#include "platform/SearchBar.h"
+#include "platform/Slider.h"
+#include "platform/Switch.h"
+#include "platform/TableView.h"
+#include "platform/UiClassRegistry.h"
 
 namespace PlatformUiClasses {
 

@@ -1,11 +1,11 @@
-#include "PopoverController.h"
+#include "platform/PopoverController.h"
 
-#include "BarButtonItem.h"
-#include "KeyCommands.h"
-#include "OverlayStack.h"
-#include "PopoverControllerDelegate.h"
-#include "PopoverOverlay.h"
-#include "ViewController.h"
+#include "platform/BarButtonItem.h"
+#include "platform/KeyCommands.h"
+#include "platform/OverlayStack.h"
+#include "platform/PopoverControllerDelegate.h"
+#include "platform/PopoverOverlay.h"
+#include "platform/ViewController.h"
 
 #include <QWidget>
 

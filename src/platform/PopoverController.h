@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelegateRef.h"
+#include "platform/DelegateRef.h"
 
 #include <QColor>
 #include <QObject>
@@ -9,8 +9,8 @@
 #include <QSize>
 
 class BarButtonItem;
-#include "PopoverControllerDelegate.h"
-#include "PopoverOverlay.h"
+#include "platform/PopoverControllerDelegate.h"
+#include "platform/PopoverOverlay.h"
 class QWidget;
 class ViewController;
 

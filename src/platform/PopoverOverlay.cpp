@@ -1,4 +1,4 @@
-#include "PopoverOverlay.h"
+#include "platform/PopoverOverlay.h"
 
 #include <QMouseEvent>
 #include <QPainter>

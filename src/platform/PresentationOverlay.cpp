@@ -1,7 +1,7 @@
-#include "PresentationOverlay.h"
+#include "platform/PresentationOverlay.h"
 
-#include "KeyCommands.h"
-#include "OverlayStack.h"
+#include "platform/KeyCommands.h"
+#include "platform/OverlayStack.h"
 
 #include <QMouseEvent>
 #include <QPainter>

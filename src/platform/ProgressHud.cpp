@@ -1,6 +1,6 @@
-#include "ProgressHud.h"
+#include "platform/ProgressHud.h"
 
-#include "ActivityIndicatorView.h"
+#include "platform/ActivityIndicatorView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
-#include "PropertyListBinaryReader.h"
-#include "PropertyListOpenStepReader.h"
-#include "PropertyListXmlReader.h"
-#include "PropertyListXmlWriter.h"
+#include "platform/PropertyListBinaryReader.h"
+#include "platform/PropertyListOpenStepReader.h"
+#include "platform/PropertyListXmlReader.h"
+#include "platform/PropertyListXmlWriter.h"
 
 #include <QFile>
 #include <QSaveFile>

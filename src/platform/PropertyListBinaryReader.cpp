@@ -1,6 +1,6 @@
-#include "PropertyListBinaryReader.h"
+#include "platform/PropertyListBinaryReader.h"
 
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
-#include "PropertyListOpenStepReader.h"
+#include "platform/PropertyListOpenStepReader.h"
 
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QStringDecoder>
 #include <QVariantList>

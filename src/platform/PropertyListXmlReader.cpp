@@ -1,6 +1,6 @@
-#include "PropertyListXmlReader.h"
+#include "platform/PropertyListXmlReader.h"
 
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QVariantList>

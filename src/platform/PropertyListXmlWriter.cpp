@@ -1,6 +1,6 @@
-#include "PropertyListXmlWriter.h"
+#include "platform/PropertyListXmlWriter.h"
 
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RegistrableDomain.h"
+#include "platform/RegistrableDomain.h"
 
 #include <QHostAddress>
 

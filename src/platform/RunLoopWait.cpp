@@ -1,4 +1,4 @@
-#include "RunLoopWait.h"
+#include "platform/RunLoopWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "ScrollDragTracker.h"
+#include "platform/ScrollDragTracker.h"
 
-#include "ScrollView.h"
+#include "platform/ScrollView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

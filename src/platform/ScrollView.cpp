@@ -1,7 +1,7 @@
-#include "ScrollView.h"
+#include "platform/ScrollView.h"
 
-#include "ScrollDragTracker.h"
-#include "ScrollViewDelegate.h"
+#include "platform/ScrollDragTracker.h"
+#include "platform/ScrollViewDelegate.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelegateRef.h"
+#include "platform/DelegateRef.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -12,7 +12,7 @@
 class QScrollBar;
 class QTimer;
 class QVariantAnimation;
-#include "ScrollViewDelegate.h"
+#include "platform/ScrollViewDelegate.h"
 
 // A view onto a larger content, moved by the mouse (a drag anywhere in it, a wheel) or by code.
 // The content can be pulled past its edges while dragging (it gives half the distance) and springs

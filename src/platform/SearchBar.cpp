@@ -1,6 +1,6 @@
-#include "SearchBar.h"
+#include "platform/SearchBar.h"
 
-#include "SearchBarDelegate.h"
+#include "platform/SearchBarDelegate.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelegateRef.h"
+#include "platform/DelegateRef.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <QWidget>
 
 class QButtonGroup;
-#include "SearchBarDelegate.h"
+#include "platform/SearchBarDelegate.h"
 
 // A search field with an optional cancel button at its right and an optional row of scope buttons
 // below it (one is always selected while there are scopes). Editing begins when the field takes the

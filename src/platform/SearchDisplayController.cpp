@@ -1,9 +1,9 @@
-#include "SearchDisplayController.h"
+#include "platform/SearchDisplayController.h"
 
-#include "SearchBar.h"
-#include "SearchDisplayDelegate.h"
-#include "TableView.h"
-#include "ViewController.h"
+#include "platform/SearchBar.h"
+#include "platform/SearchDisplayDelegate.h"
+#include "platform/TableView.h"
+#include "platform/ViewController.h"
 
 #include <QEvent>
 

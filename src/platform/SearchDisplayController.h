@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "SearchDisplayDelegate.h"
-#include "TableViewDataSource.h"
-#include "TableViewDelegate.h"
+#include "platform/DelegateRef.h"
+#include "platform/SearchDisplayDelegate.h"
+#include "platform/TableViewDataSource.h"
+#include "platform/TableViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>

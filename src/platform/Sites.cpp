@@ -1,7 +1,7 @@
-#include "Sites.h"
+#include "platform/Sites.h"
 
-#include "AppPaths.h"
-#include "RegistrableDomain.h"
+#include "platform/AppPaths.h"
+#include "platform/RegistrableDomain.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "SplitViewController.h"
+#include "platform/SplitViewController.h"
 
-#include "BarButtonItem.h"
-#include "LayoutView.h"
-#include "PopoverController.h"
-#include "SplitViewControllerDelegate.h"
+#include "platform/BarButtonItem.h"
+#include "platform/LayoutView.h"
+#include "platform/PopoverController.h"
+#include "platform/SplitViewControllerDelegate.h"
 
 namespace {
 // The answers of a split view without a delegate.

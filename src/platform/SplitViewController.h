@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "ViewController.h"
+#include "platform/DelegateRef.h"
+#include "platform/ViewController.h"
 
 class BarButtonItem;
 class LayoutView;

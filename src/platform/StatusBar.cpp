@@ -1,7 +1,7 @@
-#include "StatusBar.h"
+#include "platform/StatusBar.h"
 
-#include "DeviceProfile.h"
-#include "Window.h"
+#include "platform/DeviceProfile.h"
+#include "platform/Window.h"
 
 namespace {
 struct Flags {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InterfaceOrientation.h"
+#include "platform/InterfaceOrientation.h"
 
 #include <QRect>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "StorageLossReport.h"
+#include "platform/StorageLossReport.h"
 
 #include <QMutexLocker>
 

@@ -1,4 +1,4 @@
-#include "StoredFile.h"
+#include "platform/StoredFile.h"
 
 #include <QDateTime>
 #include <QFile>

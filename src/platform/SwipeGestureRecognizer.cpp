@@ -1,4 +1,4 @@
-#include "SwipeGestureRecognizer.h"
+#include "platform/SwipeGestureRecognizer.h"
 
 SwipeGestureRecognizer::SwipeGestureRecognizer(Action action, QObject *parent) : GestureRecognizer(std::move(action), parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GestureRecognizer.h"
+#include "platform/GestureRecognizer.h"
 
 #include <QElapsedTimer>
 

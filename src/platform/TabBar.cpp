@@ -1,6 +1,6 @@
-#include "TabBar.h"
+#include "platform/TabBar.h"
 
-#include "TabBarItem.h"
+#include "platform/TabBarItem.h"
 
 #include <QPainter>
 #include <QToolButton>

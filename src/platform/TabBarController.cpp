@@ -1,9 +1,9 @@
-#include "TabBarController.h"
+#include "platform/TabBarController.h"
 
-#include "LayoutView.h"
-#include "TabBar.h"
-#include "TabBarControllerDelegate.h"
-#include "TabBarItem.h"
+#include "platform/LayoutView.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarControllerDelegate.h"
+#include "platform/TabBarItem.h"
 
 
 TabBarController::TabBarController(QObject *parent) : ViewController(parent), m_tabBar(new TabBar)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "ViewController.h"
+#include "platform/DelegateRef.h"
+#include "platform/ViewController.h"
 
 class LayoutView;
-#include "TabBar.h"
-#include "TabBarControllerDelegate.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarControllerDelegate.h"
 
 // Screens side by side behind a tab bar. Its view has two subviews, in this order: the content
 // view, which shows the selected screen, and the tab bar along the bottom. While the tab bar is

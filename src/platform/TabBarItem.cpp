@@ -1,4 +1,4 @@
-#include "TabBarItem.h"
+#include "platform/TabBarItem.h"
 
 TabBarItem::TabBarItem(const QString &title, const QIcon &image, int tag, QObject *parent)
     : QObject(parent), m_title(title), m_image(image), m_tag(tag)

@@ -1,8 +1,8 @@
-#include "TableView.h"
+#include "platform/TableView.h"
 
-#include "TableViewCell.h"
-#include "TableViewDataSource.h"
-#include "TableViewDelegate.h"
+#include "platform/TableViewCell.h"
+#include "platform/TableViewDataSource.h"
+#include "platform/TableViewDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DelegateRef.h"
-#include "IndexPath.h"
-#include "ScrollView.h"
+#include "platform/DelegateRef.h"
+#include "platform/IndexPath.h"
+#include "platform/ScrollView.h"
 
 #include <QColor>
 #include <QHash>
@@ -14,8 +14,8 @@
 #include <functional>
 
 class TableViewCell;
-#include "TableViewDataSource.h"
-#include "TableViewDelegate.h"
+#include "platform/TableViewDataSource.h"
+#include "platform/TableViewDelegate.h"
 
 // A list of rows in sections, with section headers and per-row heights. Only the rows in view have
 // cell widgets: cells that scroll out wait under their reuse identifier until the data source asks

@@ -1,4 +1,4 @@
-#include "TableViewCell.h"
+#include "platform/TableViewCell.h"
 
 #include <QLabel>
 #include <QMouseEvent>

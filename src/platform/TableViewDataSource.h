@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IndexPath.h"
+#include "platform/IndexPath.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IndexPath.h"
-#include "ScrollViewDelegate.h"
+#include "platform/IndexPath.h"
+#include "platform/ScrollViewDelegate.h"
 
 class QWidget;
 class TableView;

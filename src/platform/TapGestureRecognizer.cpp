@@ -1,4 +1,4 @@
-#include "TapGestureRecognizer.h"
+#include "platform/TapGestureRecognizer.h"
 
 #include <QApplication>
 #include <QTimer>

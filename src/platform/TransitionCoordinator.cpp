@@ -1,4 +1,4 @@
-#include "TransitionCoordinator.h"
+#include "platform/TransitionCoordinator.h"
 
 void TransitionCoordinator::animateAlongsideTransition(Step alongside, Step completion)
 {

@@ -1,6 +1,6 @@
-#include "UiClassRegistry.h"
+#include "platform/UiClassRegistry.h"
 
-#include "ViewController.h"
+#include "platform/ViewController.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "UiLoader.h"
+#include "platform/UiLoader.h"
 
-#include "AppPaths.h"
-#include "NibAwakable.h"
-#include "PlatformUiClasses.h"
-#include "TableViewCell.h"
-#include "UiClassRegistry.h"
+#include "platform/AppPaths.h"
+#include "platform/NibAwakable.h"
+#include "platform/PlatformUiClasses.h"
+#include "platform/TableViewCell.h"
+#include "platform/UiClassRegistry.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "UnixSignalQuitter.h"
+#include "platform/UnixSignalQuitter.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
-#include "AppPaths.h"
-#include "PropertyList.h"
-#include "StorageLossReport.h"
-#include "StoredFile.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "ViewController.h"
+#include "platform/ViewController.h"
 
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "OverlayStack.h"
-#include "PresentationOverlay.h"
-#include "SplitViewController.h"
-#include "TabBarController.h"
-#include "TabBarItem.h"
-#include "TransitionCoordinator.h"
-#include "UiLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/OverlayStack.h"
+#include "platform/PresentationOverlay.h"
+#include "platform/SplitViewController.h"
+#include "platform/TabBarController.h"
+#include "platform/TabBarItem.h"
+#include "platform/TransitionCoordinator.h"
+#include "platform/UiLoader.h"
 
 #include <QCoreApplication>
 #include <QDebug>

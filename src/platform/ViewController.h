@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InterfaceOrientation.h"
-#include "StatusBar.h"
+#include "platform/InterfaceOrientation.h"
+#include "platform/StatusBar.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "WebChannelBridge.h"
+#include "platform/WebChannelBridge.h"
 
 #include <QFile>
 #include <QWebChannel>

@@ -1,8 +1,8 @@
-#include "WebImageLoader.h"
+#include "platform/WebImageLoader.h"
 
-#include "AppPaths.h"
-#include "HttpQueue.h"
-#include "HttpRequest.h"
+#include "platform/AppPaths.h"
+#include "platform/HttpQueue.h"
+#include "platform/HttpRequest.h"
 
 #include <QCryptographicHash>
 #include <QDir>

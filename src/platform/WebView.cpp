@@ -1,11 +1,11 @@
-#include "WebView.h"
+#include "platform/WebView.h"
 
-#include "KeyCommands.h"
-#include "WebChannelBridge.h"
-#include "CookieStore.h"
-#include "WebViewError.h"
-#include "WebViewPage.h"
-#include "WebViewScrollView.h"
+#include "platform/KeyCommands.h"
+#include "platform/WebChannelBridge.h"
+#include "platform/CookieStore.h"
+#include "platform/WebViewError.h"
+#include "platform/WebViewPage.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QAction>
 #include <QChildEvent>

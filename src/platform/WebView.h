@@ -1,9 +1,9 @@
 #pragma once
 
-#include "WebViewDelegate.h"
-#include "Error.h"
-#include "WebViewNavigation.h"
-#include "WeakDelegate.h"
+#include "platform/WebViewDelegate.h"
+#include "platform/Error.h"
+#include "platform/WebViewNavigation.h"
+#include "platform/WeakDelegate.h"
 
 #include <QList>
 #include <QPointF>

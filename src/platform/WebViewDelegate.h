@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "WebViewNavigation.h"
+#include "platform/Error.h"
+#include "platform/WebViewNavigation.h"
 
 class WebView;
 

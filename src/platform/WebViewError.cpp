@@ -1,4 +1,4 @@
-#include "WebViewError.h"
+#include "platform/WebViewError.h"
 
 namespace WebViewError {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "platform/Error.h"
 
 // The errors of a web view's page loads: domain "WebViewErrorDomain". A load that was stopped or
 // replaced by the next one has the code `Cancelled` (callers that count loads tell it from a

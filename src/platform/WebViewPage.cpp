@@ -1,4 +1,4 @@
-#include "WebViewPage.h"
+#include "platform/WebViewPage.h"
 
 WebViewPage::WebViewPage(QObject *parent)
     : QWebEnginePage(parent)

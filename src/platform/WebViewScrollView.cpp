@@ -1,4 +1,4 @@
-#include "WebViewScrollView.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineSettings>

@@ -1,8 +1,8 @@
-#include "Window.h"
+#include "platform/Window.h"
 
-#include "NotificationCenter.h"
-#include "StatusBar.h"
-#include "ViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StatusBar.h"
+#include "platform/ViewController.h"
 
 #include <QEvent>
 #include <QResizeEvent>

@@ -4,10 +4,10 @@
 // loader, the loaders of both networks handed out by their ids, and a released centre.
 #include "MolanTest.h"
 
-#include "AdCenter.h"
-#include "GDTNativeAdExtended.h"
-#include "IMNativeExtended.h"
-#include "NotificationCenter.h"
+#include "screens/Ad/AdCenter.h"
+#include "screens/Ad/GDTNativeAdExtended.h"
+#include "screens/Ad/IMNativeExtended.h"
+#include "platform/NotificationCenter.h"
 #include "SampleForum.h"
 
 #include <memory>

@@ -6,16 +6,16 @@
 
 #include "DesktopFakes.h"
 
-#include "AdCenter.h"
-#include "AdItemObj.h"
-#include "AdMediationBanner.h"
-#include "AdMediationBrowserDelegate.h"
-#include "AdMediationFullScreenAd.h"
-#include "AdMediationFullScreenManager.h"
-#include "AdMediationSplash.h"
-#include "AppPaths.h"
-#include "DelayedPerform.h"
-#include "NotificationCenter.h"
+#include "screens/Ad/AdCenter.h"
+#include "screens/Ad/AdItemObj.h"
+#include "platform/AdMediationBanner.h"
+#include "platform/AdMediationBrowserDelegate.h"
+#include "platform/AdMediationFullScreenAd.h"
+#include "platform/AdMediationFullScreenManager.h"
+#include "platform/AdMediationSplash.h"
+#include "platform/AppPaths.h"
+#include "platform/DelayedPerform.h"
+#include "platform/NotificationCenter.h"
 #include "SampleForum.h"
 
 #include <QDesktopServices>

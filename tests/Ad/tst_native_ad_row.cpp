@@ -6,15 +6,15 @@
 
 #include "DesktopFakes.h"
 
-#include "AdCenter.h"
-#include "AdNCView.h"
-#include "AdNull.h"
-#include "AppPaths.h"
-#include "Line.h"
+#include "screens/Ad/AdCenter.h"
+#include "screens/Ad/AdNCView.h"
+#include "screens/Ad/AdNull.h"
+#include "platform/AppPaths.h"
+#include "foundation/Common/Line.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "UIColor+ex.h"
-#include "VLAdNCBaseCell.h"
+#include "services/Settings.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
+#include "screens/Ad/VLAdNCBaseCell.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -6,10 +6,10 @@
 
 #include "DesktopFakes.h"
 
-#include "GDTNativeAdExtended.h"
-#include "IMNativeExtended.h"
-#include "NativeAdMetadata.h"
-#include "NotificationCenter.h"
+#include "screens/Ad/GDTNativeAdExtended.h"
+#include "screens/Ad/IMNativeExtended.h"
+#include "screens/Ad/NativeAdMetadata.h"
+#include "platform/NotificationCenter.h"
 #include "SampleForum.h"
 
 #include <QDesktopServices>

@@ -6,17 +6,17 @@
 
 #include "DesktopFakes.h"
 
-#include "AdCenter.h"
-#include "AdContentView.h"
-#include "GDTNativeAdExtended.h"
-#include "IMNativeExtended.h"
-#include "NotificationCenter.h"
+#include "screens/Ad/AdCenter.h"
+#include "screens/Ad/AdContentView.h"
+#include "screens/Ad/GDTNativeAdExtended.h"
+#include "screens/Ad/IMNativeExtended.h"
+#include "platform/NotificationCenter.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "VLAdsBaseCell.h"
-#include "VLAdsCell.h"
-#include "VLGdtAdsCell.h"
-#include "UiLoader.h"
+#include "services/Settings.h"
+#include "screens/Ad/VLAdsBaseCell.h"
+#include "screens/Ad/VLAdsCell.h"
+#include "screens/Ad/VLGdtAdsCell.h"
+#include "platform/UiLoader.h"
 
 #include <QDesktopServices>
 #include <QTimer>

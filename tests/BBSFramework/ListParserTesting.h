@@ -2,11 +2,11 @@
 
 // What the list-parser tests share: answers fetched from the sample forum at the addresses the
 // list screens ask for, the broken inputs every parser must survive, and short digests of records.
-#include "BBSArea.h"
-#include "BBSItem.h"
-#include "BBSLink.h"
-#include "BBSTopic.h"
-#include "HttpRequest.h"
+#include "forum/Model/BBSArea.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSLink.h"
+#include "forum/Model/BBSTopic.h"
+#include "platform/HttpRequest.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
 #include "TestEnvironment.h"

@@ -3,9 +3,9 @@
 // answers.
 #include "ListParserTesting.h"
 #include "MolanTest.h"
-#include "morlanHotIndexParser.h"
-#include "morlanIndexParser.h"
-#include "morlanSelfIndexParser.h"
+#include "forum/parsers/morlanHotIndexParser.h"
+#include "forum/parsers/morlanIndexParser.h"
+#include "forum/parsers/morlanSelfIndexParser.h"
 
 using namespace ListParserTesting;
 

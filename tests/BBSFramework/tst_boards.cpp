@@ -1,10 +1,10 @@
 // Board records: equality and group membership (what favourites and board groups rely on), the
 // tabs' back reference, copying, updating and keyed archives.
-#include "BBSArea.h"
-#include "BBSTopic.h"
-#include "BBSTopicSub.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "forum/Model/BBSArea.h"
+#include "forum/Model/BBSTopic.h"
+#include "forum/Model/BBSTopicSub.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
 
 namespace {

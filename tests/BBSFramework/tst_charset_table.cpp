@@ -4,12 +4,12 @@
 // the system's iconv reads in the charset the bytes really are, each byte it refuses one U+FFFD.
 #include "MolanTest.h"
 
-#include "BBSHtmlParser.h"
-#include "HTMLParser.h"
-#include "HttpCharset.h"
+#include "forum/parsers/BBSHtmlParser.h"
+#include "forum/html/HTMLParser.h"
+#include "platform/HttpCharset.h"
 #include "IconvOracle.h"
 #include "SampleResponse.h"
-#include "VLCharsetConvert.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <QFile>
 

@@ -3,15 +3,15 @@
 // the user defaults (written soon after each change; a damaged value is dropped).
 #include "MolanTest.h"
 
-#include "BBSItem.h"
-#include "BBSMsgItem.h"
-#include "Favories.h"
-#include "History.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
-#include "Settings.h"
-#include "UserDefaults.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSMsgItem.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

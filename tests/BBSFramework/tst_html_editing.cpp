@@ -1,6 +1,6 @@
 // Editing the HTML tree. Runs under AddressSanitizer: a handle on a freed node, a node freed twice
 // or a walk that reads a freed sibling shows up here as a crash report.
-#include "HTMLParser.h"
+#include "forum/html/HTMLParser.h"
 #include "MolanTest.h"
 
 #include <libxml/globals.h>

@@ -1,11 +1,11 @@
 // The HTML document tree: reading bytes in the right charset, navigation, text, serialising,
 // searches and XPath on a node.
-#include "HTMLParser.h"
-#include "IcuTextCodec.h"
+#include "forum/html/HTMLParser.h"
+#include "foundation/EXLib/UIKit-EX/IcuTextCodec.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "VLCharsetConvert.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <QTemporaryDir>
 

@@ -3,17 +3,17 @@
 // of any page, both by the rule file's rules and by the built-in queries.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "BBSParserCenter.h"
-#include "BBSPost.h"
-#include "HttpRequest.h"
-#include "PropertyList.h"
+#include "platform/AppPaths.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/Model/BBSPost.h"
+#include "platform/HttpRequest.h"
+#include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "morlanBBSLink.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "forum/Model/morlanBBSLink.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QJsonDocument>
 

@@ -4,17 +4,17 @@
 // and the families answering nothing until a site parser fills them.
 #include "MolanTest.h"
 
-#include "BBSContentParser.h"
-#include "BBSCustomParser.h"
-#include "BBSHtmlParser.h"
-#include "BBSIndexParser.h"
-#include "BBSJSONParser.h"
-#include "BBSPostThreadParser.h"
-#include "BBSSearchParser.h"
-#include "BBSTopicParser.h"
-#include "HTMLParser.h"
+#include "forum/parsers/BBSContentParser.h"
+#include "forum/parsers/BBSCustomParser.h"
+#include "forum/parsers/BBSHtmlParser.h"
+#include "forum/parsers/BBSIndexParser.h"
+#include "forum/parsers/BBSJSONParser.h"
+#include "forum/parsers/BBSPostThreadParser.h"
+#include "forum/parsers/BBSSearchParser.h"
+#include "forum/parsers/BBSTopicParser.h"
+#include "forum/html/HTMLParser.h"
 #include "SampleResponse.h"
-#include "morlanContentParser.h"
+#include "forum/parsers/morlanContentParser.h"
 
 class TestParserBase : public QObject {
     Q_OBJECT

@@ -4,17 +4,17 @@
 // patterns that never run from one player into the next.
 #include "MolanTest.h"
 
-#include "BBSHtmlParser.h"
-#include "BBSPost.h"
-#include "BBSPostBodySanitizer.h"
-#include "BBSVideoAnswers.h"
-#include "HTMLParser.h"
-#include "IcuRegex.h"
+#include "forum/parsers/BBSHtmlParser.h"
+#include "forum/Model/BBSPost.h"
+#include "forum/parsers/BBSPostBodySanitizer.h"
+#include "forum/parsers/BBSVideoAnswers.h"
+#include "forum/html/HTMLParser.h"
+#include "platform/IcuRegex.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QElapsedTimer>
 #include <QThread>

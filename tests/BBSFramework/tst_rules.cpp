@@ -1,11 +1,11 @@
 // Extraction rules: parsing a rule text, evaluating it against a tiny page, hostile rules, path
 // lookups, and the rule file we ship against the forum's own page layouts.
-#include "AppPaths.h"
-#include "BBSNode.h"
-#include "BBSParserCenter.h"
-#include "HTMLParser.h"
+#include "platform/AppPaths.h"
+#include "forum/parsers/BBSNode.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/html/HTMLParser.h"
 #include "MolanTest.h"
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 #include "SampleResponse.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The rule store against the sample forum: which copy of the rule file is read at launch, when
 // the maker's server is asked, and which downloaded files replace the working copy.
-#include "AppInfo.h"
-#include "AppPaths.h"
-#include "BBSParserCenter.h"
+#include "foundation/Common/AppInfo.h"
+#include "platform/AppPaths.h"
+#include "forum/parsers/BBSParserCenter.h"
 #include "MolanTest.h"
-#include "PropertyList.h"
-#include "RunLoopWait.h"
+#include "platform/PropertyList.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "Sites.h"
-#include "UserDefaults.h"
+#include "platform/Sites.h"
+#include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
 

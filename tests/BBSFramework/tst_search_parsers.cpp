@@ -1,10 +1,10 @@
 // The search parsers: the forum search server's result pages (two pages of results, the
 // no-result hint) as the sample forum serves them, a web search engine's result and error pages,
 // and broken answers.
-#include "BaiduSearchTopicParser.h"
+#include "forum/parsers/BaiduSearchTopicParser.h"
 #include "ListParserTesting.h"
 #include "MolanTest.h"
-#include "morlanBBSSearchParser.h"
+#include "forum/parsers/morlanBBSSearchParser.h"
 
 using namespace ListParserTesting;
 

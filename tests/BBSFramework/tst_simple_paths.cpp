@@ -1,8 +1,8 @@
 // The common XPath forms that a walk of the tree answers give exactly what libxml2's evaluator
 // gives (the same nodes, in the same order, each once) from a document, a body, rows and a node
 // without children; every other form is left to libxml2.
-#include "HTMLParser.h"
-#include "HTMLSimplePath.h"
+#include "forum/html/HTMLParser.h"
+#include "forum/html/HTMLSimplePath.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
 

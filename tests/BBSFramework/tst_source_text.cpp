@@ -1,9 +1,9 @@
 // The bytes handed to libxml2 are repaired where libxml2 would lose the rest of a page, and only
 // there: the repair works on UTF-8 bytes and must give what a browser-like reading expects.
-#include "HTMLParser.h"
-#include "HTMLSourceText.h"
+#include "forum/html/HTMLParser.h"
+#include "forum/html/HTMLSourceText.h"
 #include "MolanTest.h"
-#include "PostRowSource.h"
+#include "forum/parsers/PostRowSource.h"
 
 class TestSourceText : public QObject {
     Q_OBJECT

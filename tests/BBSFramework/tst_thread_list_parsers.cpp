@@ -1,18 +1,18 @@
 // The thread-list parsers over the sample forum's list pages (a board with tabs, sticky threads
 // and a next page; the hot list page by page; the focus page with each kind of section), the
 // older hot layouts and the JSON focus list, and over broken answers.
-#include "AppPaths.h"
-#include "BBSParserCenter.h"
+#include "platform/AppPaths.h"
+#include "forum/parsers/BBSParserCenter.h"
 #include "ListParserTesting.h"
 #include "MolanTest.h"
-#include "PropertyList.h"
-#include "RunLoopWait.h"
-#include "morlanHotTopicParser.h"
-#include "morlanNewFocusTopicParser.h"
-#include "morlanNewHotParser.h"
-#include "morlanNewStyleHotParser.h"
-#include "morlanTopicFocus.h"
-#include "morlanTopicParser.h"
+#include "platform/PropertyList.h"
+#include "platform/RunLoopWait.h"
+#include "forum/parsers/morlanHotTopicParser.h"
+#include "forum/parsers/morlanNewFocusTopicParser.h"
+#include "forum/parsers/morlanNewHotParser.h"
+#include "forum/parsers/morlanNewStyleHotParser.h"
+#include "forum/parsers/morlanTopicFocus.h"
+#include "forum/parsers/morlanTopicParser.h"
 
 using namespace ListParserTesting;
 

@@ -4,21 +4,21 @@
 // counts, paging and reply fields.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "BBSParserCenter.h"
-#include "BBSPost.h"
-#include "HTMLParser.h"
+#include "platform/AppPaths.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/Model/BBSPost.h"
+#include "forum/html/HTMLParser.h"
 #include "HostileBodies.h"
-#include "HttpRequest.h"
-#include "IcuRegex.h"
-#include "PropertyList.h"
+#include "platform/HttpRequest.h"
+#include "platform/IcuRegex.h"
+#include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "VLCharsetConvert.h"
-#include "morlanBBSLink.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
+#include "forum/Model/morlanBBSLink.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QImage>
 #include <QJsonDocument>

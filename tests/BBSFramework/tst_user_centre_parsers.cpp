@@ -4,13 +4,13 @@
 // answer; each also over broken answers.
 #include "ListParserTesting.h"
 #include "MolanTest.h"
-#include "BBSMsgItem.h"
-#include "morlaMsgBBSTopicParser.h"
-#include "morlanBBSAuthor.h"
-#include "morlanPostThreadParser.h"
-#include "morlanSysMsgTopicParser.h"
-#include "morlanUserCenterTopicParser.h"
-#include "morlanUserCollectTopicParser.h"
+#include "forum/Model/BBSMsgItem.h"
+#include "forum/parsers/morlaMsgBBSTopicParser.h"
+#include "forum/Model/morlanBBSAuthor.h"
+#include "forum/parsers/morlanPostThreadParser.h"
+#include "forum/parsers/morlanSysMsgTopicParser.h"
+#include "forum/parsers/morlanUserCenterTopicParser.h"
+#include "forum/parsers/morlanUserCollectTopicParser.h"
 
 using namespace ListParserTesting;
 

@@ -1,8 +1,8 @@
 // Answer bytes to text: the named decoders, the page decoding order on fixtures encoded with
 // iconv, charset sniffing, name lookups and percent escaping.
-#include "CharsetReading.h"
+#include "platform/CharsetReading.h"
 #include "MolanTest.h"
-#include "VLCharsetConvert.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <QFile>
 #include <QProcess>

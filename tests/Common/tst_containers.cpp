@@ -1,11 +1,11 @@
 // The ordered dictionary (order, positions, archives) and the lock-guarded list (refusals,
 // positions, and concurrent writers and readers).
 #include "MolanTest.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NSCoder+array.h"
-#include "OrderedDictionary.h"
-#include "SYNMutableArray.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "foundation/EXLib/UIKit-EX/NSCoder+array.h"
+#include "foundation/Common/OrderedDictionary.h"
+#include "foundation/Common/SYNMutableArray.h"
 
 #include <QSet>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "DownloadObject.h"
-#include "HttpRequest.h"
+#include "services/DownloadObject.h"
+#include "platform/HttpRequest.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
 

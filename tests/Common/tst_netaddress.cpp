@@ -3,9 +3,9 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "NSStream+EAdditions.h"
-#include "RunLoopWait.h"
-#include "UIDevice+IP.h"
+#include "foundation/EXLib/UIKit-EX/NSStream+EAdditions.h"
+#include "platform/RunLoopWait.h"
+#include "foundation/EXLib/UIKit-EX/UIDevice+IP.h"
 
 #include <QTcpServer>
 

@@ -3,8 +3,8 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "RunLoopWait.h"
-#include "VLWebViewUserAgent.h"
+#include "platform/RunLoopWait.h"
+#include "foundation/Common/VLWebViewUserAgent.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>

@@ -3,12 +3,12 @@
 // left stuck); targets without the method are cancelled; the semaphore's timed probe.
 #include "MolanTest.h"
 
-#include "BTReceiveFrameQueueManage.h"
-#include "BTSemaphore.h"
-#include "FSOperation.h"
-#include "FSOperationQueue.h"
-#include "FSOperationQueueManage.h"
-#include "RunLoopWait.h"
+#include "foundation/Common/BTReceiveFrameQueueManage.h"
+#include "foundation/Common/BTSemaphore.h"
+#include "foundation/Common/FSOperation.h"
+#include "foundation/Common/FSOperationQueue.h"
+#include "foundation/Common/FSOperationQueueManage.h"
+#include "platform/RunLoopWait.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -1,10 +1,10 @@
 // The recycling page view: tiling, reuse while scrolling, reloads; and the pass-through scroll view.
 #include "MolanTest.h"
 
-#include "TouchScrollView.h"
-#include "VLCustomScrollView.h"
-#include "VLScrollPageViewProtocol.h"
-#include "VLScrollViewDelegate.h"
+#include "foundation/Common/TouchScrollView.h"
+#include "foundation/Common/VLCustomScrollView.h"
+#include "foundation/Common/VLScrollPageViewProtocol.h"
+#include "foundation/Common/VLScrollViewDelegate.h"
 
 #include <QMouseEvent>
 

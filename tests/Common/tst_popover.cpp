@@ -2,12 +2,12 @@
 // the activity, picture, success and error states, each also saved as a picture to look at.
 #include "MolanTest.h"
 
-#include "ActivityIndicatorView.h"
-#include "PopoverOutline.h"
-#include "PopoverRowButton.h"
-#include "PopoverTransformEffect.h"
-#include "PopoverView.h"
-#include "Window.h"
+#include "platform/ActivityIndicatorView.h"
+#include "foundation/Common/PopoverOutline.h"
+#include "foundation/Common/PopoverRowButton.h"
+#include "foundation/Common/PopoverTransformEffect.h"
+#include "foundation/Common/PopoverView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPointer>

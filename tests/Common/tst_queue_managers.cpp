@@ -4,16 +4,16 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "CacheImage.h"
-#include "DownloadImage.h"
-#include "DownloadImageDelegate.h"
-#include "HttpError.h"
-#include "HttpRequest.h"
-#include "IconDownloader.h"
-#include "RunLoopWait.h"
-#include "ZCDownload.h"
-#include "ZWQueueManager.h"
-#include "ZWQueueOption.h"
+#include "forum/Model/CacheImage.h"
+#include "foundation/Common/DownloadImage.h"
+#include "foundation/Common/DownloadImageDelegate.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
+#include "services/IconDownloader.h"
+#include "platform/RunLoopWait.h"
+#include "foundation/Common/ZCDownload.h"
+#include "foundation/Common/ZWQueueManager.h"
+#include "foundation/Common/ZWQueueOption.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,10 +3,10 @@
 // after unsubscribing, and the local-address monitor.
 #include "MolanTest.h"
 
-#include "NetworkReachability.h"
-#include "NotificationCenter.h"
-#include "NetworkStatusSource.h"
-#include "VLNetWorkMode.h"
+#include "platform/NetworkReachability.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NetworkStatusSource.h"
+#include "foundation/Common/VLNetWorkMode.h"
 
 #include <QNetworkInformation>
 

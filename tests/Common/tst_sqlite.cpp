@@ -3,9 +3,9 @@
 // written are read back by the sqlite3 command-line tool where it is installed.
 #include "MolanTest.h"
 
-#include "NSDateFormatter+sqlitem.h"
-#include "SLDatabase.h"
-#include "SLStmt.h"
+#include "foundation/EXLib/UIKit-EX/NSDateFormatter+sqlitem.h"
+#include "foundation/Common/SLDatabase.h"
+#include "foundation/Common/SLStmt.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -3,8 +3,8 @@
 // overwrite is set up, as the sample forum sees them.
 #include "MolanTest.h"
 #include "SampleForum.h"
-#include "UserDefaults.h"
-#include "VLMutableURLRequest.h"
+#include "platform/UserDefaults.h"
+#include "foundation/Common/VLMutableURLRequest.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Util's JSON, Base64, dates and temperature test; UtilFile's file and folder sizes.
 #include "MolanTest.h"
 
-#include "Util.h"
-#include "UtilFile.h"
+#include "foundation/Common/Util.h"
+#include "foundation/Common/UtilFile.h"
 
 #include <QTemporaryDir>
 

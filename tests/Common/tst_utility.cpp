@@ -2,12 +2,12 @@
 // and the device and version tests.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "DialogTestHook.h"
-#include "PropertyList.h"
-#include "ReviewState.h"
-#include "UserDefaults.h"
-#include "Utility.h"
+#include "platform/AppPaths.h"
+#include "platform/DialogTestHook.h"
+#include "platform/PropertyList.h"
+#include "foundation/Common/ReviewState.h"
+#include "platform/UserDefaults.h"
+#include "foundation/Common/Utility.h"
 
 #include <QRegularExpression>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Byte messages and their checksums; number comparison and formatting.
 #include "MolanTest.h"
-#include "NSMutableData+BYTES.h"
-#include "NSNumber+CTEX.h"
+#include "foundation/EXLib/UIKit-EX/NSMutableData+BYTES.h"
+#include "foundation/EXLib/UIKit-EX/NSNumber+CTEX.h"
 
 #include <QTemporaryFile>
 

@@ -1,7 +1,7 @@
 // Styled text measured and drawn into a painter: colour decides whether anything is drawn, points
 // are the text's top-left, rotation turns about the point, and centred lines sit mid-rectangle.
 #include "MolanTest.h"
-#include "NSString+CTextStyleExtensions.h"
+#include "foundation/EXLib/UIKit-EX/NSString+CTextStyleExtensions.h"
 
 #include <QImage>
 #include <QPainter>

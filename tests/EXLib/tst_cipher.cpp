@@ -1,9 +1,9 @@
 // The own block cipher, its data, Base64 and file wrappers, and AES-256-CBC against openssl.
 #include "MolanTest.h"
-#include "NSData+EX.h"
-#include "VLAES.h"
-#include "VLAESObject.h"
-#include "VLCipher.h"
+#include "foundation/EXLib/UIKit-EX/NSData+EX.h"
+#include "foundation/EXLib/UIKit-EX/AES/VLAES.h"
+#include "foundation/EXLib/UIKit-EX/AES/VLAESObject.h"
+#include "foundation/EXLib/UIKit-EX/AES/VLCipher.h"
 
 #include <QFile>
 #include <QProcess>

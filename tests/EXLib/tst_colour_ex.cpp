@@ -1,8 +1,8 @@
 // Colours from RRGGBBAA and AARRGGBB texts, colours back to HTML colour text, and the named colours.
 #include "MolanTest.h"
 
-#include "UIColor+ColorC.h"
-#include "UIColor+ex.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ColorC.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 
 #include <QImage>
 #include <QPainter>

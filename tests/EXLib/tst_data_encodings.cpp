@@ -1,6 +1,6 @@
 // Digests, hex, Base64 and URL encodings of byte buffers against the published vectors.
 #include "MolanTest.h"
-#include "NSData+EX.h"
+#include "foundation/EXLib/UIKit-EX/NSData+EX.h"
 
 #include <QTemporaryFile>
 

@@ -2,9 +2,9 @@
 // whole set also runs again in child processes under other machine time zones, because China time
 // and the calendar parts must not depend on where the machine is.
 #include "MolanTest.h"
-#include "NSDate+EX.h"
-#include "NSDate+number.h"
-#include "ZNLog.h"
+#include "foundation/EXLib/UIKit-EX/NSDate+EX.h"
+#include "foundation/EXLib/UIKit-EX/NSDate+number.h"
+#include "foundation/EXLib/UIKit-EX/ZNLog.h"
 
 #include <QProcess>
 

@@ -2,10 +2,10 @@
 // index-safe array getters.
 #include "MolanTest.h"
 
-#include "MutableDeepCopy.h"
-#include "NSArray+EXData.h"
-#include "NSDictionary+EX.h"
-#include "NSDictionary+EXC.h"
+#include "foundation/EXLib/UIKit-EX/MutableDeepCopy.h"
+#include "foundation/EXLib/UIKit-EX/NSArray+EXData.h"
+#include "foundation/EXLib/UIKit-EX/NSDictionary+EX.h"
+#include "foundation/EXLib/UIKit-EX/NSDictionary+EXC.h"
 
 #include <QJsonDocument>
 

@@ -1,8 +1,8 @@
 // Picture capture, cutting, tinting and the upright scaled copy.
 #include "MolanTest.h"
 
-#include "UIImage+exOption.h"
-#include "UIImage+tddf.h"
+#include "foundation/EXLib/UIKit-EX/UIImage+exOption.h"
+#include "foundation/Common/UIImage+tddf.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // parsing, tag flattening, Unicode escapes, digests, HTML clean-ups, paging and version order.
 #include "MolanTest.h"
 
-#include "NSString+filter.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,8 +1,8 @@
 // Entity decoding and encoding, and the five-character XML escaping in place and on copies.
 #include "MolanTest.h"
 
-#include "NSMutableString+NSMutableString_XMLEncoding.h"
-#include "NSString+XML.h"
+#include "foundation/EXLib/UIKit-EX/NSMutableString+NSMutableString_XMLEncoding.h"
+#include "foundation/EXLib/UIKit-EX/NSString+XML.h"
 
 class TestStringXml : public QObject {
     Q_OBJECT

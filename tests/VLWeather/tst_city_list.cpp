@@ -3,10 +3,10 @@
 // columns, a missing file, and the generator giving the same rows every time.
 #include "MolanTest.h"
 
-#include "UserCityManager.h"
-#include "VLCipher.h"
-#include "WDUtility.h"
-#include "WeatherCityListDB.h"
+#include "screens/VLWeather/UserCityManager.h"
+#include "foundation/EXLib/UIKit-EX/AES/VLCipher.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherCityListDB.h"
 
 #include <QProcess>
 

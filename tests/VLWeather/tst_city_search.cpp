@@ -2,13 +2,13 @@
 // delegate (or closes the screen without one).
 #include "MolanTest.h"
 
-#include "AddSearchViewController.h"
-#include "CalWeather.h"
-#include "RunLoopWait.h"
-#include "TableView.h"
-#include "TableViewCell.h"
-#include "ViewController.h"
-#include "WDUtility.h"
+#include "screens/VLWeather/AddSearchViewController.h"
+#include "screens/VLWeather/CalWeather.h"
+#include "platform/RunLoopWait.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/ViewController.h"
+#include "screens/VLWeather/WDUtility.h"
 
 #include <QApplication>
 

@@ -2,17 +2,17 @@
 // reordering, refused statements) and the weather queue's answers against the sample forum.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
-#include "RunLoopWait.h"
+#include "platform/AppPaths.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 #include "SampleWeather.h"
 #include "SampleWeatherCities.h"
-#include "UserCityManager.h"
-#include "WDUtility.h"
-#include "ZWQueueManager.h"
-#include "ZWQueueOption.h"
+#include "screens/VLWeather/UserCityManager.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "foundation/Common/ZWQueueManager.h"
+#include "foundation/Common/ZWQueueOption.h"
 
 #include <sqlite3.h>
 

@@ -2,16 +2,16 @@
 // states, failures), today's place in the forecast and the display texts.
 #include "MolanTest.h"
 
-#include "CHTMLWeatherXML.h"
-#include "RunLoopWait.h"
+#include "screens/VLWeather/CHTMLWeatherXML.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 #include "SampleWeather.h"
-#include "UCityInfo.h"
-#include "WDSetting.h"
-#include "WDUtility.h"
-#include "WeatherClock.h"
-#include "ZWQueueManager.h"
-#include "ZWQueueOption.h"
+#include "screens/VLWeather/UCityInfo.h"
+#include "screens/VLWeather/WDSetting.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherClock.h"
+#include "foundation/Common/ZWQueueManager.h"
+#include "foundation/Common/ZWQueueOption.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>

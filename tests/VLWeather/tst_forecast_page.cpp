@@ -2,9 +2,9 @@
 // words, day rows and labels, city names and pages that are no forecast.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "CHTMLWeatherXML.h"
-#include "PropertyList.h"
+#include "platform/AppPaths.h"
+#include "screens/VLWeather/CHTMLWeatherXML.h"
+#include "platform/PropertyList.h"
 
 namespace {
 

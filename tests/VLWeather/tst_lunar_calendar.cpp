@@ -2,8 +2,8 @@
 // for every day the table covers, against ICU's Chinese calendar.
 #include "MolanTest.h"
 
-#include "NCalendar.h"
-#include "NCalendarTable.h"
+#include "screens/VLWeather/NCalendar.h"
+#include "screens/VLWeather/NCalendarTable.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>

@@ -3,18 +3,18 @@
 // locating end to end from replayed NMEA logs through the sample forum's geocoding host.
 #include "MolanTest.h"
 
-#include "CalWeather.h"
-#include "DialogTestHook.h"
-#include "FindCityGPS.h"
-#include "NSDate+EX.h"
-#include "NotificationCenter.h"
-#include "RunLoopWait.h"
+#include "screens/VLWeather/CalWeather.h"
+#include "platform/DialogTestHook.h"
+#include "screens/VLWeather/FindCityGPS.h"
+#include "foundation/EXLib/UIKit-EX/NSDate+EX.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "UserCityManager.h"
-#include "WDSetting.h"
-#include "WDUtility.h"
-#include "WeatherCityListDB.h"
-#include "ZWQueueManager.h"
+#include "screens/VLWeather/UserCityManager.h"
+#include "screens/VLWeather/WDSetting.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherCityListDB.h"
+#include "foundation/Common/ZWQueueManager.h"
 
 #include <QElapsedTimer>
 

@@ -3,13 +3,13 @@
 // is never left blank; a sound copy, with the user's own cities, is left as it is.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "CityInfo.h"
-#include "StorageLossReport.h"
-#include "UCityInfo.h"
-#include "UserCityManager.h"
-#include "WDUtility.h"
-#include "WeatherCityListDB.h"
+#include "platform/AppPaths.h"
+#include "screens/VLWeather/CityInfo.h"
+#include "platform/StorageLossReport.h"
+#include "screens/VLWeather/UCityInfo.h"
+#include "screens/VLWeather/UserCityManager.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherCityListDB.h"
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // the service links and the database installers.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 #include "DeviceZone.h"
-#include "WDUtility.h"
-#include "WeatherClock.h"
+#include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherClock.h"
 
 #include <QTimeZone>
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 // The weather preferences in the user defaults, from a fresh home.
 #include "MolanTest.h"
 
-#include "UserDefaults.h"
-#include "WDSetting.h"
+#include "platform/UserDefaults.h"
+#include "screens/VLWeather/WDSetting.h"
 
 class TestWeatherPreferences : public QObject {
     Q_OBJECT

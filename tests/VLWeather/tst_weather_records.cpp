@@ -2,11 +2,11 @@
 // forecast page read into a weather, and the older feed.
 #include "MolanTest.h"
 
-#include "CHTMLWeatherXML.h"
-#include "CWCurrentData.h"
+#include "screens/VLWeather/CHTMLWeatherXML.h"
+#include "screens/VLWeather/CWCurrentData.h"
 #include "DeviceZone.h"
-#include "KeyedArchiver.h"
-#include "WeatherClock.h"
+#include "platform/KeyedArchiver.h"
+#include "screens/VLWeather/WeatherClock.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>

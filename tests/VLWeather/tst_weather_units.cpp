@@ -1,10 +1,10 @@
 // Temperature conversion, week names, the older feed's splitters and the weather date helpers.
 #include "MolanTest.h"
 
-#include "CWUnit.h"
-#include "NSDate+cweather.h"
-#include "NSDateFormatter+RFC822.h"
-#include "NSString+cweather.h"
+#include "screens/VLWeather/CWUnit.h"
+#include "screens/VLWeather/NSDate+cweather.h"
+#include "screens/VLWeather/NSDateFormatter+RFC822.h"
+#include "screens/VLWeather/NSString+cweather.h"
 
 using namespace NSString_cweather;
 

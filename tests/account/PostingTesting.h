@@ -3,20 +3,20 @@
 // What the posting screens' tests share: the logged-in user of the sample forum, the dialogs the
 // screens show, status-bar messages, pictures to send and to look at, services without a
 // network, and the forum's reader on a thread page.
-#include "BBSItem.h"
-#include "BBSLoginCenter.h"
-#include "BBSUser.h"
-#include "CookieStore.h"
-#include "DetailViewController.h"
-#include "DialogTestHook.h"
-#include "Error.h"
-#include "LifeCycleServices.h"
-#include "NotificationCenter.h"
+#include "forum/Model/BBSItem.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
+#include "platform/CookieStore.h"
+#include "screens/reader/DetailViewController.h"
+#include "platform/DialogTestHook.h"
+#include "platform/Error.h"
+#include "app/LifeCycleServices.h"
+#include "platform/NotificationCenter.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "TestEnvironment.h"
-#include "VLAscView.h"
-#include "Window.h"
+#include "screens/account/VLAscView.h"
+#include "platform/Window.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "BBSCookies.h"
-#include "CookieStore.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "services/BBSCookies.h"
+#include "platform/CookieStore.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 // The hidden page visit against the sample forum's root page.
-#include "BBSSimulate.h"
-#include "CookieStore.h"
+#include "services/BBSSimulate.h"
+#include "platform/CookieStore.h"
 #include "MolanTest.h"
-#include "RunLoopWait.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 
 namespace {

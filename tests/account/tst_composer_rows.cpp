@@ -3,14 +3,14 @@
 // painting.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "PostTitleCell.h"
-#include "ReplyOwnerCell.h"
-#include "ReplyTextCell.h"
-#include "ReplyTopicCell.h"
-#include "ReportTitleCell.h"
-#include "Settings.h"
-#include "VLKeyboardExView.h"
+#include "platform/AppPaths.h"
+#include "screens/account/PostTitleCell.h"
+#include "screens/account/ReplyOwnerCell.h"
+#include "screens/account/ReplyTextCell.h"
+#include "screens/account/ReplyTopicCell.h"
+#include "screens/account/ReportTitleCell.h"
+#include "services/Settings.h"
+#include "screens/account/VLKeyboardExView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

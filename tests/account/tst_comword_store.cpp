@@ -1,8 +1,8 @@
 // The common-phrase list file: what a manager reads, adds, removes and writes back.
-#include "BBSComWord.h"
-#include "BBSComWordManager.h"
+#include "forum/Model/BBSComWord.h"
+#include "services/BBSComWordManager.h"
 #include "MolanTest.h"
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QFile>
 #include <QTemporaryDir>

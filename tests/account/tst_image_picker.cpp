@@ -2,9 +2,9 @@
 // image, Cancel from its bar button or its dialog, the dismiss delegate, and what is available.
 #include "MolanTest.h"
 
-#include "BarButtonItem.h"
-#include "NavigationItem.h"
-#include "VLImagePickerController.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationItem.h"
+#include "screens/account/VLImagePickerController.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

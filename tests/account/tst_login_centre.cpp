@@ -1,22 +1,22 @@
 // The login centre: the current user's archive, logout, the check's message, the synchronous
 // login, the bookmark and report requests and message deletion; Settings' password.
-#include "BBSCookies.h"
-#include "BBSLoginCenter.h"
-#include "BBSMsgItem.h"
-#include "BBSUser.h"
-#include "BBSUserRunThreads.h"
-#include "KeyedArchiver.h"
+#include "services/BBSCookies.h"
+#include "services/BBSLoginCenter.h"
+#include "forum/Model/BBSMsgItem.h"
+#include "services/BBSUser.h"
+#include "services/BBSUserRunThreads.h"
+#include "platform/KeyedArchiver.h"
 #include "MolanTest.h"
 
 #include <QDeadlineTimer>
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "PrivateSecretService.h"
-#include "RunLoopWait.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "SecretStore.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "morlanBBSUser.h"
+#include "services/SecretStore.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "services/morlanBBSUser.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,15 +1,15 @@
 // The forum's user class against the sample forum's passport.
-#include "BBSCookies.h"
-#include "BBSSimulate.h"
-#include "BBSUserRunThreads.h"
-#include "CookieStore.h"
+#include "services/BBSCookies.h"
+#include "services/BBSSimulate.h"
+#include "services/BBSUserRunThreads.h"
+#include "platform/CookieStore.h"
 #include "MolanTest.h"
-#include "RunLoopWait.h"
+#include "platform/RunLoopWait.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "VLMutableURLRequest.h"
-#include "morlanBBSUser.h"
-#include "IcuRegex.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "services/morlanBBSUser.h"
+#include "platform/IcuRegex.h"
 
 #include <QThread>
 

@@ -3,21 +3,21 @@
 // footer hidden on every page, the quote in the focused text area (hostile quotes as text), what
 // closes the screen with the success message and what leaves it open (the error page, a thread
 // link inside the page, the way back), and the draft kept on disk across a post that is lost.
-#include "BBSCookies.h"
-#include "BBSItem.h"
-#include "BBSPost.h"
-#include "BBSUser.h"
-#include "CookieStore.h"
+#include "services/BBSCookies.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSPost.h"
+#include "services/BBSUser.h"
+#include "platform/CookieStore.h"
 #include "MolanTest.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
 #include "ReaderTestDriver.h"
-#include "ReplyWebViewController.h"
+#include "screens/reader/ReplyWebViewController.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "WebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QLabel>

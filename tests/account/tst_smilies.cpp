@@ -2,18 +2,18 @@
 // page layout of one panel and the paged picker.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "PropertyList.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "ScrollView.h"
-#include "Settings.h"
-#include "Smile.h"
-#include "SmileLoadTarget.h"
-#include "SmilesPanel.h"
-#include "SmiliesManager.h"
-#include "SmiliesView.h"
-#include "NLPageControl.h"
-#include "Utility.h"
+#include "platform/ScrollView.h"
+#include "services/Settings.h"
+#include "screens/account/Smile.h"
+#include "screens/account/SmileLoadTarget.h"
+#include "screens/account/SmilesPanel.h"
+#include "screens/account/SmiliesManager.h"
+#include "screens/account/SmiliesView.h"
+#include "foundation/Common/NLPageControl.h"
+#include "foundation/Common/Utility.h"
 
 #include <QAbstractButton>
 #include <QDir>

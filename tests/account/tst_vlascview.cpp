@@ -1,11 +1,11 @@
 // The verification-code panel against the sample forum's image-code service and code check.
-#include "HttpRequest.h"
+#include "platform/HttpRequest.h"
 #include "MolanTest.h"
-#include "RunLoopWait.h"
+#include "platform/RunLoopWait.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "VLAscView.h"
+#include "services/Settings.h"
+#include "screens/account/VLAscView.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

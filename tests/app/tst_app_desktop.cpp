@@ -3,8 +3,8 @@
 // second start brings the running copy's window to the front.
 #include "MolanTest.h"
 
-#include "MainWindowPlacement.h"
-#include "PropertyList.h"
+#include "app/MainWindowPlacement.h"
+#include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 // runs per data folder.
 #include "MolanTest.h"
 
-#include "AppInfo.h"
-#include "PropertyList.h"
+#include "foundation/Common/AppInfo.h"
+#include "platform/PropertyList.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

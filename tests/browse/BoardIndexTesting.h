@@ -4,20 +4,20 @@
 // with the helpers its tests share: the forum's log by path, a stored index, clicks on the
 // channel strip, area headers, rows and stars.
 
-#include "BBSArea.h"
-#include "BBSTopic.h"
-#include "ChannelScrollView.h"
-#include "ChannelView.h"
-#include "CustomHeader.h"
-#include "ListViewController_iPad.h"
-#include "NavigationController.h"
+#include "forum/Model/BBSArea.h"
+#include "forum/Model/BBSTopic.h"
+#include "screens/browse/ChannelScrollView.h"
+#include "screens/browse/ChannelView.h"
+#include "screens/browse/CustomHeader.h"
+#include "screens/browse/ListViewController_iPad.h"
+#include "platform/NavigationController.h"
 #include "SampleForum.h"
-#include "SearchBar.h"
-#include "SearchDisplayController.h"
-#include "Settings.h"
-#include "TableView.h"
+#include "platform/SearchBar.h"
+#include "platform/SearchDisplayController.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
 #include "TestEnvironment.h"
-#include "TopicCell.h"
+#include "screens/browse/TopicCell.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BBSItem.h"
+#include "forum/Model/BBSItem.h"
 
 #include <QImage>
 #include <QMouseEvent>

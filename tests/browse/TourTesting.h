@@ -1,11 +1,11 @@
 #pragma once
 
 // What the click-through tours of the whole app look for on screen.
-#include "DetailViewController.h"
-#include "IndexPath.h"
-#include "ItemCell.h"
-#include "TableView.h"
-#include "VLWebView.h"
+#include "screens/reader/DetailViewController.h"
+#include "platform/IndexPath.h"
+#include "screens/browse/ItemCell.h"
+#include "platform/TableView.h"
+#include "screens/reader/VLWebView.h"
 
 namespace TourTesting {
 

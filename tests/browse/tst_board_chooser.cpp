@@ -4,8 +4,8 @@
 
 #include "BoardIndexTesting.h"
 
-#include "AreaSelectControllerEx.h"
-#include "CategoryViewController.h"
+#include "screens/browse/AreaSelectControllerEx.h"
+#include "screens/browse/CategoryViewController.h"
 
 using namespace BoardIndexTesting;
 

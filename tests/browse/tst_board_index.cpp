@@ -6,8 +6,8 @@
 #include "BoardIndexTesting.h"
 #include "BrowseTesting.h"
 
-#include "CategoryController_iPad.h"
-#include "UserDefaults.h"
+#include "screens/browse/CategoryController_iPad.h"
+#include "platform/UserDefaults.h"
 
 using namespace BoardIndexTesting;
 

@@ -3,14 +3,14 @@
 // that ignores taps.
 #include "MolanTest.h"
 
-#include "BBSArea.h"
-#include "BBSBaseSelectController.h"
-#include "BBSItem.h"
-#include "BBSTopic.h"
-#include "Coding.h"
-#include "NavigationItem.h"
-#include "Settings.h"
-#include "TableView.h"
+#include "forum/Model/BBSArea.h"
+#include "screens/browse/BBSBaseSelectController.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSTopic.h"
+#include "platform/Coding.h"
+#include "platform/NavigationItem.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
 
 #include <QLabel>
 

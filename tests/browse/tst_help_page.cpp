@@ -4,15 +4,15 @@
 
 #include "DesktopFakes.h"
 
-#include "AppInfo.h"
-#include "AppPaths.h"
+#include "foundation/Common/AppInfo.h"
+#include "platform/AppPaths.h"
 #include "BrowseTesting.h"
-#include "HelpViewController.h"
-#include "Settings.h"
-#include "UIColor+ex.h"
-#include "VLNavigationController.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "screens/browse/HelpViewController.h"
+#include "services/Settings.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
+#include "screens/shell/VLNavigationController.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QDesktopServices>
 #include <QFile>

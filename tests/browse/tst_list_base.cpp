@@ -5,16 +5,16 @@
 
 #include "BrowseTesting.h"
 
-#include "ActivityIndicatorView.h"
-#include "BBSDelegate.h"
-#include "ChannelScrollView.h"
-#include "ChannelView.h"
-#include "History.h"
-#include "ItemCell.h"
-#include "PullRefreshRing.h"
-#include "PullRefreshTableViewController.h"
-#include "Settings.h"
-#include "TableView.h"
+#include "platform/ActivityIndicatorView.h"
+#include "app/BBSDelegate.h"
+#include "screens/browse/ChannelScrollView.h"
+#include "screens/browse/ChannelView.h"
+#include "forum/Model/History.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/PullRefreshRing.h"
+#include "screens/browse/PullRefreshTableViewController.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
 
 #include <QLabel>
 

@@ -4,18 +4,18 @@
 
 #include "BrowseTesting.h"
 
-#include "ActivityIndicatorView.h"
-#include "BBSDelegate.h"
-#include "BBSTopic.h"
-#include "BankCell.h"
-#include "BigItemCell.h"
-#include "CustomHeader.h"
-#include "DoubleItemCell.h"
-#include "History.h"
-#include "ItemCell.h"
-#include "MoreCell.h"
-#include "Settings.h"
-#include "StandartHeader.h"
+#include "platform/ActivityIndicatorView.h"
+#include "app/BBSDelegate.h"
+#include "forum/Model/BBSTopic.h"
+#include "screens/browse/BankCell.h"
+#include "screens/browse/BigItemCell.h"
+#include "screens/browse/CustomHeader.h"
+#include "screens/browse/DoubleItemCell.h"
+#include "forum/Model/History.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/MoreCell.h"
+#include "services/Settings.h"
+#include "screens/browse/StandartHeader.h"
 
 #include <QFontMetrics>
 #include <QLabel>

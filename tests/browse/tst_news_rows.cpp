@@ -5,14 +5,14 @@
 
 #include "BrowseTesting.h"
 
-#include "BBSNews.h"
-#include "NewsCell.h"
-#include "NewsHeader.h"
-#include "NewsItemLayout.h"
+#include "forum/Model/BBSNews.h"
+#include "screens/browse/NewsCell.h"
+#include "screens/browse/NewsHeader.h"
+#include "screens/browse/NewsItemLayout.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "TableView.h"
-#include "WebImageLoader.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
+#include "platform/WebImageLoader.h"
 
 #include <QLabel>
 

@@ -5,12 +5,12 @@
 
 #include "BrowseTesting.h"
 
-#include "BBSPicItem.h"
-#include "NLPageControl.h"
-#include "PicItemCell.h"
-#include "PicPanel.h"
+#include "forum/Model/BBSPicItem.h"
+#include "foundation/Common/NLPageControl.h"
+#include "screens/browse/PicItemCell.h"
+#include "screens/browse/PicPanel.h"
 #include "SampleForum.h"
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <QLabel>
 

@@ -5,17 +5,17 @@
 
 #include "BrowseTesting.h"
 
-#include "BBSDelegate.h"
-#include "BBSTopic.h"
-#include "BankCell.h"
-#include "ButtonCell.h"
+#include "app/BBSDelegate.h"
+#include "forum/Model/BBSTopic.h"
+#include "screens/browse/BankCell.h"
+#include "screens/browse/ButtonCell.h"
 #include "ContrastRatio.h"
-#include "DoubleItemCell.h"
-#include "History.h"
-#include "ItemCell.h"
-#include "MoreCell.h"
-#include "Settings.h"
-#include "SwitchCell.h"
+#include "screens/browse/DoubleItemCell.h"
+#include "forum/Model/History.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/MoreCell.h"
+#include "services/Settings.h"
+#include "screens/browse/SwitchCell.h"
 
 #include <QHash>
 #include <QLabel>

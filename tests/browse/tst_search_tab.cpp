@@ -5,14 +5,14 @@
 
 #include "BrowseTesting.h"
 
-#include "BBSItem.h"
-#include "ItemCell.h"
-#include "MoreCell.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/MoreCell.h"
 #include "SampleForum.h"
-#include "SearchBar.h"
-#include "SearchViewController_iPad.h"
-#include "Settings.h"
-#include "TableView.h"
+#include "platform/SearchBar.h"
+#include "screens/browse/SearchViewController_iPad.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,16 +5,16 @@
 
 #include "BrowseTesting.h"
 
-#include "AdCenter.h"
-#include "AdNull.h"
-#include "HotViewController.h"
-#include "ItemCell.h"
-#include "NotificationCenter.h"
+#include "screens/Ad/AdCenter.h"
+#include "screens/Ad/AdNull.h"
+#include "screens/browse/HotViewController.h"
+#include "screens/browse/ItemCell.h"
+#include "platform/NotificationCenter.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "TableView.h"
-#include "UserDefaults.h"
-#include "VLAdNCBaseCell.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
+#include "platform/UserDefaults.h"
+#include "screens/Ad/VLAdNCBaseCell.h"
 
 #include <QLabel>
 

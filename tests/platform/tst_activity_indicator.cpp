@@ -2,7 +2,7 @@
 // detached parent keeps its state but runs no timer, and turns again once shown.
 #include "MolanTest.h"
 
-#include "ActivityIndicatorView.h"
+#include "platform/ActivityIndicatorView.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,8 +3,8 @@
 // and only to web addresses. The sample forum's request log shows what arrived.
 #include "MolanTest.h"
 
-#include "AdFeed.h"
-#include "CookieStore.h"
+#include "platform/AdFeed.h"
+#include "platform/CookieStore.h"
 #include "SampleForum.h"
 
 #include <QUrlQuery>

@@ -1,9 +1,9 @@
 // An alert whose window goes away while it shows: the delegate hears a cancel and the alert goes.
-#include "AlertView.h"
-#include "AlertViewDelegate.h"
+#include "platform/AlertView.h"
+#include "platform/AlertViewDelegate.h"
 #include "MolanTest.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 namespace {
 

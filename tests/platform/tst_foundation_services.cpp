@@ -2,13 +2,13 @@
 // folders, the device profile, the sites table and the ICU regular expressions.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "DelayedPerform.h"
-#include "DeviceProfile.h"
-#include "IcuRegex.h"
-#include "NotificationCenter.h"
-#include "RunLoopWait.h"
-#include "Sites.h"
+#include "platform/AppPaths.h"
+#include "platform/DelayedPerform.h"
+#include "platform/DeviceProfile.h"
+#include "platform/IcuRegex.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoopWait.h"
+#include "platform/Sites.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -5,9 +5,9 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "HttpError.h"
-#include "HttpRequest.h"
-#include "RunLoopWait.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
+#include "platform/RunLoopWait.h"
 
 #include <QTemporaryDir>
 

@@ -5,10 +5,10 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "HttpBodyDecoder.h"
-#include "HttpContentDecoding.h"
-#include "HttpError.h"
-#include "HttpRequest.h"
+#include "platform/HttpBodyDecoder.h"
+#include "platform/HttpContentDecoding.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
 
 #include <zlib.h>
 

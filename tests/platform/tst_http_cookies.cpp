@@ -3,8 +3,8 @@
 // engine's cookie store equal to it both ways.
 #include "MolanTest.h"
 
-#include "CookieStore.h"
-#include "RunLoopWait.h"
+#include "platform/CookieStore.h"
+#include "platform/RunLoopWait.h"
 
 #include <QDateTime>
 #include <QWebEngineCookieStore>

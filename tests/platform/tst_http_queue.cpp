@@ -3,10 +3,10 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "HttpError.h"
-#include "HttpQueue.h"
-#include "HttpRequest.h"
-#include "RunLoopWait.h"
+#include "platform/HttpError.h"
+#include "platform/HttpQueue.h"
+#include "platform/HttpRequest.h"
+#include "platform/RunLoopWait.h"
 
 #include <QSet>
 

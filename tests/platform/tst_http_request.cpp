@@ -5,10 +5,10 @@
 #include "MolanTest.h"
 #include "SampleForum.h"
 
-#include "CookieStore.h"
-#include "HttpError.h"
-#include "HttpRequest.h"
-#include "RunLoopWait.h"
+#include "platform/CookieStore.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
+#include "platform/RunLoopWait.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // a focused widget that answers a key keeps it, and the other commands go only to what is on top.
 #include "MolanTest.h"
 
-#include "AlertView.h"
-#include "KeyCommands.h"
-#include "NavigationController.h"
-#include "PopoverController.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/AlertView.h"
+#include "platform/KeyCommands.h"
+#include "platform/NavigationController.h"
+#include "platform/PopoverController.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

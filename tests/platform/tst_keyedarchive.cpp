@@ -3,9 +3,9 @@
 // error.
 #include "MolanTest.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PropertyList.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/PropertyList.h"
 
 #include <QUrl>
 

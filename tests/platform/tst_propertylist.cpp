@@ -2,7 +2,7 @@
 // width, and malformed input of every format answering an error instead of crashing.
 #include "MolanTest.h"
 
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <algorithm>
 

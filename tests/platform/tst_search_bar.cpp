@@ -3,11 +3,11 @@
 // buttons, and the results table laid over the contents screen while the search is active.
 #include "MolanTest.h"
 
-#include "SearchBar.h"
-#include "SearchDisplayController.h"
-#include "TableView.h"
-#include "TableViewCell.h"
-#include "ViewController.h"
+#include "platform/SearchBar.h"
+#include "platform/SearchDisplayController.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/ViewController.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 // more than one label (".com.cn", ".co.uk"), on an address and under a bare top-level name.
 #include "MolanTest.h"
 
-#include "BBSVideoSites.h"
-#include "RegistrableDomain.h"
-#include "Sites.h"
-#include "morlanBBSUser.h"
+#include "forum/parsers/BBSVideoSites.h"
+#include "platform/RegistrableDomain.h"
+#include "platform/Sites.h"
+#include "services/morlanBBSUser.h"
 
 #include <QTemporaryDir>
 

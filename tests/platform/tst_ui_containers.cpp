@@ -2,19 +2,19 @@
 // and the split view tell screens that they appear and disappear, and who owns a screen that left.
 #include "MolanTest.h"
 
-#include "BarButtonItem.h"
-#include "NavigationBar.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "PopoverController.h"
-#include "SplitViewController.h"
-#include "SplitViewControllerDelegate.h"
-#include "TabBar.h"
-#include "TabBarController.h"
-#include "NibAwakable.h"
-#include "UiClassRegistry.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/PopoverController.h"
+#include "platform/SplitViewController.h"
+#include "platform/SplitViewControllerDelegate.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarController.h"
+#include "platform/NibAwakable.h"
+#include "platform/UiClassRegistry.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // takes the place of the single one, a long press, and a swipe whose direction must match.
 #include "MolanTest.h"
 
-#include "LongPressGestureRecognizer.h"
-#include "SwipeGestureRecognizer.h"
-#include "TapGestureRecognizer.h"
+#include "platform/LongPressGestureRecognizer.h"
+#include "platform/SwipeGestureRecognizer.h"
+#include "platform/TapGestureRecognizer.h"
 
 #include <QLabel>
 

@@ -2,13 +2,13 @@
 // over it, grabbed offscreen into a picture under /tmp.
 #include "MolanTest.h"
 
-#include "BarButtonItem.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "TableView.h"
-#include "TableViewCell.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -3,8 +3,8 @@
 // list past its top with the mouse or the wheel.
 #include "MolanTest.h"
 
-#include "TableView.h"
-#include "TableViewCell.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 
 #include <QLabel>
 #include <QWheelEvent>

@@ -2,8 +2,8 @@
 // context menu; the data source says which rows may go and removes them itself.
 #include "MolanTest.h"
 
-#include "TableView.h"
-#include "TableViewCell.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

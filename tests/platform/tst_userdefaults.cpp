@@ -3,12 +3,12 @@
 // read, an unreadable file is left alone, and a damaged value is copied aside on its own.
 #include "MolanTest.h"
 
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "PropertyList.h"
-#include "StorageLossReport.h"
-#include "StoredFile.h"
-#include "UserDefaults.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/PropertyList.h"
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFile.h"
+#include "platform/UserDefaults.h"
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>

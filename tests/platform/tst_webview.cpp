@@ -3,10 +3,10 @@
 // failure once each, large pages load, and script answers come back, at once or at their time-out.
 #include "MolanTest.h"
 #include "SampleForum.h"
-#include "CookieStore.h"
-#include "WebView.h"
-#include "WebViewError.h"
-#include "WebViewScrollView.h"
+#include "platform/CookieStore.h"
+#include "platform/WebView.h"
+#include "platform/WebViewError.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -2,24 +2,24 @@
 // own cancel or back does, and nothing below it; a composer with a draft still asks about it.
 // The in-app browser is left by its button, Esc, Ctrl+W, Backspace and Alt+Left (the last two
 // go back in the page's history first). F5 reloads the page.
-#include "ActionSheet.h"
-#include "BBSItem.h"
-#include "BBSLink.h"
-#include "DialogTestHook.h"
-#include "Favories.h"
-#include "History.h"
-#include "InsideWebViewController.h"
-#include "MWPhotoBrowser.h"
-#include "MenuView.h"
+#include "platform/ActionSheet.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSLink.h"
+#include "platform/DialogTestHook.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
+#include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/MWPhotoBrowser.h"
+#include "screens/reader/MenuView.h"
 #include "MolanTest.h"
-#include "PopoverController.h"
+#include "platform/PopoverController.h"
 #include "ReaderTestDriver.h"
-#include "ReplyTextViewController.h"
+#include "screens/account/ReplyTextViewController.h"
 #include "SampleForum.h"
 #include "TestEnvironment.h"
-#include "ThreadToolBar.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "screens/reader/ThreadToolBar.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The detail-pane reader's own answers to the reader's hooks: its bar hiding leaves the window's
 // status bar alone, and no banner takes the bar's place before a thread was opened.
-#include "AdCenter.h"
+#include "screens/Ad/AdCenter.h"
 #include "MolanTest.h"
 #include "ReaderTestDriver.h"
-#include "StatusBar.h"
+#include "platform/StatusBar.h"
 #include "TestEnvironment.h"
-#include "ThreadToolBar.h"
+#include "screens/reader/ThreadToolBar.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -10,20 +10,20 @@
 // the document's body and the theme applied to it.
 #include "MolanTest.h"
 
-#include "BBSParserCenter.h"
-#include "BBSPost.h"
-#include "BBSVideoAnswers.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/Model/BBSPost.h"
+#include "forum/parsers/BBSVideoAnswers.h"
 #include "HostileBodies.h"
-#include "PropertyList.h"
+#include "platform/PropertyList.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "InsideWebViewController.h"
-#include "VLWebView.h"
-#include "Window.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

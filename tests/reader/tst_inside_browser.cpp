@@ -2,20 +2,20 @@
 // a page and its late frame, history, load errors, the page's action sheet, the selection menu
 // (copy, keep as a phrase, web search) and the User-Agent of the other web views afterwards;
 // offscreen pictures of the screen by day and by night.
-#include "ActivityIndicatorView.h"
-#include "DialogTestHook.h"
-#include "InsideWebViewController.h"
+#include "platform/ActivityIndicatorView.h"
+#include "platform/DialogTestHook.h"
+#include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
-#include "NLBaseAlert.h"
-#include "PropertyList.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "Utility.h"
-#include "VLMutableURLRequest.h"
-#include "NavigationItem.h"
-#include "VLNavigationController.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "foundation/Common/Utility.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "platform/NavigationItem.h"
+#include "screens/shell/VLNavigationController.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QAction>

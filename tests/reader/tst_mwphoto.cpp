@@ -1,11 +1,11 @@
 // The picture record: loading from memory, a file and the web (through the shared picture
 // loader), the Referer it sends, one report per background load on the main thread, and what
 // releasing keeps.
-#include "AppPaths.h"
-#include "MWPhoto.h"
+#include "platform/AppPaths.h"
+#include "screens/reader/MWPhoto.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
-#include "WebImageLoader.h"
+#include "platform/WebImageLoader.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 // The news-style thread page: its header with and without a date, its body class by theme, its
 // article and footer, its swipes and the tags of its tool panel.
-#include "BBSItem.h"
-#include "BBSPost.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSPost.h"
 #include "MolanTest.h"
-#include "NewsViewController.h"
-#include "Settings.h"
-#include "Utility.h"
+#include "screens/reader/NewsViewController.h"
+#include "services/Settings.h"
+#include "foundation/Common/Utility.h"
 #include "TestEnvironment.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QtTest>
 

@@ -4,15 +4,15 @@
 // menu row cell from its interface file.
 #include "MolanTest.h"
 
-#include "BBSLink.h"
-#include "ChoosePageViewController.h"
-#include "HttpRequest.h"
-#include "MenuCell.h"
-#include "MenuView.h"
-#include "SelectLinkDelegate.h"
-#include "Settings.h"
-#include "TableView.h"
-#include "morlanContentParser.h"
+#include "forum/Model/BBSLink.h"
+#include "screens/reader/ChoosePageViewController.h"
+#include "platform/HttpRequest.h"
+#include "screens/reader/MenuCell.h"
+#include "screens/reader/MenuView.h"
+#include "screens/reader/SelectLinkDelegate.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QLabel>
 #include <QLineEdit>

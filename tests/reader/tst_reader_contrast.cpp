@@ -4,12 +4,12 @@
 #include "MolanTest.h"
 
 #include "ContrastRatio.h"
-#include "Favories.h"
-#include "History.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "SampleThreadPage.h"
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,24 +1,24 @@
 // The reader's pictures over the sample forum's gallery thread (the picture list, the browser a
 // picture tap opens, the press-and-hold sheet's downloads), sharing and mailing the thread, and
 // the second ad network's ad in the page.
-#include "AdCenter.h"
-#include "BBSItem.h"
-#include "BBSShareCenter.h"
+#include "screens/Ad/AdCenter.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/shell/BBSShareCenter.h"
 #include "DesktopFakes.h"
-#include "DialogTestHook.h"
-#include "DownloadImage.h"
-#include "DownloadImageDelegate.h"
-#include "GDTNativeAdExtended.h"
-#include "HttpRequest.h"
-#include "MWPhoto.h"
-#include "MWPhotoBrowser.h"
+#include "platform/DialogTestHook.h"
+#include "foundation/Common/DownloadImage.h"
+#include "foundation/Common/DownloadImageDelegate.h"
+#include "screens/Ad/GDTNativeAdExtended.h"
+#include "platform/HttpRequest.h"
+#include "screens/reader/MWPhoto.h"
+#include "screens/reader/MWPhotoBrowser.h"
 #include "MolanTest.h"
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
-#include "VLWebView.h"
-#include "WBShareItem.h"
-#include "Window.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/reader/WBShareItem.h"
+#include "platform/Window.h"
 
 #include <QElapsedTimer>
 #include <QUrlQuery>

@@ -2,12 +2,12 @@
 // scrolls, and the pull header with its text and red ring at a 40-, an 80- and a 100-point pull,
 // grabbed offscreen into pictures under /tmp.
 #include "MolanTest.h"
-#include "Settings.h"
-#include "VLSlider.h"
-#include "VLWebScrollView.h"
-#include "VLWebView.h"
-#include "VLWebViewPullRing.h"
-#include "WebViewScrollView.h"
+#include "services/Settings.h"
+#include "screens/reader/VLSlider.h"
+#include "screens/reader/VLWebScrollView.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/reader/VLWebViewPullRing.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,22 +1,22 @@
 // What the reader template shows, read back from the page's DOM: the header's counts, the ad slot
 // after the last post, the blacklist, text fields and bodies that try to run script or navigate,
 // the settings that restyle the page, and pictures of the reader grabbed offscreen.
-#include "BBSItem.h"
-#include "BBSPost.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSPost.h"
 #include "ContrastRatio.h"
-#include "Favories.h"
-#include "History.h"
-#include "InsideWebViewController.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
+#include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
 
 #include "HostileBodies.h"
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "SampleThreadPage.h"
-#include "Settings.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The reader's fast-scroll bar: thumb geometry, the grab zone, drags and press-and-hold jumps
 // turned into page offsets, and the thumb's colours.
 #include "MolanTest.h"
-#include "Settings.h"
-#include "VLSlider.h"
-#include "VLWebScrollView.h"
-#include "WebViewScrollView.h"
+#include "services/Settings.h"
+#include "screens/reader/VLSlider.h"
+#include "screens/reader/VLWebScrollView.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QMouseEvent>
 

@@ -4,11 +4,11 @@
 // grid lines; and the share record's emptiness.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "ScrollView.h"
-#include "Settings.h"
-#include "ThreadToolBar.h"
-#include "WBShareItem.h"
+#include "platform/AppPaths.h"
+#include "platform/ScrollView.h"
+#include "services/Settings.h"
+#include "screens/reader/ThreadToolBar.h"
+#include "screens/reader/WBShareItem.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 // buttons pressed with the mouse and goToPage, what each fetches (or that nothing happens),
 // refusals while a page is shown or awaited, the user refresh when leaving the last page, and
 // the owner-only view of a page where the owner did not post.
-#include "BBSItem.h"
-#include "BBSLink.h"
-#include "Favories.h"
-#include "History.h"
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSLink.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
 #include "MolanTest.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"

@@ -1,15 +1,15 @@
 // The thread reader against the sample forum: the template loaded once and the page fetched only
 // after it, the cover, resuming a favourite or a history entry, failures, a deleted thread, and
 // the owner-only view.
-#include "ActivityIndicatorView.h"
-#include "BBSItem.h"
-#include "CookieStore.h"
-#include "Favories.h"
-#include "History.h"
+#include "platform/ActivityIndicatorView.h"
+#include "forum/Model/BBSItem.h"
+#include "platform/CookieStore.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
 #include "MolanTest.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
-#include "VLWebView.h"
+#include "screens/reader/VLWebView.h"
 
 #include <QLabel>
 #include <QSignalSpy>

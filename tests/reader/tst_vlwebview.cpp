@@ -2,13 +2,13 @@
 // the end made of wheel movement is reported by the 80-point rule with the header's ring and
 // texts, mouse taps and swipes reach the delegate, and the script probes read the page.
 #include "MolanTest.h"
-#include "PropertyList.h"
-#include "Settings.h"
-#include "VLSlider.h"
-#include "VLWebScrollView.h"
-#include "VLWebView.h"
-#include "VLWebViewPullRing.h"
-#include "WebViewScrollView.h"
+#include "platform/PropertyList.h"
+#include "services/Settings.h"
+#include "screens/reader/VLSlider.h"
+#include "screens/reader/VLWebScrollView.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/reader/VLWebViewPullRing.h"
+#include "platform/WebViewScrollView.h"
 
 #include <QBuffer>
 #include <QClipboard>

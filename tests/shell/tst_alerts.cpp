@@ -3,15 +3,15 @@
 // status message line.
 #include "MolanTest.h"
 
-#include "AGMessageView.h"
-#include "AlertView.h"
-#include "DialogTestHook.h"
-#include "NLBaseAlert.h"
-#include "OverlayStack.h"
-#include "StatusBar.h"
-#include "VLStatusBar.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "screens/shell/AGMessageView.h"
+#include "platform/AlertView.h"
+#include "platform/DialogTestHook.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "platform/OverlayStack.h"
+#include "platform/StatusBar.h"
+#include "screens/shell/VLStatusBar.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // The rating prompt's launch counter and alert, the mail, map and web openers, and mail with an
 // attachment handed to the desktop's mail program.
-#include "AppInfo.h"
-#include "AppUtils.h"
+#include "foundation/Common/AppInfo.h"
+#include "screens/shell/AppUtils.h"
 #include "DesktopFakes.h"
-#include "DialogTestHook.h"
+#include "platform/DialogTestHook.h"
 #include "MolanTest.h"
-#include "UserDefaults.h"
-#include "VLMFMailComposeViewController.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/UserDefaults.h"
+#include "screens/shell/VLMFMailComposeViewController.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 namespace {
 

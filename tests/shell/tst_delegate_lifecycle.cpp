@@ -5,18 +5,18 @@
 
 #include <QElapsedTimer>
 
-#include "AGMessageView.h"
-#include "AppDelegate.h"
-#include "DownloadImage.h"
-#include "AppLifeCycle.h"
-#include "BBSItem.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
-#include "NotificationCenter.h"
-#include "Settings.h"
-#include "ThreadReaderEntry.h"
-#include "VLNetWorkMode.h"
-#include "VLStatusBar.h"
+#include "screens/shell/AGMessageView.h"
+#include "app/AppDelegate.h"
+#include "foundation/Common/DownloadImage.h"
+#include "app/AppLifeCycle.h"
+#include "forum/Model/BBSItem.h"
+#include "app/LifeCycleServices.h"
+#include "app/MainInterface.h"
+#include "platform/NotificationCenter.h"
+#include "services/Settings.h"
+#include "screens/contracts/ThreadReaderEntry.h"
+#include "foundation/Common/VLNetWorkMode.h"
+#include "screens/shell/VLStatusBar.h"
 
 namespace {
 // Stands in for the shared services and writes down every call, in order.

@@ -2,14 +2,14 @@
 // login centre in their first forms.
 #include "MolanTest.h"
 
-#include "AdCenter.h"
-#include "BBSLoginCenter.h"
-#include "BBSUser.h"
-#include "CalWeather.h"
-#include "GDTNativeAdExtended.h"
-#include "NotificationCenter.h"
-#include "RunLoopWait.h"
-#include "Settings.h"
+#include "screens/Ad/AdCenter.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
+#include "screens/VLWeather/CalWeather.h"
+#include "screens/Ad/GDTNativeAdExtended.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoopWait.h"
+#include "services/Settings.h"
 
 class TestDelegateServices : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 // Addresses handed to the desktop: an ad's landing page and the weather panel's "更多天气". Where
 // the desktop opens nothing, the user reads so in the status message line and the log has it;
 // where it opens the address, nothing more is said.
-#include "AdFeed.h"
+#include "platform/AdFeed.h"
 #include "MolanTest.h"
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "StatusMessages.h"
-#include "WeatherView.h"
+#include "screens/VLWeather/WeatherView.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
-#include "CookieStore.h"
-#include "DownloadObject.h"
-#include "DownloadViewController.h"
-#include "HttpError.h"
-#include "HttpRequest.h"
+#include "platform/CookieStore.h"
+#include "services/DownloadObject.h"
+#include "screens/shell/DownloadViewController.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <QNetworkCookie>
 

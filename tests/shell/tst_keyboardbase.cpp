@@ -1,6 +1,6 @@
 #include "MolanTest.h"
-#include "NotificationCenter.h"
-#include "VLProgressKeyViewController.h"
+#include "platform/NotificationCenter.h"
+#include "screens/shell/VLProgressKeyViewController.h"
 
 #include <QPropertyAnimation>
 

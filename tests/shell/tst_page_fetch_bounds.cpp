@@ -2,13 +2,13 @@
 // reader's error page through the page-fetch path, the process's memory staying near the page
 // bound all the while; a page that trickles in ends in the error page at the load's deadline,
 // and the error page's refresh then loads it.
-#include "HttpError.h"
-#include "HttpRequest.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
 #include "MolanTest.h"
-#include "PageFetchPipeline.h"
+#include "services/PageFetchPipeline.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
-#include "VLWebView.h"
+#include "screens/reader/VLWebView.h"
 
 #include <QFile>
 #include <QImage>

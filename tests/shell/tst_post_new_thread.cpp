@@ -2,22 +2,22 @@
 // (the application delegate's postNewThread) in the launched app: the login question when logged
 // out, the compose page 1 s after the click with a board, the board chooser without one, and the
 // compose page as the sample forum saw it (board id and name intact, Referer, login cookies).
-#include "AppDelegate.h"
-#include "AreaSelectControllerEx.h"
-#include "BBSCookies.h"
-#include "BBSTopic.h"
-#include "BBSUser.h"
-#include "DialogTestHook.h"
-#include "HDThreadViewController.h"
+#include "app/AppDelegate.h"
+#include "screens/browse/AreaSelectControllerEx.h"
+#include "services/BBSCookies.h"
+#include "forum/Model/BBSTopic.h"
+#include "services/BBSUser.h"
+#include "platform/DialogTestHook.h"
+#include "screens/reader/HDThreadViewController.h"
 #include "MolanTest.h"
-#include "NotificationCenter.h"
-#include "PopoverController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PopoverController.h"
 #include "QuietLaunch.h"
-#include "ReplyWebViewController.h"
+#include "screens/reader/ReplyWebViewController.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "WebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "platform/WebView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 

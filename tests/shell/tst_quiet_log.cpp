@@ -1,7 +1,7 @@
 // The app's diagnostics stay off the standard output and error in normal use: its categories
 // show warnings (real faults) only, unless the logging rules ask for more.
-#include "AnalyticsTracker.h"
-#include "AppLog.h"
+#include "services/AnalyticsTracker.h"
+#include "platform/AppLog.h"
 #include "MolanTest.h"
 
 class TestQuietLog : public QObject {

@@ -2,12 +2,12 @@
 // version, off, on for another version, a list without "review_v", and the server down.
 #include "MolanTest.h"
 
-#include "AppInfo.h"
-#include "NotificationCenter.h"
-#include "ReviewSwitch.h"
-#include "RunLoopWait.h"
+#include "foundation/Common/AppInfo.h"
+#include "platform/NotificationCenter.h"
+#include "services/ReviewSwitch.h"
+#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "Utility.h"
+#include "foundation/Common/Utility.h"
 
 namespace {
 const QString kHost = QStringLiteral("apps.velmora.test");

@@ -3,13 +3,13 @@
 // network flag.
 #include "MolanTest.h"
 
-#include "BaseModalViewController.h"
-#include "NavigationController.h"
-#include "NotificationCenter.h"
-#include "TabBar.h"
-#include "TabBarController.h"
-#include "VLProgressViewController.h"
-#include "Window.h"
+#include "screens/shell/BaseModalViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarController.h"
+#include "screens/shell/VLProgressViewController.h"
+#include "platform/Window.h"
 
 namespace {
 class Screen : public BaseModalViewController {

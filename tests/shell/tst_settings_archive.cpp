@@ -3,14 +3,14 @@
 // touching the stored archive while one is read, and the poster blacklist with its file.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "KeyedArchiver.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
-#include "RunLoopWait.h"
-#include "Settings.h"
-#include "StorageLossReport.h"
-#include "UserDefaults.h"
+#include "platform/AppPaths.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/RunLoopWait.h"
+#include "services/Settings.h"
+#include "platform/StorageLossReport.h"
+#include "platform/UserDefaults.h"
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>

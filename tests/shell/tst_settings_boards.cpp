@@ -1,10 +1,10 @@
 // The board index, the user's own areas and the favourite boards that the settings keep.
 #include "MolanTest.h"
 
-#include "BBSArea.h"
-#include "BBSTopic.h"
-#include "Settings.h"
-#include "UserDefaults.h"
+#include "forum/Model/BBSArea.h"
+#include "forum/Model/BBSTopic.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 std::shared_ptr<BBSTopic> board(const QString &name, const QString &index, bool favor = false)

@@ -3,7 +3,7 @@
 #include "MolanTest.h"
 
 #include "ContrastRatio.h"
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <QSignalSpy>
 

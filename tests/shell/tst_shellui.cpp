@@ -3,18 +3,18 @@
 // containers' rules.
 #include "MolanTest.h"
 
-#include "AppDelegate.h"
-#include "BaseModalViewControllerDelegate.h"
-#include "CustomNavigationBar.h"
-#include "DetailViewController.h"
-#include "NavigationBar.h"
-#include "NavigationItem.h"
+#include "app/AppDelegate.h"
+#include "screens/shell/BaseModalViewControllerDelegate.h"
+#include "screens/shell/CustomNavigationBar.h"
+#include "screens/reader/DetailViewController.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationItem.h"
 #include "QuietLaunch.h"
-#include "Settings.h"
-#include "TabBar.h"
-#include "TabBarItem.h"
-#include "UIViewController+ImageBackButton.h"
-#include "VLSheetNavigationController.h"
+#include "services/Settings.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarItem.h"
+#include "screens/shell/UIViewController+ImageBackButton.h"
+#include "screens/shell/VLSheetNavigationController.h"
 
 #include <QToolButton>
 

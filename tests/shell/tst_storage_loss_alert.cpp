@@ -3,11 +3,11 @@
 // told on its own; nothing is told twice.
 #include "MolanTest.h"
 
-#include "DialogTestHook.h"
-#include "StorageLossAlert.h"
-#include "StorageLossReport.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/DialogTestHook.h"
+#include "app/StorageLossAlert.h"
+#include "platform/StorageLossReport.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QDir>
 

@@ -4,17 +4,17 @@
 // started, recorded what it lost, kept everything else, and wrote over nothing it did not read.
 #include "MolanTest.h"
 
-#include "AppPaths.h"
-#include "BBSItem.h"
-#include "CalWeather.h"
-#include "CityInfo.h"
-#include "Favories.h"
-#include "PropertyList.h"
-#include "Settings.h"
-#include "StorageLossReport.h"
-#include "UserCityManager.h"
-#include "UserDefaults.h"
-#include "WeatherCityListDB.h"
+#include "platform/AppPaths.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/VLWeather/CalWeather.h"
+#include "screens/VLWeather/CityInfo.h"
+#include "forum/Model/Favories.h"
+#include "platform/PropertyList.h"
+#include "services/Settings.h"
+#include "platform/StorageLossReport.h"
+#include "screens/VLWeather/UserCityManager.h"
+#include "platform/UserDefaults.h"
+#include "screens/VLWeather/WeatherCityListDB.h"
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>

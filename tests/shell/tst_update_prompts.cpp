@@ -1,15 +1,15 @@
 // The update prompts against the sample maker's server and store: the promoted-apps list, its
 // five-day refresh, the store lookups, the prompt for a newer version of this app and what ends
 // it, and the "PH" file.
-#include "AppPrompt.h"
-#include "AppPromptCenter.h"
+#include "screens/shell/AppPrompt.h"
+#include "screens/shell/AppPromptCenter.h"
 #include "DesktopFakes.h"
-#include "DialogTestHook.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "platform/DialogTestHook.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
-#include "UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 

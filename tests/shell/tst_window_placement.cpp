@@ -2,9 +2,9 @@
 // the geometry kept across launches in the user defaults, the minimum size and the icon.
 #include "MolanTest.h"
 
-#include "AppIcon.h"
-#include "MainWindowPlacement.h"
-#include "UserDefaults.h"
+#include "app/AppIcon.h"
+#include "app/MainWindowPlacement.h"
+#include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "CutLabels.h"
 
-#include "ElidedLabelText.h"
+#include "foundation/Common/ElidedLabelText.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "HostileBodies.h"
 
-#include "AppPaths.h"
-#include "PropertyList.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
 

@@ -1,7 +1,7 @@
 #include "PrivateSecretService.h"
 
-#include "RunLoopWait.h"
-#include "SecretStore.h"
+#include "platform/RunLoopWait.h"
+#include "services/SecretStore.h"
 
 #include <qt6keychain/keychain.h>
 

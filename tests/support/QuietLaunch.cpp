@@ -1,9 +1,9 @@
 #include "QuietLaunch.h"
 
-#include "AppDelegate.h"
-#include "LifeCycleServices.h"
-#include "MainInterface.h"
-#include "Window.h"
+#include "app/AppDelegate.h"
+#include "app/LifeCycleServices.h"
+#include "app/MainInterface.h"
+#include "platform/Window.h"
 
 #include <QTest>
 

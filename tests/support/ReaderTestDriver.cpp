@@ -1,9 +1,9 @@
 #include "ReaderTestDriver.h"
 
-#include "BBSItem.h"
+#include "forum/Model/BBSItem.h"
 #include "TestEnvironment.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableView.h"
+#include "platform/TableView.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DetailViewController.h"
-#include "WebViewNavigation.h"
+#include "screens/reader/DetailViewController.h"
+#include "platform/WebViewNavigation.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 //   qirvat  the seed user-city store: user_citydb holding one city, so a new user sees weather
 // The same CSV files always give the same rows.
 #include "CityCsv.h"
-#include "VLCipher.h"
+#include "foundation/EXLib/UIKit-EX/AES/VLCipher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,0 @@
-#include "AdNull.h"
-
-AdNull *AdNull::AdNULL(int index)
-{
-    auto *placeholder = new AdNull;
-    placeholder->setIndex(index);
-    return placeholder;
-}

@@ -1,7 +1,0 @@
-#include "FSOperationQueueManage.h"
-
-FSOperationQueueManage *FSOperationQueueManage::defaultCenter()
-{
-    static FSOperationQueueManage *shared = new FSOperationQueueManage;
-    return shared;
-}

@@ -1,0 +1,68 @@
+#include "app/MainWindowPlacement.h"
+
+#include "app/AppIcon.h"
+#include "platform/UserDefaults.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+const QString MainWindowPlacement::kGeometryKey = QStringLiteral("MolanWindowGeometry");
+
+MainWindowPlacement::MainWindowPlacement(QWidget *window, UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_window(window), m_defaults(defaults)
+{
+    if (!m_window)
+        return;
+    m_window->setWindowIcon(AppIcon::icon());
+    place();
+    m_window->installEventFilter(this);
+}
+
+QSize MainWindowPlacement::firstSizeFor(const QSize &available)
+{
+    // Room for the desktop's panels and the window frame: at most nine tenths of the free area.
+    const QSize room = available * 9 / 10;
+    QSize size = kPreferredSize.boundedTo(room);
+    return size.expandedTo(kMinimumSize.boundedTo(available));
+}
+
+void MainWindowPlacement::place()
+{
+    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kPreferredSize);
+    m_window->setMinimumSize(kMinimumSize.boundedTo(available.size()));
+    // restoreGeometry() brings a window saved on a screen that is gone back onto this one.
+    const QByteArray saved = m_defaults.dataForKey(kGeometryKey);
+    if (!saved.isEmpty() && m_window->restoreGeometry(saved))
+        return;
+    QRect frame(QPoint(0, 0), firstSizeFor(available.size()));
+    frame.moveCenter(available.center());
+    m_window->setGeometry(frame);
+}
+
+void MainWindowPlacement::save()
+{
+    // A minimised or hidden window keeps the geometry it had when it was last shown normally.
+    if (!m_window || !m_window->isVisible() || m_window->isMinimized())
+        return;
+    m_defaults.setObject(m_window->saveGeometry(), kGeometryKey);
+}
+
+bool MainWindowPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::Close:
+            save();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

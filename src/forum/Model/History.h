@@ -1,0 +1,33 @@
+#pragma once
+
+#include "forum/Model/BBSItemStore.h"
+
+// The threads the user read, most recently read first, kept under the user-defaults key
+// "historyList". It holds at most getEntryCount() threads and shrinks at once when the limit is
+// lowered in the settings. Every change is announced with "HistoryBBSItemChanged" (no object).
+class History : public BBSItemStore {
+    Q_OBJECT
+public:
+    static History *defaultHistory();
+
+    // Archives the list into "historyList" and writes the defaults out.
+    void saveHistory() { saveNow(); }
+    // Removes every entry and saves.
+    void clear();
+    // The limit chosen in the settings: 100, 200 or 500 threads.
+    qint64 getEntryCount() const;
+    // The thread read last, or null.
+    std::shared_ptr<BBSItem> getLastItem() const;
+    // Moves the thread's entry to the front with the item's reading state (page, URL, counts,
+    // page count), or puts the item itself at the front when the thread is new.
+    void addHistory(const std::shared_ptr<BBSItem> &item);
+
+    // The notification posted after the list changed.
+    static QString changedNotificationName() { return QStringLiteral("HistoryBBSItemChanged"); }
+
+private:
+    History();
+    // Drops the oldest entries past the limit; answers whether any went.
+    bool trimToLimit();
+    void postChanged();
+};

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "forum/parsers/BBSParserRegistry.h"
+#include "services/BBSVideoSiteAsker.h"
+#include "forum/html/HTMLNode.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BBSParserCenter;
+class HTMLParser;
+
+// The base of every parser: a screen builds one parser per answer from the answer's bytes and
+// the page address, and reads records through the getters of the parser's family
+// (BBSContentParser, BBSTopicParser, …). This base turns the bytes into an HTML document, keeps
+// the page address and resolves links against it, and rewrites post bodies (pictures, videos)
+// and makes them safe to show.
+//
+// Making a parser: every class puts MOLAN_PARSER_CLASS(Name) first in its body, which gives it
+// Name::initWithGBKData(bytes), initWithHTMLData(bytes) and initWithHTMLString(text); a class
+// named at run time is made with initWithGBKDataOfClass(name, bytes). A parser is read on the
+// thread that made it.
+class BBSHtmlParser {
+public:
+    // How long one fetch of the video pass may take, and all of them for one page together.
+    static constexpr int DefaultVideoFetchTimeoutMs = 3000;
+    static constexpr int DefaultVideoFetchBudgetMs = 8000;
+
+    BBSHtmlParser();
+    virtual ~BBSHtmlParser();
+    BBSHtmlParser(const BBSHtmlParser &) = delete;
+    BBSHtmlParser &operator=(const BBSHtmlParser &) = delete;
+
+    virtual QString className() const { return QStringLiteral("BBSHtmlParser"); }
+    static std::shared_ptr<BBSHtmlParser> initWithGBKData(const QByteArray &data,
+                                                          const QString &declaredCharset = QString());
+    static std::shared_ptr<BBSHtmlParser> initWithHTMLData(const QByteArray &data);
+    static std::shared_ptr<BBSHtmlParser> initWithHTMLString(const QString &text);
+    // A parser of the named class read from answer bytes; null for an unknown class or when
+    // nothing usable results.
+    static std::shared_ptr<BBSHtmlParser> initWithGBKDataOfClass(const QString &className, const QByteArray &data,
+                                                                 const QString &declaredCharset = QString());
+
+    // The document; null when the bytes were unreadable or had no body.
+    std::shared_ptr<HTMLParser> mHTMLParser() const;
+    void setMHTMLParser(const std::shared_ptr<HTMLParser> &parser);
+    // A document is there.
+    virtual bool htmlReadly() const;
+    // The document's body; a null handle without one.
+    HTMLNode body() const;
+
+    void cancelParser();
+    bool isCancel() const { return m_bCancel; }
+    virtual void clearCache() {}
+    virtual void startParser() { m_bCancel = false; }
+
+    // The page address; screens set it right after making the parser.
+    QString mHtmlUrl() const { return m_mHtmlUrl; }
+    void setMHtmlUrl(const QString &url) { m_mHtmlUrl = url; }
+    qint64 currentPage() const { return m_currentPage; }
+    void setCurrentPage(qint64 page) { m_currentPage = page; }
+    // Video elements the last video pass inserted.
+    qint64 isAdVideo() const { return m_isAdVideo; }
+    // The extraction rules this parser reads: the shared store unless another was given.
+    BBSParserCenter *parserCenter() const;
+    void setParserCenter(BBSParserCenter *center);
+
+    // --- Text helpers --------------------------------------------------------------------------
+    // The first run of digits of the cleaned text; 0 without one.
+    static quint64 scanUint64String(const QString &text);
+    // Percent escapes in UTF-8, the URL delimiters ":/?#[]@!$&()*+,;=" included.
+    static QString urlEncodeValue(const QString &text);
+    // Percent escapes in GB 18030 for addresses with Chinese text; "" for a null text.
+    static QString AddPercentString(const QString &text);
+
+    // --- Addresses (scheme and port of the page are kept) ------------------------------------
+    // "scheme://host[:port]" of the page; null without a page address.
+    QString BaseURLString() const;
+    // The same followed by the page's path.
+    QString BaseRelateString() const;
+    // Texts starting with "http" unchanged; else BaseRelateString followed by the text.
+    QString addRelateURLPath(const QString &path) const;
+    // Texts starting with "http" trimmed; else the text below the site's root.
+    QString addURLPath(const QString &path) const;
+    // The address up to its first "?".
+    static QString filterURLQury(const QString &url);
+    // A link of the page resolved against the page address; null for no text or no page address.
+    QString addURLAllPath(const QString &path) const;
+    // A link resolved against the given address; null when that address has no path.
+    static QString AddAllURLStr(const QString &base, const QString &path);
+
+    // --- Post bodies ---------------------------------------------------------------------------
+    // The attributes that hold a picture's address, in order.
+    virtual QStringList imgAttributes() const { return {QStringLiteral("src"), QStringLiteral("SRC")}; }
+    // Whether a picture address is a smiley.
+    virtual bool isEmotionPhoto(const QString &url) const;
+    // Inserts a video element playing `videoURL` before the node (before the outermost flash
+    // object holding it, so that removing the object keeps the video).
+    void addNode(const HTMLNode &node, const QString &videoURL);
+    // The picture pass, then the video pass.
+    void handleContentNode(const HTMLNode &node);
+    // Pictures keep a plain address, or become tap-to-load placeholders while picture loading is off.
+    void handleImgNode(const HTMLNode &node);
+    // Flash players of the video sites and MP4 links become video elements.
+    void handleVideoNode(const HTMLNode &node);
+    // Removes from a post body everything that could run script in the reader.
+    void sanitizeContentNode(const HTMLNode &node) const;
+    static QString UK_VideoIDSFromURL(const QString &url);
+    static QString UK_GetRealM3U8URL(const QString &videoId);
+    static QString UK_GetRealM3U8URLFromURL(const QString &url);
+    // Flash objects pointing at a YouTube video become embed frames.
+    static QString extendYouTubeSupportInHtml(const QString &html);
+
+    // Limits of the video pass's fetches (milliseconds).
+    void setVideoFetchLimits(int timeoutMs, int budgetMs);
+    // A video site's answer as UTF-8 text; null on failure, time-out or a spent budget. Answers
+    // and failures are remembered per address for the run (BBSVideoAnswers).
+    QString fetchVideoAnswer(const QString &url);
+    // Asks for the addresses not answered yet, and remembers the answers: the sites side by side,
+    // each site one address after another, within the same limits. Returns at once; an answer
+    // asked for while they are out, and waitForVideoAnswers(), wait for them.
+    void fetchVideoAnswers(const QStringList &urls);
+    void waitForVideoAnswers();
+    // Whether addresses asked by fetchVideoAnswers() are still unanswered.
+    bool videoAnswersOut() const { return m_videoAsking && !m_videoAsking->answered(); }
+    // Whether the video pass may ask the sites at all (a budget of nothing asks none).
+    bool asksVideoSites() const { return m_videoFetchBudgetMs > 0; }
+
+protected:
+    // What the constructors read; each answers false for "no parser". A subclass may redirect them.
+    virtual bool readGBKData(const QByteArray &data, const QString &declaredCharset);
+    virtual bool readHTMLData(const QByteArray &data);
+    virtual bool readHTMLString(const QString &text);
+    // The video count of the last body's pass, set back when the bodies were not passed in order.
+    void setIsAdVideo(qint64 count) { m_isAdVideo = count; }
+    // The source, cleaned before it is read; unchanged here.
+    virtual QString filtSourceString(const QString &text) { return text; }
+    virtual QByteArray filtSourceData(const QByteArray &data) { return data; }
+
+private:
+    bool storeDocument(const std::shared_ptr<HTMLParser> &parser, bool failed);
+
+    mutable QMutex m_lock;   // held while the document or the cancel flag changes
+    std::shared_ptr<HTMLParser> m_mHTMLParser;
+    bool m_bCancel = false;
+    QString m_mHtmlUrl;
+    qint64 m_isAdVideo = 0;
+    qint64 m_currentPage = 1;
+    QPointer<BBSParserCenter> m_parserCenter;
+
+    int m_videoFetchTimeoutMs = DefaultVideoFetchTimeoutMs;
+    int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
+    QElapsedTimer m_videoFetchClock;
+    bool m_videoAskedAhead = false;   // the page's bodies were asked about together
+    std::shared_ptr<BBSVideoSiteAsker::Asking> m_videoAsking;   // addresses out, not waited for yet
+
+    friend class BBSVideoRewriter;
+};

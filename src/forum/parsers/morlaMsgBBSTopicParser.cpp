@@ -1,0 +1,7 @@
+#include "forum/parsers/morlaMsgBBSTopicParser.h"
+
+morlaMsgBBSTopicParser::morlaMsgBBSTopicParser()
+    : morlanMessageTopicParser({QStringLiteral("userName"), QStringLiteral("userId"), QStringLiteral("otherUserName"),
+                                QStringLiteral("otherUserId"), 1, QStringLiteral("messagenew.selectunreadmessage")})
+{
+}

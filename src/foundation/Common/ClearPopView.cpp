@@ -1,0 +1,31 @@
+#include "foundation/Common/ClearPopView.h"
+
+#include "platform/PopoverController.h"
+#include "platform/ViewController.h"
+#include "services/Settings.h"
+
+#include <QPainter>
+
+ClearPopView::ClearPopView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_borderColor = Settings::defaultSetting()->borderColor();
+}
+
+void ClearPopView::applyTo(PopoverController *popover)
+{
+    if (!popover)
+        return;
+    popover->setArrowVisible(false);
+    popover->setBorderColor(Settings::defaultSetting()->borderColor());
+}
+
+void ClearPopView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_borderColor, BorderWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = BorderWidth / 2;
+    painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+}

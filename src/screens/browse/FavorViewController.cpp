@@ -1,0 +1,230 @@
+#include "screens/browse/FavorViewController.h"
+
+#include "app/BBSDelegate.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/browse/ChannelScrollView.h"
+#include "screens/browse/ChannelView.h"
+#include "forum/Model/Favories.h"
+#include "forum/Model/History.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/MoreCell.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "platform/NotificationCenter.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
+#include "platform/UiClassRegistry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerViewController<FavorViewController>(QStringLiteral("FavorViewController"));
+    return true;
+}();
+const QString MoreCellIdentifier = QStringLiteral("MoreCell");
+} // namespace
+
+FavorViewController::FavorViewController(QObject *parent) : BBSPullRefreshTableViewController(parent)
+{
+    setTitle(QStringLiteral("书签"));
+}
+
+FavorViewController::~FavorViewController()
+{
+    autoRemoveObservers();
+}
+
+int FavorViewController::defaultTopSectionSelectedIndex()
+{
+    Settings *settings = Settings::defaultSetting();
+    if (settings->favorOption() < 0 || settings->favorOption() >= topSectionScrollViewItems().size())
+        settings->setFavorOption(0);
+    return settings->favorOption();
+}
+
+BBSItemStore *FavorViewController::currentStore() const
+{
+    switch (Settings::defaultSetting()->favorOption()) {
+    case 0: return History::defaultHistory();
+    case 1: return Favories::defaultFavories();
+    default: return nullptr;
+    }
+}
+
+QList<std::shared_ptr<BBSItem>> FavorViewController::currentList() const
+{
+    BBSItemStore *store = currentStore();
+    return store ? store->list() : QList<std::shared_ptr<BBSItem>>();
+}
+
+bool FavorViewController::moreMessage()
+{
+    if (currentStore())
+        return !currentList().isEmpty();
+    return moreSearchItem();
+}
+
+bool FavorViewController::isClearRow(int row)
+{
+    if (currentStore())
+        return moreMessage() && row == currentList().size();
+    return isMoreItem(row);
+}
+
+void FavorViewController::didSelecteChannel(ChannelView *, int index)
+{
+    Settings::defaultSetting()->setFavorOption(index);
+    reloadData();
+}
+
+void FavorViewController::historyBBSItemChanged(const Notification &)
+{
+    reloadData();
+}
+
+void FavorViewController::addObservers()
+{
+    BBSPullRefreshTableViewController::addObservers();
+    NotificationCenter::defaultCenter().addObserver(this, History::changedNotificationName(),
+                                                    [this](const Notification &n) { historyBBSItemChanged(n); });
+}
+
+void FavorViewController::removeObservers()
+{
+    BBSPullRefreshTableViewController::removeObservers();
+    NotificationCenter::defaultCenter().removeObserver(this, History::changedNotificationName());
+}
+
+bool FavorViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
+{
+    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
+    if (!delegate || !item)
+        return false;
+    delegate->willPresendThreadWithItem(item);
+    return true;
+}
+
+void FavorViewController::clearHistory(QObject *)
+{
+    BBSItemStore *store = currentStore();
+    if (!store || store->list().isEmpty())
+        return;
+    const bool history = Settings::defaultSetting()->favorOption() == 0;
+    const QString what = history ? QStringLiteral("历史记录") : QStringLiteral("收藏");
+    const QString message = QStringLiteral("你确定要删除所有%1吗？如果只删除部分，请在指定的项目上向右滑动，"
+                                           "将显示删除按钮，然后点删除按钮，删除对应的记录！")
+                                .arg(what);
+    QPointer<FavorViewController> guard(this);
+    const qint64 answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("警告"), message, QStringLiteral("确认"),
+                                                      QStringLiteral("取消"));
+    // Only "确认" clears: "取消", Esc or closing the alert keep the list.
+    if (answer != 0 || !guard)
+        return;
+    if (store == History::defaultHistory())
+        History::defaultHistory()->clear();
+    else
+        Favories::defaultFavories()->clear();
+    reloadData();
+}
+
+int FavorViewController::tableViewNumberOfRowsInSection(TableView *, int)
+{
+    if (currentStore())
+        return static_cast<int>(currentList().size()) + (moreMessage() ? 1 : 0);
+    return searchItemCount() + (moreSearchItem() ? 1 : 0);
+}
+
+int FavorViewController::tableViewHeightForRowAtIndexPath(TableView *, const IndexPath &)
+{
+    return ItemCell::RowHeight;
+}
+
+TableViewCell *FavorViewController::tableViewCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
+{
+    if (isClearRow(indexPath.row)) {
+        tableView->registerCellMaker(MoreCellIdentifier, [] {
+            MoreCell *cell = MoreCell::loadFromNib();
+            if (cell)
+                cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+            return cell;
+        });
+        auto *cell = qobject_cast<MoreCell *>(tableView->dequeueReusableCellWithIdentifier(MoreCellIdentifier));
+        if (!cell)
+            return nullptr;
+        const int option = Settings::defaultSetting()->favorOption();
+        if (cell->textLabel())
+            cell->textLabel()->setText(option == 0   ? QStringLiteral("清除历史记录")
+                                       : option == 1 ? QStringLiteral("清除所有收藏")
+                                                     : QStringLiteral("更多内容"));
+        cell->updateBackground();
+        return cell;
+    }
+    const QString identifier = itemCellClass();
+    tableView->registerCellMaker(identifier, [this, identifier] {
+        ItemCell *cell = ItemCell::loadFromNib(identifier);
+        if (!cell)
+            return cell;
+        configureCell(cell);
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::Blue);
+        return cell;
+    });
+    auto *cell = qobject_cast<ItemCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell)
+        return nullptr;
+    cell->setRevert(indexPath.row % 2 == 0);
+    const auto list = currentList();
+    cell->setItem(currentStore() ? list.value(indexPath.row) : searchItemAtIndex(indexPath.row));
+    cell->updateBackground();
+    return cell;
+}
+
+void FavorViewController::tableViewDidSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (!currentStore())
+        return;
+    if (isClearRow(indexPath.row)) {
+        QPointer<FavorViewController> guard(this);
+        // Asked on the next turn, out of the click's own handling.
+        QTimer::singleShot(0, this, [guard] {
+            if (guard)
+                guard->clearHistory();
+        });
+        return;
+    }
+    const auto list = currentList();
+    if (indexPath.row >= 0 && indexPath.row < list.size()) {
+        if (auto *cell = qobject_cast<ItemCell *>(tableView->cellForRowAtIndexPath(indexPath)))
+            cell->setReaded();
+        willPresendThreadWithItem(list.at(indexPath.row));
+    }
+}
+
+bool FavorViewController::tableViewCanEditRowAtIndexPath(TableView *, const IndexPath &indexPath)
+{
+    return currentStore() && !isClearRow(indexPath.row) && indexPath.row < currentList().size();
+}
+
+void FavorViewController::tableViewCommitEditingStyleForRowAtIndexPath(TableView *tableView, int,
+                                                                       const IndexPath &indexPath)
+{
+    BBSItemStore *store = currentStore();
+    if (!store || indexPath.row < 0 || indexPath.row >= store->list().size())
+        return;
+    if (store->list().size() < 2) {
+        if (store == History::defaultHistory())
+            History::defaultHistory()->clear();
+        else
+            Favories::defaultFavories()->clear();
+        reloadData();
+        return;
+    }
+    QList<std::shared_ptr<BBSItem>> list = store->list();
+    list.removeAt(indexPath.row);
+    tableView->beginUpdates();
+    store->setList(list);
+    tableView->deleteRowsAtIndexPaths({indexPath}, TableView::RowAnimation::Fade);
+    tableView->endUpdates();
+}

@@ -1,0 +1,323 @@
+#include "screens/reader/ReplyWebViewController.h"
+
+#include "platform/AppPaths.h"
+#include "platform/CookieStore.h"
+#include "platform/FirstRequestReferer.h"
+#include "platform/IcuRegex.h"
+#include "services/PostDraftKey.h"
+#include "services/Settings.h"
+#include "platform/Sites.h"
+#include "platform/UiClassRegistry.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+const bool registered = [] {
+    if (!UiClassRegistry::hasWidget(QStringLiteral("WebView")))
+        UiClassRegistry::registerWidget<WebView>(QStringLiteral("WebView"));
+    UiClassRegistry::registerViewController<ReplyWebViewController>(QStringLiteral("ReplyWebViewController"));
+    return true;
+}();
+
+const char *const kStyleScriptName = "molan-reply-web-style";
+
+// The screen's own scripts run apart from the page's: the page can neither see nor replace what
+// they use (document.getElementById, String, …).
+constexpr quint32 kScreenWorld = QWebEngineScript::ApplicationWorld;
+
+QString cookieIdentity(const QNetworkCookie &cookie)
+{
+    return QString::fromUtf8(cookie.name()) + QLatin1Char('=') + QString::fromUtf8(cookie.value());
+}
+
+// Added at DocumentReady to every page: the CSS (as one JSON string), and a note of the form a
+// submission comes from, with the button that submitted it, so that the form can be sent again
+// as the user sent it once the draft is kept.
+QString styleScript(const QString &css)
+{
+    const QString addStyle = WebView::scriptCall(
+        QStringLiteral("(function (text) { var css = document.createElement('style'); css.type = 'text/css';"
+                       " css.innerHTML = text; (document.body || document.documentElement).appendChild(css); })"),
+        {css});
+    return addStyle
+        + QStringLiteral("\nwindow.addEventListener('submit', function (event) {"
+                         " window.molanSubmission = { form: event.target, submitter: event.submitter || null }; }, true);");
+}
+
+const QString kReadTextArea = QStringLiteral(
+    "(function () { var t = document.getElementById('textAreaContainer'); return t ? String(t.value) : null; })()");
+
+// Sends the form again as the user sent it: with its submit button, through the page's own
+// submit handlers. A form the page sent by script (no submit event) goes the same way again.
+const QString kSubmitAgain = QStringLiteral(
+    "(function () { var s = window.molanSubmission; window.molanSubmission = null;"
+    " var form = s && s.form && s.form.isConnected ? s.form : null;"
+    " if (!form) { var t = document.getElementById('textAreaContainer');"
+    "   form = t && t.form ? t.form : (document.forms.length === 1 ? document.forms[0] : null); }"
+    " if (!form) return false;"
+    " if (!s) form.submit();"
+    " else if (s.submitter && s.submitter.form === form) form.requestSubmit(s.submitter);"
+    " else form.requestSubmit();"
+    " return true; })()");
+
+} // namespace
+
+ReplyWebViewController::ReplyWebViewController(QObject *parent)
+    : ThemedStatusBarProgressViewController(QStringLiteral("ReplyWebViewController"), parent)
+{
+    Q_UNUSED(registered)
+}
+
+ReplyWebViewController::~ReplyWebViewController()
+{
+    if (m_webView) {
+        m_webView->setDelegate(nullptr);
+        m_webView->stopLoading();
+    }
+}
+
+QString ReplyWebViewController::textAreaScript(const QString &quote)
+{
+    QString html = quote.toHtmlEscaped();
+    html.replace(QLatin1String("&amp;#13;&amp;#10;"), QLatin1String("&#13;&#10;"));
+    return QStringLiteral("var t = document.getElementById(\"textAreaContainer\"); t.focus(); t.innerHTML = ")
+        + WebView::scriptCall(QStringLiteral("String"), {html});
+}
+
+QString ReplyWebViewController::forumUrlVerifyReg()
+{
+    const QString host = IcuRegex::escape(Sites::host(QStringLiteral("forumServer")));
+    return QStringLiteral("^https?://(?:(%1/m/post)|(%1/m/list))").arg(host);
+}
+
+void ReplyWebViewController::storeForumCookies(const QList<QNetworkCookie> &cookies)
+{
+    if (cookies.isEmpty())
+        return;
+    CookieStore::shared().setCookiesFromUrl(cookies, QUrl(Sites::baseUrl(QStringLiteral("forumServer")) + QLatin1Char('/')));
+}
+
+QString ReplyWebViewController::draftKey() const
+{
+    return postDraftKey(metaObject()->className(), QStringLiteral("initContent"));
+}
+
+void ReplyWebViewController::setCustomCss(const QString &css)
+{
+    m_customCss = css;
+    if (m_webView)
+        installStyleScript();
+}
+
+void ReplyWebViewController::viewDidLoad()
+{
+    m_webView = outlet<WebView>(QStringLiteral("webView"));
+    m_nav = outlet<QWidget>(QStringLiteral("nav"));
+    m_btnBack = outlet<QAbstractButton>(QStringLiteral("btnBack"));
+    m_labTitle = outlet<QLabel>(QStringLiteral("labTitle"));
+    ThemedStatusBarProgressViewController::viewDidLoad();
+
+    Settings *settings = Settings::defaultSetting();
+    if (m_btnBack) {
+        m_btnBack->setIcon(QIcon(AppPaths::resourceFile(settings->night() ? QStringLiteral("nav_btn_back_nt.png")
+                                                                          : QStringLiteral("nav_btn_back.png"))));
+        connect(m_btnBack, &QAbstractButton::clicked, this, [this] { backAction(m_btnBack); });
+    }
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Window, settings->backgroundColor());
+    view()->setPalette(palette);
+    view()->setAutoFillBackground(true);
+    if (m_labTitle) {
+        QPalette labelPalette = m_labTitle->palette();
+        labelPalette.setColor(QPalette::WindowText, settings->frontColor());
+        m_labTitle->setPalette(labelPalette);
+    }
+    if (!m_webView)
+        return;
+    m_webView->setDelegate(this);
+    installStyleScript();
+    if (!m_replyRequest.url().isEmpty())
+        loadWhenCookiesAreIn();
+}
+
+void ReplyWebViewController::vl_viewDidLoad()
+{
+    if (!m_topTitleString.isNull() && m_labTitle)
+        m_labTitle->setText(m_topTitleString);
+}
+
+void ReplyWebViewController::installStyleScript()
+{
+    QWebEnginePage *page = m_webView ? m_webView->page() : nullptr;
+    if (!page)
+        return;
+    for (const QWebEngineScript &old : page->scripts().find(QString::fromLatin1(kStyleScriptName)))
+        page->scripts().remove(old);
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kStyleScriptName));
+    script.setSourceCode(styleScript(m_customCss));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(kScreenWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+}
+
+void ReplyWebViewController::loadWhenCookiesAreIn()
+{
+    // The page must go with the login: it loads once the web engine holds every cookie that the
+    // app's store has for it (the engine takes them a moment after the store does).
+    const QList<QNetworkCookie> cookies = CookieStore::shared().cookiesForUrl(m_replyRequest.url());
+    QWebEngineCookieStore *webStore = m_webView->page()->profile()->cookieStore();
+    if (cookies.isEmpty() || !webStore) {
+        startLoad();
+        return;
+    }
+    for (const QNetworkCookie &cookie : cookies)
+        m_awaitedCookies.insert(cookieIdentity(cookie));
+    connect(webStore, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+        if (m_loadStarted)
+            return;
+        m_awaitedCookies.remove(cookieIdentity(cookie));
+        if (m_awaitedCookies.isEmpty())
+            startLoad();
+    });
+    m_cookieWait = new QTimer(this);
+    m_cookieWait->setSingleShot(true);
+    connect(m_cookieWait, &QTimer::timeout, this, [this] {
+        if (!m_loadStarted)
+            startLoad();
+    });
+    m_cookieWait->start(kCookieWaitMs);
+    // Lists what the engine already holds (cookies set before this screen) along with the new ones.
+    webStore->loadAllCookies();
+}
+
+void ReplyWebViewController::startLoad()
+{
+    if (m_loadStarted || !m_webView)
+        return;
+    m_loadStarted = true;
+    if (m_cookieWait)
+        m_cookieWait->stop();
+    QWebEngineHttpRequest request(m_replyRequest.url());
+    for (const QByteArray &name : m_replyRequest.rawHeaderList()) {
+        if (name.compare("Referer", Qt::CaseInsensitive) != 0)
+            request.setHeader(name, m_replyRequest.rawHeader(name));
+    }
+    FirstRequestReferer::of(m_webView->page())->expect(request.url(), m_replyRequest.rawHeader("Referer"));
+    m_webView->loadRequest(request);
+}
+
+bool ReplyWebViewController::isSuccessAddress(const QString &urlText) const
+{
+    if (m_urlVerifyReg.isEmpty())
+        return false;
+    const IcuRegex pattern(m_urlVerifyReg);
+    return pattern.isValid() && pattern.match(urlText).hasMatch;
+}
+
+bool ReplyWebViewController::webViewShouldStartLoad(WebView *, const WebViewNavigation &navigation)
+{
+    if (m_finished)
+        return false;
+    if (!navigation.mainFrame)
+        return true;
+    using Type = WebViewNavigation::Type;
+    switch (navigation.type) {
+    case Type::FormSubmitted:
+        if (!m_submitApproved) {
+            // Kept first, then sent: a post that fails keeps what was typed.
+            saveDraftAndSubmit();
+            return false;
+        }
+        m_submitApproved = false;
+        m_formNavigation = true;
+        break;
+    case Type::Other:
+        // The page's own navigations: a redirect of the form's answer counts, any other does not.
+        break;
+    default:
+        // Links, history and reloads never mean the post went through.
+        m_formNavigation = false;
+        return true;
+    }
+    if (!m_formNavigation || !isSuccessAddress(navigation.urlText))
+        return true;
+    succeed();
+    return false;
+}
+
+void ReplyWebViewController::webViewDidFinishLoad(WebView *)
+{
+    m_formNavigation = false;
+    if (!m_customJavascript.isEmpty())
+        runInPage(m_customJavascript);
+    restoreDraft();
+}
+
+void ReplyWebViewController::saveDraftAndSubmit()
+{
+    QPointer<ReplyWebViewController> self(this);
+    runInPage(kReadTextArea, [self](const QVariant &text) {
+        if (!self || self->m_finished)
+            return;
+        if (text.typeId() == QMetaType::QString) {
+            UserDefaults &defaults = UserDefaults::standard();
+            defaults.setObject(text.toString(), self->draftKey());
+            defaults.synchronize();
+        }
+        self->m_submitApproved = true;
+        self->runInPage(kSubmitAgain, [self](const QVariant &sent) {
+            // A form the page took away (or that refused to go) is not waited for.
+            if (self && !sent.toBool())
+                self->m_submitApproved = false;
+        });
+    });
+}
+
+void ReplyWebViewController::restoreDraft()
+{
+    const QString draft = UserDefaults::standard().stringForKey(draftKey());
+    if (draft.isEmpty())
+        return;
+    // Only into an empty text area: a quote the screen was given stays as it is.
+    runInPage(WebView::scriptCall(QStringLiteral("(function (draft) { var t = document.getElementById('textAreaContainer');"
+                                                 " if (!t || t.value !== '') return; t.value = draft; t.focus(); })"),
+                                  {draft}));
+}
+
+void ReplyWebViewController::succeed()
+{
+    m_finished = true;
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.removeObjectForKey(draftKey());
+    defaults.synchronize();
+    showStatusBarMessage(m_successMsgString.isEmpty() ? QStringLiteral("回复成功！") : m_successMsgString);
+    // Not from inside the web engine's navigation question: the web view goes with the screen.
+    QPointer<ReplyWebViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->dismissViewControllerAnimated(true);
+    });
+}
+
+void ReplyWebViewController::runInPage(const QString &script, const std::function<void(const QVariant &)> &done)
+{
+    QWebEnginePage *page = m_webView ? m_webView->page() : nullptr;
+    if (!page)
+        return;
+    if (done)
+        page->runJavaScript(script, kScreenWorld, done);
+    else
+        page->runJavaScript(script, kScreenWorld);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "screens/contracts/ReplyWebScreen.h"
+#include "screens/shell/ThemedStatusBarProgressViewController.h"
+#include "platform/WebView.h"
+#include "platform/WebViewDelegate.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QNetworkCookie>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class QTimer;
+
+// Posts a reply or a new thread through the forum's own mobile page, shown in a web view as a
+// form sheet. Every page gets the screen's CSS (hiding the page's header and footer) and, once
+// loaded, its script (focusing the text area and writing the quote into it). When the page's
+// form goes on to an address that means success (the form's own submission or its redirect,
+// never a link the user follows), the screen closes with its success message. Before the form is
+// submitted the text area's content is kept as the screen's draft, so a post that fails loses
+// nothing: the next screen without a quote puts it back. The page loads once the web engine
+// holds the cookies that the app's store has for it (the login).
+class ReplyWebViewController : public ThemedStatusBarProgressViewController,
+                               public ReplyWebScreen,
+                               public WebViewDelegate {
+    Q_OBJECT
+public:
+    // How long the page waits for the web engine to take the login cookies before it loads anyway.
+    static constexpr int kCookieWaitMs = 3000;
+
+    explicit ReplyWebViewController(QObject *parent = nullptr);
+    ~ReplyWebViewController() override;
+
+    // ---- set by the creator before the screen is shown
+    QNetworkRequest replyRequest() const { return m_replyRequest; }
+    void setReplyRequest(const QNetworkRequest &request) override { m_replyRequest = request; }
+    QString customCss() const { return m_customCss; }
+    void setCustomCss(const QString &css) override;
+    QString customJavascript() const { return m_customJavascript; }
+    void setCustomJavascript(const QString &script) override { m_customJavascript = script; }
+    QString urlVerifyReg() const { return m_urlVerifyReg; }
+    void setUrlVerifyReg(const QString &pattern) override { m_urlVerifyReg = pattern; }
+    QString topTitleString() const { return m_topTitleString; }
+    void setTopTitleString(const QString &title) { m_topTitleString = title; }
+    QString successMsgString() const { return m_successMsgString; }
+    void setSuccessMsgString(const QString &message) { m_successMsgString = message; }
+
+    // ---- outlets
+    WebView *webView() const { return m_webView; }
+    QWidget *nav() const { return m_nav; }
+    QAbstractButton *btnBack() const { return m_btnBack; }
+    QLabel *labTitle() const { return m_labTitle; }
+
+    // The script that focuses the page's text area and writes `quote` into it as HTML: the text is
+    // HTML-escaped (its "&#13;&#10;" line breaks kept) and goes in as one JSON-encoded string, so
+    // nothing of another user's post becomes markup or script of the page. Empty text empties it.
+    static QString textAreaScript(const QString &quote);
+    // The addresses that mean a post went through: the forum server's mobile thread and list
+    // pages, anchored (scheme, the exact host, "/m/post" or "/m/list").
+    static QString forumUrlVerifyReg();
+    // Puts the login cookies into the app's cookie store for the forum server's root, where the
+    // web views find them.
+    static void storeForumCookies(const QList<QNetworkCookie> &cookies);
+    // The user-defaults key of this screen's draft: "_global_<class>_initContent_post_cache_".
+    QString draftKey() const;
+
+    // ---- web view reports
+    bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override;
+    void webViewDidFinishLoad(WebView *webView) override;
+
+    // ---- screen hooks
+    void vl_viewDidLoad() override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void installStyleScript();
+    void loadWhenCookiesAreIn();
+    void startLoad();
+    bool isSuccessAddress(const QString &urlText) const;
+    // Reads the text area, keeps it as the draft, then submits the form again.
+    void saveDraftAndSubmit();
+    void restoreDraft();
+    void succeed();
+    void runInPage(const QString &script, const std::function<void(const QVariant &)> &done = {});
+
+    QNetworkRequest m_replyRequest;
+    QString m_customCss;
+    QString m_customJavascript;
+    QString m_urlVerifyReg;
+    QString m_topTitleString;
+    QString m_successMsgString;
+
+    QPointer<WebView> m_webView;
+    QPointer<QWidget> m_nav;
+    QPointer<QAbstractButton> m_btnBack;
+    QPointer<QLabel> m_labTitle;
+
+    QSet<QString> m_awaitedCookies;  // "name=value" of the cookies the web engine must hold first
+    QPointer<QTimer> m_cookieWait;
+    bool m_loadStarted = false;
+    bool m_submitApproved = false;   // the draft is kept: the next form submission goes through
+    bool m_formNavigation = false;   // the navigation under way came from the form
+    bool m_finished = false;
+};

@@ -1,0 +1,94 @@
+#include "screens/words/EditComWordsViewController.h"
+
+#include "platform/AppPaths.h"
+#include "forum/Model/BBSComWord.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationItem.h"
+#include "services/Settings.h"
+#include "screens/shell/UIViewController+ImageBackButton.h"
+#include "platform/UiClassRegistry.h"
+
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+const bool registered = [] {
+    UiClassRegistry::registerViewController<EditComWordsViewController>(QStringLiteral("EditComWordsViewController"));
+    return true;
+}();
+
+void setColors(QWidget *widget, const QColor &background, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+} // namespace
+
+EditComWordsViewController::EditComWordsViewController(QObject *parent)
+    : BaseModalViewController(QStringLiteral("EditComWordsViewController"), parent)
+{
+    Q_UNUSED(registered)
+}
+
+EditComWordsViewController::~EditComWordsViewController() = default;
+
+void EditComWordsViewController::viewDidLoad()
+{
+    BaseModalViewController::viewDidLoad();
+    m_mTextView = outlet<QPlainTextEdit>(QStringLiteral("mTextView"));
+
+    auto *done = new QToolButton;
+    done->setObjectName(QStringLiteral("doneButton"));
+    done->setFixedSize(36, 36);
+    done->setAutoRaise(true);
+    done->setIconSize(QSize(36, 36));
+    done->setIcon(QIcon(AppPaths::resourceFile(QStringLiteral("nav_btn_done.png"))));
+    connect(done, &QToolButton::clicked, this, &EditComWordsViewController::save);
+    navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(done));
+
+    // A desktop has no on-screen keyboard whose look could follow the theme.
+    const Settings *settings = Settings::defaultSetting();
+    setColors(view(), settings->backgroundColor2(), settings->frontColor());
+    if (m_mTextView)
+        setColors(m_mTextView, settings->backgroundColor2(), settings->frontColor());
+}
+
+void EditComWordsViewController::viewWillAppear(bool animated)
+{
+    BaseModalViewController::viewWillAppear(animated);
+    if (m_mTextView)
+        m_mTextView->setFocus();
+    UIViewController_ImageBackButton::setUpImageBackButton(this);
+    if (m_mItem && m_mTextView)
+        m_mTextView->setPlainText(m_mItem->content());
+    if (!m_mTitle.isEmpty())
+        setTitle(m_mTitle);
+    else
+        setTitle(m_isAdd ? QStringLiteral("增加常用语") : QStringLiteral("编辑常用语"));
+}
+
+void EditComWordsViewController::viewDidDisappear(bool animated)
+{
+    BaseModalViewController::viewDidDisappear(animated);
+    if (m_mTextView)
+        m_mTextView->clearFocus();
+}
+
+QString EditComWordsViewController::editTextString() const
+{
+    return m_mTextView ? m_mTextView->toPlainText() : QString();
+}
+
+void EditComWordsViewController::save()
+{
+    if (m_mItem) {
+        const QString text = editTextString();
+        m_mItem->setDes(text);
+        m_mItem->setContent(text);
+    }
+    popViewControllerAnimatedStatus(true, true);
+}
