@@ -1,16 +1,14 @@
 #include "ReportThreadViewController.h"
 
 #include "BBSPost.h"
-#include "DelayedPerform.h"
 #include "NLBaseAlert.h"
 #include "NavigationController.h"
 #include "ReplyTextCell.h"
 #include "ReportTitleCell.h"
-#include "ThreadViewController.h"
 #include "UiClassRegistry.h"
-#include "morlanBBSUser.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -20,8 +18,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<ReportThreadViewController>(QStringLiteral("ReportThreadViewController"));
     return true;
 }();
-
-constexpr double kSendTimeoutSeconds = 60.0;
 
 } // namespace
 
@@ -33,11 +29,6 @@ ReportThreadViewController::ReportThreadViewController(QObject *parent)
 }
 
 ReportThreadViewController::~ReportThreadViewController() = default;
-
-void ReportThreadViewController::setReportDelegate(ThreadViewController *reader)
-{
-    m_reportDelegate = dynamic_cast<ReportThreadProtocol *>(reader);
-}
 
 bool ReportThreadViewController::titleCellFirstResponder() const
 {
@@ -95,24 +86,37 @@ QString ReportThreadViewController::postTitle() const
     return QString();
 }
 
-// ---- forwarders
+// ---- the steps of a send
 
-QString ReportThreadViewController::PostNewThreadHandleLogin(int &error)
+void ReportThreadViewController::sendLogin(QString &message, int &code)
 {
+    // A report's code starts at 0, which a missing delegate leaves as it is.
+    code = 0;
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostWithHandleLogin(this, error) : QString();
+    message = d ? d->ReportPostWithHandleLogin(this, code) : QString();
+    // A failed login reads "登录失败", whatever the delegate said.
+    if (code != 1)
+        message = QString();
 }
 
-HttpRequest *ReportThreadViewController::ReportThreadMessageWithDescriptionWithError(const QString &text, QString &description, int &error)
+HttpRequest *ReportThreadViewController::sendRequest(const QString &text, QString &message, int &code)
 {
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostRequestMessageWithDescriptionAndError(this, text, description, error) : nullptr;
+    return d ? d->ReportPostRequestMessageWithDescriptionAndError(this, text, message, code) : nullptr;
 }
 
-QString ReportThreadViewController::PostNewThreadHandleResult(HttpRequest *request, int &result)
+void ReportThreadViewController::readSendAnswer(HttpRequest *request, QString &message, int &code)
 {
+    if (request->isCancelled())
+        return;
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostHandleResultResult(this, request, result) : QString();
+    message = d ? d->ReportPostHandleResultResult(this, request, code) : QString();
+}
+
+void ReportThreadViewController::sendFinished()
+{
+    if (ReportThreadProtocol *d = reportDelegate())
+        d->ReportPostFinish(this);
 }
 
 // ---- sending
@@ -130,8 +134,7 @@ void ReportThreadViewController::sendAction(QObject *)
                                                       QStringLiteral("取消"), QStringLiteral("继续"));
     if (!self || answer != 1)
         return;
-    showMBActive();
-    DelayedPerform::perform(this, QStringLiteral("sendmessage"), 100, [this, text] { sendmessage(text); });
+    sendSoon(text);
 }
 
 QString ReportThreadViewController::failureMessageForCode(int code) const
@@ -149,61 +152,6 @@ QString ReportThreadViewController::failureMessageForCode(int code) const
     default:
         return QStringLiteral("举报失败!");
     }
-}
-
-void ReportThreadViewController::sendmessage(const QString &text)
-{
-    // The reason goes to disk before it goes out, as the composer's text does.
-    saveCacheData();
-    QPointer<ReportThreadViewController> self(this);
-    int code = 0;
-    QString message = PostNewThreadHandleLogin(code);
-    if (!self)
-        return;
-    std::unique_ptr<HttpRequest> request;
-    if (code == 1) {
-        request.reset(ReportThreadMessageWithDescriptionWithError(text, message, code));
-        if (!self)
-            return;
-    } else {
-        message = QStringLiteral("登录失败");
-    }
-    if (m_isCanceled) {
-        hideMBActive();
-        return;
-    }
-    if (request) {
-        request->setTimeoutSeconds(kSendTimeoutSeconds);
-        setRequestCurrentUserAgent(request.get());
-        setMReplyRequest(request.get());
-        morlanBBSUser::runExchange(*request);
-        if (!self)
-            return;
-        if (!request->isCancelled())
-            message = PostNewThreadHandleResult(request.get(), code);
-        if (!self)
-            return;
-        setMReplyRequest(nullptr);
-        request.reset();
-    } else if (message.isNull() && code == 1) {
-        message = QStringLiteral("举报失败");
-    }
-    hideMBActive();
-
-    if (code == 0) {
-        if (ReportThreadProtocol *d = reportDelegate())
-            d->ReportPostFinish(this);
-        if (!self)
-            return;
-        deleteCacheData();
-        autoPopViewController();
-        if (!message.isEmpty())
-            NLBaseAlert::SystemAlert(message);
-        return;
-    }
-    const QString failure = failedSendMessage(text, code, message);
-    if (!failure.isNull())
-        NLBaseAlert::SystemAlert(failure);
 }
 
 // ---- back and closing

@@ -13,8 +13,10 @@
 #include "NLBaseAlert.h"
 #include "NavigationController.h"
 #include "ReplyComposerScreen.h"
+#include "ReplyTextThreadProtocal.h"
 #include "ReplyWebScreen.h"
 #include "ReportScreen.h"
+#include "ReportThreadProtocol.h"
 #include "Settings.h"
 #include "Sites.h"
 #include "UiClassRegistry.h"
@@ -450,7 +452,8 @@ void ThreadViewController::gotoReplyViewController(const QString &text)
         delete page;
         return;
     }
-    screen->setReplyDelegate(this);
+    // The reader that adopts the protocol answers the posting steps; the composer knows it by that alone.
+    screen->setReplyDelegate(dynamic_cast<ReplyTextThreadProtocal *>(this));
     screen->setBbsItem(m_mBBSItem);
     screen->setInitContent(text);
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))
@@ -491,7 +494,7 @@ void ThreadViewController::gotoReportViewController(const std::shared_ptr<BBSPos
         delete page;
         return;
     }
-    screen->setReportDelegate(this);
+    screen->setReportDelegate(dynamic_cast<ReportThreadProtocol *>(this));
     screen->setReportPoster(post);
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))
         modal->setDissDelegate(this);
