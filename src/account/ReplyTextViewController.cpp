@@ -326,7 +326,7 @@ TableViewCell *ReplyTextViewController::configurePostTextCell(TableView *tableVi
         if (!cell)
             return nullptr;
         if (cell->mTextView()) {
-            cell->mTextView()->setPlainText(m_initContent);
+            cell->mTextView()->setPlainText(textRowStartText());
             // Typing goes on after the text, as the soft keyboard's caret does.
             cell->mTextView()->moveCursor(QTextCursor::End);
         }

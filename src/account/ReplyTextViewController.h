@@ -214,6 +214,8 @@ public:
     virtual TableViewCell *configureTitleCell(TableView *tableView);
     virtual TableViewCell *configurePosterCell(TableView *tableView);
     virtual TableViewCell *configurePostTextCell(TableView *tableView);
+    // The text a newly made text row starts with.
+    virtual QString textRowStartText() const { return m_initContent; }
 
     // ---- table
     int tableViewNumberOfRowsInSection(TableView *tableView, int section) override;

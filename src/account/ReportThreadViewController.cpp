@@ -3,14 +3,12 @@
 #include "BBSPost.h"
 #include "NLBaseAlert.h"
 #include "NavigationController.h"
-#include "ReplyTextCell.h"
 #include "ReportTitleCell.h"
 #include "UiClassRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace {
 
@@ -51,21 +49,9 @@ TableViewCell *ReportThreadViewController::configureTitleCell(TableView *tableVi
 
 TableViewCell *ReportThreadViewController::configurePostTextCell(TableView *tableView)
 {
-    TableViewCell *reused = tableView ? tableView->dequeueReusableCellWithIdentifier(QStringLiteral("ReplyTextCell")) : nullptr;
-    auto *cell = qobject_cast<ReplyTextCell *>(reused);
-    if (!cell) {
-        cell = ReplyTextCell::loadFromNib();
-        if (!cell)
-            return nullptr;
-        // The reason always starts as the usual one; a kept draft is not shown.
-        if (cell->mTextView()) {
-            cell->mTextView()->setPlainText(defaultReportText());
-            // Typing goes on after the text, as the soft keyboard's caret does.
-            cell->mTextView()->moveCursor(QTextCursor::End);
-        }
-    }
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    showKeyBoard();
+    TableViewCell *cell = ReplyTextViewController::configurePostTextCell(tableView);
+    if (cell)
+        showKeyBoard();
     return cell;
 }
 

@@ -47,6 +47,8 @@ public:
     // ---- rows
     TableViewCell *configureTitleCell(TableView *tableView) override;
     TableViewCell *configurePostTextCell(TableView *tableView) override;
+    // The reason always starts as the usual one; a kept draft is not shown.
+    QString textRowStartText() const override { return defaultReportText(); }
     TableViewCell *postTitleTextCellFromTableView() const;
 
     // The alert text of a failed report by its result code (null: say nothing).
