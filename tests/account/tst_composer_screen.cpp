@@ -138,9 +138,12 @@ struct Fixture {
     void open(ReplyTextViewController *screen, const QString &quote = QString())
     {
         composer = screen;
-        composer->setDelegate(host);
-        composer->setBbsItem(item);
-        composer->setInitContent(quote);
+        // Handed as the reader hands it: through the composer contract, the host known by the
+        // reply protocol alone.
+        ReplyComposerScreen *contract = composer.data();
+        contract->setReplyDelegate(host);
+        contract->setBbsItem(item);
+        contract->setInitContent(quote);
         composer->setDissDelegate(host);
         composer->setModalPresentationStyle(ViewController::ModalPresentationStyle::PageSheet);
         host->presentViewController(composer, false);

@@ -58,7 +58,7 @@ public Q_SLOTS:
 class ReportPage : public ReportScreen {
 public:
     std::shared_ptr<BBSPost> post;
-    void setReportDelegate(ThreadViewController *) override {}
+    void setReportDelegate(ReportThreadProtocol *) override {}
     void setReportPoster(std::shared_ptr<BBSPost> p) override { post = std::move(p); }
     std::shared_ptr<BBSPost> reportPoster() const override { return post; }
 };

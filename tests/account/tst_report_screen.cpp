@@ -1,6 +1,7 @@
 // The report screen opened by the forum's reader against the sample forum: what it opens with,
 // the confirmation, the report on the wire and the server's answers, the login step offline, a
 // post without a poster name, staying after back (the report may still be sent), and offscreen
+<<<<<<< HEAD
 // pictures.
 #include "app/AppDelegate.h"
 #include "forum/Model/BBSItem.h"
@@ -12,6 +13,23 @@
 #include "screens/reader/DetailViewController.h"
 #include "platform/DialogTestHook.h"
 #include "app/LifeCycleServices.h"
+=======
+// pictures; and the screen handed only a report protocol, as the reader's contract hands it.
+#include "AppDelegate.h"
+#include "BBSItem.h"
+#include "BBSLoginCenter.h"
+#include "BaseModalViewController.h"
+#include "BBSPost.h"
+#include "BBSUser.h"
+#include "BBSUserRunThreads.h"
+#include "CookieStore.h"
+#include "DetailViewController.h"
+#include "DialogTestHook.h"
+#include "HttpRequest.h"
+#include "ReportScreen.h"
+#include "ReportThreadProtocol.h"
+#include "LifeCycleServices.h"
+>>>>>>> fix-composers
 #include "MolanTest.h"
 #include "PostingTesting.h"
 #include "platform/ProgressHud.h"
@@ -134,6 +152,50 @@ QVariantMap defaultsOnDisk()
 {
     return PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
 }
+
+// A screen that answers the report steps with scripted codes, records them in order, sends the
+// reason to the sample forum's report address, and dismisses the screen when asked.
+class ReportHost : public BaseModalViewController, public ReportThreadProtocol {
+public:
+    int loginCode = 1;
+    QString loginMessage;
+    bool makesRequest = true;
+    int answerCode = 0;
+    QString answerMessage;
+    QStringList calls;
+    QString sentReason;
+
+    QString ReportPostWithHandleLogin(ReportScreen *, int &error) override
+    {
+        calls << QStringLiteral("login");
+        error = loginCode;
+        return loginMessage;
+    }
+    HttpRequest *ReportPostRequestMessageWithDescriptionAndError(ReportScreen *, const QString &text, QString &, int &) override
+    {
+        calls << QStringLiteral("request");
+        if (!makesRequest)
+            return nullptr;
+        sentReason = text;
+        auto *request = new HttpRequest(QUrl(QStringLiteral("http://bbs.molan.test/ml_report.jsp")));
+        request->setRequestMethod("POST");
+        request->addPostValue(QStringLiteral("reason"), text);
+        return request;
+    }
+    QString ReportPostHandleResultResult(ReportScreen *, HttpRequest *, int &result) override
+    {
+        calls << QStringLiteral("answer");
+        result = answerCode;
+        return answerMessage;
+    }
+    void ReportPostCancel(ReportScreen *) override { calls << QStringLiteral("cancel"); }
+    void ReportPostFinish(ReportScreen *) override { calls << QStringLiteral("finish"); }
+    void DidDissModalViewController(ViewController *controller) override
+    {
+        if (presentedViewController() == controller)
+            dismissViewControllerAnimated(false);
+    }
+};
 
 } // namespace
 
@@ -333,6 +395,83 @@ private Q_SLOTS:
         QTest::keyClick(r.textView(), Qt::Key_Escape);
         QVERIFY(r.closed());
         QVERIFY(r.reports().isEmpty());
+    }
+
+    // The screen knows its sender by the report protocol alone: each step goes to it in order,
+    // and what the screen tells follows the codes and messages it answers.
+    void throughTheReportProtocol_data()
+    {
+        QTest::addColumn<int>("loginCode");
+        QTest::addColumn<QString>("loginMessage");
+        QTest::addColumn<bool>("makesRequest");
+        QTest::addColumn<int>("answerCode");
+        QTest::addColumn<QString>("answerMessage");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("closes");
+        const QStringList all{QStringLiteral("login"), QStringLiteral("request"), QStringLiteral("answer")};
+        QTest::newRow("reported") << 1 << QString() << true << 0 << QStringLiteral("提交成功") << (all + QStringList{QStringLiteral("finish")})
+                                  << QStringLiteral("提交成功") << true;
+        QTest::newRow("a failed login, whatever the sender said")
+            << 2 << QStringLiteral("请先登录") << true << 0 << QString() << QStringList{QStringLiteral("login")} << QStringLiteral("登录失败")
+            << false;
+        QTest::newRow("no request and no word") << 1 << QString() << false << 0 << QString() << all.mid(0, 2) << QStringLiteral("举报失败")
+                                                << false;
+        QTest::newRow("code 8 fails as any other") << 1 << QString() << true << 8 << QString() << all << QStringLiteral("举报失败!") << false;
+        QTest::newRow("the sender's own failure") << 1 << QString() << true << 5 << QStringLiteral("已举报过") << all
+                                                  << QStringLiteral("已举报过") << false;
+    }
+    void throughTheReportProtocol()
+    {
+        QFETCH(int, loginCode);
+        QFETCH(QString, loginMessage);
+        QFETCH(bool, makesRequest);
+        QFETCH(int, answerCode);
+        QFETCH(QString, answerMessage);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, told);
+        QFETCH(bool, closes);
+        Window window;
+        auto *host = new ReportHost;
+        host->loginCode = loginCode;
+        host->loginMessage = loginMessage;
+        host->makesRequest = makesRequest;
+        host->answerCode = answerCode;
+        host->answerMessage = answerMessage;
+        window.resize(768, 1024);
+        window.setRootViewController(host);
+        window.show();
+        QPointer<ReportThreadViewController> screen = new ReportThreadViewController;
+        ReportScreen *contract = screen.data();
+        contract->setReportDelegate(host);
+        contract->setReportPoster(reportedPost());
+        screen->setDissDelegate(host);
+        screen->setModalPresentationStyle(ViewController::ModalPresentationStyle::PageSheet);
+        host->presentViewController(screen, false);
+        QTRY_VERIFY(screen->replayTextCellFromTableView());
+        QApplication::clipboard()->clear();
+
+        screen->sendAction();
+        // The question, then what became of the report.
+        QTRY_COMPARE_WITH_TIMEOUT(alertMessages().size(), 2, 15000);
+        QCOMPARE(alertMessages().last(), told);
+        QCOMPARE(host->calls, calls);
+        const QList<SampleRequest> sent = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/ml_report.jsp"));
+        QCOMPARE(sent.size(), calls.contains(QStringLiteral("answer")) ? 1 : 0);
+        if (!sent.isEmpty())
+            QCOMPARE(host->sentReason, QStringLiteral("广告"));
+        if (closes) {
+            QTRY_VERIFY_WITH_TIMEOUT(!screen || host->presentedViewController() != screen, 10000);
+            QVERIFY(!defaultsOnDisk().contains(kDraftKey));
+            return;
+        }
+        // A failed report stays, its reason on the clipboard; back tells the sender and leaves.
+        QCOMPARE(host->presentedViewController(), screen.data());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("广告"));
+        answerWith(QStringLiteral("删除草稿"));
+        screen->backAction();
+        QCOMPARE(host->calls.last(), QStringLiteral("cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen || host->presentedViewController() != screen, 10000);
     }
 
     void screenshots_data()

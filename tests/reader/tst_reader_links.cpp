@@ -64,9 +64,9 @@ public:
 // Stands where the report screen will be registered, and keeps the post it was handed.
 class RecordingReportPage : public ViewController, public ReportScreen {
 public:
-    void setReportDelegate(ThreadViewController *reader) override { lastReader = reader; }
+    void setReportDelegate(ReportThreadProtocol *reader) override { lastReader = reader; }
     void setReportPoster(std::shared_ptr<BBSPost> post) override { lastPost = std::move(post); }
-    static inline ThreadViewController *lastReader = nullptr;
+    static inline ReportThreadProtocol *lastReader = nullptr;
     static inline std::shared_ptr<BBSPost> lastPost;
 };
 
@@ -515,7 +515,7 @@ void TestReaderLinks::clickTable()
     } else if (outcome == QLatin1String("report")) {
         QVERIFY(RecordingReportPage::lastPost);
         QCOMPARE(RecordingReportPage::lastPost->postID(), heard.mid(int(qstrlen("http://report:"))));
-        QCOMPARE(RecordingReportPage::lastReader, reader);
+        QCOMPARE(RecordingReportPage::lastReader, static_cast<ReportThreadProtocol *>(reader));
         QVERIFY(dynamic_cast<RecordingReportPage *>(presented));
     } else if (outcome == QLatin1String("message")) {
         QCOMPARE(reader->messageLinks, QStringList{heard});

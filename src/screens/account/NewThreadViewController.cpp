@@ -1,20 +1,17 @@
 #include "screens/account/NewThreadViewController.h"
 
-#include "platform/AppPaths.h"
-#include "services/BBSPostImage.h"
-#include "platform/BarButtonItem.h"
-#include "platform/DelayedPerform.h"
-#include "platform/HttpRequest.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NavigationController.h"
-#include "platform/NavigationItem.h"
-#include "screens/account/PostTitleCell.h"
-#include "services/Settings.h"
-#include "platform/TableView.h"
-#include "screens/shell/UIViewController+ImageBackButton.h"
-#include "platform/UiClassRegistry.h"
-#include "foundation/Common/WidgetBackgroundFill.h"
-#include "services/morlanBBSUser.h"
+#include "AppPaths.h"
+#include "BarButtonItem.h"
+#include "DelayedPerform.h"
+#include "NLBaseAlert.h"
+#include "NavigationController.h"
+#include "NavigationItem.h"
+#include "PostTitleCell.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "UIViewController+ImageBackButton.h"
+#include "UiClassRegistry.h"
+#include "WidgetBackgroundFill.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -27,9 +24,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<NewThreadViewController>(QStringLiteral("NewThreadViewController"));
     return true;
 }();
-
-// How long a send waits for the forum.
-constexpr double kSendTimeoutSeconds = 60.0;
 
 QString sendImageName()
 {
@@ -44,13 +38,6 @@ QString sendImageName()
 NewThreadViewController::NewThreadViewController(QObject *parent) : ReplyTextViewController(parent)
 {
     Q_UNUSED(registered)
-}
-
-NewThreadViewController::~NewThreadViewController()
-{
-    DelayedPerform::cancelAll(this);
-    if (m_sending && m_sending->isExecuting())
-        m_sending->cancel();
 }
 
 void NewThreadViewController::customTitle()
@@ -202,8 +189,7 @@ void NewThreadViewController::sendAction(QObject *)
         NLBaseAlert::SystemAlert(QStringLiteral("内容不能为空"));
         return;
     }
-    showMBActive();
-    DelayedPerform::perform(this, QStringLiteral("sendmessage"), 100, [this, text] { sendmessage(text); });
+    sendSoon(text);
 }
 
 QString NewThreadViewController::failureMessageForCode(int code) const
@@ -223,108 +209,37 @@ QString NewThreadViewController::failureMessageForCode(int code) const
     }
 }
 
-void NewThreadViewController::sendmessage(const QString &text)
+void NewThreadViewController::sendLogin(QString &message, int &code)
 {
-    // The text goes to disk before it goes out: a failed send or a killed app keeps the draft.
-    saveCacheData();
-    QPointer<NewThreadViewController> self(this);
-    int code = 1;
-    QString message;
-    std::unique_ptr<HttpRequest> request;
-    bool loginFailed = false;
-    if (PostNewThreadProtocal *d = mPostDelegate()) {
+    if (PostNewThreadProtocal *d = mPostDelegate())
         message = d->PostNewThreadWithHandleLogin(this, code);
-        if (!self)
-            return;
-        if (code != 1 && message.isNull())
-            message = QStringLiteral("登录失败");
-        loginFailed = code != 1;
-    }
-    if (!loginFailed) {
-        if (PostNewThreadProtocal *d = mPostDelegate()) {
-            message = QString();
-            request.reset(d->PostNewThreadRequestMessageWithDescriptionAndError(this, text, message, code));
-            if (!self)
-                return;
-        }
-        if (request) {
-            m_sending = request.get();
-            setRequestCurrentUserAgent(request.get());
-            request->setTimeoutSeconds(kSendTimeoutSeconds);
-            morlanBBSUser::runExchange(*request);
-            if (!self)
-                return;
-            if (PostNewThreadProtocal *d = mPostDelegate())
-                message = d->PostNewThreadHandleResultResult(this, request.get(), code);
-            if (!self)
-                return;
-            m_sending = nullptr;
-            request.reset();
-        } else if (message.isNull() && code == 1) {
-            message = QStringLiteral("不能发帖");
-        }
-    }
-    hideMBActive();
-
-    if (code == 8) {
-        ReplyTextThreadProtocal *d = delegate();
-        if (d && d->getVerifyCode(this)) {
-            if (self)
-                sendmessage(text);
-            return;
-        }
-        if (self && !message.isEmpty())
-            NLBaseAlert::SystemAlert(message);
-        return;
-    }
-    if (code == 0) {
-        if (PostNewThreadProtocal *d = mPostDelegate())
-            d->PostNewThreadFinish(this);
-        if (!self)
-            return;
-        deleteCacheData();
-        autoPopViewController();
-        if (!message.isEmpty())
-            NLBaseAlert::SystemAlert(message);
-        return;
-    }
-    const QString failure = failedSendMessage(text, code, message);
-    if (!failure.isNull())
-        NLBaseAlert::SystemAlert(failure);
 }
 
-// ---- pictures
-
-void NewThreadViewController::performPostImageToServere(const QImage &picture)
+HttpRequest *NewThreadViewController::sendRequest(const QString &text, QString &message, int &code)
 {
-    const QImage image = handleImageFrom(picture);
-    auto record = std::make_shared<BBSPostImage>();
-    const bool written = postImagePNGType() ? record->saveImageToLocalTemp(image) : record->saveJPEGImageToLocalTemp(image);
-    if (!written) {
-        hideMBActive();
-        return;
-    }
-    QPointer<NewThreadViewController> self(this);
-    int code = 1;
-    if (PostNewThreadProtocal *d = mPostDelegate()) {
-        d->PostNewThreadWithHandleLogin(this, code);
-        if (!self)
-            return;
-    }
-    if (code != 1) {
-        NLBaseAlert::SystemAlert(QStringLiteral("登录失败"));
-    } else if (PostNewThreadProtocal *d = mPostDelegate()) {
-        const bool uploaded = d->PostNewThreadInsertImageIsLocalAndError(this, record.get(), true, code);
-        if (!self)
-            return;
-        if (uploaded) {
-            mBBSPostImages().append(record);
-            addImageInfoToReplayTextField(*record);
-        } else {
-            NLBaseAlert::SystemAlert(QStringLiteral("上传图片失败！"));
-        }
-    }
-    hideMBActive();
+    PostNewThreadProtocal *d = mPostDelegate();
+    if (!d)
+        return nullptr;
+    message = QString();
+    return d->PostNewThreadRequestMessageWithDescriptionAndError(this, text, message, code);
+}
+
+void NewThreadViewController::readSendAnswer(HttpRequest *request, QString &message, int &code)
+{
+    if (PostNewThreadProtocal *d = mPostDelegate())
+        message = d->PostNewThreadHandleResultResult(this, request, code);
+}
+
+void NewThreadViewController::sendFinished()
+{
+    if (PostNewThreadProtocal *d = mPostDelegate())
+        d->PostNewThreadFinish(this);
+}
+
+bool NewThreadViewController::uploadPicture(BBSPostImage *image, int &code)
+{
+    PostNewThreadProtocal *d = mPostDelegate();
+    return d && d->PostNewThreadInsertImageIsLocalAndError(this, image, true, code);
 }
 
 // ---- leaving
@@ -337,20 +252,7 @@ void NewThreadViewController::backAction(QObject *)
     if (PostNewThreadProtocal *d = mPostDelegate())
         d->PostNewThreadCancel(this);
     if (self)
-        finishBack();
-}
-
-void NewThreadViewController::finishBack()
-{
-    QPointer<NewThreadViewController> self(this);
-    if (ReplyTextThreadProtocal *d = delegate())
-        d->ReplyPostCancel(this);
-    if (!self)
-        return;
-    if (m_sending && m_sending->isExecuting())
-        m_sending->cancel();
-    hideMBActive();
-    autoPopViewController();
+        finishBackAction();
 }
 
 void NewThreadViewController::popCurrentViewController()

@@ -22,7 +22,6 @@ class NewThreadViewController : public ReplyTextViewController,
     Q_OBJECT
 public:
     explicit NewThreadViewController(QObject *parent = nullptr);
-    ~NewThreadViewController() override;
 
     // ---- set by the creator
     PostNewThreadProtocal *mPostDelegate() const { return m_postDelegate.get(); }
@@ -51,11 +50,9 @@ public:
 
     // ---- actions
     void sendAction(QObject *sender = nullptr) override;
-    void sendmessage(const QString &text) override;
     void backAction(QObject *sender = nullptr) override;
     void popCurrentViewController() override;
     void autoPopViewController() override;
-    void performPostImageToServere(const QImage &image) override;
     // The title row takes the keyboard.
     void showDefaultKeyBoard() override;
 
@@ -70,16 +67,25 @@ public:
     QString failureMessageForCode(int code) const override;
 
 protected:
+    // ---- the steps of a send and of a picture upload, through the new-thread protocol; the
+    // outcome in an alert, and the message of a code nobody entered told too
+    HttpRequest *sendRequestWithoutLogin(const QString &, int &) override { return nullptr; }
+    void sendLogin(QString &message, int &code) override;
+    HttpRequest *sendRequest(const QString &text, QString &message, int &code) override;
+    void readSendAnswer(HttpRequest *request, QString &message, int &code) override;
+    QString refusedSendMessage() const override { return QStringLiteral("不能发帖"); }
+    bool tellsWhyVerifyCodeWasAsked() const override { return true; }
+    void sendFinished() override;
+    SendOutcomeShown sendOutcomeShown() const override { return SendOutcomeShown::InAlert; }
+    bool hasPostingDelegate() const override { return mPostDelegate() != nullptr; }
+    bool uploadPicture(BBSPostImage *image, int &code) override;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // The view and the table on the composer's second background.
     void updateTheme() override;
 
 private:
-    // Closes the screen after the user answered the draft question (or had nothing to keep).
-    void finishBack();
-
     DelegateRef<PostNewThreadProtocal> m_postDelegate;
     QPointer<QToolButton> m_sendButton;
-    QPointer<HttpRequest> m_sending;
 };

@@ -1,35 +1,34 @@
 #include "screens/account/ReplyTextViewController.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AppPaths.h"
-#include "forum/Model/BBSComWord.h"
-#include "forum/Model/BBSItem.h"
-#include "services/BBSPostImage.h"
-#include "platform/DelayedPerform.h"
-#include "platform/HttpRequest.h"
-#include "platform/KeyCommands.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NavigationController.h"
-#include "foundation/Common/NavigtionTitleButton.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PopoverController.h"
-#include "services/PostDraftKey.h"
-#include "screens/account/ReplyOwnerCell.h"
-#include "screens/account/ReplyTextCell.h"
-#include "screens/account/ReplyTopicCell.h"
-#include "services/Settings.h"
-#include "screens/account/SmiliesView.h"
-#include "platform/TableView.h"
-#include "screens/reader/ThreadViewController.h"
-#include "screens/shell/UIViewController+Tracker.h"
-#include "platform/UiClassRegistry.h"
-#include "platform/UserDefaults.h"
-#include "foundation/Common/Utility.h"
-#include "screens/account/VLImagePickerController.h"
-#include "screens/account/VLKeyboardExView.h"
-#include "screens/words/VLWordsView.h"
-#include "foundation/Common/WidgetBackgroundFill.h"
-#include "services/morlanBBSUser.h"
+#include "ActionSheet.h"
+#include "AppPaths.h"
+#include "BBSComWord.h"
+#include "BBSItem.h"
+#include "BBSPostImage.h"
+#include "DelayedPerform.h"
+#include "HttpRequest.h"
+#include "KeyCommands.h"
+#include "NLBaseAlert.h"
+#include "NavigationController.h"
+#include "NavigtionTitleButton.h"
+#include "NotificationCenter.h"
+#include "PopoverController.h"
+#include "PostDraftKey.h"
+#include "ReplyOwnerCell.h"
+#include "ReplyTextCell.h"
+#include "ReplyTopicCell.h"
+#include "Settings.h"
+#include "SmiliesView.h"
+#include "TableView.h"
+#include "UIViewController+Tracker.h"
+#include "UiClassRegistry.h"
+#include "UserDefaults.h"
+#include "Utility.h"
+#include "VLImagePickerController.h"
+#include "VLKeyboardExView.h"
+#include "VLWordsView.h"
+#include "WidgetBackgroundFill.h"
+#include "morlanBBSUser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,11 +106,6 @@ ReplyTextViewController::~ReplyTextViewController()
         m_mWordsView->setDelegate(nullptr);
     if (m_mSView)
         m_mSView->setDelegate(nullptr);
-}
-
-void ReplyTextViewController::setReplyDelegate(ThreadViewController *reader)
-{
-    m_delegate = dynamic_cast<ReplyTextThreadProtocal *>(reader);
 }
 
 void ReplyTextViewController::setPopover(PopoverController *popover)
@@ -332,7 +326,7 @@ TableViewCell *ReplyTextViewController::configurePostTextCell(TableView *tableVi
         if (!cell)
             return nullptr;
         if (cell->mTextView()) {
-            cell->mTextView()->setPlainText(m_initContent);
+            cell->mTextView()->setPlainText(textRowStartText());
             // Typing goes on after the text, as the soft keyboard's caret does.
             cell->mTextView()->moveCursor(QTextCursor::End);
         }
@@ -813,15 +807,16 @@ void ReplyTextViewController::performPostImageToServere(const QImage &picture)
         return;
     }
     QPointer<ReplyTextViewController> self(this);
-    if (ReplyTextThreadProtocal *d = delegate()) {
+    if (hasPostingDelegate()) {
         int code = 1;
-        d->ReplyPostWithHandleLogin(this, code);
+        QString said;
+        sendLogin(said, code);
         if (!self)
             return;
         if (code != 1) {
             NLBaseAlert::SystemAlert(QStringLiteral("登录失败"));
-        } else if ((d = delegate())) {
-            const bool uploaded = d->ReplyPostInsertImageIsLocalAndError(this, record.get(), true, code);
+        } else if (hasPostingDelegate()) {
+            const bool uploaded = uploadPicture(record.get(), code);
             if (!self)
                 return;
             if (uploaded) {
@@ -835,6 +830,12 @@ void ReplyTextViewController::performPostImageToServere(const QImage &picture)
     hideMBActive();
 }
 
+bool ReplyTextViewController::uploadPicture(BBSPostImage *image, int &code)
+{
+    ReplyTextThreadProtocal *d = delegate();
+    return d && d->ReplyPostInsertImageIsLocalAndError(this, image, true, code);
+}
+
 // ---- sending
 
 void ReplyTextViewController::sendAction(QObject *)
@@ -844,6 +845,11 @@ void ReplyTextViewController::sendAction(QObject *)
         NLBaseAlert::SystemAlert(QStringLiteral("回复内容不能为空"));
         return;
     }
+    sendSoon(text);
+}
+
+void ReplyTextViewController::sendSoon(const QString &text)
+{
     showMBActive();
     DelayedPerform::perform(this, QStringLiteral("sendmessage"), 100, [this, text] { sendmessage(text); });
 }
@@ -868,6 +874,47 @@ QString ReplyTextViewController::failureMessageForCode(int code) const
     }
 }
 
+HttpRequest *ReplyTextViewController::sendRequestWithoutLogin(const QString &text, int &code)
+{
+    ReplyTextThreadProtocal *d = delegate();
+    return d ? d->postReplyContentToServer(text, code) : nullptr;
+}
+
+void ReplyTextViewController::sendLogin(QString &message, int &code)
+{
+    if (ReplyTextThreadProtocal *d = delegate())
+        message = d->ReplyPostWithHandleLogin(this, code);
+}
+
+HttpRequest *ReplyTextViewController::sendRequest(const QString &text, QString &message, int &code)
+{
+    ReplyTextThreadProtocal *d = delegate();
+    if (!d)
+        return nullptr;
+    message = QString();
+    return d->ReplyPostRequestMessageWithDescriptionAndError(this, text, message, code);
+}
+
+void ReplyTextViewController::readSendAnswer(HttpRequest *request, QString &message, int &code)
+{
+    if (ReplyTextThreadProtocal *d = delegate())
+        message = d->ReplyPostHandleResultResult(this, request, code);
+}
+
+void ReplyTextViewController::sendFinished()
+{
+    if (ReplyTextThreadProtocal *d = delegate())
+        d->ReplyPostFinish(this);
+}
+
+void ReplyTextViewController::tellSendOutcome(SendOutcomeShown shown, const QString &text)
+{
+    if (shown == SendOutcomeShown::InAlert)
+        NLBaseAlert::SystemAlert(text);
+    else if (!text.isEmpty())
+        NotificationCenter::defaultCenter().postNotification(kStatusBarMessage, text);
+}
+
 void ReplyTextViewController::sendmessage(const QString &text)
 {
     // The text goes to disk before it goes out: a failed send or a killed app keeps the draft.
@@ -875,23 +922,24 @@ void ReplyTextViewController::sendmessage(const QString &text)
     QPointer<ReplyTextViewController> self(this);
     int code = 1;
     QString message;
-    std::unique_ptr<HttpRequest> request;
-    if (ReplyTextThreadProtocal *d = delegate())
-        request.reset(d->postReplyContentToServer(text, code));
+    std::unique_ptr<HttpRequest> request(sendRequestWithoutLogin(text, code));
+    if (!self)
+        return;
     if (!request) {
-        if (ReplyTextThreadProtocal *d = delegate()) {
-            message = d->ReplyPostWithHandleLogin(this, code);
+        sendLogin(message, code);
+        if (!self)
+            return;
+        if (code != 1 && message.isNull())
+            message = QStringLiteral("登录失败");
+        if (code == 1) {
+            request.reset(sendRequest(text, message, code));
             if (!self)
                 return;
-            if (code != 1 && message.isNull())
-                message = QStringLiteral("登录失败");
         }
-        if (code == 1) {
-            if (ReplyTextThreadProtocal *d = delegate()) {
-                message = QString();
-                request.reset(d->ReplyPostRequestMessageWithDescriptionAndError(this, text, message, code));
-            }
-        }
+    }
+    if (sendWithdrawn()) {
+        hideMBActive();
+        return;
     }
     if (request) {
         m_mReplyRequest = request.get();
@@ -900,37 +948,43 @@ void ReplyTextViewController::sendmessage(const QString &text)
         morlanBBSUser::runExchange(*request);
         if (!self)
             return;
-        if (ReplyTextThreadProtocal *d = delegate())
-            message = d->ReplyPostHandleResultResult(this, request.get(), code);
+        readSendAnswer(request.get(), message, code);
         if (!self)
             return;
         m_mReplyRequest = nullptr;
         request.reset();
     } else if (message.isNull() && code == 1) {
-        message = QStringLiteral("不能回复");
+        message = refusedSendMessage();
     }
     hideMBActive();
 
-    if (code == 8) {
+    // Read before closing: the screen may be gone when the outcome is told.
+    const SendOutcomeShown shown = sendOutcomeShown();
+    if (code == 8 && asksForVerifyCode()) {
+        const bool tellsWhy = tellsWhyVerifyCodeWasAsked();
         ReplyTextThreadProtocal *d = delegate();
-        if (d && d->getVerifyCode(this) && self)
-            sendmessage(text);
+        if (d && d->getVerifyCode(this)) {
+            if (self)
+                sendmessage(text);
+            return;
+        }
+        if (self && tellsWhy && !message.isEmpty())
+            tellSendOutcome(shown, message);
         return;
     }
     if (code == 0) {
-        if (ReplyTextThreadProtocal *d = delegate())
-            d->ReplyPostFinish(this);
+        sendFinished();
         if (!self)
             return;
         deleteCacheData();
         autoPopViewController();
         if (!message.isEmpty())
-            NotificationCenter::defaultCenter().postNotification(kStatusBarMessage, message);
+            tellSendOutcome(shown, message);
         return;
     }
     const QString failure = failedSendMessage(text, code, message);
     if (!failure.isNull())
-        showStatusBarMessage(failure);
+        tellSendOutcome(shown, failure);
 }
 
 QString ReplyTextViewController::failedSendMessage(const QString &text, int code, const QString &message) const

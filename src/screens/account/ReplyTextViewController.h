@@ -90,8 +90,8 @@ public:
     std::shared_ptr<BBSItem> bbsItem() const { return m_bbsItem; }
     QString initContent() const { return m_initContent; }
     void setInitContent(const QString &text) override { m_initContent = text; }
-    // ReplyComposerScreen: the reader answers the posting steps when it adopts the protocol.
-    void setReplyDelegate(ThreadViewController *reader) override;
+    // ReplyComposerScreen: the same as setDelegate.
+    void setReplyDelegate(ReplyTextThreadProtocal *delegate) override { setDelegate(delegate); }
     void setBbsItem(std::shared_ptr<BBSItem> item) override { m_bbsItem = std::move(item); }
 
     // ---- outlets and state
@@ -144,7 +144,9 @@ public:
     // Back without the question: tells the delegate, cancels a running send, closes the screen.
     virtual void finishBackAction();
     void toggeUser(QObject *sender = nullptr);
-    virtual void sendmessage(const QString &text);
+    // Sends the text through the steps below: the draft to disk, the login, the request, the
+    // forum's answer, then a verification code and a resend, or closing, or saying what failed.
+    void sendmessage(const QString &text);
     // The text to send (line feeds as carriage return plus line feed).
     virtual QString postMessage() const;
     // The title to send.
@@ -212,6 +214,8 @@ public:
     virtual TableViewCell *configureTitleCell(TableView *tableView);
     virtual TableViewCell *configurePosterCell(TableView *tableView);
     virtual TableViewCell *configurePostTextCell(TableView *tableView);
+    // The text a newly made text row starts with.
+    virtual QString textRowStartText() const { return m_initContent; }
 
     // ---- table
     int tableViewNumberOfRowsInSection(TableView *tableView, int section) override;
@@ -242,6 +246,36 @@ public:
     QString failedSendMessage(const QString &text, int code, const QString &message) const;
 
 protected:
+    // ---- the steps of a send, in sendmessage's order; this class asks its reply delegate, the
+    // other composers ask their own. `code` and `message` are those of the protocols.
+    // A request made from the text alone, which skips the login (null: none).
+    virtual HttpRequest *sendRequestWithoutLogin(const QString &text, int &code);
+    // Checks the login; a code other than 1 without a message fails as "登录失败".
+    virtual void sendLogin(QString &message, int &code);
+    // The request that carries the text (null: none).
+    virtual HttpRequest *sendRequest(const QString &text, QString &message, int &code);
+    // Reads the forum's answer to the request.
+    virtual void readSendAnswer(HttpRequest *request, QString &message, int &code);
+    // Whether the user withdrew the send before its request went out: it ends without a word.
+    virtual bool sendWithdrawn() const { return false; }
+    // What a send says when no request was made and nobody said why.
+    virtual QString refusedSendMessage() const { return QStringLiteral("不能回复"); }
+    // Whether code 8 asks for a verification code and sends again (else it fails as other codes
+    // do), and whether, when no code was given, the answer's message is told.
+    virtual bool asksForVerifyCode() const { return true; }
+    virtual bool tellsWhyVerifyCodeWasAsked() const { return false; }
+    // Tells the delegate that the send succeeded.
+    virtual void sendFinished();
+    // How the outcome of a send is told.
+    enum class SendOutcomeShown { InStatusBar, InAlert };
+    virtual SendOutcomeShown sendOutcomeShown() const { return SendOutcomeShown::InStatusBar; }
+    // Whether there is a delegate to ask for the login and the picture uploads.
+    virtual bool hasPostingDelegate() const { return delegate() != nullptr; }
+    // Uploads the picture saved in `image`; answers whether it went up.
+    virtual bool uploadPicture(BBSPostImage *image, int &code);
+    // Shows the activity and sends the text a moment later, once the activity shows.
+    void sendSoon(const QString &text);
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -256,6 +290,9 @@ protected:
     void closeImagePicker(ImagePickerController *picker);
 
 private:
+    // Tells what became of a send: in the status bar (nothing for an empty text) or in an alert.
+    // Static: the screen may be gone by then.
+    static void tellSendOutcome(SendOutcomeShown shown, const QString &text);
     void takeOutlets();
     void focusChanged(QWidget *old, QWidget *now);
     void placePanel(QWidget *panel, const QRect &barFrame);

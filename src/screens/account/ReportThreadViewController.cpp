@@ -1,18 +1,14 @@
 #include "screens/account/ReportThreadViewController.h"
 
-#include "forum/Model/BBSPost.h"
-#include "platform/DelayedPerform.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NavigationController.h"
-#include "screens/account/ReplyTextCell.h"
-#include "screens/account/ReportTitleCell.h"
-#include "screens/reader/ThreadViewController.h"
-#include "platform/UiClassRegistry.h"
-#include "services/morlanBBSUser.h"
+#include "BBSPost.h"
+#include "NLBaseAlert.h"
+#include "NavigationController.h"
+#include "ReportTitleCell.h"
+#include "UiClassRegistry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace {
 
@@ -20,8 +16,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<ReportThreadViewController>(QStringLiteral("ReportThreadViewController"));
     return true;
 }();
-
-constexpr double kSendTimeoutSeconds = 60.0;
 
 } // namespace
 
@@ -33,11 +27,6 @@ ReportThreadViewController::ReportThreadViewController(QObject *parent)
 }
 
 ReportThreadViewController::~ReportThreadViewController() = default;
-
-void ReportThreadViewController::setReportDelegate(ThreadViewController *reader)
-{
-    m_reportDelegate = dynamic_cast<ReportThreadProtocol *>(reader);
-}
 
 bool ReportThreadViewController::titleCellFirstResponder() const
 {
@@ -60,21 +49,9 @@ TableViewCell *ReportThreadViewController::configureTitleCell(TableView *tableVi
 
 TableViewCell *ReportThreadViewController::configurePostTextCell(TableView *tableView)
 {
-    TableViewCell *reused = tableView ? tableView->dequeueReusableCellWithIdentifier(QStringLiteral("ReplyTextCell")) : nullptr;
-    auto *cell = qobject_cast<ReplyTextCell *>(reused);
-    if (!cell) {
-        cell = ReplyTextCell::loadFromNib();
-        if (!cell)
-            return nullptr;
-        // The reason always starts as the usual one; a kept draft is not shown.
-        if (cell->mTextView()) {
-            cell->mTextView()->setPlainText(defaultReportText());
-            // Typing goes on after the text, as the soft keyboard's caret does.
-            cell->mTextView()->moveCursor(QTextCursor::End);
-        }
-    }
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    showKeyBoard();
+    TableViewCell *cell = ReplyTextViewController::configurePostTextCell(tableView);
+    if (cell)
+        showKeyBoard();
     return cell;
 }
 
@@ -95,24 +72,37 @@ QString ReportThreadViewController::postTitle() const
     return QString();
 }
 
-// ---- forwarders
+// ---- the steps of a send
 
-QString ReportThreadViewController::PostNewThreadHandleLogin(int &error)
+void ReportThreadViewController::sendLogin(QString &message, int &code)
 {
+    // A report's code starts at 0, which a missing delegate leaves as it is.
+    code = 0;
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostWithHandleLogin(this, error) : QString();
+    message = d ? d->ReportPostWithHandleLogin(this, code) : QString();
+    // A failed login reads "登录失败", whatever the delegate said.
+    if (code != 1)
+        message = QString();
 }
 
-HttpRequest *ReportThreadViewController::ReportThreadMessageWithDescriptionWithError(const QString &text, QString &description, int &error)
+HttpRequest *ReportThreadViewController::sendRequest(const QString &text, QString &message, int &code)
 {
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostRequestMessageWithDescriptionAndError(this, text, description, error) : nullptr;
+    return d ? d->ReportPostRequestMessageWithDescriptionAndError(this, text, message, code) : nullptr;
 }
 
-QString ReportThreadViewController::PostNewThreadHandleResult(HttpRequest *request, int &result)
+void ReportThreadViewController::readSendAnswer(HttpRequest *request, QString &message, int &code)
 {
+    if (request->isCancelled())
+        return;
     ReportThreadProtocol *d = reportDelegate();
-    return d ? d->ReportPostHandleResultResult(this, request, result) : QString();
+    message = d ? d->ReportPostHandleResultResult(this, request, code) : QString();
+}
+
+void ReportThreadViewController::sendFinished()
+{
+    if (ReportThreadProtocol *d = reportDelegate())
+        d->ReportPostFinish(this);
 }
 
 // ---- sending
@@ -130,8 +120,7 @@ void ReportThreadViewController::sendAction(QObject *)
                                                       QStringLiteral("取消"), QStringLiteral("继续"));
     if (!self || answer != 1)
         return;
-    showMBActive();
-    DelayedPerform::perform(this, QStringLiteral("sendmessage"), 100, [this, text] { sendmessage(text); });
+    sendSoon(text);
 }
 
 QString ReportThreadViewController::failureMessageForCode(int code) const
@@ -149,61 +138,6 @@ QString ReportThreadViewController::failureMessageForCode(int code) const
     default:
         return QStringLiteral("举报失败!");
     }
-}
-
-void ReportThreadViewController::sendmessage(const QString &text)
-{
-    // The reason goes to disk before it goes out, as the composer's text does.
-    saveCacheData();
-    QPointer<ReportThreadViewController> self(this);
-    int code = 0;
-    QString message = PostNewThreadHandleLogin(code);
-    if (!self)
-        return;
-    std::unique_ptr<HttpRequest> request;
-    if (code == 1) {
-        request.reset(ReportThreadMessageWithDescriptionWithError(text, message, code));
-        if (!self)
-            return;
-    } else {
-        message = QStringLiteral("登录失败");
-    }
-    if (m_isCanceled) {
-        hideMBActive();
-        return;
-    }
-    if (request) {
-        request->setTimeoutSeconds(kSendTimeoutSeconds);
-        setRequestCurrentUserAgent(request.get());
-        setMReplyRequest(request.get());
-        morlanBBSUser::runExchange(*request);
-        if (!self)
-            return;
-        if (!request->isCancelled())
-            message = PostNewThreadHandleResult(request.get(), code);
-        if (!self)
-            return;
-        setMReplyRequest(nullptr);
-        request.reset();
-    } else if (message.isNull() && code == 1) {
-        message = QStringLiteral("举报失败");
-    }
-    hideMBActive();
-
-    if (code == 0) {
-        if (ReportThreadProtocol *d = reportDelegate())
-            d->ReportPostFinish(this);
-        if (!self)
-            return;
-        deleteCacheData();
-        autoPopViewController();
-        if (!message.isEmpty())
-            NLBaseAlert::SystemAlert(message);
-        return;
-    }
-    const QString failure = failedSendMessage(text, code, message);
-    if (!failure.isNull())
-        NLBaseAlert::SystemAlert(failure);
 }
 
 // ---- back and closing

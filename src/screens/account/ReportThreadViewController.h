@@ -21,8 +21,7 @@ public:
 
     // ---- set by the reader before showing
     ReportThreadProtocol *reportDelegate() const { return m_reportDelegate.get(); }
-    void setReportDelegateProtocol(ReportThreadProtocol *delegate) { m_reportDelegate = delegate; }
-    void setReportDelegate(ThreadViewController *reader) override;
+    void setReportDelegate(ReportThreadProtocol *delegate) override { m_reportDelegate = delegate; }
     void setReportPoster(std::shared_ptr<BBSPost> post) override { m_reportPoster = std::move(post); }
     std::shared_ptr<BBSPost> reportPoster() const override { return m_reportPoster; }
 
@@ -41,7 +40,6 @@ public:
     // ---- actions
     void sendAction(QObject *sender = nullptr) override;
     void backAction(QObject *sender = nullptr) override;
-    void sendmessage(const QString &text) override;
     QString postTitle() const override;
     void autoPopViewController() override;
     bool exitCancelAtSaveCacheData() override;
@@ -49,15 +47,26 @@ public:
     // ---- rows
     TableViewCell *configureTitleCell(TableView *tableView) override;
     TableViewCell *configurePostTextCell(TableView *tableView) override;
+    // The reason always starts as the usual one; a kept draft is not shown.
+    QString textRowStartText() const override { return defaultReportText(); }
     TableViewCell *postTitleTextCellFromTableView() const;
-
-    // ---- forwarders to the report delegate (null when it is missing)
-    QString PostNewThreadHandleLogin(int &error);
-    HttpRequest *ReportThreadMessageWithDescriptionWithError(const QString &text, QString &description, int &error);
-    QString PostNewThreadHandleResult(HttpRequest *request, int &result);
 
     // The alert text of a failed report by its result code (null: say nothing).
     QString failureMessageForCode(int code) const override;
+
+protected:
+    // ---- the steps of a send, through the report delegate: a failed login always reads
+    // "登录失败", a withdrawn report stops before it goes out, a cancelled request's answer is
+    // not read, code 8 fails as any other, and the outcome shows in an alert
+    HttpRequest *sendRequestWithoutLogin(const QString &, int &) override { return nullptr; }
+    void sendLogin(QString &message, int &code) override;
+    HttpRequest *sendRequest(const QString &text, QString &message, int &code) override;
+    void readSendAnswer(HttpRequest *request, QString &message, int &code) override;
+    bool sendWithdrawn() const override { return m_isCanceled; }
+    QString refusedSendMessage() const override { return QStringLiteral("举报失败"); }
+    bool asksForVerifyCode() const override { return false; }
+    void sendFinished() override;
+    SendOutcomeShown sendOutcomeShown() const override { return SendOutcomeShown::InAlert; }
 
 private:
     DelegateRef<ReportThreadProtocol> m_reportDelegate;

@@ -1,27 +1,29 @@
 #include "screens/reader/ThreadViewController.h"
 
-#include "platform/AlertView.h"
-#include "forum/Model/BBSAuthor.h"
-#include "forum/parsers/BBSContentParser.h"
-#include "app/BBSDelegate.h"
-#include "forum/Model/BBSItem.h"
-#include "forum/Model/BBSPost.h"
-#include "platform/CookieStore.h"
-#include "platform/DelayedPerform.h"
-#include "platform/DeviceProfile.h"
-#include "screens/reader/InsideWebViewController.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NavigationController.h"
-#include "screens/contracts/ReplyComposerScreen.h"
-#include "screens/contracts/ReplyWebScreen.h"
-#include "screens/contracts/ReportScreen.h"
-#include "services/Settings.h"
-#include "platform/Sites.h"
-#include "platform/UiClassRegistry.h"
-#include "screens/contracts/UserAccountScreen.h"
-#include "screens/shell/VLNavigationController.h"
-#include "platform/WebViewNavigation.h"
-#include "forum/Model/morlanBBSAuthor.h"
+#include "AlertView.h"
+#include "BBSAuthor.h"
+#include "BBSContentParser.h"
+#include "BBSDelegate.h"
+#include "BBSItem.h"
+#include "BBSPost.h"
+#include "CookieStore.h"
+#include "DelayedPerform.h"
+#include "DeviceProfile.h"
+#include "InsideWebViewController.h"
+#include "NLBaseAlert.h"
+#include "NavigationController.h"
+#include "ReplyComposerScreen.h"
+#include "ReplyTextThreadProtocal.h"
+#include "ReplyWebScreen.h"
+#include "ReportScreen.h"
+#include "ReportThreadProtocol.h"
+#include "Settings.h"
+#include "Sites.h"
+#include "UiClassRegistry.h"
+#include "UserAccountScreen.h"
+#include "VLNavigationController.h"
+#include "WebViewNavigation.h"
+#include "morlanBBSAuthor.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -450,7 +452,8 @@ void ThreadViewController::gotoReplyViewController(const QString &text)
         delete page;
         return;
     }
-    screen->setReplyDelegate(this);
+    // The reader that adopts the protocol answers the posting steps; the composer knows it by that alone.
+    screen->setReplyDelegate(dynamic_cast<ReplyTextThreadProtocal *>(this));
     screen->setBbsItem(m_mBBSItem);
     screen->setInitContent(text);
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))
@@ -491,7 +494,7 @@ void ThreadViewController::gotoReportViewController(const std::shared_ptr<BBSPos
         delete page;
         return;
     }
-    screen->setReportDelegate(this);
+    screen->setReportDelegate(dynamic_cast<ReportThreadProtocol *>(this));
     screen->setReportPoster(post);
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))
         modal->setDissDelegate(this);
