@@ -10,6 +10,7 @@
 #include "StorageLossReport.h"
 #include "StoredFile.h"
 #include "DelayedPerform.h"
+#include "History.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "NotificationCenter.h"
@@ -118,6 +119,12 @@ Settings *Settings::defaultSetting()
     if (!*shared)
         *shared = std::make_shared<Settings>();
     g_defaultSetting = shared->get();
+    // The history store sits below the settings: it hears its limit from here, now and on change.
+    History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
+    QObject::connect(g_defaultSetting, &Settings::keyChanged, History::defaultHistory(), [](const QString &key) {
+        if (key == QLatin1String("historyEntry") && g_defaultSetting)
+            History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
+    });
     return g_defaultSetting;
 }
 

@@ -17,6 +17,7 @@
 #include "Settings.h"
 #include "UserDefaults.h"
 #include "VLCharsetConvert.h"
+#include "VideoSiteStage.h"
 #include "morlanBBSLink.h"
 #include "morlanContentParser.h"
 
@@ -86,6 +87,7 @@ PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCente
         return records;
     parser->setMHtmlUrl(url);
     parser->setParserCenter(center);
+    parser->setVideoSiteStage(std::make_shared<VideoSiteStage>());
     records.posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
     records.owner = parser->getOwner();
     records.title = parser->getPostsTitleAndPostsReplyInfo(&records.views, &records.replies);

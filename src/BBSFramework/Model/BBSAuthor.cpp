@@ -1,6 +1,5 @@
 #include "BBSAuthor.h"
 
-#include "BBSUser.h"
 
 QString BBSAuthor::getThreadRequest(qint64 row) const
 {
