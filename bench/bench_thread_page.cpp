@@ -20,12 +20,13 @@
 #include "SampleForum.h"
 #include "SampleRequest.h"
 #include "SampleResponse.h"
-#include "platform/UserDefaults.h"
-#include "forum/parsers/morlanBBSSearchParser.h"
-#include "forum/parsers/morlanContentParser.h"
-#include "forum/parsers/morlanNewFocusTopicParser.h"
-#include "forum/parsers/morlanNewStyleHotParser.h"
-#include "forum/parsers/morlanTopicParser.h"
+#include "UserDefaults.h"
+#include "VideoSiteStage.h"
+#include "morlanBBSSearchParser.h"
+#include "morlanContentParser.h"
+#include "morlanNewFocusTopicParser.h"
+#include "morlanNewStyleHotParser.h"
+#include "morlanTopicParser.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -138,8 +139,9 @@ int readThreadPage(const QByteArray &bytes, const QString &url, bool fetchVideos
     if (!parser)
         return 0;
     parser->setMHtmlUrl(url);
-    if (!fetchVideos)
-        parser->setVideoFetchLimits(1, 0);
+    // The reader hands every page its own video-site stage; without one no site is asked.
+    if (fetchVideos)
+        parser->setVideoSiteStage(std::make_shared<VideoSiteStage>());
     const auto posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
     quint64 views = 0, replies = 0;
     parser->getPostsTitleAndPostsReplyInfo(&views, &replies);

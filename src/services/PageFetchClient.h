@@ -34,6 +34,9 @@ public:
     bool mPCUserAgent() const { return m_pcUserAgent; }
     void setMPCUserAgent(bool pcUserAgent) { m_pcUserAgent = pcUserAgent; }
 
+    // The video-site stage of the page being read (one per page fetched).
+    std::shared_ptr<BBSVideoSiteStage> videoSiteStage() { return m_pipeline.videoSiteStage(); }
+
     QString currentRequestUserAgentString() const { return m_pipeline.currentRequestUserAgentString(); }
     void private_SetRequest(HttpRequest *request) const { m_pipeline.private_SetRequest(request); }
     void setRequestCurrentUserAgent(HttpRequest *request) const { m_pipeline.setRequestCurrentUserAgent(request); }

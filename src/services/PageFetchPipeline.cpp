@@ -1,10 +1,11 @@
 #include "services/PageFetchPipeline.h"
 
-#include "platform/HttpCharset.h"
-#include "platform/HttpError.h"
-#include "platform/HttpRequest.h"
-#include "services/PageFetchHooks.h"
-#include "foundation/Common/VLMutableURLRequest.h"
+#include "HttpCharset.h"
+#include "HttpError.h"
+#include "HttpRequest.h"
+#include "PageFetchHooks.h"
+#include "VLMutableURLRequest.h"
+#include "VideoSiteStage.h"
 
 #include <QFile>
 
@@ -42,6 +43,7 @@ bool PageFetchPipeline::startURLRequest(const QUrl &url)
 bool PageFetchPipeline::start(const QUrl &url)
 {
     releaseRequest();
+    m_videoSiteStage.reset();
     if (url.isEmpty())
         return false;
     HttpRequest *request = m_owner.requestFrom(url);
@@ -244,4 +246,11 @@ void PageFetchPipeline::DownloadFinishRequest(HttpRequest *request)
     const auto cookies = request->responseCookies();
     if (!cookies.isEmpty())
         m_owner.responseRequestCookies(cookies);
+}
+
+std::shared_ptr<BBSVideoSiteStage> PageFetchPipeline::videoSiteStage()
+{
+    if (!m_videoSiteStage)
+        m_videoSiteStage = std::make_shared<VideoSiteStage>();
+    return m_videoSiteStage;
 }

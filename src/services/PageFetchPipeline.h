@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
+class BBSVideoSiteStage;
 class PageFetchHooks;
 
 // The one page-fetch pipeline of the app: owns at most one HTTP request at a time, shapes it
@@ -70,6 +73,10 @@ public:
     // A GET request for the URL; null for an empty URL.
     static HttpRequest *getRequest(const QUrl &url);
 
+    // The stage that asks the video sites for the page being read: one per page fetched, so that
+    // every page has its own budget (made at first use, dropped when the next request starts).
+    std::shared_ptr<BBSVideoSiteStage> videoSiteStage();
+
 private:
     bool start(const QUrl &url);
     void requestStartedInner(HttpRequest *request);
@@ -87,4 +94,5 @@ private:
     QTimer m_restartTimer;
     QUrl m_restartUrl;
     double m_loadDeadlineSeconds = DefaultLoadDeadlineSeconds;
+    std::shared_ptr<BBSVideoSiteStage> m_videoSiteStage;
 };

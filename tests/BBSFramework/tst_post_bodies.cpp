@@ -12,9 +12,10 @@
 #include "platform/IcuRegex.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "services/Settings.h"
-#include "platform/UserDefaults.h"
-#include "forum/parsers/morlanContentParser.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "VideoSiteStage.h"
+#include "morlanContentParser.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,6 +39,8 @@ QList<std::shared_ptr<BBSPost>> postsOf(const QString &rows)
     if (!parser)
         return {};
     parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
+    parser->setLoadImage(Settings::defaultSetting()->loadImage());
+    parser->setVideoSiteStage(std::make_shared<VideoSiteStage>());
     return parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
 }
 
@@ -178,10 +181,10 @@ private Q_SLOTS:
 
     void placeholdersHaveDistinctIds()
     {
-        Settings::defaultSetting()->setLoadImage(false);
         const auto document = HTMLParser::initWithString(
             QStringLiteral("<html><body><div><img original=\"a.jpg\"><p><img src=\"b.jpg\"></p><img src=\"c.gif\"></div></body></html>"), nullptr);
         morlanContentParser parser;   // reads "original"
+        parser.setLoadImage(false);
         parser.handleImgNode(bodyOf(document));
         const auto links = bodyOf(document).nodesForXPath(QStringLiteral("//a[@class='append']")).value_or(QList<HTMLNode>());
         const auto pictures = bodyOf(document).nodesForXPath(QStringLiteral("//img")).value_or(QList<HTMLNode>());
@@ -239,6 +242,7 @@ private Q_SLOTS:
         const HTMLNode node = bodyOf(document).findChildTag(QStringLiteral("div"));
         const QString before = node.XMLString();
         BBSHtmlParser parser;
+        parser.setVideoSiteStage(std::make_shared<VideoSiteStage>());
         parser.handleVideoNode(node);
         QCOMPARE(parser.isAdVideo(), videos.size());
         QStringList found;
@@ -262,6 +266,7 @@ private Q_SLOTS:
         const auto document = HTMLParser::initWithString(
             QStringLiteral("<html><body><embed class=\"video\" src=\"http://player.pps.test/player/sid/3Q8KZ/v.swf\"></body></html>"), nullptr);
         BBSHtmlParser parser;
+        parser.setVideoSiteStage(std::make_shared<VideoSiteStage>());
         parser.handleVideoNode(bodyOf(document));
         QCOMPARE(parser.isAdVideo(), 0);
         QVERIFY(forum.requestsTo(QStringLiteral("dp.pps.test")).isEmpty());
@@ -282,7 +287,7 @@ private Q_SLOTS:
         body += QStringLiteral("<embed src=\"http://player.56.test/v_Q1.swf\">");
         const auto document = HTMLParser::initWithString(QStringLiteral("<html><body>%1</body></html>").arg(body), nullptr);
         BBSHtmlParser parser;
-        parser.setVideoFetchLimits(400, 1200);
+        parser.setVideoSiteStage(std::make_shared<VideoSiteStage>(400, 1200));
         QElapsedTimer clock;
         clock.start();
         parser.handleVideoNode(bodyOf(document));
@@ -306,7 +311,7 @@ private Q_SLOTS:
         const QByteArray page = SampleEncoding::toGbk(QStringLiteral("<html><body><div class=\"atl-main\">%1</div></body></html>").arg(rows));
         const auto parser = morlanContentParser::initWithGBKData(page);
         parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
-        parser->setVideoFetchLimits(1500, 8000);
+        parser->setVideoSiteStage(std::make_shared<VideoSiteStage>(1500, 8000));
         forum.clearLog();
         QElapsedTimer clock;
         clock.start();
@@ -335,7 +340,7 @@ private Q_SLOTS:
         const auto parser = morlanContentParser::initWithGBKData(
             SampleEncoding::toGbk(QStringLiteral("<html><body><div class=\"atl-main\">%1</div></body></html>").arg(rows)));
         parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
-        parser->setVideoFetchLimits(5000, 10000);
+        parser->setVideoSiteStage(std::make_shared<VideoSiteStage>(5000, 10000));
         forum.clearLog();
         std::thread releaser([&forum] {
             QElapsedTimer clock;
@@ -381,7 +386,7 @@ private Q_SLOTS:
         const auto read = [&](qint64 *elapsed) {
             const auto parser = morlanContentParser::initWithGBKData(page);
             parser->setMHtmlUrl(QStringLiteral("http://bbs.molan.test/post-travel-1-1.shtml"));
-            parser->setVideoFetchLimits(300, 900);
+            parser->setVideoSiteStage(std::make_shared<VideoSiteStage>(300, 900));
             QElapsedTimer clock;
             clock.start();
             const int posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>()).size();

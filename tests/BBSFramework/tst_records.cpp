@@ -18,9 +18,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "forum/Model/morlanBBSAuthor.h"
-#include "forum/Model/morlanBBSLink.h"
+#include "morlanBBSAuthor.h"
+#include "morlanBBSLink.h"
 
 #include <QSignalSpy>
 
@@ -128,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(item.mReplyNumber(), BBSItem::ReplyNumberUnknown);
         QVERIFY(!item.isTopItem());
         QVERIFY(!item.mainPoster());
-        QVERIFY(item.getThumbnail().isNull());
+        QVERIFY(item.getThumbnail(false).isNull());
         QVERIFY(item.authorPostUrl().isNull());
 
         BBSMsgItem message;
@@ -660,7 +659,7 @@ private Q_SLOTS:
     {
         TestEnvironment::forum();   // the pictures come from the sample forum
         auto news = std::make_shared<BBSNews>();
-        QVERIFY(news->getPhoto().isNull());  // no URL: nothing, and nothing starts
+        QVERIFY(news->getPhoto(false).isNull());  // no URL: nothing, and nothing starts
         news->setPhoto(QStringLiteral("http://photo.molan.test/thread/2024/0501/news-photo.png"));
         news->setThumbnail(QStringLiteral("http://photo.molan.test/thread/2024/0501/news-thumb.png"));
 
@@ -670,7 +669,7 @@ private Q_SLOTS:
             NotificationCenter::defaultCenter().addObserver(&observer, name, [&heard](const Notification &n) { heard.append(n); });
 
         // The theme's loading picture while the download runs.
-        const QImage loading = news->getPhoto();
+        const QImage loading = news->getPhoto(false);
         QCOMPARE(loading.size(), QSize(320, 200));
         QVERIFY(qGray(loading.pixel(0, 0)) > 128);
         QTRY_COMPARE(heard.size(), 1);
@@ -679,11 +678,9 @@ private Q_SLOTS:
         QCOMPARE(Coding::fromVariant<BBSNews>(photo.object), news);
         QVERIFY(photo.userInfo.value(QStringLiteral("finished")).toBool());
         QCOMPARE(photo.userInfo.value(QStringLiteral("image")).value<QImage>().size(), QSize(4, 3));
-        QCOMPARE(news->getPhoto().size(), QSize(4, 3));
+        QCOMPARE(news->getPhoto(false).size(), QSize(4, 3));
 
-        Settings::defaultSetting()->setNight(true);
-        const QImage loadingAtNight = news->getThumbnail();
-        Settings::defaultSetting()->setNight(false);
+        const QImage loadingAtNight = news->getThumbnail(true);
         QCOMPARE(loadingAtNight.size(), QSize(120, 90));
         QVERIFY(qGray(loadingAtNight.pixel(0, 0)) < 128);
         QTRY_COMPARE(heard.size(), 2);

@@ -14,11 +14,12 @@
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "services/Settings.h"
-#include "platform/UserDefaults.h"
-#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
-#include "forum/Model/morlanBBSLink.h"
-#include "forum/parsers/morlanContentParser.h"
+#include "Settings.h"
+#include "UserDefaults.h"
+#include "VLCharsetConvert.h"
+#include "VideoSiteStage.h"
+#include "morlanBBSLink.h"
+#include "morlanContentParser.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -86,6 +87,7 @@ PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCente
         return records;
     parser->setMHtmlUrl(url);
     parser->setParserCenter(center);
+    parser->setVideoSiteStage(std::make_shared<VideoSiteStage>());
     records.posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
     records.owner = parser->getOwner();
     records.title = parser->getPostsTitleAndPostsReplyInfo(&records.views, &records.replies);

@@ -1,6 +1,5 @@
 #include "forum/Model/BBSAuthor.h"
 
-#include "services/BBSUser.h"
 
 QString BBSAuthor::getThreadRequest(qint64 row) const
 {

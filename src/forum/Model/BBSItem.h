@@ -38,9 +38,9 @@ public:
     // or, when this item has no URL, equal titles.
     virtual bool isEqual(const BBSItem *other) const;
     bool isEqual(const std::shared_ptr<BBSItem> &other) const { return isEqual(other.get()); }
-    // Pictures of the item; none in this class.
-    virtual QImage getThumbnail() { return QImage(); }
-    virtual QImage getPhoto() { return QImage(); }
+    // Pictures of the item; none in this class. `night` picks the theme of a loading placeholder.
+    virtual QImage getThumbnail(bool night) { Q_UNUSED(night); return QImage(); }
+    virtual QImage getPhoto(bool night) { Q_UNUSED(night); return QImage(); }
 
     QString title() const { return m_title; }
     // Stores the title with every "Android" replaced by "*".

@@ -1,9 +1,8 @@
 #include "forum/Model/BBSNews.h"
 
-#include "platform/AppPaths.h"
-#include "platform/NotificationCenter.h"
-#include "services/Settings.h"
-#include "platform/WebImageLoader.h"
+#include "AppPaths.h"
+#include "NotificationCenter.h"
+#include "WebImageLoader.h"
 
 #include <QUrl>
 
@@ -37,14 +36,14 @@ bool BBSNews::isKindOfReceiverClass(const BBSItem &other) const
     return dynamic_cast<const BBSNews *>(&other) != nullptr;
 }
 
-QImage BBSNews::getPhoto()
+QImage BBSNews::getPhoto(bool night)
 {
-    return picture(Picture::Photo);
+    return picture(Picture::Photo, night);
 }
 
-QImage BBSNews::getThumbnail()
+QImage BBSNews::getThumbnail(bool night)
 {
-    return picture(Picture::Thumbnail);
+    return picture(Picture::Thumbnail, night);
 }
 
 void BBSNews::downloadPhotoInBackground()
@@ -57,7 +56,7 @@ void BBSNews::downloadThumbnailInBackground()
     download(Picture::Thumbnail);
 }
 
-QImage BBSNews::picture(Picture which)
+QImage BBSNews::picture(Picture which, bool night)
 {
     const bool photo = which == Picture::Photo;
     const QImage &cached = photo ? m_cacheImage : m_cacheThumbnail;
@@ -69,7 +68,6 @@ QImage BBSNews::picture(Picture which)
     // A picture the loader had cached arrives at once.
     if (!cached.isNull())
         return cached;
-    const bool night = Settings::defaultSetting()->night();
     const QString placeholder = photo ? (night ? QStringLiteral("photo_loading_nt.png") : QStringLiteral("photo_loading.png"))
                                       : (night ? QStringLiteral("thumbnail_loading_nt.png")
                                                : QStringLiteral("thumbnail_loading.png"));

@@ -24,9 +24,9 @@ public:
     void initWithCoder(KeyedUnarchiver &coder) override;
 
     // The fetched picture; else, for a picture URL, a download starts and the loading
-    // placeholder of the theme is answered; null without a URL.
-    QImage getPhoto() override;
-    QImage getThumbnail() override;
+    // placeholder of the theme (night or day, as the caller shows) is answered; null without a URL.
+    QImage getPhoto(bool night) override;
+    QImage getThumbnail(bool night) override;
     void downloadPhotoInBackground();
     void downloadThumbnailInBackground();
 
@@ -56,7 +56,7 @@ protected:
 
 private:
     enum class Picture { Photo, Thumbnail };
-    QImage picture(Picture which);
+    QImage picture(Picture which, bool night);
     void download(Picture which);
 
     QString m_photo;

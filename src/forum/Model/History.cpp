@@ -1,8 +1,9 @@
 #include "forum/Model/History.h"
 
-#include "forum/Model/BBSItem.h"
-#include "platform/NotificationCenter.h"
-#include "services/Settings.h"
+#include "BBSItem.h"
+#include "NotificationCenter.h"
+
+#include <utility>
 
 History *History::defaultHistory()
 {
@@ -13,14 +14,18 @@ History *History::defaultHistory()
 History::History()
     : BBSItemStore(QStringLiteral("historyList"))
 {
-    if (trimToLimit())
-        changed();
-    connect(Settings::defaultSetting(), &Settings::keyChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("historyEntry") && trimToLimit()) {
-            changed();
-            postChanged();
-        }
-    });
+}
+
+void History::setHistoryEntry(qint64 historyEntry)
+{
+    const bool hadLimit = std::exchange(m_historyEntryKnown, true);
+    m_historyEntry = historyEntry;
+    if (!trimToLimit())
+        return;
+    changed();
+    // The first limit only tidies what was loaded; a changed one is news to the screens.
+    if (hadLimit)
+        postChanged();
 }
 
 void History::clear()
@@ -32,7 +37,7 @@ void History::clear()
 
 qint64 History::getEntryCount() const
 {
-    switch (Settings::defaultSetting()->historyEntry()) {
+    switch (m_historyEntry) {
     case 1:
         return 200;
     case 2:
@@ -71,6 +76,8 @@ void History::addHistory(const std::shared_ptr<BBSItem> &item)
 
 bool History::trimToLimit()
 {
+    if (!m_historyEntryKnown)
+        return false;
     const qint64 limit = getEntryCount();
     if (items().size() <= limit)
         return false;

@@ -4,7 +4,8 @@
 
 // The threads the user read, most recently read first, kept under the user-defaults key
 // "historyList". It holds at most getEntryCount() threads and shrinks at once when the limit is
-// lowered in the settings. Every change is announced with "HistoryBBSItemChanged" (no object).
+// lowered. The limit is the settings' choice, handed in by the settings (this store sits below
+// them). Every change is announced with "HistoryBBSItemChanged" (no object).
 class History : public BBSItemStore {
     Q_OBJECT
 public:
@@ -16,6 +17,9 @@ public:
     void clear();
     // The limit chosen in the settings: 100, 200 or 500 threads.
     qint64 getEntryCount() const;
+    // The settings' choice of limit (0, 1, 2 or 3); the list shrinks at once to a lower limit,
+    // and says so once it had a limit before.
+    void setHistoryEntry(qint64 historyEntry);
     // The thread read last, or null.
     std::shared_ptr<BBSItem> getLastItem() const;
     // Moves the thread's entry to the front with the item's reading state (page, URL, counts,
@@ -30,4 +34,7 @@ private:
     // Drops the oldest entries past the limit; answers whether any went.
     bool trimToLimit();
     void postChanged();
+
+    qint64 m_historyEntry = 0;
+    bool m_historyEntryKnown = false;   // the list is trimmed only once the limit is known
 };

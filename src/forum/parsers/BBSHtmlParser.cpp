@@ -1,24 +1,20 @@
 #include "forum/parsers/BBSHtmlParser.h"
 
-#include "platform/AppLog.h"
-#include "forum/parsers/BBSParserCenter.h"
-#include "forum/parsers/BBSPostBodySanitizer.h"
-#include "forum/parsers/BBSVideoAnswers.h"
-#include "forum/parsers/BBSVideoRewriter.h"
-#include "services/BBSVideoSiteAsker.h"
-#include "platform/Error.h"
-#include "forum/html/HTMLParser.h"
-#include "platform/HttpRequest.h"
-#include "platform/IcuRegex.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "services/Settings.h"
-#include "foundation/Common/Utility.h"
-#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
+#include "BBSParserCenter.h"
+#include "BBSPostBodySanitizer.h"
+#include "BBSVideoAnswers.h"
+#include "BBSVideoRewriter.h"
+#include "BBSVideoSiteStage.h"
+#include "Error.h"
+#include "HTMLParser.h"
+#include "IcuRegex.h"
+#include "NSString+filter.h"
+#include "Utility.h"
+#include "VLCharsetConvert.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QMutexLocker>
-#include <QThread>
 #include <QUrl>
 
 #include <libxml/tree.h>
@@ -321,7 +317,7 @@ void BBSHtmlParser::handleImgNode(const HTMLNode &node)
     if (node.isNull())
         return;
     const QStringList attributes = imgAttributes();
-    const bool loadImage = Settings::defaultSetting()->loadImage();
+    const bool loadImage = m_loadImage;
     for (const HTMLNode &img : node.findChildTags(QStringLiteral("img"))) {
         QString address;
         for (const QString &name : attributes) {
@@ -386,39 +382,15 @@ QString BBSHtmlParser::extendYouTubeSupportInHtml(const QString &html)
     return BBSVideoRewriter::youTubeFrames(html);
 }
 
-void BBSHtmlParser::setVideoFetchLimits(int timeoutMs, int budgetMs)
+bool BBSHtmlParser::asksVideoSites() const
 {
-    m_videoFetchTimeoutMs = qMax(1, timeoutMs);
-    m_videoFetchBudgetMs = qMax(0, budgetMs);
+    return m_videoStage && m_videoStage->asksSites();
 }
 
-namespace {
-
-// One fetch of the video pass: the answer, or null on failure, time-out or a spent budget; what
-// was asked is remembered. Runs on any thread.
-QString fetchVideoAnswerWithin(const QString &url, int timeoutMs, int budgetMs, const QElapsedTimer &clock)
+bool BBSHtmlParser::videoAnswersOut() const
 {
-    BBSVideoAnswers &answers = BBSVideoAnswers::shared();
-    const qint64 left = budgetMs - clock.elapsed();
-    if (left <= 0) {
-        // Not answered within the page's time: the page read again does not wait for it either.
-        // (A budget of nothing means "ask no site", which says nothing about the site.)
-        if (budgetMs > 0) {
-            qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
-            answers.remember(url, QString());
-        }
-        return QString();
-    }
-    HttpRequest request{QUrl(url, QUrl::TolerantMode)};
-    request.setTimeoutSeconds(qMin<qint64>(timeoutMs, left) / 1000.0);
-    QString answer;
-    if (request.startSynchronous())
-        answer = QString::fromUtf8(request.responseData());
-    answers.remember(url, answer);
-    return answer;
+    return m_videoStage && m_videoStage->answersOut();
 }
-
-} // namespace
 
 QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
 {
@@ -426,20 +398,21 @@ QString BBSHtmlParser::fetchVideoAnswer(const QString &url)
         return QString();
     if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
         return *known;
+    if (!m_videoStage)
+        return QString();
     // Asked already with the page's other addresses: their answers are waited for, not asked again.
-    if (m_videoAsking) {
+    if (m_videoStage->answersOut()) {
         waitForVideoAnswers();
         if (const std::optional<QString> known = BBSVideoAnswers::shared().answerFor(url))
             return *known;
     }
-    // The reader waits for these answers: each fetch is short and the page has a total budget.
-    if (!m_videoFetchClock.isValid())
-        m_videoFetchClock.start();
-    return fetchVideoAnswerWithin(url, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
+    return m_videoStage->askNow(url);
 }
 
 void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
 {
+    if (!m_videoStage)
+        return;
     waitForVideoAnswers();   // one batch out at a time
     const BBSVideoAnswers &answers = BBSVideoAnswers::shared();
     QList<QStringList> lanes;
@@ -456,15 +429,12 @@ void BBSHtmlParser::fetchVideoAnswers(const QStringList &urls)
         if (!lanes[*lane].contains(url))
             lanes[*lane].append(url);
     }
-    if (lanes.isEmpty())
-        return;
-    if (!m_videoFetchClock.isValid())
-        m_videoFetchClock.start();
-    m_videoAsking = BBSVideoSiteAsker::start(lanes, m_videoFetchTimeoutMs, m_videoFetchBudgetMs, m_videoFetchClock);
+    if (!lanes.isEmpty())
+        m_videoStage->ask(lanes);
 }
 
 void BBSHtmlParser::waitForVideoAnswers()
 {
-    if (const auto asking = std::exchange(m_videoAsking, nullptr))
-        asking->wait();
+    if (m_videoStage)
+        m_videoStage->wait();
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "forum/parsers/BBSParserRegistry.h"
-#include "services/BBSVideoSiteAsker.h"
-#include "forum/html/HTMLNode.h"
+#include "BBSParserRegistry.h"
+#include "HTMLNode.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -15,13 +13,16 @@
 #include <memory>
 
 class BBSParserCenter;
+class BBSVideoSiteStage;
 class HTMLParser;
 
 // The base of every parser: a screen builds one parser per answer from the answer's bytes and
 // the page address, and reads records through the getters of the parser's family
 // (BBSContentParser, BBSTopicParser, …). This base turns the bytes into an HTML document, keeps
 // the page address and resolves links against it, and rewrites post bodies (pictures, videos)
-// and makes them safe to show.
+// and makes them safe to show. What it needs of the app's state comes from its maker as values
+// (picture loading), and the video sites are asked by a stage its maker hands it: a parser
+// without one asks no site.
 //
 // Making a parser: every class puts MOLAN_PARSER_CLASS(Name) first in its body, which gives it
 // Name::initWithGBKData(bytes), initWithHTMLData(bytes) and initWithHTMLString(text); a class
@@ -29,10 +30,6 @@ class HTMLParser;
 // thread that made it.
 class BBSHtmlParser {
 public:
-    // How long one fetch of the video pass may take, and all of them for one page together.
-    static constexpr int DefaultVideoFetchTimeoutMs = 3000;
-    static constexpr int DefaultVideoFetchBudgetMs = 8000;
-
     BBSHtmlParser();
     virtual ~BBSHtmlParser();
     BBSHtmlParser(const BBSHtmlParser &) = delete;
@@ -108,6 +105,9 @@ public:
     void handleContentNode(const HTMLNode &node);
     // Pictures keep a plain address, or become tap-to-load placeholders while picture loading is off.
     void handleImgNode(const HTMLNode &node);
+    // Whether pictures load with the page (the settings' choice, given by the parser's maker).
+    bool loadImage() const { return m_loadImage; }
+    void setLoadImage(bool loadImage) { m_loadImage = loadImage; }
     // Flash players of the video sites and MP4 links become video elements.
     void handleVideoNode(const HTMLNode &node);
     // Removes from a post body everything that could run script in the reader.
@@ -118,20 +118,21 @@ public:
     // Flash objects pointing at a YouTube video become embed frames.
     static QString extendYouTubeSupportInHtml(const QString &html);
 
-    // Limits of the video pass's fetches (milliseconds).
-    void setVideoFetchLimits(int timeoutMs, int budgetMs);
-    // A video site's answer as UTF-8 text; null on failure, time-out or a spent budget. Answers
-    // and failures are remembered per address for the run (BBSVideoAnswers).
+    // The stage that asks the video sites for this page (its limits, its own thread); none asks no site.
+    std::shared_ptr<BBSVideoSiteStage> videoSiteStage() const { return m_videoStage; }
+    void setVideoSiteStage(const std::shared_ptr<BBSVideoSiteStage> &stage) { m_videoStage = stage; }
+    // A video site's answer as UTF-8 text; null on failure, time-out, a spent budget or without a
+    // stage. Answers and failures are remembered per address for the run (BBSVideoAnswers).
     QString fetchVideoAnswer(const QString &url);
-    // Asks for the addresses not answered yet, and remembers the answers: the sites side by side,
-    // each site one address after another, within the same limits. Returns at once; an answer
-    // asked for while they are out, and waitForVideoAnswers(), wait for them.
+    // Hands the stage the addresses not answered yet, in lanes: one lane per site, its addresses
+    // in the order given. Returns at once; an answer asked for while they are out, and
+    // waitForVideoAnswers(), wait for them.
     void fetchVideoAnswers(const QStringList &urls);
     void waitForVideoAnswers();
-    // Whether addresses asked by fetchVideoAnswers() are still unanswered.
-    bool videoAnswersOut() const { return m_videoAsking && !m_videoAsking->answered(); }
-    // Whether the video pass may ask the sites at all (a budget of nothing asks none).
-    bool asksVideoSites() const { return m_videoFetchBudgetMs > 0; }
+    // Whether addresses handed over by fetchVideoAnswers() are still unanswered.
+    bool videoAnswersOut() const;
+    // Whether the video pass may ask the sites at all.
+    bool asksVideoSites() const;
 
 protected:
     // What the constructors read; each answers false for "no parser". A subclass may redirect them.
@@ -154,12 +155,10 @@ private:
     qint64 m_isAdVideo = 0;
     qint64 m_currentPage = 1;
     QPointer<BBSParserCenter> m_parserCenter;
+    bool m_loadImage = true;
 
-    int m_videoFetchTimeoutMs = DefaultVideoFetchTimeoutMs;
-    int m_videoFetchBudgetMs = DefaultVideoFetchBudgetMs;
-    QElapsedTimer m_videoFetchClock;
+    std::shared_ptr<BBSVideoSiteStage> m_videoStage;
     bool m_videoAskedAhead = false;   // the page's bodies were asked about together
-    std::shared_ptr<BBSVideoSiteAsker::Asking> m_videoAsking;   // addresses out, not waited for yet
 
     friend class BBSVideoRewriter;
 };

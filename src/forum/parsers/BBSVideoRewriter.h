@@ -8,10 +8,10 @@ class HTMLNode;
 
 // The video pass of a post body: players of the video sites (from the sites table) and plain
 // MP4 links become HTML video elements with a playable address. Some sites are asked for the
-// address; those fetches go through the parser, which limits their time, and the fetches of the
-// bodies handed over together are all asked, side by side, before any body is rewritten (a body
-// whose answer is still out waits for it). Whatever a handler cannot read leaves its element as
-// it was.
+// address; the pass only lists those addresses, and the page's video-site stage (handed to the
+// parser by its maker) asks them within its limits. The addresses of the bodies handed over
+// together are all listed before any body is rewritten (a body whose answer is still out waits
+// for it). Whatever a handler cannot read leaves its element as it was.
 class BBSVideoRewriter {
 public:
     explicit BBSVideoRewriter(BBSHtmlParser &parser);

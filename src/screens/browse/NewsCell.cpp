@@ -286,14 +286,14 @@ void NewsCell::updateThunbnail(const Notification &notification)
 {
     const auto current = news();
     if (current && Coding::objectFromVariant(notification.object).get() == current.get())
-        showPicture(m_thumbnailView, current->getThumbnail());
+        showPicture(m_thumbnailView, current->getThumbnail(Settings::defaultSetting()->night()));
 }
 
 void NewsCell::updatePhoto(const Notification &notification)
 {
     const auto current = news();
     if (current && Coding::objectFromVariant(notification.object).get() == current.get())
-        showPicture(m_imageView, current->getPhoto());
+        showPicture(m_imageView, current->getPhoto(Settings::defaultSetting()->night()));
 }
 
 void NewsCell::setHighlighted(bool highlighted, bool animated)

@@ -423,6 +423,8 @@ bool ThreadViewController::parseAnswer(HttpRequest *request)
     }
     parser->setMItem(m_mBBSItem);
     parser->setMHtmlUrl(m_currentURL);
+    parser->setLoadImage(Settings::defaultSetting()->loadImage());
+    parser->setVideoSiteStage(videoSiteStage());
     m_contentParser = parser;
     m_successLoad = true;
     initParser(parser);
