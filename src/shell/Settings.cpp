@@ -9,6 +9,7 @@
 #include "SecretStore.h"
 #include "StorageLossReport.h"
 #include "StoredFile.h"
+#include "ThemeCenter.h"
 #include "DelayedPerform.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
@@ -118,6 +119,7 @@ Settings *Settings::defaultSetting()
     if (!*shared)
         *shared = std::make_shared<Settings>();
     g_defaultSetting = shared->get();
+    g_defaultSetting->publishTheme();
     return g_defaultSetting;
 }
 
@@ -298,6 +300,26 @@ void Settings::udpateColors()
     m_borderColor = grey(202 / 255.0);
 }
 
+Theme Settings::theme() const
+{
+    Theme theme;
+    theme.night = m_night;
+    theme.backgroundColor = m_backgroundColor;
+    theme.navLine = m_navLine;
+    theme.backgroundColor2 = m_backgroundColor2;
+    theme.seperateColor = m_seperateColor;
+    theme.hightLightColor = m_hightLightColor;
+    theme.blockColor = m_blockColor;
+    theme.borderColor = m_borderColor;
+    return theme;
+}
+
+void Settings::publishTheme() const
+{
+    if (this == g_defaultSetting)
+        ThemeCenter::shared().setTheme(theme());
+}
+
 void Settings::changed(const QString &key)
 {
     scheduleSave();
@@ -353,6 +375,7 @@ void Settings::setNight(bool night)
 {
     m_night = night;
     udpateColors();
+    publishTheme();
     saveSetting();
     Q_EMIT keyChanged(QStringLiteral("night"));
 }
@@ -367,6 +390,7 @@ void Settings::setBrightness(qint64 brightness)
         m_frontColor = grey(10 / 255.0);
         m_frontGrayColor = grey(30 / 255.0);
     }
+    publishTheme();
     changed(QStringLiteral("brightness"));
 }
 
@@ -389,6 +413,7 @@ void Settings::setThreadBKOption(qint64 option)
     } else {
         m_backgroundColor2 = Qt::white;
     }
+    publishTheme();
     changed(QStringLiteral("threadBKOption"));
 }
 
