@@ -302,16 +302,14 @@ void Settings::udpateColors()
 
 Theme Settings::theme() const
 {
-    Theme theme;
-    theme.night = m_night;
-    theme.backgroundColor = m_backgroundColor;
-    theme.navLine = m_navLine;
-    theme.backgroundColor2 = m_backgroundColor2;
-    theme.seperateColor = m_seperateColor;
-    theme.hightLightColor = m_hightLightColor;
-    theme.blockColor = m_blockColor;
-    theme.borderColor = m_borderColor;
-    return theme;
+    return Theme{.night = m_night,
+                 .backgroundColor = m_backgroundColor,
+                 .navLine = m_navLine,
+                 .backgroundColor2 = m_backgroundColor2,
+                 .seperateColor = m_seperateColor,
+                 .hightLightColor = m_hightLightColor,
+                 .blockColor = m_blockColor,
+                 .borderColor = m_borderColor};
 }
 
 void Settings::publishTheme() const

@@ -133,16 +133,14 @@ void addPartRows()
 // widget drawing with the wrong member shows it.
 Theme distinctTheme()
 {
-    Theme theme;
-    theme.night = true;
-    theme.backgroundColor = QColor(0x80, 0x10, 0x10);
-    theme.navLine = QColor(0x10, 0x80, 0x10);
-    theme.backgroundColor2 = QColor(0x10, 0x10, 0x80);
-    theme.seperateColor = QColor(0x80, 0x80, 0x10);
-    theme.hightLightColor = QColor(0x10, 0x80, 0x80);
-    theme.blockColor = QColor(0x80, 0x10, 0x80);
-    theme.borderColor = QColor(0x40, 0x40, 0x40);
-    return theme;
+    return Theme{.night = true,
+                 .backgroundColor = QColor(0x80, 0x10, 0x10),
+                 .navLine = QColor(0x10, 0x80, 0x10),
+                 .backgroundColor2 = QColor(0x10, 0x10, 0x80),
+                 .seperateColor = QColor(0x80, 0x80, 0x10),
+                 .hightLightColor = QColor(0x10, 0x80, 0x80),
+                 .blockColor = QColor(0x80, 0x10, 0x80),
+                 .borderColor = QColor(0x40, 0x40, 0x40)};
 }
 
 // Colours compare by the 8-bit channels the screens draw with.
