@@ -9,6 +9,7 @@
 #include "SecretStore.h"
 #include "StorageLossReport.h"
 #include "StoredFile.h"
+#include "ThemeCenter.h"
 #include "DelayedPerform.h"
 #include "History.h"
 #include "KeyedArchiver.h"
@@ -119,12 +120,16 @@ Settings *Settings::defaultSetting()
     if (!*shared)
         *shared = std::make_shared<Settings>();
     g_defaultSetting = shared->get();
+<<<<<<< HEAD:src/services/Settings.cpp
     // The history store sits below the settings: it hears its limit from here, now and on change.
     History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     QObject::connect(g_defaultSetting, &Settings::keyChanged, History::defaultHistory(), [](const QString &key) {
         if (key == QLatin1String("historyEntry") && g_defaultSetting)
             History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     });
+=======
+    g_defaultSetting->publishTheme();
+>>>>>>> fix-theme:src/shell/Settings.cpp
     return g_defaultSetting;
 }
 
@@ -305,6 +310,24 @@ void Settings::udpateColors()
     m_borderColor = grey(202 / 255.0);
 }
 
+Theme Settings::theme() const
+{
+    return Theme{.night = m_night,
+                 .backgroundColor = m_backgroundColor,
+                 .navLine = m_navLine,
+                 .backgroundColor2 = m_backgroundColor2,
+                 .seperateColor = m_seperateColor,
+                 .hightLightColor = m_hightLightColor,
+                 .blockColor = m_blockColor,
+                 .borderColor = m_borderColor};
+}
+
+void Settings::publishTheme() const
+{
+    if (this == g_defaultSetting)
+        ThemeCenter::shared().setTheme(theme());
+}
+
 void Settings::changed(const QString &key)
 {
     scheduleSave();
@@ -360,6 +383,7 @@ void Settings::setNight(bool night)
 {
     m_night = night;
     udpateColors();
+    publishTheme();
     saveSetting();
     Q_EMIT keyChanged(QStringLiteral("night"));
 }
@@ -374,6 +398,7 @@ void Settings::setBrightness(qint64 brightness)
         m_frontColor = grey(10 / 255.0);
         m_frontGrayColor = grey(30 / 255.0);
     }
+    publishTheme();
     changed(QStringLiteral("brightness"));
 }
 
@@ -396,6 +421,7 @@ void Settings::setThreadBKOption(qint64 option)
     } else {
         m_backgroundColor2 = Qt::white;
     }
+    publishTheme();
     changed(QStringLiteral("threadBKOption"));
 }
 

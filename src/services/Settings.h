@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/Coding.h"
+#include "Coding.h"
+#include "Theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -125,6 +126,9 @@ public:
     QList<QColor> threadColors() const { return m_threadColors; }
     QList<QColor> threadColors_op() const { return m_threadColors_op; }
     QList<QColor> threadBKColors() const { return m_threadColors; }
+    // The colours above that the shared painters and cells draw with; the shared instance hands
+    // it to ThemeCenter whenever its colours are recomputed, before observers are told.
+    Theme theme() const;
 
     // Answers that follow the theme.
     int keyboardAppearance() const;          // 1 dark at night, 0 default
@@ -193,6 +197,8 @@ Q_SIGNALS:
 private:
     void commonSetUp();
     void udpateColors();
+    // Only the shared instance is the app's theme.
+    void publishTheme() const;
     void blackListChangedNotification(const Notification &notification);
     // Plain setters do not save at once; the change reaches the archive soon after.
     void changed(const QString &key);

@@ -1,6 +1,6 @@
 #include "foundation/Common/BarBackgroundPainter.h"
 
-#include "services/Settings.h"
+#include "ThemeCenter.h"
 
 #include <QPainter>
 #include <QPen>
@@ -9,13 +9,13 @@ namespace BarBackgroundPainter {
 
 void paint(QPainter &painter, const QRectF &area, const QLineF &line)
 {
-    const Settings *settings = Settings::defaultSetting();
+    const Theme theme = ThemeCenter::current();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(area, settings->backgroundColor());
+    painter.fillRect(area, theme.backgroundColor);
     // Half a point is one device pixel on the screens the bars were drawn for: a one-pixel line
     // at any pixel ratio (a 0.5 pen would come out half-blended on a plain screen).
-    QPen pen(settings->navLine(), 0);
+    QPen pen(theme.navLine, 0);
     pen.setCosmetic(true);
     painter.setPen(pen);
     QLineF drawn = line;

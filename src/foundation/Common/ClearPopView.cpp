@@ -1,15 +1,15 @@
 #include "foundation/Common/ClearPopView.h"
 
-#include "platform/PopoverController.h"
-#include "platform/ViewController.h"
-#include "services/Settings.h"
+#include "PopoverController.h"
+#include "ThemeCenter.h"
+#include "ViewController.h"
 
 #include <QPainter>
 
 ClearPopView::ClearPopView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_borderColor = Settings::defaultSetting()->borderColor();
+    m_borderColor = ThemeCenter::current().borderColor;
 }
 
 void ClearPopView::applyTo(PopoverController *popover)
@@ -17,7 +17,7 @@ void ClearPopView::applyTo(PopoverController *popover)
     if (!popover)
         return;
     popover->setArrowVisible(false);
-    popover->setBorderColor(Settings::defaultSetting()->borderColor());
+    popover->setBorderColor(ThemeCenter::current().borderColor);
 }
 
 void ClearPopView::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #include "foundation/Common/NavigtionTitleButton.h"
 
-#include "platform/AppPaths.h"
-#include "platform/DeviceProfile.h"
-#include "services/Settings.h"
+#include "AppPaths.h"
+#include "DeviceProfile.h"
+#include "ThemeCenter.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -92,7 +92,7 @@ void NavigtionTitleButton::updateTitleColor(const QColor &color)
 
 QString NavigtionTitleButton::arrowImageName() const
 {
-    if (Settings::defaultSetting()->night())
+    if (ThemeCenter::current().night)
         return m_menuDown ? QStringLiteral("nav_title_down_nt.png") : QStringLiteral("nav_title_up_nt.png");
     return m_menuDown ? QStringLiteral("nav_title_down.png") : QStringLiteral("nav_title_up.png");
 }

@@ -1,7 +1,7 @@
 #include "foundation/Common/SegmentView.h"
 
-#include "services/Settings.h"
-#include "platform/UiClassRegistry.h"
+#include "ThemeCenter.h"
+#include "UiClassRegistry.h"
 
 #include <QPainter>
 
@@ -45,16 +45,16 @@ void SegmentView::paintEvent(QPaintEvent *)
 {
     if (!m_outline)
         return;
-    const Settings *settings = Settings::defaultSetting();
+    const Theme theme = ThemeCenter::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     // A shadow of radius 1 all round (no offset): the outline's edge, softly darker.
-    QColor shadow = settings->night() ? QColor(Qt::gray) : QColor(Qt::black);
+    QColor shadow = theme.night ? QColor(Qt::gray) : QColor(Qt::black);
     shadow.setAlphaF(ShadowOpacity / 2);
     QPen shadowPen(shadow, 2.0);
     shadowPen.setJoinStyle(Qt::MiterJoin);
     painter.strokePath(*m_outline, shadowPen);
-    painter.setBrush(settings->backgroundColor2());
+    painter.setBrush(theme.backgroundColor2);
     painter.drawPath(*m_outline);
 }

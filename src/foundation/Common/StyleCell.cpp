@@ -1,8 +1,8 @@
 #include "foundation/Common/StyleCell.h"
 
-#include "platform/DelayedPerform.h"
-#include "services/Settings.h"
-#include "platform/UiClassRegistry.h"
+#include "DelayedPerform.h"
+#include "ThemeCenter.h"
+#include "UiClassRegistry.h"
 
 #include <QPainter>
 #include <QPen>
@@ -26,10 +26,10 @@ void StyleCell::awakeFromNib()
 {
     m_xOffset = 8;
     m_yOffset = 8;
-    const Settings *settings = Settings::defaultSetting();
-    m_blockColor = settings->blockColor();
-    m_blockSelectColor = settings->hightLightColor();
-    m_borderColor = settings->borderColor();
+    const Theme theme = ThemeCenter::current();
+    m_blockColor = theme.blockColor;
+    m_blockSelectColor = theme.hightLightColor;
+    m_borderColor = theme.borderColor;
 }
 
 void StyleCell::setHighlighted(bool highlighted, bool animated)

@@ -1,9 +1,9 @@
 #include "foundation/Common/VLTableViewCell.h"
 
-#include "foundation/Common/Line.h"
-#include "services/Settings.h"
-#include "platform/UiClassRegistry.h"
-#include "foundation/Common/WidgetBackgroundFill.h"
+#include "Line.h"
+#include "ThemeCenter.h"
+#include "UiClassRegistry.h"
+#include "WidgetBackgroundFill.h"
 
 #include <QPainter>
 #include <QPen>
@@ -66,7 +66,7 @@ void VLTableViewCell::customDraw(QPainter *painter, const QRectF &rect)
     Q_UNUSED(rect);
     if (!painter)
         return;
-    strokeDashedHairline(painter, Settings::defaultSetting()->seperateColor(), startPoint(), endPoint());
+    strokeDashedHairline(painter, ThemeCenter::current().seperateColor, startPoint(), endPoint());
 }
 
 void VLTableViewCell::strokeDashedHairline(QPainter *painter, const QColor &color, QPointF from, QPointF to)
@@ -100,11 +100,11 @@ void VLTableViewCell::strokeDashedHairline(QPainter *painter, const QColor &colo
 
 void VLTableViewCell::updateBackground()
 {
-    const Settings *settings = Settings::defaultSetting();
-    setFilledBackground(contentView(), settings->backgroundColor2());
-    setBackgroundColor(settings->backgroundColor2());
+    const Theme theme = ThemeCenter::current();
+    setFilledBackground(contentView(), theme.backgroundColor2);
+    setBackgroundColor(theme.backgroundColor2);
     auto *selected = new QWidget;
-    setFilledBackground(selected, settings->hightLightColor());
+    setFilledBackground(selected, theme.hightLightColor);
     setSelectedBackgroundView(selected);
     if (m_line)
         m_line->update();

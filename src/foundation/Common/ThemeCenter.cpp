@@ -1,0 +1,18 @@
+#include "ThemeCenter.h"
+
+ThemeCenter &ThemeCenter::shared()
+{
+    // Never released: painting may go on until the process ends, past other statics.
+    static ThemeCenter *center = new ThemeCenter;
+    return *center;
+}
+
+ThemeCenter::ThemeCenter(QObject *parent) : QObject(parent) {}
+
+void ThemeCenter::setTheme(const Theme &theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    Q_EMIT changed(m_theme);
+}
