@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptchaPanel.h"
 #include "NibAwakable.h"
 #include "VLAscViewHandleDelegate.h"
 #include "WeakDelegate.h"
@@ -28,7 +29,7 @@ class VLAscView : public QWidget, public NibAwakable {
     Q_OBJECT
 public:
     // The request kinds, as the delegate is asked for them.
-    enum Event { GetCodeEvent = 2, SubmitCodeEvent = 3 };
+    enum Event { GetCodeEvent = CaptchaPanel::GetCodeEvent, SubmitCodeEvent = CaptchaPanel::SubmitCodeEvent };
 
     explicit VLAscView(QWidget *parent = nullptr);
     ~VLAscView() override;

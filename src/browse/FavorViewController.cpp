@@ -1,6 +1,6 @@
 #include "FavorViewController.h"
 
-#include "BBSDelegate.h"
+#include "AppContext.h"
 #include "BBSItem.h"
 #include "ChannelScrollView.h"
 #include "ChannelView.h"
@@ -99,10 +99,10 @@ void FavorViewController::removeObservers()
 
 bool FavorViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!delegate || !item)
+    AppContext *app = AppContext::current();
+    if (!app || !item)
         return false;
-    delegate->willPresendThreadWithItem(item);
+    app->willPresendThreadWithItem(item);
     return true;
 }
 

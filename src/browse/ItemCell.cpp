@@ -1,6 +1,6 @@
 #include "ItemCell.h"
 
-#include "BBSDelegate.h"
+#include "AppContext.h"
 #include "BBSItem.h"
 #include "ElidedLabelText.h"
 #include "History.h"
@@ -234,10 +234,10 @@ QColor ItemCell::currentThreadColor()
 
 bool ItemCell::isCurrentThread(const BBSItem *item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!item || !delegate)
+    AppContext *app = AppContext::current();
+    if (!item || !app)
         return false;
-    const std::shared_ptr<BBSItem> current = delegate->bbsObject();
+    const std::shared_ptr<BBSItem> current = app->bbsObject();
     if (!current)
         return false;
     return current.get() == item || (!item->urlString().isEmpty() && current->urlString() == item->urlString());

@@ -1,6 +1,6 @@
 #include "SearchViewController.h"
 
-#include "BBSDelegate.h"
+#include "AppContext.h"
 #include "BBSHtmlParser.h"
 #include "BBSItem.h"
 #include "BBSLink.h"
@@ -216,10 +216,10 @@ bool SearchViewController::didSelectRowAtIndexPath(const IndexPath &, const std:
 
 bool SearchViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!delegate || !item)
+    AppContext *app = AppContext::current();
+    if (!app || !item)
         return false;
-    delegate->willPresendThreadWithItem(item);
+    app->willPresendThreadWithItem(item);
     return true;
 }
 

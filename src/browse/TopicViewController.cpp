@@ -1,8 +1,7 @@
 #include "TopicViewController.h"
 
-#include "AppDelegate.h"
+#include "AppContext.h"
 #include "AppLog.h"
-#include "BBSDelegate.h"
 #include "BBSHtmlParser.h"
 #include "BBSItem.h"
 #include "BBSLink.h"
@@ -640,8 +639,8 @@ void TopicViewController::onDoubleItemClick(const std::shared_ptr<BBSItem> &item
 
 void TopicViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate(); delegate && item)
-        delegate->willPresendThreadWithItem(item);
+    if (AppContext *app = AppContext::current(); app && item)
+        app->willPresendThreadWithItem(item);
 }
 
 // ---- navigation bar
@@ -763,8 +762,8 @@ void TopicViewController::DidDissModalViewController(ViewController *controller)
 
 void TopicViewController::postThread()
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->postNewThread(postThreadObject());
+    if (AppContext *app = AppContext::current())
+        app->postNewThread(postThreadObject());
 }
 
 void TopicViewController::addRightFavorItem()

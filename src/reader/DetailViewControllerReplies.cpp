@@ -3,8 +3,8 @@
 // picture upload, the server bookmark of a favourite and the offer to activate the account.
 #include "DetailViewController.h"
 
+#include "AppContext.h"
 #include "BBSContentParser.h"
-#include "BBSDelegate.h"
 #include "BBSItem.h"
 #include "BBSLoginCenter.h"
 #include "BBSPost.h"
@@ -33,7 +33,7 @@ const QString kServerError = QStringLiteral("抱歉，服务器出错，该错�
 
 bool online()
 {
-    if (BBSDelegate *app = BBSDelegate::shareAppDelegate())
+    if (AppContext *app = AppContext::current())
         return app->isHaveNetWork();
     // Without the application's delegate, the reachability monitor answers once it watches;
     // before that nothing is known, and the send goes ahead.

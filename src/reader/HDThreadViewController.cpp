@@ -1,8 +1,8 @@
 #include "HDThreadViewController.h"
 
 #include "AdCenter.h"
+#include "AppContext.h"
 #include "AppPaths.h"
-#include "BBSDelegate.h"
 #include "BarButtonItem.h"
 #include "CPopoverManager.h"
 #include "ClearPopView.h"
@@ -91,10 +91,10 @@ void HDThreadViewController::startParseBBS()
     AdCenter *ads = AdCenter::defaultCenter();
     if (!ads->isLoadAd())
         ads->startAdRequest();
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate()) {
-        delegate->setBbsObject(mBBSItem());
+    if (AppContext *app = AppContext::current()) {
+        app->setBbsObject(mBBSItem());
         if (!trackName().isEmpty())
-            delegate->trackCategory(trackName());
+            app->trackCategory(trackName());
     }
     m_pageLoad = true;
 }

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "AGMessageView.h"
 #include "BBSShareCenter.h"
+#include "CaptchaPresenter.h"
 #include "BBSSplitViewController.h"
 #include "DelayedPerform.h"
 #include "DeviceProfile.h"
@@ -15,6 +16,7 @@
 #include "StorageLossAlert.h"
 #include "ThreadReaderEntry.h"
 #include "UserDefaults.h"
+#include "VLAscCaptchaPresenter.h"
 #include "VLNetWorkMode.h"
 #include "VLBBSTabBarController.h"
 #include "VLNavigationController.h"
@@ -44,6 +46,10 @@ BBSDelegate::BBSDelegate(QObject *parent)
 {
     if (!g_shared)
         g_shared = this;
+    if (!AppContext::current())
+        AppContext::setCurrent(this);
+    // Logins that wait for a typed code show the panel of the screens.
+    CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
 }
 
 BBSDelegate::~BBSDelegate()
@@ -62,6 +68,8 @@ BBSDelegate::~BBSDelegate()
     delete m_window;
     if (g_shared == this)
         g_shared = nullptr;
+    if (AppContext::current() == this)
+        AppContext::setCurrent(nullptr);
 }
 
 BBSDelegate *BBSDelegate::shareAppDelegate()

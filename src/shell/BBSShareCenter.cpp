@@ -1,9 +1,9 @@
 #include "BBSShareCenter.h"
 
 #include "ActionSheet.h"
+#include "AppContext.h"
 #include "AppLog.h"
 #include "AppPaths.h"
-#include "BBSDelegate.h"
 #include "BarButtonItem.h"
 #include "HttpRequest.h"
 #include "NLBaseAlert.h"
@@ -250,8 +250,8 @@ void BBSShareCenter::shareFinished(bool success, const QString &target, const Er
 
 void BBSShareCenter::statusMessage(const QString &text)
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->popAppMessageStatusBar(text);
+    if (AppContext *app = AppContext::current())
+        app->popAppMessageStatusBar(text);
 }
 
 // ---- authorised accounts

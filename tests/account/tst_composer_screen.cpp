@@ -11,6 +11,7 @@
 #include "DetailViewController.h"
 #include "PostingTesting.h"
 #include "SampleCaptcha.h"
+#include "VLAscCaptchaPresenter.h"
 #include "VLAscView.h"
 #include "BBSItem.h"
 #include "BBSPostImage.h"
@@ -180,7 +181,11 @@ QString writtenJpeg(const QString &name, int width)
 class TestComposerScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { forum(); }
+    void initTestCase()
+    {
+        forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         forum().clearLog();

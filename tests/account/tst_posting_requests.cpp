@@ -23,6 +23,7 @@
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "Settings.h"
+#include "VLAscCaptchaPresenter.h"
 #include "VLAscView.h"
 #include "VLMutableURLRequest.h"
 #include "VLWebView.h"
@@ -92,7 +93,11 @@ struct Reader : ThreadReaderWindow {
 class TestPostingRequests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { forum(); }
+    void initTestCase()
+    {
+        forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         startLoggedOut();

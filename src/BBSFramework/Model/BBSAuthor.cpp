@@ -1,7 +1,5 @@
 #include "BBSAuthor.h"
 
-#include "BBSUser.h"
-
 QString BBSAuthor::getThreadRequest(qint64 row) const
 {
     Q_UNUSED(row);
