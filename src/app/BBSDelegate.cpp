@@ -1,25 +1,27 @@
 #include "app/BBSDelegate.h"
 
-#include "foundation/Common/AppInfo.h"
-#include "screens/shell/AGMessageView.h"
-#include "screens/shell/BBSShareCenter.h"
-#include "app/BBSSplitViewController.h"
-#include "platform/DelayedPerform.h"
-#include "platform/DeviceProfile.h"
-#include "foundation/Common/DownloadImage.h"
-#include "platform/InterfaceOrientation.h"
-#include "app/LifeCycleServices.h"
-#include "platform/NotificationCenter.h"
-#include "services/Settings.h"
-#include "platform/StatusBar.h"
-#include "app/StorageLossAlert.h"
-#include "screens/contracts/ThreadReaderEntry.h"
-#include "platform/UserDefaults.h"
-#include "foundation/Common/VLNetWorkMode.h"
-#include "app/VLBBSTabBarController.h"
-#include "screens/shell/VLNavigationController.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "AppInfo.h"
+#include "AGMessageView.h"
+#include "BBSShareCenter.h"
+#include "CaptchaPresenter.h"
+#include "BBSSplitViewController.h"
+#include "DelayedPerform.h"
+#include "DeviceProfile.h"
+#include "DownloadImage.h"
+#include "InterfaceOrientation.h"
+#include "LifeCycleServices.h"
+#include "NotificationCenter.h"
+#include "Settings.h"
+#include "StatusBar.h"
+#include "StorageLossAlert.h"
+#include "ThreadReaderEntry.h"
+#include "UserDefaults.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLNetWorkMode.h"
+#include "VLBBSTabBarController.h"
+#include "VLNavigationController.h"
+#include "ViewController.h"
+#include "Window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,6 +46,10 @@ BBSDelegate::BBSDelegate(QObject *parent)
 {
     if (!g_shared)
         g_shared = this;
+    if (!AppContext::current())
+        AppContext::setCurrent(this);
+    // Logins that wait for a typed code show the panel of the screens.
+    CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
 }
 
 BBSDelegate::~BBSDelegate()
@@ -62,6 +68,8 @@ BBSDelegate::~BBSDelegate()
     delete m_window;
     if (g_shared == this)
         g_shared = nullptr;
+    if (AppContext::current() == this)
+        AppContext::setCurrent(nullptr);
 }
 
 BBSDelegate *BBSDelegate::shareAppDelegate()

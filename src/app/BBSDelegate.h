@@ -1,7 +1,8 @@
 #pragma once
 
-#include "foundation/Common/DownloadImageDelegate.h"
-#include "foundation/Common/VLNetWorkChangeDelegate.h"
+#include "AppContext.h"
+#include "DownloadImageDelegate.h"
+#include "VLNetWorkChangeDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,14 +30,15 @@ struct Notification;
 // at launch, restarts and stops them as the app becomes active, returns to the foreground, goes
 // to the background and terminates, reacts to network changes, shows the app-wide status message
 // line, and is the one door through which a screen opens a thread in the reader pane. It owns the
-// window and holds the root containers and the detail reader.
-class BBSDelegate : public QObject, public VLNetWorkChangeDelegate, public DownloadImageDelegate {
+// window and holds the root containers and the detail reader. The first one made is the screens'
+// AppContext while it lives.
+class BBSDelegate : public QObject, public VLNetWorkChangeDelegate, public DownloadImageDelegate, public AppContext {
     Q_OBJECT
 public:
     explicit BBSDelegate(QObject *parent = nullptr);
     ~BBSDelegate() override;
 
-    // The application's delegate; every screen reaches it this way.
+    // The application's delegate; screens reach it as AppContext::current().
     static BBSDelegate *shareAppDelegate();
 
     // The services the sequences drive; the shared ones unless replaced before launch.
@@ -60,15 +62,15 @@ public:
     void setDetailViewController(ViewController *controller);
 
     // The thread now open in the reader; set by the reader, read by list cells.
-    std::shared_ptr<BBSItem> bbsObject() const { return m_bbsObject; }
-    void setBbsObject(std::shared_ptr<BBSItem> item) { m_bbsObject = std::move(item); }
+    std::shared_ptr<BBSItem> bbsObject() const override { return m_bbsObject; }
+    void setBbsObject(std::shared_ptr<BBSItem> item) override { m_bbsObject = std::move(item); }
 
     // Hooks with the framework's answers; the app's delegate supplies its own.
     virtual QString appID() const { return QString(); }
     virtual QString trackerWithTrackingId() const { return QString(); }
     virtual QString adCenterID() const { return QString(); }
     virtual void applicationShow() {}
-    virtual void postNewThread(std::shared_ptr<BBSTopic> topic) { Q_UNUSED(topic); }
+    void postNewThread(std::shared_ptr<BBSTopic> topic) override { Q_UNUSED(topic); }
 
     // Fixed identifiers of the ad networks and the sharing service.
     QString nativeInmobiAdCellID() const;
@@ -92,11 +94,11 @@ public:
 
     // Opens the thread in the reader pane: the reader takes the item, goes back to its first page
     // and starts on the next turn of the event loop.
-    void willPresendThreadWithItem(std::shared_ptr<BBSItem> item);
-    bool isHaveNetWork();
+    void willPresendThreadWithItem(std::shared_ptr<BBSItem> item) override;
+    bool isHaveNetWork() override;
 
     // The status message line.
-    void popAppMessageStatusBar(const QString &text);
+    void popAppMessageStatusBar(const QString &text) override;
     void popAppMessageStatusBarWithDelay(const QString &text, double delay);
     void showAppMessageStatusBar(const QString &text, bool delayHide, double delay);
     void hideAppMessageStatusBar();
@@ -124,7 +126,7 @@ public:
     void startGoogleTracker();
     void trackEventWithCategory(const QString &category, const QString &action = QString(),
                                 const QString &label = QString());
-    void trackCategory(const QString &category);
+    void trackCategory(const QString &category) override;
     void trackNativeAdClick();
 
     // Pictures fetched for saving or mailing.

@@ -1,23 +1,21 @@
 #include "services/BBSUser.h"
 
-#include "platform/AppLog.h"
-#include "services/BBSCookies.h"
-#include "services/BBSSimulate.h"
-#include "services/BBSUserRunThreads.h"
-#include "platform/HttpRequest.h"
-#include "platform/IcuRegex.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
-#include "platform/OverlayStack.h"
-#include "platform/RunLoopWait.h"
-#include "services/SecretStore.h"
-#include "screens/account/VLAscView.h"
-#include "foundation/Common/VLMutableURLRequest.h"
+#include "AppLog.h"
+#include "BBSCookies.h"
+#include "BBSSimulate.h"
+#include "BBSUserRunThreads.h"
+#include "CaptchaPresenter.h"
+#include "HttpRequest.h"
+#include "IcuRegex.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+#include "NotificationCenter.h"
+#include "RunLoopWait.h"
+#include "SecretStore.h"
+#include "VLMutableURLRequest.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QThread>
 
 namespace {
@@ -53,13 +51,8 @@ BBSUser::BBSUser(const QString &name, const QString &password)
 {
 }
 
-BBSUser::~BBSUser()
-{
-    if (m_topView) {
-        m_topView->setDelegate(nullptr);
-        m_topView->deleteLater();
-    }
-}
+// A panel still up goes with its user (its holder detaches it and lets it go).
+BBSUser::~BBSUser() = default;
 
 bool BBSUser::onMainThread()
 {
@@ -661,15 +654,9 @@ void BBSUser::clear()
 void BBSUser::performAddVLAscView(const QString &initCode)
 {
     auto add = [this, initCode] {
-        VLAscView *panel = VLAscView::loadFromNib();
-        if (!panel)
-            return;
-        panel->setMInitCode(initCode);
-        QWidget *host = OverlayStack::hostFor(nullptr);
-        OverlayStack::add(host, panel, OverlayStack::Level::Alert, true);
-        m_topView = panel;
-        if (QLineEdit *field = panel->mTextField())
-            field->setFocus();
+        CaptchaPresenter *presenter = CaptchaPresenter::shared();
+        if (std::unique_ptr<CaptchaPanel> panel = presenter ? presenter->present(initCode) : nullptr)
+            m_topView = std::move(panel);
     };
     if (onMainThread())
         add();
@@ -680,14 +667,9 @@ void BBSUser::performAddVLAscView(const QString &initCode)
 void BBSUser::performRemoveVLAscView()
 {
     auto remove = [this] {
-        VLAscView *panel = m_topView;
-        m_topView = nullptr;
-        if (!panel)
-            return;
-        panel->setDelegate(nullptr);
-        panel->setMInitCode(QString());
-        panel->hide();
-        panel->deleteLater();
+        const std::unique_ptr<CaptchaPanel> panel = std::move(m_topView);
+        if (panel)
+            panel->remove();
     };
     if (onMainThread())
         remove();
@@ -697,21 +679,22 @@ void BBSUser::performRemoveVLAscView()
 
 bool BBSUser::valideCodeShow() const
 {
-    return m_topView && m_topView->parentWidget();
+    return m_topView && m_topView->isShowing();
 }
 
 void BBSUser::readPanel(bool *success, bool *cancel, QString *code)
 {
     auto read = [this, success, cancel, code] {
-        if (!m_topView) {
+        CaptchaPanel *panel = topView();
+        if (!panel) {
             // The panel went away with its window: the wait ends as if it had been cancelled.
             *cancel = true;
             return;
         }
-        *success = m_topView->isVeritySuccess();
-        *cancel = m_topView->isCancel();
+        *success = panel->isVeritySuccess();
+        *cancel = panel->isCancel();
         if (code)
-            *code = m_topView->userInputMessage();
+            *code = panel->userInputMessage();
     };
     if (onMainThread())
         read();
@@ -721,15 +704,12 @@ void BBSUser::readPanel(bool *success, bool *cancel, QString *code)
 
 QString BBSUser::CheckValideCode(bool *cancelled, const QString &referer, const QString &initCode)
 {
-    if (m_topView)
+    if (topView())
         performRemoveVLAscView();
     performAddVLAscView(initCode);
-    auto start = [this, referer, initCode] {
-        if (!m_topView)
-            return;
-        m_topView->setRequestReferer(referer);
-        m_topView->setDelegate(this);
-        m_topView->refrush();
+    auto start = [this, referer] {
+        if (CaptchaPanel *panel = topView())
+            panel->start(referer, this);
     };
     if (onMainThread())
         start();
@@ -747,8 +727,8 @@ QString BBSUser::CheckValideCode(bool *cancelled, const QString &referer, const 
             break;
     }
     auto stop = [this] {
-        if (m_topView)
-            m_topView->cancel();
+        if (CaptchaPanel *panel = topView())
+            panel->cancel();
     };
     if (onMainThread())
         stop();
@@ -851,12 +831,27 @@ int BBSUser::messageDelegate(const std::shared_ptr<BBSMsgItem> &)
     return -1;
 }
 
-bool BBSUser::VLAscViewAutoGetCode(VLAscView *)
+HttpRequest *BBSUser::VLAscViewStartHttpRequestEvent(CaptchaPanel *, int)
+{
+    return nullptr;
+}
+
+bool BBSUser::VLAscViewHandleGetVerityCodeRequest(CaptchaPanel *, HttpRequest *)
+{
+    return false;
+}
+
+bool BBSUser::VLAscViewHandleSubmitVerityCodeRequest(CaptchaPanel *, HttpRequest *)
+{
+    return false;
+}
+
+bool BBSUser::VLAscViewAutoGetCode(CaptchaPanel *)
 {
     return true;
 }
 
-bool BBSUser::VLAscViewNeedSubmit(VLAscView *)
+bool BBSUser::VLAscViewNeedSubmit(CaptchaPanel *)
 {
     return false;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/Coding.h"
-#include "platform/Error.h"
-#include "foundation/Common/SYNMutableArray.h"
-#include "screens/account/VLAscViewHandleDelegate.h"
+#include "Coding.h"
+#include "Error.h"
+#include "CaptchaPanel.h"
+#include "CaptchaPanelDelegate.h"
+#include "SYNMutableArray.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,8 +23,7 @@
 
 class BBSAuthor;
 class BBSCookies;
-#include "platform/HttpRequest.h"
-#include "screens/account/VLAscView.h"
+#include "HttpRequest.h"
 
 class BBSMsgItem;
 
@@ -39,7 +39,7 @@ class BBSMsgItem;
 // The password of a password account is kept in the desktop's secret store (SecretStore), never
 // in the archive; the id that stands in the password's place for a social account is archived.
 // Flags are atomic; the texts, dictionaries and times are guarded by one lock.
-class BBSUser : public Coding, public VLAscViewHandleDelegate, public std::enable_shared_from_this<BBSUser> {
+class BBSUser : public Coding, public CaptchaPanelDelegate, public std::enable_shared_from_this<BBSUser> {
     MOLAN_CODING_CLASS(BBSUser)
 public:
     using UserBlock = std::function<void(const std::shared_ptr<BBSUser> &)>;
@@ -149,14 +149,15 @@ public:
     // Logs out and forgets the account: name and password, the password also in the secret store.
     void clear();
 
-    // The verification-code wait: shows the panel and waits (the calling thread's run loop in 1 s
+    // The verification-code wait: shows the panel (through the registered CaptchaPresenter) and waits (the calling thread's run loop in 1 s
     // steps) until a code is accepted, the panel is cancelled, or the login is cancelled while
     // logged out. Answers the code, or null with *cancelled set.
     QString CheckValideCode(bool *cancelled, const QString &referer, const QString &initCode);
     void performAddVLAscView(const QString &initCode);
     void performRemoveVLAscView();
     bool valideCodeShow() const;
-    VLAscView *topView() const { return m_topView; }
+    // The panel shown for this user; nullptr when none is, or once it went away with its window.
+    CaptchaPanel *topView() const { return m_topView && m_topView->exists() ? m_topView.get() : nullptr; }
     std::optional<QList<QNetworkCookie>> latestVCCookies() const;
     void setLatestVCCookies(const std::optional<QList<QNetworkCookie>> &cookies);
     void addToLatestVCCookies(const QList<QNetworkCookie> &cookies);
@@ -195,10 +196,13 @@ public:
     static bool simulateWebURLRequest(const QUrl &url);
     static void cleanSimulateWebView();
 
-    // The panel's questions: a rejected code fetches a new picture; a typed code is taken as
-    // entered.
-    bool VLAscViewAutoGetCode(VLAscView *view) override;
-    bool VLAscViewNeedSubmit(VLAscView *view) override;
+    // The panel's questions. Here no request is built and no answer read; a rejected code fetches
+    // a new picture; a typed code is taken as entered.
+    HttpRequest *VLAscViewStartHttpRequestEvent(CaptchaPanel *panel, int event) override;
+    bool VLAscViewHandleGetVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request) override;
+    bool VLAscViewHandleSubmitVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request) override;
+    bool VLAscViewAutoGetCode(CaptchaPanel *panel) override;
+    bool VLAscViewNeedSubmit(CaptchaPanel *panel) override;
 
 protected:
     // The request in flight of the running login, so that it can be cancelled.
@@ -270,5 +274,6 @@ private:
     UserBlock m_changedBlock;
 
     SYNMutableArray<QPointer<HttpRequest>> m_subTasks;
-    QPointer<VLAscView> m_topView;
+    // Made, started, polled and taken away on the main thread.
+    std::unique_ptr<CaptchaPanel> m_topView;
 };

@@ -524,18 +524,18 @@ bool morlanBBSUser::OtherLogin(int type, HttpRequest *request, QString *stateMes
 
 // ---- verification code ----
 
-HttpRequest *morlanBBSUser::VLAscViewStartHttpRequestEvent(VLAscView *view, int event)
+HttpRequest *morlanBBSUser::VLAscViewStartHttpRequestEvent(CaptchaPanel *panel, int event)
 {
     QUrl url;
-    if (event == VLAscView::GetCodeEvent) {
+    if (event == CaptchaPanel::GetCodeEvent) {
         url = QUrl(Sites::url(QStringLiteral("imageCode"), QStringLiteral("/services/ImageCodeService")));
         url.setQuery(QStringLiteral("_r=%1").arg(QDateTime::currentSecsSinceEpoch()));
-    } else if (event == VLAscView::SubmitCodeEvent) {
+    } else if (event == CaptchaPanel::SubmitCodeEvent) {
         if (mCheckSessionBaseUrl().isEmpty())
             setMCheckSessionBaseUrl(Sites::baseUrl(QStringLiteral("mainSite")));
         url = QUrl(mCheckSessionBaseUrl() + QStringLiteral("/new/includes/fn_CheckVKCode_call.asp"));
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("vk_code"), QString::fromUtf8(QUrl::toPercentEncoding(view ? view->userInputMessage() : QString())));
+        query.addQueryItem(QStringLiteral("vk_code"), QString::fromUtf8(QUrl::toPercentEncoding(panel ? panel->userInputMessage() : QString())));
         url.setQuery(query);
     } else {
         return nullptr;
@@ -550,15 +550,15 @@ HttpRequest *morlanBBSUser::VLAscViewStartHttpRequestEvent(VLAscView *view, int 
     return request;
 }
 
-bool morlanBBSUser::VLAscViewHandleGetVerityCodeRequest(VLAscView *view, HttpRequest *request)
+bool morlanBBSUser::VLAscViewHandleGetVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request)
 {
-    if (!view || !request || request->responseData().isEmpty() || !view->loadVerityImageData(request->responseData()))
+    if (!panel || !request || request->responseData().isEmpty() || !panel->loadVerityImageData(request->responseData()))
         return false;
     setLatestVCCookies(request->responseCookies());
     return true;
 }
 
-bool morlanBBSUser::VLAscViewHandleSubmitVerityCodeRequest(VLAscView *, HttpRequest *request)
+bool morlanBBSUser::VLAscViewHandleSubmitVerityCodeRequest(CaptchaPanel *, HttpRequest *request)
 {
     return request && request->responseString().contains(QStringLiteral("success"));
 }

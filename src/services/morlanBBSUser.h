@@ -51,9 +51,9 @@ public:
     bool OtherLogin(int type, HttpRequest *request, QString *stateMessage) override;
 
     // Verification-code requests.
-    HttpRequest *VLAscViewStartHttpRequestEvent(VLAscView *view, int event) override;
-    bool VLAscViewHandleGetVerityCodeRequest(VLAscView *view, HttpRequest *request) override;
-    bool VLAscViewHandleSubmitVerityCodeRequest(VLAscView *view, HttpRequest *request) override;
+    HttpRequest *VLAscViewStartHttpRequestEvent(CaptchaPanel *panel, int event) override;
+    bool VLAscViewHandleGetVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request) override;
+    bool VLAscViewHandleSubmitVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request) override;
 
     int messageDelegate(const std::shared_ptr<BBSMsgItem> &message) override;
 

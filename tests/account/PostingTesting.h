@@ -15,8 +15,9 @@
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "TestEnvironment.h"
-#include "screens/account/VLAscView.h"
-#include "platform/Window.h"
+#include "VLAscCaptchaPanel.h"
+#include "VLAscView.h"
+#include "Window.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -118,7 +119,7 @@ struct CaptchaTyper : QObject {
     {
         timer.setInterval(100);
         connect(&timer, &QTimer::timeout, this, [this] {
-            VLAscView *panel = currentUser()->topView();
+            VLAscView *panel = VLAscCaptchaPanel::viewOf(currentUser()->topView());
             if (!panel || panel->mImageLabel()->pixmap().isNull())
                 return;
             timer.stop();

@@ -1,16 +1,20 @@
 // The forum user's login runs, checks, archive, logout and code wait, through a user whose hooks
 // the test fills in; against a real secret store on a private session bus.
-#include "services/BBSCookies.h"
-#include "services/BBSUser.h"
-#include "services/BBSUserRunThreads.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "BBSCookies.h"
+#include "BBSUser.h"
+#include "BBSUserRunThreads.h"
+#include "CaptchaPresenter.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
 #include "MolanTest.h"
 #include "PrivateSecretService.h"
 #include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "services/SecretStore.h"
-#include "platform/UserDefaults.h"
+#include "SecretStore.h"
+#include "UserDefaults.h"
+#include "VLAscCaptchaPanel.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLAscView.h"
 
 #include <QDirIterator>
 #include <QThread>
@@ -73,13 +77,13 @@ public:
     }
     bool needCheck() const override { return checkNeeded; }
     void backgroundLogout(const QList<QNetworkCookie> &, const QString &, const QString &, const QVariantMap &) override { ++logouts; }
-    HttpRequest *VLAscViewStartHttpRequestEvent(VLAscView *, int event) override
+    HttpRequest *VLAscViewStartHttpRequestEvent(CaptchaPanel *, int event) override
     {
         return event == 2 ? new HttpRequest(QUrl(QStringLiteral("http://vcode.molan.test/services/ImageCodeService?_r=2"))) : nullptr;
     }
-    bool VLAscViewHandleGetVerityCodeRequest(VLAscView *view, HttpRequest *request) override
+    bool VLAscViewHandleGetVerityCodeRequest(CaptchaPanel *panel, HttpRequest *request) override
     {
-        return view->loadVerityImageData(request->responseData());
+        return panel->loadVerityImageData(request->responseData());
     }
 };
 
@@ -169,6 +173,7 @@ private Q_SLOTS:
         // The log lines this test reads are off by default.
         QLoggingCategory::setFilterRules(QStringLiteral("molan*=true"));
         TestEnvironment::forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
     }
     // No run of one test may outlive it and call into the next.
     void cleanup() { QVERIFY(BBSUserRunThreads::shared().stopAll(15000)); }
@@ -466,7 +471,7 @@ private Q_SLOTS:
             return;
         const std::shared_ptr<HookUser> &user = wait.user;
         Calls &calls = wait.calls;
-        QTRY_COMPARE(user->topView()->requestReferer(), QStringLiteral("http://passport.molan.test/login.jsp"));
+        QTRY_COMPARE(VLAscCaptchaPanel::viewOf(user->topView())->requestReferer(), QStringLiteral("http://passport.molan.test/login.jsp"));
         user->cancelLogin();
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
         QVERIFY(user->codeAnswer.isNull());
@@ -484,9 +489,9 @@ private Q_SLOTS:
             return;
         const std::shared_ptr<HookUser> &user = wait.user;
         Calls &calls = wait.calls;
-        QTRY_VERIFY_WITH_TIMEOUT(!user->topView()->mImageLabel()->pixmap().isNull(), 10000);
-        user->topView()->mTextField()->setText(QStringLiteral("8042"));
-        QTest::keyClick(user->topView()->mTextField(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!VLAscCaptchaPanel::viewOf(user->topView())->mImageLabel()->pixmap().isNull(), 10000);
+        VLAscCaptchaPanel::viewOf(user->topView())->mTextField()->setText(QStringLiteral("8042"));
+        QTest::keyClick(VLAscCaptchaPanel::viewOf(user->topView())->mTextField(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
         QCOMPARE(user->codeAnswer, QStringLiteral("8042"));
         QVERIFY(user->logined());

@@ -11,11 +11,12 @@
 #include "screens/reader/DetailViewController.h"
 #include "PostingTesting.h"
 #include "SampleCaptcha.h"
-#include "screens/account/VLAscView.h"
-#include "forum/Model/BBSItem.h"
-#include "services/BBSPostImage.h"
-#include "platform/DialogTestHook.h"
-#include "platform/HttpRequest.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLAscView.h"
+#include "BBSItem.h"
+#include "BBSPostImage.h"
+#include "DialogTestHook.h"
+#include "HttpRequest.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopoverController.h"
@@ -183,7 +184,11 @@ QString writtenJpeg(const QString &name, int width)
 class TestComposerScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { forum(); }
+    void initTestCase()
+    {
+        forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         forum().clearLog();

@@ -1,15 +1,19 @@
 // The forum's user class against the sample forum's passport.
-#include "services/BBSCookies.h"
-#include "services/BBSSimulate.h"
-#include "services/BBSUserRunThreads.h"
-#include "platform/CookieStore.h"
+#include "BBSCookies.h"
+#include "BBSSimulate.h"
+#include "BBSUserRunThreads.h"
+#include "CaptchaPresenter.h"
+#include "CookieStore.h"
 #include "MolanTest.h"
 #include "platform/RunLoopWait.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "services/morlanBBSUser.h"
-#include "platform/IcuRegex.h"
+#include "VLAscCaptchaPanel.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLAscView.h"
+#include "VLMutableURLRequest.h"
+#include "morlanBBSUser.h"
+#include "IcuRegex.h"
 
 #include <QThread>
 
@@ -65,7 +69,11 @@ QStringList names(const std::shared_ptr<BBSCookies> &cookies)
 class TestMorlanUser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestEnvironment::forum(); }
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         TestEnvironment::forum().clearLog();
@@ -191,13 +199,13 @@ private Q_SLOTS:
         Error error;
         QVERIFY(user->startLoginUser(QStringLiteral("coded"), QStringLiteral("pass1234"), &error, into(finished)));
         QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!user->topView()->mImageLabel()->pixmap().isNull(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!VLAscCaptchaPanel::viewOf(user->topView())->mImageLabel()->pixmap().isNull(), 30000);
         QVERIFY(user->latestVCCookies().has_value());
         if (typeCode) {
-            user->topView()->mTextField()->setText(SampleCaptcha::latestCode());
-            QTest::keyClick(user->topView()->mTextField(), Qt::Key_Return);
+            VLAscCaptchaPanel::viewOf(user->topView())->mTextField()->setText(SampleCaptcha::latestCode());
+            QTest::keyClick(VLAscCaptchaPanel::viewOf(user->topView())->mTextField(), Qt::Key_Return);
         } else {
-            QTest::keyClick(user->topView()->mTextField(), Qt::Key_Escape);
+            QTest::keyClick(VLAscCaptchaPanel::viewOf(user->topView())->mTextField(), Qt::Key_Escape);
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.calls, 1, 30000);
         const auto posts = forum.requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/login"));

@@ -31,14 +31,16 @@
 #include "screens/account/ReplyTextCell.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "platform/TableView.h"
-#include "platform/UserDefaults.h"
-#include "screens/account/VLAscView.h"
-#include "screens/shell/VLNavigationController.h"
-#include "platform/Window.h"
-#include "screens/account/bbsOwnerAndTopicCell.h"
-#include "services/morlanBBSUser.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "UserDefaults.h"
+#include "VLAscCaptchaPanel.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLAscView.h"
+#include "VLNavigationController.h"
+#include "Window.h"
+#include "bbsOwnerAndTopicCell.h"
+#include "morlanBBSUser.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -240,7 +242,11 @@ struct Shown {
 class TestNewThread : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { forum(); }
+    void initTestCase()
+    {
+        forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         startLoggedOut();
@@ -632,7 +638,7 @@ private Q_SLOTS:
         QTimer closer;
         closer.setInterval(100);
         connect(&closer, &QTimer::timeout, this, [&closer] {
-            VLAscView *panel = currentUser()->topView();
+            VLAscView *panel = VLAscCaptchaPanel::viewOf(currentUser()->topView());
             if (!panel || panel->mImageLabel()->pixmap().isNull())
                 return;
             closer.stop();

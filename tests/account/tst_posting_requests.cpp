@@ -22,12 +22,13 @@
 #include "screens/contracts/ReportScreen.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "screens/account/VLAscView.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "screens/reader/VLWebView.h"
-#include "platform/Window.h"
-#include "services/morlanBBSUser.h"
+#include "Settings.h"
+#include "VLAscCaptchaPresenter.h"
+#include "VLAscView.h"
+#include "VLMutableURLRequest.h"
+#include "VLWebView.h"
+#include "Window.h"
+#include "morlanBBSUser.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -92,7 +93,11 @@ struct Reader : ThreadReaderWindow {
 class TestPostingRequests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { forum(); }
+    void initTestCase()
+    {
+        forum();
+        CaptchaPresenter::setShared(&VLAscCaptchaPresenter::shared());
+    }
     void init()
     {
         startLoggedOut();

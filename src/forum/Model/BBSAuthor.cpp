@@ -1,6 +1,5 @@
 #include "forum/Model/BBSAuthor.h"
 
-
 QString BBSAuthor::getThreadRequest(qint64 row) const
 {
     Q_UNUSED(row);

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class BBSUser;
-
 // A forum user as other screens see them, and the channels of their user page: titles, the
 // request URL of each channel and the name of the parser class that reads its answer (made
 // through BBSHtmlParser::initWithGBKDataOfClass). This base answers no channel.
@@ -34,8 +32,6 @@ public:
     void setAuthor_name(const QString &name) { m_author_name = name; }
     QString author_account() const { return m_author_account; }
     void setAuthor_account(const QString &account) { m_author_account = account; }
-    std::shared_ptr<BBSUser> bbsUser() const { return m_bbsUser; }
-    void setBbsUser(const std::shared_ptr<BBSUser> &user) { m_bbsUser = user; }
 
 private:
     bool m_author_login = false;
@@ -43,5 +39,4 @@ private:
     QString m_author_id;
     QString m_author_name;
     QString m_author_account;
-    std::shared_ptr<BBSUser> m_bbsUser;
 };

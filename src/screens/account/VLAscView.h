@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/NibAwakable.h"
-#include "screens/account/VLAscViewHandleDelegate.h"
-#include "platform/WeakDelegate.h"
+#include "CaptchaPanel.h"
+#include "NibAwakable.h"
+#include "VLAscViewHandleDelegate.h"
+#include "WeakDelegate.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -28,7 +29,7 @@ class VLAscView : public QWidget, public NibAwakable {
     Q_OBJECT
 public:
     // The request kinds, as the delegate is asked for them.
-    enum Event { GetCodeEvent = 2, SubmitCodeEvent = 3 };
+    enum Event { GetCodeEvent = CaptchaPanel::GetCodeEvent, SubmitCodeEvent = CaptchaPanel::SubmitCodeEvent };
 
     explicit VLAscView(QWidget *parent = nullptr);
     ~VLAscView() override;

@@ -1,18 +1,18 @@
 #include "screens/browse/FavorViewController.h"
 
-#include "app/BBSDelegate.h"
-#include "forum/Model/BBSItem.h"
-#include "screens/browse/ChannelScrollView.h"
-#include "screens/browse/ChannelView.h"
-#include "forum/Model/Favories.h"
-#include "forum/Model/History.h"
-#include "screens/browse/ItemCell.h"
-#include "screens/browse/MoreCell.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NotificationCenter.h"
-#include "services/Settings.h"
-#include "platform/TableView.h"
-#include "platform/UiClassRegistry.h"
+#include "AppContext.h"
+#include "BBSItem.h"
+#include "ChannelScrollView.h"
+#include "ChannelView.h"
+#include "Favories.h"
+#include "History.h"
+#include "ItemCell.h"
+#include "MoreCell.h"
+#include "NLBaseAlert.h"
+#include "NotificationCenter.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "UiClassRegistry.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -99,10 +99,10 @@ void FavorViewController::removeObservers()
 
 bool FavorViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!delegate || !item)
+    AppContext *app = AppContext::current();
+    if (!app || !item)
         return false;
-    delegate->willPresendThreadWithItem(item);
+    app->willPresendThreadWithItem(item);
     return true;
 }
 

@@ -1,14 +1,14 @@
 #include "screens/browse/ItemCell.h"
 
-#include "app/BBSDelegate.h"
-#include "forum/Model/BBSItem.h"
-#include "foundation/Common/ElidedLabelText.h"
-#include "forum/Model/History.h"
-#include "foundation/Common/LabelTextColor.h"
-#include "screens/browse/NibStretch.h"
-#include "services/Settings.h"
-#include "platform/UiClassRegistry.h"
-#include "foundation/Common/Utility.h"
+#include "AppContext.h"
+#include "BBSItem.h"
+#include "ElidedLabelText.h"
+#include "History.h"
+#include "LabelTextColor.h"
+#include "NibStretch.h"
+#include "Settings.h"
+#include "UiClassRegistry.h"
+#include "Utility.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -234,10 +234,10 @@ QColor ItemCell::currentThreadColor()
 
 bool ItemCell::isCurrentThread(const BBSItem *item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!item || !delegate)
+    AppContext *app = AppContext::current();
+    if (!item || !app)
         return false;
-    const std::shared_ptr<BBSItem> current = delegate->bbsObject();
+    const std::shared_ptr<BBSItem> current = app->bbsObject();
     if (!current)
         return false;
     return current.get() == item || (!item->urlString().isEmpty() && current->urlString() == item->urlString());

@@ -1,22 +1,22 @@
 #include "screens/browse/SearchViewController.h"
 
-#include "app/BBSDelegate.h"
-#include "forum/parsers/BBSHtmlParser.h"
-#include "forum/Model/BBSItem.h"
-#include "forum/Model/BBSLink.h"
-#include "forum/parsers/BBSSearchReading.h"
-#include "platform/DelayedPerform.h"
-#include "platform/HttpRequest.h"
-#include "screens/browse/ItemCell.h"
-#include "screens/browse/MoreCell.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "platform/NavigationItem.h"
-#include "platform/PlatformUiClasses.h"
-#include "platform/SearchBar.h"
-#include "services/Settings.h"
-#include "platform/TabBarController.h"
-#include "platform/TableView.h"
-#include "platform/UiClassRegistry.h"
+#include "AppContext.h"
+#include "BBSHtmlParser.h"
+#include "BBSItem.h"
+#include "BBSLink.h"
+#include "BBSSearchReading.h"
+#include "DelayedPerform.h"
+#include "HttpRequest.h"
+#include "ItemCell.h"
+#include "MoreCell.h"
+#include "NSString+filter.h"
+#include "NavigationItem.h"
+#include "PlatformUiClasses.h"
+#include "SearchBar.h"
+#include "Settings.h"
+#include "TabBarController.h"
+#include "TableView.h"
+#include "UiClassRegistry.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,10 +216,10 @@ bool SearchViewController::didSelectRowAtIndexPath(const IndexPath &, const std:
 
 bool SearchViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    BBSDelegate *delegate = BBSDelegate::shareAppDelegate();
-    if (!delegate || !item)
+    AppContext *app = AppContext::current();
+    if (!app || !item)
         return false;
-    delegate->willPresendThreadWithItem(item);
+    app->willPresendThreadWithItem(item);
     return true;
 }
 

@@ -1,39 +1,38 @@
 #include "screens/browse/TopicViewController.h"
 
-#include "app/AppDelegate.h"
-#include "platform/AppLog.h"
-#include "app/BBSDelegate.h"
-#include "forum/parsers/BBSHtmlParser.h"
-#include "forum/Model/BBSItem.h"
-#include "forum/Model/BBSLink.h"
-#include "forum/parsers/BBSParserRegistry.h"
-#include "forum/Model/BBSPicItem.h"
-#include "forum/parsers/BBSTopicReading.h"
-#include "screens/browse/BigItemCell.h"
-#include "screens/browse/ChannelView.h"
-#include "platform/DelayedPerform.h"
-#include "screens/browse/DoubleItemCell.h"
-#include "platform/HttpRequest.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "screens/browse/MoreCell.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "platform/NavigationItem.h"
-#include "foundation/Common/NavigtionTitleButton.h"
-#include "screens/browse/PicItemCell.h"
-#include "foundation/Common/PopoverView.h"
-#include "services/Settings.h"
-#include "screens/browse/StandartHeader.h"
-#include "platform/TabBarController.h"
-#include "screens/browse/TopicCell.h"
-#include "screens/shell/UIViewController+ImageBackButton.h"
-#include "platform/UserDefaults.h"
-#include "screens/Ad/VLAdNCBaseCell.h"
-#include "foundation/Common/Utility.h"
-#include "platform/AppPaths.h"
-#include "platform/BarButtonItem.h"
-#include "platform/UiClassRegistry.h"
-#include "screens/VLWeather/WeatherBarBtn.h"
+#include "AppContext.h"
+#include "AppLog.h"
+#include "BBSHtmlParser.h"
+#include "BBSItem.h"
+#include "BBSLink.h"
+#include "BBSParserRegistry.h"
+#include "BBSPicItem.h"
+#include "BBSTopicReading.h"
+#include "BigItemCell.h"
+#include "ChannelView.h"
+#include "DelayedPerform.h"
+#include "DoubleItemCell.h"
+#include "HttpRequest.h"
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+#include "MoreCell.h"
+#include "NSString+filter.h"
+#include "NavigationItem.h"
+#include "NavigtionTitleButton.h"
+#include "PicItemCell.h"
+#include "PopoverView.h"
+#include "Settings.h"
+#include "StandartHeader.h"
+#include "TabBarController.h"
+#include "TopicCell.h"
+#include "UIViewController+ImageBackButton.h"
+#include "UserDefaults.h"
+#include "VLAdNCBaseCell.h"
+#include "Utility.h"
+#include "AppPaths.h"
+#include "BarButtonItem.h"
+#include "UiClassRegistry.h"
+#include "WeatherBarBtn.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -640,8 +639,8 @@ void TopicViewController::onDoubleItemClick(const std::shared_ptr<BBSItem> &item
 
 void TopicViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate(); delegate && item)
-        delegate->willPresendThreadWithItem(item);
+    if (AppContext *app = AppContext::current(); app && item)
+        app->willPresendThreadWithItem(item);
 }
 
 // ---- navigation bar
@@ -763,8 +762,8 @@ void TopicViewController::DidDissModalViewController(ViewController *controller)
 
 void TopicViewController::postThread()
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->postNewThread(postThreadObject());
+    if (AppContext *app = AppContext::current())
+        app->postNewThread(postThreadObject());
 }
 
 void TopicViewController::addRightFavorItem()

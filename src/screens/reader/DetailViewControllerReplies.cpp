@@ -3,26 +3,26 @@
 // picture upload, the server bookmark of a favourite and the offer to activate the account.
 #include "screens/reader/DetailViewController.h"
 
-#include "forum/parsers/BBSContentParser.h"
-#include "app/BBSDelegate.h"
-#include "forum/Model/BBSItem.h"
-#include "services/BBSLoginCenter.h"
-#include "forum/Model/BBSPost.h"
-#include "services/BBSPostImage.h"
-#include "services/BBSPostImageUpload.h"
-#include "services/BBSUser.h"
-#include "platform/DelayedPerform.h"
-#include "platform/HttpRequest.h"
-#include "platform/IcuRegex.h"
-#include "services/InteractionTrace.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "screens/contracts/ReportScreen.h"
-#include "platform/RunLoopWait.h"
-#include "platform/Sites.h"
-#include "foundation/Common/Utility.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "foundation/Common/VLNetWorkMode.h"
+#include "AppContext.h"
+#include "BBSContentParser.h"
+#include "BBSItem.h"
+#include "BBSLoginCenter.h"
+#include "BBSPost.h"
+#include "BBSPostImage.h"
+#include "BBSPostImageUpload.h"
+#include "BBSUser.h"
+#include "DelayedPerform.h"
+#include "HttpRequest.h"
+#include "IcuRegex.h"
+#include "InteractionTrace.h"
+#include "NLBaseAlert.h"
+#include "NSString+filter.h"
+#include "ReportScreen.h"
+#include "RunLoopWait.h"
+#include "Sites.h"
+#include "Utility.h"
+#include "VLMutableURLRequest.h"
+#include "VLNetWorkMode.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -33,7 +33,7 @@ const QString kServerError = QStringLiteral("抱歉，服务器出错，该错�
 
 bool online()
 {
-    if (BBSDelegate *app = BBSDelegate::shareAppDelegate())
+    if (AppContext *app = AppContext::current())
         return app->isHaveNetWork();
     // Without the application's delegate, the reachability monitor answers once it watches;
     // before that nothing is known, and the send goes ahead.

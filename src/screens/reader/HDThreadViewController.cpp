@@ -1,17 +1,17 @@
 #include "screens/reader/HDThreadViewController.h"
 
-#include "screens/Ad/AdCenter.h"
-#include "platform/AppPaths.h"
-#include "app/BBSDelegate.h"
-#include "platform/BarButtonItem.h"
-#include "foundation/Common/CPopoverManager.h"
-#include "foundation/Common/ClearPopView.h"
-#include "platform/DelayedPerform.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationItem.h"
-#include "platform/PopoverController.h"
-#include "services/Settings.h"
-#include "screens/shell/VLSheetNavigationController.h"
+#include "AdCenter.h"
+#include "AppContext.h"
+#include "AppPaths.h"
+#include "BarButtonItem.h"
+#include "CPopoverManager.h"
+#include "ClearPopView.h"
+#include "DelayedPerform.h"
+#include "NavigationBar.h"
+#include "NavigationItem.h"
+#include "PopoverController.h"
+#include "Settings.h"
+#include "VLSheetNavigationController.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -91,10 +91,10 @@ void HDThreadViewController::startParseBBS()
     AdCenter *ads = AdCenter::defaultCenter();
     if (!ads->isLoadAd())
         ads->startAdRequest();
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate()) {
-        delegate->setBbsObject(mBBSItem());
+    if (AppContext *app = AppContext::current()) {
+        app->setBbsObject(mBBSItem());
         if (!trackName().isEmpty())
-            delegate->trackCategory(trackName());
+            app->trackCategory(trackName());
     }
     m_pageLoad = true;
 }

@@ -1,9 +1,9 @@
 #include "screens/reader/ThreadViewController.h"
 
 #include "AlertView.h"
+#include "AppContext.h"
 #include "BBSAuthor.h"
 #include "BBSContentParser.h"
-#include "BBSDelegate.h"
 #include "BBSItem.h"
 #include "BBSPost.h"
 #include "CookieStore.h"
@@ -250,8 +250,8 @@ void ThreadViewController::presentInnerThread(const QString &url)
 {
     auto item = std::make_shared<BBSItem>();
     item->setUrlString(url);
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->willPresendThreadWithItem(item);
+    if (AppContext *app = AppContext::current())
+        app->willPresendThreadWithItem(item);
 }
 
 QString ThreadViewController::companionAppStoreId() const

@@ -1,15 +1,15 @@
 #include "screens/shell/BBSShareCenter.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AppLog.h"
-#include "platform/AppPaths.h"
-#include "app/BBSDelegate.h"
-#include "platform/BarButtonItem.h"
-#include "platform/HttpRequest.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/Sites.h"
+#include "ActionSheet.h"
+#include "AppContext.h"
+#include "AppLog.h"
+#include "AppPaths.h"
+#include "BarButtonItem.h"
+#include "HttpRequest.h"
+#include "NLBaseAlert.h"
+#include "NotificationCenter.h"
+#include "PropertyList.h"
+#include "Sites.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -250,8 +250,8 @@ void BBSShareCenter::shareFinished(bool success, const QString &target, const Er
 
 void BBSShareCenter::statusMessage(const QString &text)
 {
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->popAppMessageStatusBar(text);
+    if (AppContext *app = AppContext::current())
+        app->popAppMessageStatusBar(text);
 }
 
 // ---- authorised accounts

@@ -1,6 +1,6 @@
 #include "screens/shell/UIViewController+Tracker.h"
 
-#include "app/BBSDelegate.h"
+#include "AppContext.h"
 
 namespace UIViewController_Tracker {
 
@@ -8,8 +8,8 @@ void trackCategory(ViewController *, const QString &category)
 {
     if (category.isNull())
         return;
-    if (BBSDelegate *delegate = BBSDelegate::shareAppDelegate())
-        delegate->trackCategory(category);
+    if (AppContext *app = AppContext::current())
+        app->trackCategory(category);
 }
 
 } // namespace UIViewController_Tracker

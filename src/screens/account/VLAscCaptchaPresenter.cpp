@@ -1,0 +1,27 @@
+#include "VLAscCaptchaPresenter.h"
+
+#include "OverlayStack.h"
+#include "VLAscCaptchaPanel.h"
+#include "VLAscView.h"
+
+#include <QLineEdit>
+
+VLAscCaptchaPresenter &VLAscCaptchaPresenter::shared()
+{
+    static VLAscCaptchaPresenter presenter;
+    return presenter;
+}
+
+std::unique_ptr<CaptchaPanel> VLAscCaptchaPresenter::present(const QString &initCode)
+{
+    VLAscView *view = VLAscView::loadFromNib();
+    if (!view)
+        return nullptr;
+    view->setMInitCode(initCode);
+    QWidget *host = OverlayStack::hostFor(nullptr);
+    OverlayStack::add(host, view, OverlayStack::Level::Alert, true);
+    auto panel = std::make_unique<VLAscCaptchaPanel>(view);
+    if (QLineEdit *field = view->mTextField())
+        field->setFocus();
+    return panel;
+}
