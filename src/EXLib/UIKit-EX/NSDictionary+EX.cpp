@@ -1,5 +1,6 @@
 #include "NSDictionary+EX.h"
 
+#include "LooseText.h"
 #include "NumberText.h"
 #include "PropertyList.h"
 #include "VariantKind.h"
@@ -211,7 +212,7 @@ bool boolValueForKeyDefaultValue(const QVariantMap &dictionary, const QString &k
 {
     const QVariant value = presentValue(dictionary, key);
     if (VariantKind::isText(value))
-        return NumberText::boolValue(value.toString());
+        return LooseText::boolValue(value.toString());
     if (VariantKind::isInteger(value))
         return value.toLongLong() != 0 || value.toULongLong() != 0;
     if (VariantKind::isNumber(value))

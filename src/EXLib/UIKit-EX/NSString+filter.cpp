@@ -1,6 +1,7 @@
 #include "NSString+filter.h"
 
 #include "IcuRegex.h"
+#include "LooseText.h"
 #include "NSData+EX.h"
 #include "NumberText.h"
 #include "PropertyList.h"
@@ -274,7 +275,7 @@ QString unescapeUnicode(const QString &text)
             int unit = 0;
             bool hex = true;
             for (int k = 2; k < 6 && hex; ++k) {
-                const int digit = NumberText::hexDigitValue(text.at(i + k));
+                const int digit = LooseText::hexDigitValue(text.at(i + k));
                 hex = digit >= 0;
                 unit = unit * 16 + digit;
             }
