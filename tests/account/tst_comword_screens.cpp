@@ -9,6 +9,7 @@
 #include "EditComWordsViewController.h"
 #include "NavigationItem.h"
 #include "PropertyList.h"
+#include "Screenshot.h"
 #include "Settings.h"
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -62,13 +63,6 @@ QString rowText(TableView *table, int row)
     table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
     auto *cell = qobject_cast<WordCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
     return cell && cell->mTextLabel() ? cell->mTextLabel()->text() : QStringLiteral("<no row>");
-}
-
-void keep(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 class DismissRecorder : public BaseModalViewControllerDelegate {
@@ -335,22 +329,16 @@ private Q_SLOTS:
         Settings::defaultSetting()->setNight(false);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         writeUserFile();
         ListScreen s;
         QTRY_VERIFY(s.listShown());
         QCoreApplication::processEvents();
         const QImage list = s.window.grab().toImage();
-        keep(list, QStringLiteral("phrases-%1").arg(night ? "night" : "day"));
+        Screenshot::keep(list, QStringLiteral("phrases-") + theme.name());
         const QColor background = Settings::defaultSetting()->backgroundColor2();
         QCOMPARE(list.pixelColor(QPoint(300, 470)).rgb(), background.rgb());
 
@@ -358,9 +346,8 @@ private Q_SLOTS:
         QTRY_VERIFY(s.editor());
         QCoreApplication::processEvents();
         const QImage editor = s.window.grab().toImage();
-        keep(editor, QStringLiteral("phrase-editor-%1").arg(night ? "night" : "day"));
+        Screenshot::keep(editor, QStringLiteral("phrase-editor-") + theme.name());
         QCOMPARE(s.editor()->mTextView()->palette().color(QPalette::Text), Settings::defaultSetting()->frontColor());
-        Settings::defaultSetting()->setNight(false);
     }
 };
 

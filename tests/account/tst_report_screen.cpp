@@ -335,21 +335,15 @@ private Q_SLOTS:
         QVERIFY(r.reports().isEmpty());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         QVERIFY(logIn());
         Reporter r;
         QVERIFY(r.open());
         QTest::qWait(600);
-        keep(r.window.grab().toImage(), night ? QStringLiteral("report-night") : QStringLiteral("report-day"));
+        keep(r.window.grab().toImage(), QStringLiteral("report-") + theme.name());
     }
 };
 
