@@ -1,10 +1,11 @@
 #include "platform/ActionSheet.h"
 
-#include "platform/DialogTestHook.h"
-#include "platform/OverlayStack.h"
-#include "platform/PopoverController.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "DialogShownReport.h"
+#include "DialogTestHook.h"
+#include "OverlayStack.h"
+#include "PopoverController.h"
+#include "ViewController.h"
+#include "Window.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -144,22 +145,9 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
 
     DialogRecord record;
     record.kind = DialogRecord::Kind::ActionSheet;
-    record.title = m_title;
-    record.buttonTitles = m_buttons;
-    record.cancelButtonIndex = m_cancelIndex;
     record.destructiveButtonIndex = m_destructiveIndex;
-    record.firstOtherButtonIndex = firstOtherButtonIndex();
     record.style = m_style;
-    record.tag = m_tag;
-    record.dialog = this;
-    DialogTestHook::dialogShown(record, [self](int index) {
-        if (!self)
-            return;
-        if (index < 0 || index >= self->numberOfButtons())
-            self->close(self->m_cancelIndex, true);
-        else
-            self->pressButton(index);
-    });
+    reportDialogShown(this, record, [](ActionSheet *sheet) { sheet->close(sheet->m_cancelIndex, true); });
 }
 
 void ActionSheet::pressButton(int index)

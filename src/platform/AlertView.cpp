@@ -1,8 +1,9 @@
 #include "platform/AlertView.h"
 
-#include "platform/AlertOverlay.h"
-#include "platform/DialogTestHook.h"
-#include "platform/OverlayStack.h"
+#include "AlertOverlay.h"
+#include "DialogShownReport.h"
+#include "DialogTestHook.h"
+#include "OverlayStack.h"
 
 #include <QCoreApplication>
 
@@ -75,21 +76,8 @@ void AlertView::show()
 
     DialogRecord record;
     record.kind = DialogRecord::Kind::Alert;
-    record.title = m_title;
     record.message = m_message;
-    record.buttonTitles = m_buttons;
-    record.cancelButtonIndex = m_cancelIndex;
-    record.firstOtherButtonIndex = firstOtherButtonIndex();
-    record.tag = m_tag;
-    record.dialog = this;
-    DialogTestHook::dialogShown(record, [self](int index) {
-        if (!self)
-            return;
-        if (index < 0 || index >= self->numberOfButtons())
-            self->close(-1, false, true);
-        else
-            self->pressButton(index);
-    });
+    reportDialogShown(this, record, [](AlertView *alert) { alert->close(-1, false, true); });
 }
 
 void AlertView::pressButton(int index)

@@ -1,6 +1,7 @@
 #include "platform/PropertyListOpenStepReader.h"
 
-#include "platform/PropertyList.h"
+#include "LooseText.h"
+#include "PropertyList.h"
 
 #include <QStringDecoder>
 #include <QVariantList>
@@ -13,18 +14,6 @@ bool isUnquotedCharacter(QChar c)
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$'
         || u == '+' || u == '/' || u == ':' || u == '.' || u == '-';
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -203,7 +192,7 @@ bool PropertyListOpenStepReader::readData(QVariant *value)
         ++m_position;
         if (c == QLatin1Char('>'))
             break;
-        const int digit = hexDigit(c);
+        const int digit = LooseText::hexDigitValue(c);
         if (digit < 0)
             return fail(QStringLiteral("'%1' is no hex digit in the data").arg(c));
         if (high < 0) {
@@ -256,8 +245,8 @@ bool PropertyListOpenStepReader::readQuotedString(QString *text)
             // Up to four hex digits make one UTF-16 unit; two escapes make a surrogate pair.
             int unit = 0;
             int digits = 0;
-            while (digits < 4 && !atEnd() && hexDigit(current()) >= 0) {
-                unit = unit * 16 + hexDigit(current());
+            while (digits < 4 && !atEnd() && LooseText::hexDigitValue(current()) >= 0) {
+                unit = unit * 16 + LooseText::hexDigitValue(current());
                 ++m_position;
                 ++digits;
             }

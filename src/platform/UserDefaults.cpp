@@ -1,9 +1,10 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/AppPaths.h"
-#include "platform/PropertyList.h"
-#include "platform/StorageLossReport.h"
-#include "platform/StoredFile.h"
+#include "AppPaths.h"
+#include "LooseText.h"
+#include "PropertyList.h"
+#include "StorageLossReport.h"
+#include "StoredFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,18 +187,8 @@ bool UserDefaults::boolForKey(const QString &key) const
         return value.toLongLong() != 0;
     case QMetaType::Double:
         return value.toDouble() != 0;
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        qsizetype i = 0;
-        if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-            ++i;
-        while (i < text.size() && text.at(i) == QLatin1Char('0'))
-            ++i;
-        if (i >= text.size())
-            return false;
-        const QChar c = text.at(i);
-        return QStringLiteral("YyTt123456789").contains(c);
-    }
+    case QMetaType::QString:
+        return LooseText::boolValue(value.toString());
     default:
         return false;
     }

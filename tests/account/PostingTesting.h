@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
+#include "Screenshot.h"
 #include "TestEnvironment.h"
 #include "VLAscCaptchaPanel.h"
 #include "VLAscView.h"
@@ -53,14 +54,7 @@ inline bool logIn()
     return QTest::qWaitFor([] { return currentUser()->logined() && !currentUser()->isLogining(); }, 30000);
 }
 
-// Saves a picture as /tmp/molan-<name>.png, and in MOLAN_SHOTS_DIR when that names a folder.
-inline void keep(const QImage &image, const QString &name)
-{
-    QVERIFY(image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png")));
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using Screenshot::keep;
 
 // Answers every dialog with the button titled `title` (-1 when it has none).
 inline void answerWith(const QString &title)

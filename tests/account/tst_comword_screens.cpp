@@ -2,22 +2,23 @@
 // a fresh Documents folder and the shipped defaults.
 #include "MolanTest.h"
 
-#include "forum/Model/BBSComWord.h"
-#include "services/BBSComWordManager.h"
-#include "platform/BarButtonItem.h"
-#include "screens/words/CustomComWordsViewController.h"
-#include "screens/words/EditComWordsViewController.h"
-#include "platform/NavigationItem.h"
-#include "platform/PropertyList.h"
-#include "services/Settings.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "foundation/Common/Utility.h"
-#include "screens/shell/VLNavigationController.h"
-#include "screens/words/VLWordsView.h"
-#include "platform/Window.h"
-#include "screens/words/WordCell.h"
-#include "screens/words/WordsSetCell.h"
+#include "BBSComWord.h"
+#include "BBSComWordManager.h"
+#include "BarButtonItem.h"
+#include "CustomComWordsViewController.h"
+#include "EditComWordsViewController.h"
+#include "NavigationItem.h"
+#include "PropertyList.h"
+#include "Screenshot.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "Utility.h"
+#include "VLNavigationController.h"
+#include "VLWordsView.h"
+#include "Window.h"
+#include "WordCell.h"
+#include "WordsSetCell.h"
 
 #include <QFile>
 #include <QLabel>
@@ -62,13 +63,6 @@ QString rowText(TableView *table, int row)
     table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
     auto *cell = qobject_cast<WordCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
     return cell && cell->mTextLabel() ? cell->mTextLabel()->text() : QStringLiteral("<no row>");
-}
-
-void keep(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 class DismissRecorder : public BaseModalViewControllerDelegate {
@@ -335,22 +329,16 @@ private Q_SLOTS:
         Settings::defaultSetting()->setNight(false);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         writeUserFile();
         ListScreen s;
         QTRY_VERIFY(s.listShown());
         QCoreApplication::processEvents();
         const QImage list = s.window.grab().toImage();
-        keep(list, QStringLiteral("phrases-%1").arg(night ? "night" : "day"));
+        Screenshot::keep(list, QStringLiteral("phrases-") + theme.name());
         const QColor background = Settings::defaultSetting()->backgroundColor2();
         QCOMPARE(list.pixelColor(QPoint(300, 470)).rgb(), background.rgb());
 
@@ -358,9 +346,8 @@ private Q_SLOTS:
         QTRY_VERIFY(s.editor());
         QCoreApplication::processEvents();
         const QImage editor = s.window.grab().toImage();
-        keep(editor, QStringLiteral("phrase-editor-%1").arg(night ? "night" : "day"));
+        Screenshot::keep(editor, QStringLiteral("phrase-editor-") + theme.name());
         QCOMPARE(s.editor()->mTextView()->palette().color(QPalette::Text), Settings::defaultSetting()->frontColor());
-        Settings::defaultSetting()->setNight(false);
     }
 };
 

@@ -15,14 +15,15 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHud.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "screens/shell/VLNavigationController.h"
-#include "screens/reader/VLWebView.h"
-#include "screens/account/WBQQLoginSignInViewController.h"
-#include "platform/WebView.h"
-#include "platform/WebViewError.h"
-#include "platform/Window.h"
+#include "Screenshot.h"
+#include "Settings.h"
+#include "VLMutableURLRequest.h"
+#include "VLNavigationController.h"
+#include "VLWebView.h"
+#include "WBQQLoginSignInViewController.h"
+#include "WebView.h"
+#include "WebViewError.h"
+#include "Window.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -51,14 +52,6 @@ struct Tips : QObject {
                                                         [this](const Notification &n) { texts << n.object.toString(); });
     }
 };
-
-void keep(const QImage &image, const QString &name)
-{
-    QVERIFY(image.save(QStringLiteral("/tmp/molan-") + name + QStringLiteral(".png")));
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // A window with a navigation container whose root is a plain screen; the login screen is pushed
 // on it, as the settings screen and the reader push it.
@@ -583,37 +576,31 @@ private Q_SLOTS:
         if (formWidth > 0)
             QCOMPARE(host.login->loginButton()->width(), formWidth);
         const QRect field(host.login->txtUser()->mapTo(screen, QPoint(0, 0)), host.login->txtUser()->size());
-        keep(host.window.grab().toImage(), QStringLiteral("login-") + QString::number(width));
+        Screenshot::keep(host.window.grab().toImage(), QStringLiteral("login-") + QString::number(width));
         QVERIFY(field.width() > 100);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
         Settings::defaultSetting()->setPassword(QStringLiteral("pass1234"));
         LoginHost host;
         QTRY_VERIFY(host.loginOnTop());
         QTest::qWait(300);
         const QImage login = host.window.grab().toImage();
-        keep(login, night ? QStringLiteral("login-night") : QStringLiteral("login-day"));
+        Screenshot::keep(login, QStringLiteral("login-") + theme.name());
         // The buttons carry the theme's colours.
         const QAbstractButton *button = host.login->loginButton();
         const QColor fill = login.pixelColor(button->mapTo(&host.window, QPoint(6, button->height() / 2)));
-        QCOMPARE(fill.name(), night ? QStringLiteral("#251d16") : QStringLiteral("#ffe25a"));
-        if (night)
+        QCOMPARE(fill.name(), theme.night() ? QStringLiteral("#251d16") : QStringLiteral("#ffe25a"));
+        if (theme.night())
             return;
         QPointer<WBQQLoginSignInViewController> page = host.openSignIn(1, QStringLiteral("QQ授权登录"));
         QVERIFY(page);
         QTest::qWait(500);
-        keep(host.window.grab().toImage(), QStringLiteral("signin-page"));
+        Screenshot::keep(host.window.grab().toImage(), QStringLiteral("signin-page"));
     }
 };
 

@@ -815,29 +815,22 @@ private Q_SLOTS:
     }
 
     // The composer with its board row, and with the group list open under its button.
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         Settings::defaultSetting()->setUsername(QStringLiteral("plain"));
         AppDelegate app;
         Shown<BBSNewThreadViewController> s(&app);
         QVERIFY(s.appeared());
         s.type(QStringLiteral("周末去湖边喝茶"), QStringLiteral("有没有一起的？\n下午两点出发。"));
         QTest::qWait(400);
-        const QString suffix = night ? QStringLiteral("night") : QStringLiteral("day");
-        keep(s.window.grab().toImage(), QStringLiteral("new-thread-") + suffix);
+        keep(s.window.grab().toImage(), QStringLiteral("new-thread-") + theme.name());
         s.posterCell()->areaBtn()->click();
         QTRY_VERIFY(PopoverController::current() && PopoverController::current()->isPopoverVisible());
         QTest::qWait(400);
         const QImage open = s.window.grab().toImage();
-        keep(open, QStringLiteral("new-thread-groups-") + suffix);
+        keep(open, QStringLiteral("new-thread-groups-") + theme.name());
         // The list lies inside the window beside or below its button, its arrow pointing at it.
         const QRect box = PopoverController::current()->popoverFrame();
         QVERIFY(s.window.rect().contains(box));
@@ -850,7 +843,6 @@ private Q_SLOTS:
             QCOMPARE(open.pixelColor(at).name(), listColour.name());
         // Inside the navigation controller only the bar shows the title and the send button.
         QVERIFY(!s.composer->navView() || !s.composer->navView()->isVisible());
-        Settings::defaultSetting()->setNight(false);
     }
 };
 

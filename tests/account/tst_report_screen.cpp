@@ -397,6 +397,7 @@ private Q_SLOTS:
         QVERIFY(r.reports().isEmpty());
     }
 
+<<<<<<< HEAD
     // The screen knows its sender by the report protocol alone: each step goes to it in order,
     // and what the screen tells follows the codes and messages it answers.
     void throughTheReportProtocol_data()
@@ -480,15 +481,17 @@ private Q_SLOTS:
         QTest::newRow("day") << false;
         QTest::newRow("night") << true;
     }
+=======
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
+>>>>>>> fix-repeat
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         QVERIFY(logIn());
         Reporter r;
         QVERIFY(r.open());
         QTest::qWait(600);
-        keep(r.window.grab().toImage(), night ? QStringLiteral("report-night") : QStringLiteral("report-day"));
+        keep(r.window.grab().toImage(), QStringLiteral("report-") + theme.name());
     }
 };
 

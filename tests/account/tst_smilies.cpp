@@ -5,15 +5,16 @@
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "platform/ScrollView.h"
-#include "services/Settings.h"
-#include "screens/account/Smile.h"
-#include "screens/account/SmileLoadTarget.h"
-#include "screens/account/SmilesPanel.h"
-#include "screens/account/SmiliesManager.h"
-#include "screens/account/SmiliesView.h"
-#include "foundation/Common/NLPageControl.h"
-#include "foundation/Common/Utility.h"
+#include "Screenshot.h"
+#include "ScrollView.h"
+#include "Settings.h"
+#include "Smile.h"
+#include "SmileLoadTarget.h"
+#include "SmilesPanel.h"
+#include "SmiliesManager.h"
+#include "SmiliesView.h"
+#include "NLPageControl.h"
+#include "Utility.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,13 +25,6 @@
 namespace {
 
 const QString kIcons = QStringLiteral("http://bbs.molan.test/images/smilies/");
-
-void keep(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 QString smileDir() { return Utility::AppDocumentSmileDir(); }
 
@@ -406,29 +400,22 @@ private slots:
         QCOMPARE(requestsFor(QStringLiteral("/images/smilies/sm05.png")), 1);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         installShippedIcons();
         std::unique_ptr<SmiliesView> picker(SmiliesView::loadFromNib());
         picker->resize(540, 216);
         picker->show();
         QTRY_COMPARE(picker->visiblePages().size(), 1);
         const QImage first = picker->grab().toImage();
-        keep(first, night ? QStringLiteral("smilies_night") : QStringLiteral("smilies_day"));
+        Screenshot::keep(first, QStringLiteral("smilies_") + theme.name());
         QCOMPARE(first.pixelColor(530, 100), Settings::defaultSetting()->backgroundColor2());
         // Between two pages, as a drag shows them.
         picker->scollView()->setContentOffset(QPoint(300, 0));
-        keep(picker->grab().toImage(), night ? QStringLiteral("smilies_two_pages_night") : QStringLiteral("smilies_two_pages_day"));
+        Screenshot::keep(picker->grab().toImage(), QStringLiteral("smilies_two_pages_") + theme.name());
         QCOMPARE(picker->visiblePages().size(), 2);
-        Settings::defaultSetting()->setNight(false);
     }
 };
 

@@ -4,8 +4,9 @@
 #include "platform/RunLoopWait.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "screens/account/VLAscView.h"
+#include "Screenshot.h"
+#include "Settings.h"
+#include "VLAscView.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -125,16 +126,10 @@ private Q_SLOTS:
         QVERIFY(!f.panel->isDownloading());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         PanelFixture f;
         QVERIFY(f.panel);
         f.panel->refrush();
@@ -143,12 +138,9 @@ private Q_SLOTS:
         f.panel->setStateText(QStringLiteral("提交验证失败"));
         QTRY_COMPARE(f.panel->mStateLabel()->text(), QStringLiteral("提交验证失败"));
         const QImage picture = f.window.grab().toImage();
-        const QString path = QStringLiteral("/tmp/molan-captcha-panel-%1.png").arg(night ? "night" : "day");
-        QVERIFY(picture.save(path));
-        qInfo().noquote() << "screenshot:" << path;
+        Screenshot::keep(picture, QStringLiteral("captcha-panel-") + theme.name());
         // The box is drawn over a dimmed screen.
         QVERIFY(picture.pixelColor(5, 5) != QColor(0xd8, 0xdd, 0xe6));
-        Settings::defaultSetting()->setNight(false);
     }
 
     void emptySubmitDoesNothing()

@@ -9,13 +9,14 @@
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "services/Settings.h"
-#include "foundation/Common/Utility.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "platform/NavigationItem.h"
-#include "screens/shell/VLNavigationController.h"
-#include "screens/reader/VLWebView.h"
-#include "platform/Window.h"
+#include "Screenshot.h"
+#include "Settings.h"
+#include "Utility.h"
+#include "VLMutableURLRequest.h"
+#include "NavigationItem.h"
+#include "VLNavigationController.h"
+#include "VLWebView.h"
+#include "Window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -412,27 +413,21 @@ private Q_SLOTS:
         }
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
+    void screenshots_data() { Screenshot::addDayAndNightRows(); }
     void screenshots()
     {
-        QFETCH(bool, night);
-        Settings::defaultSetting()->setNight(night);
+        const Screenshot::Theme theme;
         Browser browser(kPage);
         QVERIFY(browser.waitSettled());
         QTest::qWait(300);  // the page paints
         const QImage picture = browser.window.grab().toImage();
-        QVERIFY(picture.save(night ? QStringLiteral("/tmp/molan-browser-night.png") : QStringLiteral("/tmp/molan-browser-day.png")));
+        Screenshot::keep(picture, QStringLiteral("browser-") + theme.name());
         // The top and bottom bars in the theme: dark at night, light by day.
         const QPoint inTopBar = browser.screen->mNavigationView()->mapTo(&browser.window, QPoint(10, 10));
         const QPoint inToolBar = browser.screen->mNavToolBar()->mapTo(&browser.window, QPoint(5, 30));
         for (const QPoint &at : {inTopBar, inToolBar}) {
             const int lightness = picture.pixelColor(at).lightness();
-            QVERIFY2(night ? lightness < 100 : lightness > 180, qPrintable(QString::number(lightness)));
+            QVERIFY2(theme.night() ? lightness < 100 : lightness > 180, qPrintable(QString::number(lightness)));
         }
     }
 };

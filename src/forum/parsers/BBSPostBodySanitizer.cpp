@@ -1,8 +1,9 @@
 #include "forum/parsers/BBSPostBodySanitizer.h"
 
-#include "forum/html/HTMLNode.h"
-#include "forum/html/HTMLParser.h"
-#include "forum/html/HTMLTree.h"
+#include "HTMLNode.h"
+#include "HTMLParser.h"
+#include "HTMLTree.h"
+#include "LooseText.h"
 
 #include <QHash>
 #include <QString>
@@ -84,18 +85,6 @@ QString normalisedScheme(const QString &value)
     return compact;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // A style as Chromium reads it: CSS escapes decoded ("\\73" is "s"), comments and blanks gone,
 // lower case.
 QString plainStyle(const QString &style)
@@ -115,7 +104,7 @@ QString plainStyle(const QString &style)
             char32_t code = 0;
             int digits = 0;
             for (; j < style.size() && digits < 6; ++j, ++digits) {
-                const int digit = hexValue(style.at(j));
+                const int digit = LooseText::hexDigitValue(style.at(j));
                 if (digit < 0)
                     break;
                 code = code * 16 + char32_t(digit);
@@ -245,7 +234,7 @@ bool isPlaceholderId(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != QLatin1Char('-') : hexValue(c) < 0)
+        if (dash ? c != QLatin1Char('-') : LooseText::hexDigitValue(c) < 0)
             return false;
     }
     return true;

@@ -1,27 +1,28 @@
 #include "screens/reader/InsideWebViewController.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/ActivityIndicatorView.h"
-#include "forum/Model/BBSComWord.h"
-#include "services/BBSComWordManager.h"
-#include "screens/reader/BrowserBarIcons.h"
-#include "platform/DelayedPerform.h"
-#include "platform/FirstRequestReferer.h"
-#include "platform/KeyCommands.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "platform/NavigationController.h"
-#include "services/Settings.h"
-#include "platform/Sites.h"
-#include "platform/StatusBar.h"
-#include "screens/shell/UIViewController+ImageBackButton.h"
-#include "platform/UiClassRegistry.h"
-#include "foundation/Common/Utility.h"
-#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
-#include "foundation/Common/VLMutableURLRequest.h"
-#include "screens/reader/VLWebView.h"
-#include "screens/words/VLWordsBaseView.h"
-#include "platform/WebViewError.h"
+#include "ActionSheet.h"
+#include "ActivityIndicatorView.h"
+#include "BBSComWord.h"
+#include "BBSComWordManager.h"
+#include "BrowserBarIcons.h"
+#include "DelayedPerform.h"
+#include "FirstRequestReferer.h"
+#include "KeyCommands.h"
+#include "NLBaseAlert.h"
+#include "NSString+filter.h"
+#include "NavigationController.h"
+#include "SelectedTextActions.h"
+#include "Settings.h"
+#include "Sites.h"
+#include "StatusBar.h"
+#include "UIViewController+ImageBackButton.h"
+#include "UiClassRegistry.h"
+#include "Utility.h"
+#include "VLCharsetConvert.h"
+#include "VLMutableURLRequest.h"
+#include "VLWebView.h"
+#include "VLWordsBaseView.h"
+#include "WebViewError.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -43,25 +44,6 @@ const bool registered = [] {
 }();
 
 const QString kPromptErrorKey = QStringLiteral("promptError");
-constexpr int kPhraseTitleLength = 10;
-
-// A word escaped as one query value: the page-address escaping leaves the characters that
-// separate query values as they are, and a word must not end the value or the address.
-QString queryValueEscaped(const QString &escaped)
-{
-    QString value;
-    value.reserve(escaped.size());
-    for (const QChar c : escaped) {
-        switch (c.unicode()) {
-        case '&': value += QStringLiteral("%26"); break;
-        case '+': value += QStringLiteral("%2B"); break;
-        case '#': value += QStringLiteral("%23"); break;
-        case '=': value += QStringLiteral("%3D"); break;
-        default: value += c; break;
-        }
-    }
-    return value;
-}
 
 } // namespace
 
@@ -388,12 +370,8 @@ void InsideWebViewController::customMenuFavorToPosterList()
     auto manager = bbsCustomWordManager();
     if (!manager)
         return;
-    auto word = std::make_shared<BBSComWord>();
-    word->setContent(text);
-    word->setDes(NSString_filter::filterControlString(text).left(kPhraseTitleLength));
-    manager->addWord(word);
-    NLBaseAlert::ShowTipMessage(manager->update() ? QStringLiteral("保存到回帖列表成功！")
-                                                  : QStringLiteral("保存到回帖列表失败！"));
+    NLBaseAlert::ShowTipMessage(SelectedTextActions::saveAsPhrase(*manager, text) ? QStringLiteral("保存到回帖列表成功！")
+                                                                                  : QStringLiteral("保存到回帖列表失败！"));
 }
 
 void InsideWebViewController::customMenuBaiDuTextSearch()
@@ -403,12 +381,8 @@ void InsideWebViewController::customMenuBaiDuTextSearch()
     const QString word = NSString_filter::filterControlString(m_webView->getCurrentHtmlSelectedString());
     if (word.isEmpty())
         return;
-    QString escaped = VLCharsetConvert::encodeStringFromGB2312URLString(word);
-    if (escaped.isEmpty())
-        escaped = VLCharsetConvert::encodeStringFromUTF8URLString(word);
-    const QUrl address(Sites::url(QStringLiteral("webSearch"), QLatin1String(kWebSearchPath) + queryValueEscaped(escaped)),
-                       QUrl::StrictMode);
-    if (escaped.isEmpty() || !address.isValid() || address.scheme().isEmpty() || !gotoURL(address))
+    const QUrl address = SelectedTextActions::webSearchAddress(word);
+    if (address.isEmpty() || !gotoURL(address))
         NLBaseAlert::SystemAlert(QStringLiteral("不能搜索！"));
 }
 

@@ -31,8 +31,6 @@ class InsideWebViewController : public ThemedStatusBarProgressViewController,
                                 public VLWebDelegate {
     Q_OBJECT
 public:
-    // The path of the web search page; the word follows, escaped.
-    static constexpr const char *kWebSearchPath = "/ssid=0/from=844b/bd_pade_type/s?word=";
     // How long a load error waits before its alert.
     static constexpr int kErrorAlertDelayMs = 300;
 

@@ -1,18 +1,18 @@
 // The reader's text-selection menu (the web view's edit menu, shown on a right click over a
 // selection): copy, keep as a reply phrase, share, and search the web.
-#include "screens/reader/ThreadViewController.h"
-#include "platform/AlertView.h"
-#include "platform/AppLog.h"
-#include "forum/Model/BBSComWord.h"
-#include "services/BBSComWordManager.h"
-#include "screens/reader/InsideWebViewController.h"
-#include "screens/shell/NLBaseAlert.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "platform/Sites.h"
-#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
-#include "screens/reader/VLWebView.h"
-#include "screens/words/VLWordsBaseView.h"
-#include "screens/reader/WBShareItem.h"
+#include "ThreadViewController.h"
+#include "AlertView.h"
+#include "AppLog.h"
+#include "BBSComWord.h"
+#include "BBSComWordManager.h"
+#include "NLBaseAlert.h"
+#include "NSString+filter.h"
+#include "SelectedTextActions.h"
+#include "Sites.h"
+#include "VLCharsetConvert.h"
+#include "VLWebView.h"
+#include "VLWordsBaseView.h"
+#include "WBShareItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,23 +23,6 @@
 namespace {
 // Longer selections are only copied: they are never taken for a link.
 constexpr int LinkSelectionMaxLength = 1023;
-constexpr int PhraseTitleLength = 10;
-
-// An escaped word as one query value: the separators of query values escaped too.
-QString queryValueEscaped(const QString &escaped)
-{
-    QString value;
-    for (const QChar c : escaped) {
-        switch (c.unicode()) {
-        case '&': value += QStringLiteral("%26"); break;
-        case '+': value += QStringLiteral("%2B"); break;
-        case '#': value += QStringLiteral("%23"); break;
-        case '=': value += QStringLiteral("%3D"); break;
-        default: value += c; break;
-        }
-    }
-    return value;
-}
 } // namespace
 
 QList<QAction *> ThreadViewController::customWebViewMenuItems()
@@ -117,12 +100,8 @@ void ThreadViewController::customMenuFavorToPosterList()
     auto manager = bbsCustomWordManager();
     if (!manager)
         return;
-    auto word = std::make_shared<BBSComWord>();
-    word->setContent(text);
-    word->setDes(NSString_filter::filterControlString(text).left(PhraseTitleLength));
-    manager->addWord(word);
-    showStatusBarMessage(manager->update() ? QStringLiteral("保存到回帖列表成功！")
-                                           : QStringLiteral("保存到回帖列表失败！"));
+    showStatusBarMessage(SelectedTextActions::saveAsPhrase(*manager, text) ? QStringLiteral("保存到回帖列表成功！")
+                                                                           : QStringLiteral("保存到回帖列表失败！"));
 }
 
 void ThreadViewController::customMenuWeiboShare()
@@ -143,13 +122,8 @@ void ThreadViewController::customMenuBaiDuTextSearch()
     if (word.isEmpty())
         return;
     qCInfo(lcMolan).noquote() << QStringLiteral("customMenuBaiDuTextSearch：%1").arg(word);
-    QString escaped = VLCharsetConvert::encodeStringFromGB2312URLString(word);
-    if (escaped.isEmpty())
-        escaped = VLCharsetConvert::encodeStringFromUTF8URLString(word);
-    const QUrl address(Sites::url(QStringLiteral("webSearch"),
-                                  QLatin1String(InsideWebViewController::kWebSearchPath) + queryValueEscaped(escaped)),
-                       QUrl::StrictMode);
-    if (escaped.isEmpty() || !address.isValid() || address.scheme().isEmpty()) {
+    const QUrl address = SelectedTextActions::webSearchAddress(word);
+    if (address.isEmpty()) {
         NLBaseAlert::SystemAlert(QStringLiteral("不能搜索！"));
         return;
     }

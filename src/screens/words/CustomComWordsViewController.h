@@ -1,34 +1,24 @@
 #pragma once
 
-#include "screens/shell/BaseModalViewController.h"
-#include "screens/shell/NavigationPopedViewControllerDelegate.h"
-#include "platform/TableViewDataSource.h"
-#include "platform/TableViewDelegate.h"
+#include "WordListEditorViewController.h"
 
 #include <QList>
-#include <QPointer>
 
 #include <memory>
 
 class BBSComWord;
-class TableView;
 class VLWordsView;
 
 // The phrase list: the user's phrases (which can be opened in the editor and deleted) above the
 // shipped ones (which cannot). "+" adds a phrase through the editor. The user's file is written
 // after every add, edit and delete. Its view, from the interface file
 // "CustomComWordsViewController", is a VLWordsView that holds the two lists.
-class CustomComWordsViewController : public BaseModalViewController,
-                                     public TableViewDataSource,
-                                     public TableViewDelegate,
-                                     public NavigationPopedViewControllerDelegate {
+class CustomComWordsViewController : public WordListEditorViewController {
     Q_OBJECT
 public:
     explicit CustomComWordsViewController(QObject *parent = nullptr);
-    ~CustomComWordsViewController() override;
 
     VLWordsView *wordsView();
-    TableView *mTableView() const { return m_mTableView; }
     // The managers' own records: the user's, then the defaults.
     QList<std::shared_ptr<BBSComWord>> dataSources() const { return m_mDataSource; }
 
@@ -36,33 +26,21 @@ public:
     // Only the user's own phrases (the first rows) can be edited or deleted.
     bool isCanEidtOfCellIndex(int index) const;
     void selectedObject(const std::shared_ptr<BBSComWord> &word);
-    // The add button: the editor on a new, empty record.
-    void addWord();
-    void gotoEditeViewController(const std::shared_ptr<BBSComWord> &word, bool isAdd);
     bool updateDataSource();
-    void back();
-
-    QSize popPreferredContentSize() const override { return QSize(320, 480); }
-
-    // ---- table
-    int tableViewNumberOfRowsInSection(TableView *tableView, int section) override;
-    TableViewCell *tableViewCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
-    bool tableViewCanEditRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
-    void tableViewCommitEditingStyleForRowAtIndexPath(TableView *tableView, int editingStyle,
-                                                      const IndexPath &indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
-
-    // ---- the editor's report
-    void willPopNavViewControllerPopStatus(ViewController *controller, bool status) override;
+    void back() override;
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
+
+    int rowCount() const override { return int(m_mDataSource.size()); }
+    QString rowText(int row) const override;
+    bool isRowEditable(int row) const override { return isCanEidtOfCellIndex(row); }
+    std::shared_ptr<BBSComWord> recordToEditAtRow(int row) override { return m_mDataSource.at(row); }
+    bool removeRow(int row) override;
+    void editorSaved(EditComWordsViewController *editor) override;
 
 private:
     int customCount() const;
 
-    QPointer<TableView> m_mTableView;
     QList<std::shared_ptr<BBSComWord>> m_mDataSource;
 };

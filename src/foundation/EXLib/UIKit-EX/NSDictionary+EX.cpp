@@ -1,8 +1,9 @@
 #include "foundation/EXLib/UIKit-EX/NSDictionary+EX.h"
 
-#include "foundation/EXLib/UIKit-EX/NumberText.h"
-#include "platform/PropertyList.h"
-#include "foundation/EXLib/UIKit-EX/VariantKind.h"
+#include "LooseText.h"
+#include "NumberText.h"
+#include "PropertyList.h"
+#include "VariantKind.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -211,7 +212,7 @@ bool boolValueForKeyDefaultValue(const QVariantMap &dictionary, const QString &k
 {
     const QVariant value = presentValue(dictionary, key);
     if (VariantKind::isText(value))
-        return NumberText::boolValue(value.toString());
+        return LooseText::boolValue(value.toString());
     if (VariantKind::isInteger(value))
         return value.toLongLong() != 0 || value.toULongLong() != 0;
     if (VariantKind::isNumber(value))

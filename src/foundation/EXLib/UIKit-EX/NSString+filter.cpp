@@ -1,10 +1,11 @@
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 
-#include "platform/IcuRegex.h"
-#include "foundation/EXLib/UIKit-EX/NSData+EX.h"
-#include "foundation/EXLib/UIKit-EX/NumberText.h"
-#include "platform/PropertyList.h"
-#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
+#include "IcuRegex.h"
+#include "LooseText.h"
+#include "NSData+EX.h"
+#include "NumberText.h"
+#include "PropertyList.h"
+#include "VLCharsetConvert.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -274,7 +275,7 @@ QString unescapeUnicode(const QString &text)
             int unit = 0;
             bool hex = true;
             for (int k = 2; k < 6 && hex; ++k) {
-                const int digit = NumberText::hexDigitValue(text.at(i + k));
+                const int digit = LooseText::hexDigitValue(text.at(i + k));
                 hex = digit >= 0;
                 unit = unit * 16 + digit;
             }

@@ -12,10 +12,5 @@ qint64 leadingInteger(QStringView text);
 int leadingInt(QStringView text);
 // The leading decimal number ("1.5e3", ".5"); 0 when none.
 double leadingDouble(QStringView text);
-// YES for a text starting (after white space, a sign and zeros) with Y, y, T, t or a digit 1-9.
-bool boolValue(QStringView text);
-
-// The value of a hexadecimal digit, -1 for any other character.
-int hexDigitValue(QChar c);
 
 } // namespace NumberText

@@ -1,8 +1,8 @@
 #include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 
-#include "platform/AppPaths.h"
-#include "foundation/EXLib/UIKit-EX/NumberText.h"
-#include "foundation/EXLib/UIKit-EX/UIColor+ColorC.h"
+#include "AppPaths.h"
+#include "LooseText.h"
+#include "UIColor+ColorC.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -18,11 +18,11 @@ quint32 scanHex32(const QString &text)
     while (i < text.size() && text.at(i).isSpace())
         ++i;
     if (i + 2 < text.size() && text.at(i) == QLatin1Char('0')
-        && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X')) && NumberText::hexDigitValue(text.at(i + 2)) >= 0)
+        && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X')) && LooseText::hexDigitValue(text.at(i + 2)) >= 0)
         i += 2;
     quint64 value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = NumberText::hexDigitValue(text.at(i));
+        const int digit = LooseText::hexDigitValue(text.at(i));
         if (digit < 0)
             break;
         value = value * 16 + digit;

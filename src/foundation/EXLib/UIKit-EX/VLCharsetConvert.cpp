@@ -1,10 +1,10 @@
 #include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
-#include "platform/IcuRegex.h"
-#include "foundation/EXLib/UIKit-EX/IcuTextCodec.h"
-#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
-#include "foundation/EXLib/UIKit-EX/NumberText.h"
-#include "platform/PageTextDecoder.h"
+#include "IcuRegex.h"
+#include "IcuTextCodec.h"
+#include "LooseText.h"
+#include "NSString+filter.h"
+#include "PageTextDecoder.h"
 
 #include <QDebug>
 
@@ -148,11 +148,11 @@ QString percentUnescape(const QString &text, const char *converter)
         return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && NumberText::hexDigitValue(text[i + 1]) >= 0
-            && NumberText::hexDigitValue(text[i + 2]) >= 0) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && LooseText::hexDigitValue(text[i + 1]) >= 0
+            && LooseText::hexDigitValue(text[i + 2]) >= 0) {
             if (!flushLiteral())
                 return {};
-            bytes.append(static_cast<char>(NumberText::hexDigitValue(text[i + 1]) * 16 + NumberText::hexDigitValue(text[i + 2])));
+            bytes.append(static_cast<char>(LooseText::hexDigitValue(text[i + 1]) * 16 + LooseText::hexDigitValue(text[i + 2])));
             i += 2;
         } else {
             literal.append(text[i]);

@@ -1,0 +1,154 @@
+#include "WordListEditorViewController.h"
+
+#include "AppPaths.h"
+#include "BBSComWord.h"
+#include "BarButtonItem.h"
+#include "EditComWordsViewController.h"
+#include "NavigationController.h"
+#include "NavigationItem.h"
+#include "Settings.h"
+#include "TableView.h"
+#include "UIViewController+ImageBackButton.h"
+#include "VLWordsView.h"
+#include "WidgetBackgroundFill.h"
+#include "WordCell.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+WordListEditorViewController::WordListEditorViewController(const QString &nibName, QObject *parent)
+    : BaseModalViewController(nibName, parent)
+{
+}
+
+WordListEditorViewController::~WordListEditorViewController()
+{
+    if (m_mTableView) {
+        m_mTableView->setDataSource(nullptr);
+        m_mTableView->setDelegate(nullptr);
+    }
+}
+
+TableView *WordListEditorViewController::mTableView() const
+{
+    return m_mTableView;
+}
+
+void WordListEditorViewController::viewDidLoad()
+{
+    BaseModalViewController::viewDidLoad();
+    const QColor background = Settings::defaultSetting()->backgroundColor2();
+    m_mTableView = outlet<TableView>(QStringLiteral("mTableView"));
+    if (m_mTableView) {
+        m_mTableView->setDataSource(this);
+        m_mTableView->setDelegate(this);
+        m_mTableView->setBackgroundColor(background);
+    }
+    setFilledBackground(view(), background);
+}
+
+void WordListEditorViewController::viewWillAppear(bool animated)
+{
+    BaseModalViewController::viewWillAppear(animated);
+    showNavigationBarWithImageBackButton(animated);
+}
+
+void WordListEditorViewController::viewDidAppear(bool animated)
+{
+    BaseModalViewController::viewDidAppear(animated);
+    setDismissBackItem([this] { back(); });
+    if (m_mTableView)
+        m_mTableView->reloadData();
+}
+
+void WordListEditorViewController::installAddButton(int side, const QString &iconFile)
+{
+    auto *add = new QToolButton;
+    add->setObjectName(QStringLiteral("addButton"));
+    add->setFixedSize(side, side);
+    add->setAutoRaise(true);
+    add->setIconSize(QSize(side, side));
+    add->setIcon(QIcon(AppPaths::resourceFile(iconFile)));
+    connect(add, &QToolButton::clicked, this, &WordListEditorViewController::addWord);
+    navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(add));
+}
+
+void WordListEditorViewController::addWord()
+{
+    gotoEditeViewController(std::make_shared<BBSComWord>(), true);
+}
+
+void WordListEditorViewController::gotoEditeViewController(const std::shared_ptr<BBSComWord> &word, bool isAdd)
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    auto *editor = new EditComWordsViewController;
+    editor->setIsAdd(isAdd);
+    editor->setNavDelegate(this);
+    editor->setMItem(word);
+    prepareEditor(editor, isAdd);
+    nav->pushViewController(editor, true);
+}
+
+int WordListEditorViewController::tableViewNumberOfRowsInSection(TableView *, int)
+{
+    return rowCount();
+}
+
+TableViewCell *WordListEditorViewController::tableViewCellForRowAtIndexPath(TableView *tableView,
+                                                                            const IndexPath &indexPath)
+{
+    TableViewCell *cell = VLWordsView::wordCell(tableView);
+    auto *row = qobject_cast<WordCell *>(cell);
+    if (row && row->mTextLabel() && indexPath.row >= 0 && indexPath.row < rowCount())
+        row->mTextLabel()->setText(rowText(indexPath.row));
+    cell->setAccessoryType(isRowEditable(indexPath.row) ? TableViewCell::AccessoryType::DisclosureIndicator
+                                                        : TableViewCell::AccessoryType::None);
+    if (row)
+        row->updateBackground();
+    return cell;
+}
+
+bool WordListEditorViewController::tableViewCanEditRowAtIndexPath(TableView *, const IndexPath &indexPath)
+{
+    return isRowEditable(indexPath.row);
+}
+
+void WordListEditorViewController::tableViewCommitEditingStyleForRowAtIndexPath(TableView *tableView, int editingStyle,
+                                                                               const IndexPath &indexPath)
+{
+    if (editingStyle != TableView::EditingStyleDelete || indexPath.row < 0 || indexPath.row >= rowCount()
+        || !isRowEditable(indexPath.row))
+        return;
+    tableView->beginUpdates();
+    const bool removed = removeRow(indexPath.row);
+    if (removed)
+        tableView->deleteRowsAtIndexPaths({indexPath}, TableView::RowAnimation::Fade);
+    tableView->endUpdates();
+    if (removed)
+        rowRemoved();
+}
+
+void WordListEditorViewController::tableViewDidSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
+{
+    if (indexPath.row >= 0 && indexPath.row < rowCount() && isRowEditable(indexPath.row)) {
+        QPointer<WordListEditorViewController> self(this);
+        const std::shared_ptr<BBSComWord> word = recordToEditAtRow(indexPath.row);
+        // The click ends before the editor slides in.
+        QTimer::singleShot(0, this, [self, word] {
+            if (self)
+                self->gotoEditeViewController(word, false);
+        });
+    }
+    tableView->deselectRowAtIndexPath(indexPath, true);
+}
+
+void WordListEditorViewController::willPopNavViewControllerPopStatus(ViewController *controller, bool status)
+{
+    if (!status)
+        return;
+    if (auto *editor = qobject_cast<EditComWordsViewController *>(controller))
+        editorSaved(editor);
+}
