@@ -20,13 +20,13 @@
 #include "SampleForum.h"
 #include "SampleRequest.h"
 #include "SampleResponse.h"
-#include "UserDefaults.h"
-#include "VideoSiteStage.h"
-#include "morlanBBSSearchParser.h"
-#include "morlanContentParser.h"
-#include "morlanNewFocusTopicParser.h"
-#include "morlanNewStyleHotParser.h"
-#include "morlanTopicParser.h"
+#include "platform/UserDefaults.h"
+#include "services/VideoSiteStage.h"
+#include "forum/parsers/morlanBBSSearchParser.h"
+#include "forum/parsers/morlanContentParser.h"
+#include "forum/parsers/morlanNewFocusTopicParser.h"
+#include "forum/parsers/morlanNewStyleHotParser.h"
+#include "forum/parsers/morlanTopicParser.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppContext.h"
-#include "DownloadImageDelegate.h"
-#include "VLNetWorkChangeDelegate.h"
+#include "screens/shell/AppContext.h"
+#include "foundation/Common/DownloadImageDelegate.h"
+#include "foundation/Common/VLNetWorkChangeDelegate.h"
 
 #include <QObject>
 #include <QPointer>

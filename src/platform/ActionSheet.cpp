@@ -1,11 +1,11 @@
 #include "platform/ActionSheet.h"
 
-#include "DialogShownReport.h"
-#include "DialogTestHook.h"
-#include "OverlayStack.h"
-#include "PopoverController.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "platform/DialogShownReport.h"
+#include "platform/DialogTestHook.h"
+#include "platform/OverlayStack.h"
+#include "platform/PopoverController.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "platform/AlertView.h"
 
-#include "AlertOverlay.h"
-#include "DialogShownReport.h"
-#include "DialogTestHook.h"
-#include "OverlayStack.h"
+#include "platform/AlertOverlay.h"
+#include "platform/DialogShownReport.h"
+#include "platform/DialogTestHook.h"
+#include "platform/OverlayStack.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogTestHook.h"
+#include "platform/DialogTestHook.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "LooseText.h"
+#include "platform/LooseText.h"
 
 namespace LooseText {
 

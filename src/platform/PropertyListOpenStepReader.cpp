@@ -1,7 +1,7 @@
 #include "platform/PropertyListOpenStepReader.h"
 
-#include "LooseText.h"
-#include "PropertyList.h"
+#include "platform/LooseText.h"
+#include "platform/PropertyList.h"
 
 #include <QStringDecoder>
 #include <QVariantList>

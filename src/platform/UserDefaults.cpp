@@ -1,10 +1,10 @@
 #include "platform/UserDefaults.h"
 
-#include "AppPaths.h"
-#include "LooseText.h"
-#include "PropertyList.h"
-#include "StorageLossReport.h"
-#include "StoredFile.h"
+#include "platform/AppPaths.h"
+#include "platform/LooseText.h"
+#include "platform/PropertyList.h"
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Coding.h"
-#include "Error.h"
-#include "CaptchaPanel.h"
-#include "CaptchaPanelDelegate.h"
-#include "SYNMutableArray.h"
+#include "platform/Coding.h"
+#include "platform/Error.h"
+#include "services/CaptchaPanel.h"
+#include "services/CaptchaPanelDelegate.h"
+#include "foundation/Common/SYNMutableArray.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,7 +23,7 @@
 
 class BBSAuthor;
 class BBSCookies;
-#include "HttpRequest.h"
+#include "platform/HttpRequest.h"
 
 class BBSMsgItem;
 

@@ -1,11 +1,11 @@
 #include "services/PageFetchPipeline.h"
 
-#include "HttpCharset.h"
-#include "HttpError.h"
-#include "HttpRequest.h"
-#include "PageFetchHooks.h"
-#include "VLMutableURLRequest.h"
-#include "VideoSiteStage.h"
+#include "platform/HttpCharset.h"
+#include "platform/HttpError.h"
+#include "platform/HttpRequest.h"
+#include "services/PageFetchHooks.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "services/VideoSiteStage.h"
 
 #include <QFile>
 

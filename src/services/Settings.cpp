@@ -1,22 +1,22 @@
 #include "services/Settings.h"
 
-#include "AppLog.h"
-#include "AppPaths.h"
-#include "BBSArea.h"
-#include "BBSTopic.h"
-#include "BBSLoginCenter.h"
-#include "BBSUser.h"
-#include "SecretStore.h"
-#include "StorageLossReport.h"
-#include "StoredFile.h"
-#include "ThemeCenter.h"
-#include "DelayedPerform.h"
-#include "History.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
-#include "NotificationCenter.h"
-#include "UIColor+ex.h"
-#include "UserDefaults.h"
+#include "platform/AppLog.h"
+#include "platform/AppPaths.h"
+#include "forum/Model/BBSArea.h"
+#include "forum/Model/BBSTopic.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
+#include "services/SecretStore.h"
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFile.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "platform/DelayedPerform.h"
+#include "forum/Model/History.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
+#include "platform/UserDefaults.h"
 
 #include <QDebug>
 #include <QFile>
@@ -120,16 +120,13 @@ Settings *Settings::defaultSetting()
     if (!*shared)
         *shared = std::make_shared<Settings>();
     g_defaultSetting = shared->get();
-<<<<<<< HEAD:src/services/Settings.cpp
     // The history store sits below the settings: it hears its limit from here, now and on change.
     History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     QObject::connect(g_defaultSetting, &Settings::keyChanged, History::defaultHistory(), [](const QString &key) {
         if (key == QLatin1String("historyEntry") && g_defaultSetting)
             History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     });
-=======
     g_defaultSetting->publishTheme();
->>>>>>> fix-theme:src/shell/Settings.cpp
     return g_defaultSetting;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Coding.h"
-#include "Theme.h"
+#include "platform/Coding.h"
+#include "foundation/Common/Theme.h"
 
 #include <QColor>
 #include <QFont>

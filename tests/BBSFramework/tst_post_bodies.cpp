@@ -12,10 +12,10 @@
 #include "platform/IcuRegex.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "VideoSiteStage.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "services/VideoSiteStage.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QElapsedTimer>
 #include <QThread>

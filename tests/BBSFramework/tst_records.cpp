@@ -18,8 +18,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
-#include "morlanBBSAuthor.h"
-#include "morlanBBSLink.h"
+#include "forum/Model/morlanBBSAuthor.h"
+#include "forum/Model/morlanBBSLink.h"
 
 #include <QSignalSpy>
 

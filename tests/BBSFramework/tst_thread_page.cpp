@@ -14,12 +14,12 @@
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "Settings.h"
-#include "UserDefaults.h"
-#include "VLCharsetConvert.h"
-#include "VideoSiteStage.h"
-#include "morlanBBSLink.h"
-#include "morlanContentParser.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
+#include "services/VideoSiteStage.h"
+#include "forum/Model/morlanBBSLink.h"
+#include "forum/parsers/morlanContentParser.h"
 
 #include <QImage>
 #include <QJsonDocument>

@@ -1,18 +1,18 @@
 // The shared painters and cells draw with the theme the current-theme centre holds; the app's
 // settings keep that theme equal to the colours they answer, by day and at night, for every
 // reading background, and hand it over before their own observers hear of a change.
-#include "ClearPopView.h"
+#include "foundation/Common/ClearPopView.h"
 #include "ContrastRatio.h"
-#include "Line.h"
+#include "foundation/Common/Line.h"
 #include "MolanTest.h"
-#include "NavigationView.h"
-#include "NavigtionTitleButton.h"
-#include "SegmentView.h"
-#include "Settings.h"
-#include "StyleCell.h"
-#include "ThemeCenter.h"
-#include "ToolBarView.h"
-#include "VLTableViewCell.h"
+#include "foundation/Common/NavigationView.h"
+#include "foundation/Common/NavigtionTitleButton.h"
+#include "foundation/Common/SegmentView.h"
+#include "services/Settings.h"
+#include "foundation/Common/StyleCell.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "foundation/Common/ToolBarView.h"
+#include "foundation/Common/VLTableViewCell.h"
 
 #include <QSignalSpy>
 

@@ -16,9 +16,9 @@
 #include "SampleForum.h"
 #include "Screenshot.h"
 #include "TestEnvironment.h"
-#include "VLAscCaptchaPanel.h"
-#include "VLAscView.h"
-#include "Window.h"
+#include "screens/account/VLAscCaptchaPanel.h"
+#include "screens/account/VLAscView.h"
+#include "platform/Window.h"
 
 #include <QBuffer>
 #include <QImage>

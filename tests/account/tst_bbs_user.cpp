@@ -1,20 +1,20 @@
 // The forum user's login runs, checks, archive, logout and code wait, through a user whose hooks
 // the test fills in; against a real secret store on a private session bus.
-#include "BBSCookies.h"
-#include "BBSUser.h"
-#include "BBSUserRunThreads.h"
-#include "CaptchaPresenter.h"
-#include "KeyedArchiver.h"
-#include "KeyedUnarchiver.h"
+#include "services/BBSCookies.h"
+#include "services/BBSUser.h"
+#include "services/BBSUserRunThreads.h"
+#include "services/CaptchaPresenter.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
 #include "PrivateSecretService.h"
 #include "platform/RunLoopWait.h"
 #include "SampleForum.h"
-#include "SecretStore.h"
-#include "UserDefaults.h"
-#include "VLAscCaptchaPanel.h"
-#include "VLAscCaptchaPresenter.h"
-#include "VLAscView.h"
+#include "services/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "screens/account/VLAscCaptchaPanel.h"
+#include "screens/account/VLAscCaptchaPresenter.h"
+#include "screens/account/VLAscView.h"
 
 #include <QDirIterator>
 #include <QThread>

@@ -4,12 +4,12 @@
 // back to the login.
 #include "MolanTest.h"
 
-#include "BBSUser.h"
-#include "CaptchaPanelDelegate.h"
-#include "CaptchaPresenter.h"
-#include "VLAscCaptchaPanel.h"
-#include "VLAscCaptchaPresenter.h"
-#include "VLAscView.h"
+#include "services/BBSUser.h"
+#include "services/CaptchaPanelDelegate.h"
+#include "services/CaptchaPresenter.h"
+#include "screens/account/VLAscCaptchaPanel.h"
+#include "screens/account/VLAscCaptchaPresenter.h"
+#include "screens/account/VLAscView.h"
 
 #include <QLabel>
 #include <QLineEdit>

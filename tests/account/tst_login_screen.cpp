@@ -16,14 +16,14 @@
 #include "platform/ProgressHud.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
-#include "Settings.h"
-#include "VLMutableURLRequest.h"
-#include "VLNavigationController.h"
-#include "VLWebView.h"
-#include "WBQQLoginSignInViewController.h"
-#include "WebView.h"
-#include "WebViewError.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "screens/shell/VLNavigationController.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/account/WBQQLoginSignInViewController.h"
+#include "platform/WebView.h"
+#include "platform/WebViewError.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

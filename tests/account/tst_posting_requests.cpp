@@ -22,13 +22,13 @@
 #include "screens/contracts/ReportScreen.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
-#include "Settings.h"
-#include "VLAscCaptchaPresenter.h"
-#include "VLAscView.h"
-#include "VLMutableURLRequest.h"
-#include "VLWebView.h"
-#include "Window.h"
-#include "morlanBBSUser.h"
+#include "services/Settings.h"
+#include "screens/account/VLAscCaptchaPresenter.h"
+#include "screens/account/VLAscView.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
+#include "services/morlanBBSUser.h"
 
 #include <QBuffer>
 #include <QDesktopServices>

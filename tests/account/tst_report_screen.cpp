@@ -1,35 +1,21 @@
 // The report screen opened by the forum's reader against the sample forum: what it opens with,
 // the confirmation, the report on the wire and the server's answers, the login step offline, a
 // post without a poster name, staying after back (the report may still be sent), and offscreen
-<<<<<<< HEAD
-// pictures.
+// pictures; and the screen handed only a report protocol, as the reader's contract hands it.
 #include "app/AppDelegate.h"
 #include "forum/Model/BBSItem.h"
 #include "services/BBSLoginCenter.h"
+#include "screens/shell/BaseModalViewController.h"
 #include "forum/Model/BBSPost.h"
 #include "services/BBSUser.h"
 #include "services/BBSUserRunThreads.h"
 #include "platform/CookieStore.h"
 #include "screens/reader/DetailViewController.h"
 #include "platform/DialogTestHook.h"
+#include "platform/HttpRequest.h"
+#include "screens/contracts/ReportScreen.h"
+#include "screens/contracts/ReportThreadProtocol.h"
 #include "app/LifeCycleServices.h"
-=======
-// pictures; and the screen handed only a report protocol, as the reader's contract hands it.
-#include "AppDelegate.h"
-#include "BBSItem.h"
-#include "BBSLoginCenter.h"
-#include "BaseModalViewController.h"
-#include "BBSPost.h"
-#include "BBSUser.h"
-#include "BBSUserRunThreads.h"
-#include "CookieStore.h"
-#include "DetailViewController.h"
-#include "DialogTestHook.h"
-#include "HttpRequest.h"
-#include "ReportScreen.h"
-#include "ReportThreadProtocol.h"
-#include "LifeCycleServices.h"
->>>>>>> fix-composers
 #include "MolanTest.h"
 #include "PostingTesting.h"
 #include "platform/ProgressHud.h"
@@ -397,7 +383,6 @@ private Q_SLOTS:
         QVERIFY(r.reports().isEmpty());
     }
 
-<<<<<<< HEAD
     // The screen knows its sender by the report protocol alone: each step goes to it in order,
     // and what the screen tells follows the codes and messages it answers.
     void throughTheReportProtocol_data()
@@ -475,15 +460,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!screen || host->presentedViewController() != screen, 10000);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("night");
-        QTest::newRow("day") << false;
-        QTest::newRow("night") << true;
-    }
-=======
     void screenshots_data() { Screenshot::addDayAndNightRows(); }
->>>>>>> fix-repeat
     void screenshots()
     {
         const Screenshot::Theme theme;

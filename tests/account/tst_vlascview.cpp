@@ -5,8 +5,8 @@
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
-#include "Settings.h"
-#include "VLAscView.h"
+#include "services/Settings.h"
+#include "screens/account/VLAscView.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // answers, property lists and markup all go through.
 #include "MolanTest.h"
 
-#include "LooseText.h"
+#include "platform/LooseText.h"
 
 class TestLooseText : public QObject {
     Q_OBJECT

@@ -10,13 +10,13 @@
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
-#include "Settings.h"
-#include "Utility.h"
-#include "VLMutableURLRequest.h"
-#include "NavigationItem.h"
-#include "VLNavigationController.h"
-#include "VLWebView.h"
-#include "Window.h"
+#include "services/Settings.h"
+#include "foundation/Common/Utility.h"
+#include "foundation/Common/VLMutableURLRequest.h"
+#include "platform/NavigationItem.h"
+#include "screens/shell/VLNavigationController.h"
+#include "screens/reader/VLWebView.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QAction>

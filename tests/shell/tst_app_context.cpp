@@ -3,17 +3,17 @@
 // context while it lives.
 #include "MolanTest.h"
 
-#include "AppContext.h"
-#include "BBSDelegate.h"
-#include "BBSItem.h"
-#include "BBSShareCenter.h"
-#include "BBSTopic.h"
-#include "FavorViewController.h"
-#include "ItemCell.h"
-#include "SearchViewController.h"
-#include "HDThreadViewController.h"
-#include "TopicViewController.h"
-#include "UIViewController+Tracker.h"
+#include "screens/shell/AppContext.h"
+#include "app/BBSDelegate.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/shell/BBSShareCenter.h"
+#include "forum/Model/BBSTopic.h"
+#include "screens/browse/FavorViewController.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/browse/SearchViewController.h"
+#include "screens/reader/HDThreadViewController.h"
+#include "screens/browse/TopicViewController.h"
+#include "screens/shell/UIViewController+Tracker.h"
 
 namespace {
 

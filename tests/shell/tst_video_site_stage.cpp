@@ -4,12 +4,12 @@
 // they were and are remembered, and an answer is asked once per run, whichever page needs it.
 #include "MolanTest.h"
 
-#include "BBSPost.h"
-#include "BBSVideoAnswers.h"
+#include "forum/Model/BBSPost.h"
+#include "forum/parsers/BBSVideoAnswers.h"
 #include "SampleForum.h"
 #include "SampleResponse.h"
-#include "VideoSiteStage.h"
-#include "morlanContentParser.h"
+#include "services/VideoSiteStage.h"
+#include "forum/parsers/morlanContentParser.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Screenshot.h"
 
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "forum/Model/BBSNews.h"
 
-#include "AppPaths.h"
-#include "NotificationCenter.h"
-#include "WebImageLoader.h"
+#include "platform/AppPaths.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WebImageLoader.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "forum/Model/History.h"
 
-#include "BBSItem.h"
-#include "NotificationCenter.h"
+#include "forum/Model/BBSItem.h"
+#include "platform/NotificationCenter.h"
 
 #include <utility>
 

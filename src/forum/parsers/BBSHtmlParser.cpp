@@ -1,16 +1,16 @@
 #include "forum/parsers/BBSHtmlParser.h"
 
-#include "BBSParserCenter.h"
-#include "BBSPostBodySanitizer.h"
-#include "BBSVideoAnswers.h"
-#include "BBSVideoRewriter.h"
-#include "BBSVideoSiteStage.h"
-#include "Error.h"
-#include "HTMLParser.h"
-#include "IcuRegex.h"
-#include "NSString+filter.h"
-#include "Utility.h"
-#include "VLCharsetConvert.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/parsers/BBSPostBodySanitizer.h"
+#include "forum/parsers/BBSVideoAnswers.h"
+#include "forum/parsers/BBSVideoRewriter.h"
+#include "forum/parsers/BBSVideoSiteStage.h"
+#include "platform/Error.h"
+#include "forum/html/HTMLParser.h"
+#include "platform/IcuRegex.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "foundation/Common/Utility.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BBSParserRegistry.h"
-#include "HTMLNode.h"
+#include "forum/parsers/BBSParserRegistry.h"
+#include "forum/html/HTMLNode.h"
 
 #include <QByteArray>
 #include <QHash>

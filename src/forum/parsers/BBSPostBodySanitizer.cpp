@@ -1,9 +1,9 @@
 #include "forum/parsers/BBSPostBodySanitizer.h"
 
-#include "HTMLNode.h"
-#include "HTMLParser.h"
-#include "HTMLTree.h"
-#include "LooseText.h"
+#include "forum/html/HTMLNode.h"
+#include "forum/html/HTMLParser.h"
+#include "forum/html/HTMLTree.h"
+#include "platform/LooseText.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "foundation/Common/BarBackgroundPainter.h"
 
-#include "ThemeCenter.h"
+#include "foundation/Common/ThemeCenter.h"
 
 #include <QPainter>
 #include <QPen>

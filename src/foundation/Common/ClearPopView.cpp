@@ -1,8 +1,8 @@
 #include "foundation/Common/ClearPopView.h"
 
-#include "PopoverController.h"
-#include "ThemeCenter.h"
-#include "ViewController.h"
+#include "platform/PopoverController.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "platform/ViewController.h"
 
 #include <QPainter>
 

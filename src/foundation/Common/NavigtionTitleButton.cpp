@@ -1,8 +1,8 @@
 #include "foundation/Common/NavigtionTitleButton.h"
 
-#include "AppPaths.h"
-#include "DeviceProfile.h"
-#include "ThemeCenter.h"
+#include "platform/AppPaths.h"
+#include "platform/DeviceProfile.h"
+#include "foundation/Common/ThemeCenter.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "foundation/Common/SegmentView.h"
 
-#include "ThemeCenter.h"
-#include "UiClassRegistry.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "platform/UiClassRegistry.h"
 
 #include <QPainter>
 

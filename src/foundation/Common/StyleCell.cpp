@@ -1,8 +1,8 @@
 #include "foundation/Common/StyleCell.h"
 
-#include "DelayedPerform.h"
-#include "ThemeCenter.h"
-#include "UiClassRegistry.h"
+#include "platform/DelayedPerform.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "platform/UiClassRegistry.h"
 
 #include <QPainter>
 #include <QPen>

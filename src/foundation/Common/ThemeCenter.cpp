@@ -1,4 +1,4 @@
-#include "ThemeCenter.h"
+#include "foundation/Common/ThemeCenter.h"
 
 ThemeCenter &ThemeCenter::shared()
 {

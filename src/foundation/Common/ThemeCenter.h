@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Theme.h"
+#include "foundation/Common/Theme.h"
 
 #include <QObject>
 

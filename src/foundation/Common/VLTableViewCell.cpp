@@ -1,9 +1,9 @@
 #include "foundation/Common/VLTableViewCell.h"
 
-#include "Line.h"
-#include "ThemeCenter.h"
-#include "UiClassRegistry.h"
-#include "WidgetBackgroundFill.h"
+#include "foundation/Common/Line.h"
+#include "foundation/Common/ThemeCenter.h"
+#include "platform/UiClassRegistry.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 
 #include <QPainter>
 #include <QPen>

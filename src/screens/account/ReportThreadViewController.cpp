@@ -1,10 +1,10 @@
 #include "screens/account/ReportThreadViewController.h"
 
-#include "BBSPost.h"
-#include "NLBaseAlert.h"
-#include "NavigationController.h"
-#include "ReportTitleCell.h"
-#include "UiClassRegistry.h"
+#include "forum/Model/BBSPost.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "platform/NavigationController.h"
+#include "screens/account/ReportTitleCell.h"
+#include "platform/UiClassRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>

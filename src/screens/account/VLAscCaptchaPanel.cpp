@@ -1,7 +1,7 @@
-#include "VLAscCaptchaPanel.h"
+#include "screens/account/VLAscCaptchaPanel.h"
 
-#include "CaptchaPanelDelegate.h"
-#include "VLAscView.h"
+#include "services/CaptchaPanelDelegate.h"
+#include "screens/account/VLAscView.h"
 
 VLAscCaptchaPanel::VLAscCaptchaPanel(VLAscView *view) : m_view(view) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptchaPanel.h"
-#include "VLAscViewHandleDelegate.h"
+#include "services/CaptchaPanel.h"
+#include "screens/account/VLAscViewHandleDelegate.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
-#include "VLAscCaptchaPresenter.h"
+#include "screens/account/VLAscCaptchaPresenter.h"
 
-#include "OverlayStack.h"
-#include "VLAscCaptchaPanel.h"
-#include "VLAscView.h"
+#include "platform/OverlayStack.h"
+#include "screens/account/VLAscCaptchaPanel.h"
+#include "screens/account/VLAscView.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptchaPresenter.h"
+#include "services/CaptchaPresenter.h"
 
 // Shows the verification-code panel (VLAscView) as an alert over the app's window.
 class VLAscCaptchaPresenter : public CaptchaPresenter {

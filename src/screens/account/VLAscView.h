@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CaptchaPanel.h"
-#include "NibAwakable.h"
-#include "VLAscViewHandleDelegate.h"
-#include "WeakDelegate.h"
+#include "services/CaptchaPanel.h"
+#include "platform/NibAwakable.h"
+#include "screens/account/VLAscViewHandleDelegate.h"
+#include "platform/WeakDelegate.h"
 
 #include <QList>
 #include <QNetworkCookie>

@@ -1,14 +1,14 @@
 #include "screens/browse/ItemCell.h"
 
-#include "AppContext.h"
-#include "BBSItem.h"
-#include "ElidedLabelText.h"
-#include "History.h"
-#include "LabelTextColor.h"
-#include "NibStretch.h"
-#include "Settings.h"
-#include "UiClassRegistry.h"
-#include "Utility.h"
+#include "screens/shell/AppContext.h"
+#include "forum/Model/BBSItem.h"
+#include "foundation/Common/ElidedLabelText.h"
+#include "forum/Model/History.h"
+#include "foundation/Common/LabelTextColor.h"
+#include "screens/browse/NibStretch.h"
+#include "services/Settings.h"
+#include "platform/UiClassRegistry.h"
+#include "foundation/Common/Utility.h"
 
 #include <QFontMetrics>
 #include <QLabel>

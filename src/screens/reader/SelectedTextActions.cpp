@@ -1,10 +1,10 @@
-#include "SelectedTextActions.h"
+#include "screens/reader/SelectedTextActions.h"
 
-#include "BBSComWord.h"
-#include "BBSComWordManager.h"
-#include "NSString+filter.h"
-#include "Sites.h"
-#include "VLCharsetConvert.h"
+#include "forum/Model/BBSComWord.h"
+#include "services/BBSComWordManager.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "platform/Sites.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <memory>
 

@@ -1,18 +1,18 @@
 // The reader's text-selection menu (the web view's edit menu, shown on a right click over a
 // selection): copy, keep as a reply phrase, share, and search the web.
-#include "ThreadViewController.h"
-#include "AlertView.h"
-#include "AppLog.h"
-#include "BBSComWord.h"
-#include "BBSComWordManager.h"
-#include "NLBaseAlert.h"
-#include "NSString+filter.h"
-#include "SelectedTextActions.h"
-#include "Sites.h"
-#include "VLCharsetConvert.h"
-#include "VLWebView.h"
-#include "VLWordsBaseView.h"
-#include "WBShareItem.h"
+#include "screens/reader/ThreadViewController.h"
+#include "platform/AlertView.h"
+#include "platform/AppLog.h"
+#include "forum/Model/BBSComWord.h"
+#include "services/BBSComWordManager.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "screens/reader/SelectedTextActions.h"
+#include "platform/Sites.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/words/VLWordsBaseView.h"
+#include "screens/reader/WBShareItem.h"
 
 #include <QAction>
 #include <QApplication>

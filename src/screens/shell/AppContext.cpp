@@ -1,4 +1,4 @@
-#include "AppContext.h"
+#include "screens/shell/AppContext.h"
 
 namespace {
 AppContext *g_current = nullptr;

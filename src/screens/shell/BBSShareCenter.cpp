@@ -1,15 +1,15 @@
 #include "screens/shell/BBSShareCenter.h"
 
-#include "ActionSheet.h"
-#include "AppContext.h"
-#include "AppLog.h"
-#include "AppPaths.h"
-#include "BarButtonItem.h"
-#include "HttpRequest.h"
-#include "NLBaseAlert.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
-#include "Sites.h"
+#include "platform/ActionSheet.h"
+#include "screens/shell/AppContext.h"
+#include "platform/AppLog.h"
+#include "platform/AppPaths.h"
+#include "platform/BarButtonItem.h"
+#include "platform/HttpRequest.h"
+#include "screens/shell/NLBaseAlert.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/Sites.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "screens/shell/UIViewController+Tracker.h"
 
-#include "AppContext.h"
+#include "screens/shell/AppContext.h"
 
 namespace UIViewController_Tracker {
 

@@ -1,12 +1,12 @@
 #include "screens/words/CustomComWordsViewController.h"
 
-#include "BBSComWord.h"
-#include "BBSComWordManager.h"
-#include "EditComWordsViewController.h"
-#include "NavigationController.h"
-#include "TableView.h"
-#include "UiClassRegistry.h"
-#include "VLWordsView.h"
+#include "forum/Model/BBSComWord.h"
+#include "services/BBSComWordManager.h"
+#include "screens/words/EditComWordsViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/TableView.h"
+#include "platform/UiClassRegistry.h"
+#include "screens/words/VLWordsView.h"
 
 #include <QPointer>
 

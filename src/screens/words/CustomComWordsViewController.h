@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WordListEditorViewController.h"
+#include "screens/words/WordListEditorViewController.h"
 
 #include <QList>
 

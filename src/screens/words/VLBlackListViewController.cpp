@@ -1,12 +1,12 @@
 #include "screens/words/VLBlackListViewController.h"
 
-#include "BBSComWord.h"
-#include "EditComWordsViewController.h"
-#include "NavigationController.h"
-#include "NotificationCenter.h"
-#include "Settings.h"
-#include "TableView.h"
-#include "UiClassRegistry.h"
+#include "forum/Model/BBSComWord.h"
+#include "screens/words/EditComWordsViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "services/Settings.h"
+#include "platform/TableView.h"
+#include "platform/UiClassRegistry.h"
 
 namespace {
 const bool registered = [] {

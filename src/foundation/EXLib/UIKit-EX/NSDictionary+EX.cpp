@@ -1,9 +1,9 @@
 #include "foundation/EXLib/UIKit-EX/NSDictionary+EX.h"
 
-#include "LooseText.h"
-#include "NumberText.h"
-#include "PropertyList.h"
-#include "VariantKind.h"
+#include "platform/LooseText.h"
+#include "foundation/EXLib/UIKit-EX/NumberText.h"
+#include "platform/PropertyList.h"
+#include "foundation/EXLib/UIKit-EX/VariantKind.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,11 +1,11 @@
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 
-#include "IcuRegex.h"
-#include "LooseText.h"
-#include "NSData+EX.h"
-#include "NumberText.h"
-#include "PropertyList.h"
-#include "VLCharsetConvert.h"
+#include "platform/IcuRegex.h"
+#include "platform/LooseText.h"
+#include "foundation/EXLib/UIKit-EX/NSData+EX.h"
+#include "foundation/EXLib/UIKit-EX/NumberText.h"
+#include "platform/PropertyList.h"
+#include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 
-#include "AppPaths.h"
-#include "LooseText.h"
-#include "UIColor+ColorC.h"
+#include "platform/AppPaths.h"
+#include "platform/LooseText.h"
+#include "foundation/EXLib/UIKit-EX/UIColor+ColorC.h"
 
 #include <QPainter>
 #include <QPixmap>

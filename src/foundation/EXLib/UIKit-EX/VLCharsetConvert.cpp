@@ -1,10 +1,10 @@
 #include "foundation/EXLib/UIKit-EX/VLCharsetConvert.h"
 
-#include "IcuRegex.h"
-#include "IcuTextCodec.h"
-#include "LooseText.h"
-#include "NSString+filter.h"
-#include "PageTextDecoder.h"
+#include "platform/IcuRegex.h"
+#include "foundation/EXLib/UIKit-EX/IcuTextCodec.h"
+#include "platform/LooseText.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "platform/PageTextDecoder.h"
 
 #include <QDebug>
 

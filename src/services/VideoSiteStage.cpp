@@ -1,8 +1,8 @@
-#include "VideoSiteStage.h"
+#include "services/VideoSiteStage.h"
 
-#include "AppLog.h"
-#include "BBSVideoAnswers.h"
-#include "HttpRequest.h"
+#include "platform/AppLog.h"
+#include "forum/parsers/BBSVideoAnswers.h"
+#include "platform/HttpRequest.h"
 
 #include <QDebug>
 #include <QUrl>

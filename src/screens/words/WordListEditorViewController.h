@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BaseModalViewController.h"
-#include "NavigationPopedViewControllerDelegate.h"
-#include "TableViewDataSource.h"
-#include "TableViewDelegate.h"
+#include "screens/shell/BaseModalViewController.h"
+#include "screens/shell/NavigationPopedViewControllerDelegate.h"
+#include "platform/TableViewDataSource.h"
+#include "platform/TableViewDelegate.h"
 
 #include <QPointer>
 

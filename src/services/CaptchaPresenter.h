@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptchaPanel.h"
+#include "services/CaptchaPanel.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BBSVideoSiteAsker.h"
-#include "BBSVideoSiteStage.h"
+#include "services/BBSVideoSiteAsker.h"
+#include "forum/parsers/BBSVideoSiteStage.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "CaptchaPresenter.h"
+#include "services/CaptchaPresenter.h"
 
 #include <atomic>
 
