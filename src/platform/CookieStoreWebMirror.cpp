@@ -1,5 +1,6 @@
 #include "platform/CookieStoreWebMirror.h"
 
+#include "platform/CookieOrigin.h"
 #include "platform/CookieStore.h"
 
 #include <QWebEngineCookieStore>
@@ -24,18 +25,6 @@ QString CookieStoreWebMirror::identity(const QNetworkCookie &cookie)
         + cookie.path();
 }
 
-QUrl CookieStoreWebMirror::originOf(const QNetworkCookie &cookie)
-{
-    QString host = cookie.domain();
-    if (host.startsWith(QLatin1Char('.')))
-        host.remove(0, 1);
-    QUrl origin;
-    origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
-    origin.setHost(host);
-    origin.setPath(QStringLiteral("/"));
-    return origin;
-}
-
 void CookieStoreWebMirror::pushToWeb(const QNetworkCookie &cookie)
 {
     if (m_applyingFromWeb || !m_webStore)
@@ -48,7 +37,7 @@ void CookieStoreWebMirror::pushToWeb(const QNetworkCookie &cookie)
     QNetworkCookie copy = cookie;
     if (!cookie.domain().startsWith(QLatin1Char('.')))
         copy.setDomain(QString());
-    m_webStore->setCookie(copy, originOf(cookie));
+    m_webStore->setCookie(copy, cookieOrigin(cookie, QStringLiteral("/")));
 }
 
 void CookieStoreWebMirror::removeFromWeb(const QNetworkCookie &cookie)
@@ -56,7 +45,7 @@ void CookieStoreWebMirror::removeFromWeb(const QNetworkCookie &cookie)
     if (m_applyingFromWeb || !m_webStore)
         return;
     m_expectedRemovals.insert(identity(cookie));
-    m_webStore->deleteCookie(cookie, originOf(cookie));
+    m_webStore->deleteCookie(cookie, cookieOrigin(cookie, QStringLiteral("/")));
 }
 
 void CookieStoreWebMirror::takeFromWeb(const QNetworkCookie &cookie)

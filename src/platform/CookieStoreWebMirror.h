@@ -19,7 +19,6 @@ public:
 
 private:
     static QString identity(const QNetworkCookie &cookie);
-    static QUrl originOf(const QNetworkCookie &cookie);
 
     void pushToWeb(const QNetworkCookie &cookie);
     void removeFromWeb(const QNetworkCookie &cookie);

@@ -2,6 +2,7 @@
 
 #include "services/BBSCookies.h"
 #include "services/BBSSimulatePage.h"
+#include "platform/CookieOrigin.h"
 #include "platform/CookieStore.h"
 
 #include <QCoreApplication>
@@ -19,18 +20,6 @@ constexpr int kCookieSetLimitMs = 2000;
 bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-QUrl originOf(const QNetworkCookie &cookie)
-{
-    QString host = cookie.domain();
-    if (host.startsWith(QLatin1Char('.')))
-        host.remove(0, 1);
-    QUrl origin;
-    origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
-    origin.setHost(host);
-    origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
-    return origin;
 }
 
 bool sameCookie(const QNetworkCookie &a, const QNetworkCookie &b)
@@ -146,7 +135,7 @@ void BBSSimulate::loadWhenCookiesAreIn()
     QWebEngineCookieStore *store = m_profile->cookieStore();
     for (const QNetworkCookie &cookie : std::as_const(m_given)) {
         m_pendingGiven.insert(identity(cookie));
-        store->setCookie(cookie, originOf(cookie));
+        store->setCookie(cookie, cookieOrigin(cookie, cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path()));
     }
     QTimer::singleShot(kCookieSetLimitMs, this, [this, visit = m_visit] {
         if (visit == m_visit && !m_loadStarted && m_page)

@@ -6,6 +6,7 @@
 #include "screens/shell/NLBaseAlert.h"
 #include "foundation/EXLib/UIKit-EX/NSDate+EX.h"
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "foundation/EXLib/UIKit-EX/VariantKind.h"
 #include "platform/NotificationCenter.h"
 #include "screens/VLWeather/UCityInfo.h"
 #include "screens/VLWeather/UserCityManager.h"
@@ -29,22 +30,6 @@ const QString kGPSFindKey = QStringLiteral("performGPSFind");
 const QString kFindCityKey = QStringLiteral("performFromDBFindCity");
 const QString kStartLocationKey = QStringLiteral("startSetUpLocation");
 constexpr int kMaxWeatherRequests = 10;
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 UserCityManager *store()
 {
@@ -295,7 +280,7 @@ void CalWeather::CityInfoUpdateYuBaoFinish(UCityInfo *, const Error &)
 
 void CalWeather::WeatherSetAttributeChangeFinish(const Notification &notification)
 {
-    if (isNumber(notification.object)) {
+    if (VariantKind::isNumber(notification.object)) {
         switch (notification.object.toInt()) {
         case 0:
             WDSetting::setAutoUpdateFlag(false);

@@ -4,8 +4,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/NavigationItem.h"
 #include "platform/StatusBar.h"
-
-#include <QPointer>
+#include "screens/shell/ModalDismissal.h"
 
 VLImagePickerController::VLImagePickerController(QObject *parent)
     : ImagePickerController(parent)
@@ -27,13 +26,7 @@ void VLImagePickerController::cancel()
 
 void VLImagePickerController::ZCDismissModalViewAnimated(bool)
 {
-    QPointer<VLImagePickerController> self(this);
-    if (BaseModalViewControllerDelegate *d = m_dissDelegate.get())
-        d->willDissModalViewController(this);
-    if (!self)
-        return;
-    if (BaseModalViewControllerDelegate *d = m_dissDelegate.get())
-        d->DidDissModalViewController(this);
+    tellModalDismissal(this, m_dissDelegate);
 }
 
 bool VLImagePickerController::isLandscapeMode() const

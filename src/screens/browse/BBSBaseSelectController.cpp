@@ -2,6 +2,7 @@
 
 #include "forum/Model/BBSArea.h"
 #include "forum/Model/BBSTopic.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 #include "platform/Coding.h"
 #include "platform/HttpRequest.h"
 #include "platform/NavigationItem.h"
@@ -12,16 +13,6 @@
 
 namespace {
 const QString CellIdentifier = QStringLiteral("Cell");
-
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    if (!widget)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 } // namespace
 
 BBSBaseSelectController::BBSBaseSelectController(QObject *parent) : BaseModalViewController(parent) {}
@@ -67,7 +58,7 @@ void BBSBaseSelectController::viewDidLoad()
     BaseModalViewController::viewDidLoad();
     navigationItem()->setTitle(m_navTitle);
     const Settings *settings = Settings::defaultSetting();
-    paintBackground(view(), settings->backgroundColor());
+    setFilledBackground(view(), settings->backgroundColor());
     if (m_tableView) {
         m_tableView->setBackgroundColor(settings->backgroundColor());
         m_tableView->setSeparatorColor(settings->seperateColor());
@@ -145,7 +136,7 @@ TableViewCell *BBSBaseSelectController::tableViewCellForRowAtIndexPath(TableView
     if (!cell)
         return nullptr;
     // The cell's fill shows through its content view, so the row's separator line stays visible.
-    paintBackground(cell, Settings::defaultSetting()->backgroundColor());
+    setFilledBackground(cell, Settings::defaultSetting()->backgroundColor());
     return configCell(cell, indexPath);
 }
 

@@ -5,6 +5,7 @@
 #include "screens/browse/DoubleItemCellDelegate.h"
 #include "foundation/Common/ElidedLabelText.h"
 #include "foundation/Common/LabelTextColor.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 #include "services/Settings.h"
 #include "platform/UiClassRegistry.h"
 
@@ -21,14 +22,6 @@ const bool registered = [] {
 }();
 const QString ResetKey = QStringLiteral("DoubleItemCell.resetBk");
 constexpr int Inset = 10;
-
-void fill(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 } // namespace
 
 void DoubleItemCell::awakeFromNib()
@@ -130,7 +123,7 @@ void DoubleItemCell::updateBackground()
     setLabelTextColor(m_rightInfo, settings->frontGrayColor());
     for (QWidget *half : {m_b1.data(), m_b2.data()}) {
         if (half)
-            fill(half, settings->hightLightColor());
+            setFilledBackground(half, settings->hightLightColor());
     }
     if (isCurrentThread(m_leftItem.get()))
         setLabelTextColor(m_leftTitle, currentThreadColor());

@@ -23,7 +23,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<FavorViewController>(QStringLiteral("FavorViewController"));
     return true;
 }();
-const QString MoreCellIdentifier = QStringLiteral("MoreCell");
 } // namespace
 
 FavorViewController::FavorViewController(QObject *parent) : BBSPullRefreshTableViewController(parent)
@@ -99,11 +98,7 @@ void FavorViewController::removeObservers()
 
 bool FavorViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    AppContext *app = AppContext::current();
-    if (!app || !item)
-        return false;
-    app->willPresendThreadWithItem(item);
-    return true;
+    return AppContext::presentThread(item);
 }
 
 void FavorViewController::clearHistory(QObject *)
@@ -144,13 +139,7 @@ int FavorViewController::tableViewHeightForRowAtIndexPath(TableView *, const Ind
 TableViewCell *FavorViewController::tableViewCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
     if (isClearRow(indexPath.row)) {
-        tableView->registerCellMaker(MoreCellIdentifier, [] {
-            MoreCell *cell = MoreCell::loadFromNib();
-            if (cell)
-                cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-            return cell;
-        });
-        auto *cell = qobject_cast<MoreCell *>(tableView->dequeueReusableCellWithIdentifier(MoreCellIdentifier));
+        MoreCell *cell = MoreCell::dequeue(tableView);
         if (!cell)
             return nullptr;
         const int option = Settings::defaultSetting()->favorOption();
@@ -161,22 +150,11 @@ TableViewCell *FavorViewController::tableViewCellForRowAtIndexPath(TableView *ta
         cell->updateBackground();
         return cell;
     }
-    const QString identifier = itemCellClass();
-    tableView->registerCellMaker(identifier, [this, identifier] {
-        ItemCell *cell = ItemCell::loadFromNib(identifier);
-        if (!cell)
-            return cell;
-        configureCell(cell);
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::Blue);
-        return cell;
-    });
-    auto *cell = qobject_cast<ItemCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    ItemCell *cell = ItemCell::dequeue(tableView, itemCellClass(), [this](ItemCell *made) { configureCell(made); });
     if (!cell)
         return nullptr;
-    cell->setRevert(indexPath.row % 2 == 0);
-    const auto list = currentList();
-    cell->setItem(currentStore() ? list.value(indexPath.row) : searchItemAtIndex(indexPath.row));
-    cell->updateBackground();
+    cell->showAtRow(currentStore() ? currentList().value(indexPath.row) : searchItemAtIndex(indexPath.row),
+                    indexPath.row);
     return cell;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/Common/LabelTextColor.h"
 #include "screens/browse/NibStretch.h"
 #include "services/Settings.h"
+#include "platform/TableView.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
 
@@ -38,6 +39,28 @@ ItemCell::~ItemCell() = default;
 ItemCell *ItemCell::loadFromNib(const QString &className)
 {
     return qobject_cast<ItemCell *>(Utility::loadNib(className));
+}
+
+ItemCell *ItemCell::dequeue(TableView *tableView, const QString &className,
+                            const std::function<void(ItemCell *)> &configure)
+{
+    tableView->registerCellMaker(className, [className, configure] {
+        ItemCell *cell = loadFromNib(className);
+        if (!cell)
+            return cell;
+        cell->setSelectionStyle(SelectionStyle::Blue);
+        if (configure)
+            configure(cell);
+        return cell;
+    });
+    return qobject_cast<ItemCell *>(tableView->dequeueReusableCellWithIdentifier(className));
+}
+
+void ItemCell::showAtRow(const std::shared_ptr<BBSItem> &item, int row)
+{
+    setRevert(row % 2 == 0);
+    setItem(item);
+    updateBackground();
 }
 
 void ItemCell::awakeFromNib()

@@ -8,9 +8,11 @@
 #include <QFont>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class BBSItem;
+class TableView;
 #include <QLabel>
 
 // One thread of a list: title, author, a description or date line and a reply line. A thread
@@ -28,6 +30,10 @@ public:
 
     // A cell from the interface file named after the class, or nullptr.
     static ItemCell *loadFromNib(const QString &className = QStringLiteral("ItemCell"));
+    // The table's reusable row of the interface file `className`; a new one selects in blue and
+    // is handed to `configure` once. Null when the file cannot be loaded.
+    static ItemCell *dequeue(TableView *tableView, const QString &className,
+                             const std::function<void(ItemCell *)> &configure = {});
 
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *writterLabel() const { return m_writterLabel; }
@@ -39,6 +45,8 @@ public:
     void setItem(const std::shared_ptr<BBSItem> &item);
     bool revert() const { return m_revert; }
     void setRevert(bool revert) { m_revert = revert; }
+    // Shows `item` as row `row` of a list, every other row shaded the other way.
+    void showAtRow(const std::shared_ptr<BBSItem> &item, int row);
 
     virtual void updateUI();
     void updateBackground() override;

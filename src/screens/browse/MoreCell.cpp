@@ -1,6 +1,7 @@
 #include "screens/browse/MoreCell.h"
 
 #include "platform/ActivityIndicatorView.h"
+#include "platform/TableView.h"
 #include "foundation/Common/LabelTextColor.h"
 #include "screens/browse/NibStretch.h"
 #include "services/Settings.h"
@@ -27,6 +28,18 @@ MoreCell::MoreCell(CellStyle style, const QString &reuseIdentifier, QWidget *par
 MoreCell *MoreCell::loadFromNib()
 {
     return qobject_cast<MoreCell *>(Utility::loadNib(QStringLiteral("MoreCell")));
+}
+
+MoreCell *MoreCell::dequeue(TableView *tableView)
+{
+    const QString identifier = QStringLiteral("MoreCell");
+    tableView->registerCellMaker(identifier, [] {
+        MoreCell *cell = loadFromNib();
+        if (cell)
+            cell->setSelectionStyle(SelectionStyle::None);
+        return cell;
+    });
+    return qobject_cast<MoreCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
 }
 
 void MoreCell::awakeFromNib()

@@ -8,6 +8,8 @@
 #include "platform/ActivityIndicatorView.h"
 #include <QLabel>
 
+class TableView;
+
 // The row at the end of a list that loads the next page: a caption and a spinner that turns while
 // the page loads. Made from the interface file "MoreCell".
 class MoreCell : public TableViewCell, public NibAwakable {
@@ -17,6 +19,9 @@ public:
                       QWidget *parent = nullptr);
 
     static MoreCell *loadFromNib();
+    // The table's reusable "MoreCell" row, its maker registered first; null when the interface
+    // file cannot be loaded.
+    static MoreCell *dequeue(TableView *tableView);
 
     // The caption (the interface file's, or the screen's).
     QLabel *textLabel() const { return m_textLabel; }

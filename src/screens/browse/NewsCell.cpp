@@ -2,6 +2,7 @@
 
 #include "platform/AppLog.h"
 #include "forum/Model/BBSNews.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 #include "platform/Coding.h"
 #include "platform/HttpRequest.h"
 #include "screens/browse/NewsItemLayout.h"
@@ -23,16 +24,6 @@ NewsCell::Measurer &measurer()
 QRect toRect(const QRectF &rect)
 {
     return rect.toRect();
-}
-
-void fill(QWidget *widget, const QColor &color)
-{
-    if (!widget)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 void textColor(QLabel *label, const QColor &color)
@@ -214,7 +205,7 @@ void NewsCell::layout()
     textColor(m_sourceLabel, settings->frontGrayColor());
     m_pubdateLable->clear();
     m_pubdateLable->setGeometry(0, 0, 0, 0);
-    fill(m_lineView, settings->borderColor());
+    setFilledBackground(m_lineView, settings->borderColor());
     m_lineView->setGeometry(toRect(rects.lineRect));
     m_detailLabel->setText(current ? current->detail() : QString());
     m_detailLabel->setGeometry(toRect(rects.detailRect));
@@ -316,12 +307,13 @@ void NewsCell::setContainerColor(const QColor &color)
 
 void NewsCell::setItemSelected(bool selected)
 {
-    fill(m_selectedFlagView, selected ? m_selectColor : QColor(Qt::transparent));
+    if (m_selectedFlagView)
+        setFilledBackground(m_selectedFlagView, selected ? m_selectColor : QColor(Qt::transparent));
 }
 
 void NewsCell::updateBackground()
 {
-    fill(this, Settings::defaultSetting()->blockColor());
+    setFilledBackground(this, Settings::defaultSetting()->blockColor());
     if (m_containerView)
         layout();
 }

@@ -1,7 +1,7 @@
 #include "screens/browse/PullRefreshRing.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "screens/shell/PullRingStroke.h"
+
 #include <QVariantAnimation>
 
 PullRefreshRing::PullRefreshRing(QWidget *parent) : QWidget(parent)
@@ -12,7 +12,7 @@ PullRefreshRing::PullRefreshRing(QWidget *parent) : QWidget(parent)
 
 int PullRefreshRing::animationMs(qreal from, qreal to)
 {
-    return qRound((qAbs(from - to) * 0.25 + 0.35) * 1000);
+    return PullRingStroke::animationMs(from, to);
 }
 
 void PullRefreshRing::setDragProgress(qreal progress)
@@ -51,14 +51,5 @@ void PullRefreshRing::resetStrokeEnd(qreal end)
 
 void PullRefreshRing::paintEvent(QPaintEvent *)
 {
-    if (m_presented <= 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::red, 0.6);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    const QRectF circle(width() / 2.0 - Radius, height() / 2.0 - Radius, 2 * Radius, 2 * Radius);
-    // From the top, anticlockwise on the screen (Qt's positive angles turn anticlockwise).
-    painter.drawArc(circle, 90 * 16, qRound(360 * 16 * m_presented));
+    PullRingStroke::paint(this, m_presented);
 }

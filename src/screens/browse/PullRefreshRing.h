@@ -12,8 +12,6 @@
 class PullRefreshRing : public QWidget {
     Q_OBJECT
 public:
-    static constexpr qreal Radius = 14;
-
     explicit PullRefreshRing(QWidget *parent = nullptr);
 
     // The end the ring is going to (or shows).

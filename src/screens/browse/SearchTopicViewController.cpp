@@ -23,7 +23,6 @@
 namespace {
 const QString DelayedSearchKey = QStringLiteral("SearchTopicViewController.startPerformSearch");
 const QString AddSearchBarKey = QStringLiteral("SearchTopicViewController.addSerchBar");
-const QString MoreCellIdentifier = QStringLiteral("MoreCell");
 
 QString colorName(const QColor &color)
 {
@@ -524,13 +523,7 @@ TableViewCell *SearchTopicViewController::tableViewCellForRowAtIndexPath(TableVi
     if (!isResultsTable(table))
         return TopicViewController::tableViewCellForRowAtIndexPath(table, indexPath);
     if (indexPath.row >= resultDataSourceNumberOfRows()) {
-        table->registerCellMaker(MoreCellIdentifier, [] {
-            MoreCell *cell = MoreCell::loadFromNib();
-            if (cell)
-                cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-            return cell;
-        });
-        auto *more = qobject_cast<MoreCell *>(table->dequeueReusableCellWithIdentifier(MoreCellIdentifier));
+        MoreCell *more = MoreCell::dequeue(table);
         if (more) {
             const auto scope = currentScope();
             if (scope && scope->isDownloading() && scope->isNextPage())
@@ -541,21 +534,10 @@ TableViewCell *SearchTopicViewController::tableViewCellForRowAtIndexPath(TableVi
         }
         return more;
     }
-    const QString identifier = searchCellClass();
-    table->registerCellMaker(identifier, [this, identifier] {
-        ItemCell *cell = ItemCell::loadFromNib(identifier);
-        if (!cell)
-            return cell;
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::Blue);
-        configureCell(cell);
-        return cell;
-    });
-    auto *cell = qobject_cast<ItemCell *>(table->dequeueReusableCellWithIdentifier(identifier));
+    ItemCell *cell = ItemCell::dequeue(table, searchCellClass(), [this](ItemCell *made) { configureCell(made); });
     if (!cell)
         return nullptr;
-    cell->setRevert(indexPath.row % 2 == 0);
-    cell->setItem(resultObjectAtIndex(indexPath.row));
-    cell->updateBackground();
+    cell->showAtRow(resultObjectAtIndex(indexPath.row), indexPath.row);
     return cell;
 }
 

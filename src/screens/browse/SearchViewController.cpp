@@ -28,7 +28,6 @@ const bool registered = [] {
     UiClassRegistry::registerViewController<SearchViewController>(QStringLiteral("SearchViewController"));
     return true;
 }();
-const QString MoreCellIdentifier = QStringLiteral("MoreCell");
 const QString SearchKey = QStringLiteral("SearchViewController.startPerformSearch");
 const QString BrightnessKey = QStringLiteral("SearchViewController.updateFromBrightness");
 
@@ -216,11 +215,7 @@ bool SearchViewController::didSelectRowAtIndexPath(const IndexPath &, const std:
 
 bool SearchViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    AppContext *app = AppContext::current();
-    if (!app || !item)
-        return false;
-    app->willPresendThreadWithItem(item);
-    return true;
+    return AppContext::presentThread(item);
 }
 
 std::shared_ptr<BBSHtmlParser> SearchViewController::searchParserFromRequest(HttpRequest *request)
@@ -541,19 +536,10 @@ int SearchViewController::tableViewHeightForRowAtIndexPath(TableView *, const In
 TableViewCell *SearchViewController::tableViewContentCellForRowAtIndexPath(TableView *tableView,
                                                                           const IndexPath &indexPath)
 {
-    const QString identifier = cellClass();
-    tableView->registerCellMaker(identifier, [identifier] {
-        ItemCell *cell = ItemCell::loadFromNib(identifier);
-        if (cell)
-            cell->setSelectionStyle(TableViewCell::SelectionStyle::Blue);
-        return cell;
-    });
-    auto *cell = qobject_cast<ItemCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    ItemCell *cell = ItemCell::dequeue(tableView, cellClass());
     if (!cell)
         return nullptr;
-    cell->setRevert(indexPath.row % 2 == 0);
-    cell->setItem(m_filteredListContent.value(indexPath.row));
-    cell->updateBackground();
+    cell->showAtRow(m_filteredListContent.value(indexPath.row), indexPath.row);
     return cell;
 }
 
@@ -561,13 +547,7 @@ TableViewCell *SearchViewController::tableViewCellForRowAtIndexPath(TableView *t
 {
     if (indexPath.row < m_filteredListContent.size())
         return tableViewContentCellForRowAtIndexPath(tableView, indexPath);
-    tableView->registerCellMaker(MoreCellIdentifier, [] {
-        MoreCell *cell = MoreCell::loadFromNib();
-        if (cell)
-            cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        return cell;
-    });
-    auto *cell = qobject_cast<MoreCell *>(tableView->dequeueReusableCellWithIdentifier(MoreCellIdentifier));
+    MoreCell *cell = MoreCell::dequeue(tableView);
     if (!cell)
         return nullptr;
     if (m_loadingMore)

@@ -1,33 +1,15 @@
 #pragma once
 
-#include "platform/NibAwakable.h"
 #include "platform/Slider.h"
-#include "screens/browse/StyleGroupCell.h"
+#include "screens/browse/ControlCardCell.h"
 
-#include <QPointer>
-
-class QLabel;
-
-// A settings card with a title and a slider. The slider acts, not the row: the row never
-// highlights. Made from the interface file "SliderCell".
-class SliderCell : public StyleGroupCell, public NibAwakable {
+// A settings card with a title and a slider. Made from the interface file "SliderCell".
+class SliderCell : public ControlCardCell {
     Q_OBJECT
 public:
-    explicit SliderCell(QWidget *parent = nullptr) : StyleGroupCell(CellStyle::Default, QString(), parent) {}
+    explicit SliderCell(QWidget *parent = nullptr) : ControlCardCell(QStringLiteral("valueSlider"), parent) {}
 
     static SliderCell *loadFromNib();
 
-    QLabel *titleLabel() const { return m_titleLabel; }
-    Slider *valueSlider() const { return m_valueSlider; }
-
-    void refresh() override;
-    void setHighlighted(bool highlighted, bool animated = false) override;
-    void awakeFromNib() override;
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    QPointer<QLabel> m_titleLabel;
-    QPointer<Slider> m_valueSlider;
+    Slider *valueSlider() const { return qobject_cast<Slider *>(control()); }
 };

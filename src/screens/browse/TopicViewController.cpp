@@ -510,13 +510,7 @@ TableViewCell *TopicViewController::itemCell(TableView *tableView, const std::sh
 
 TableViewCell *TopicViewController::defaultMoreCell(TableView *tableView)
 {
-    tableView->registerCellMaker(QStringLiteral("MoreCell"), [] {
-        MoreCell *cell = MoreCell::loadFromNib();
-        if (cell)
-            cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        return cell;
-    });
-    auto *cell = qobject_cast<MoreCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("MoreCell")));
+    MoreCell *cell = MoreCell::dequeue(tableView);
     if (!cell)
         return nullptr;
     configureCell(cell);
@@ -639,8 +633,7 @@ void TopicViewController::onDoubleItemClick(const std::shared_ptr<BBSItem> &item
 
 void TopicViewController::willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item)
 {
-    if (AppContext *app = AppContext::current(); app && item)
-        app->willPresendThreadWithItem(item);
+    AppContext::presentThread(item);
 }
 
 // ---- navigation bar

@@ -504,12 +504,24 @@ void ThreadViewController::loadPageDirect(const QString &link, qint64 page)
     parsePage(link);
 }
 
-void ThreadViewController::nextPage()
+bool ThreadViewController::canTurnForward() const
 {
     if (!m_nextLinks)
-        return;
+        return false;
     const qint64 total = m_nextLinks->totalPage();
-    if (!(m_loadingPage < total && m_nextLinks->currentPage() < total))
+    return m_loadingPage < total && m_nextLinks->currentPage() < total;
+}
+
+void ThreadViewController::parsePageShowingActive(const QString &link, qint64 page)
+{
+    m_loadingPage = page;
+    DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
+    parsePage(link);
+}
+
+void ThreadViewController::nextPage()
+{
+    if (!canTurnForward())
         return;
     pageTurn(PageTurn::CurlUp);
     if (!m_nextLinks->nextPageLink().isEmpty())
@@ -544,11 +556,9 @@ void ThreadViewController::firstPage()
 
 void ThreadViewController::endPage()
 {
-    if (!m_nextLinks)
+    if (!canTurnForward())
         return;
     const qint64 total = m_nextLinks->totalPage();
-    if (!(m_loadingPage < total && m_nextLinks->currentPage() < total))
-        return;
     pageTurn(PageTurn::CurlUp);
     if (!m_nextLinks->lastPageLink().isEmpty()) {
         loadPageDirect(m_nextLinks->lastPageLink(), total);
@@ -562,17 +572,13 @@ void ThreadViewController::forceToEndPage()
 {
     if (!m_nextLinks)
         return;
-    if (!m_nextLinks->lastPageLink().isEmpty()) {
-        m_loadingPage = m_nextLinks->totalPage();
-        DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
-        parsePage(m_nextLinks->lastPageLink());
-    } else if (m_nextLinks->totalPage() == 1) {
+    const qint64 total = m_nextLinks->totalPage();
+    if (!m_nextLinks->lastPageLink().isEmpty())
+        parsePageShowingActive(m_nextLinks->lastPageLink(), total);
+    else if (total == 1)
         refreshCurrentPage();
-    } else if (m_nextLinks->canGetAnyPage()) {
-        m_loadingPage = m_nextLinks->totalPage();
-        DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
-        parsePage(m_nextLinks->getPageLink(quint64(m_loadingPage)));
-    }
+    else if (m_nextLinks->canGetAnyPage())
+        parsePageShowingActive(m_nextLinks->getPageLink(quint64(total)), total);
 }
 
 bool ThreadViewController::goToPage(qint64 page)

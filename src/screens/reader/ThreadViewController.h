@@ -432,6 +432,10 @@ private:
     void bindOutlets();
     // A page link of the record: the loading header for `page`, the cover, the fetch.
     void loadPageDirect(const QString &link, qint64 page);
+    // Whether a later page exists: neither the page on screen nor the one loading is the last.
+    bool canTurnForward() const;
+    // The fetch of `link` as page `page`, the spinner shown, without the loading header.
+    void parsePageShowingActive(const QString &link, qint64 page);
     void settingsKeyChanged(const QString &key);
     void fadeInWebView();
     QString resourceText(const QString &name) const;

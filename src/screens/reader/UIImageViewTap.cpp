@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-UIImageViewTap::UIImageViewTap(QWidget *parent) : QWidget(parent) {}
+UIImageViewTap::UIImageViewTap(QWidget *parent) : TapView(parent) {}
 
-UIImageViewTap::UIImageViewTap(const QImage &image, QWidget *parent) : QWidget(parent), m_image(image)
+UIImageViewTap::UIImageViewTap(const QImage &image, QWidget *parent) : TapView(parent), m_image(image)
 {
     resize(image.size());
 }
@@ -25,26 +25,7 @@ void UIImageViewTap::paintEvent(QPaintEvent *)
     painter.drawImage(rect(), m_image);
 }
 
-void UIImageViewTap::mousePressEvent(QMouseEvent *event)
-{
-    m_taps.press(event);
-    event->accept();
-}
-
-void UIImageViewTap::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (m_taps.press(event) == 2)
-        handleTaps(2, event->position().toPoint());
-    event->accept();
-}
-
-void UIImageViewTap::mouseReleaseEvent(QMouseEvent *event)
-{
-    handleTaps(m_taps.release(event), event->position().toPoint());
-    event->accept();
-}
-
-void UIImageViewTap::handleTaps(int count, const QPoint &point)
+void UIImageViewTap::tapped(int count, const QPoint &point)
 {
     UIImageViewTapDelegate *delegate = m_tapDelegate.get();
     if (!delegate)

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-UIViewTap::UIViewTap(QWidget *parent) : QWidget(parent)
+UIViewTap::UIViewTap(QWidget *parent) : TapView(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -12,26 +12,7 @@ void UIViewTap::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), Qt::black);
 }
 
-void UIViewTap::mousePressEvent(QMouseEvent *event)
-{
-    m_taps.press(event);
-    event->accept();
-}
-
-void UIViewTap::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (m_taps.press(event) == 2)
-        handleTaps(2, event->position().toPoint());
-    event->accept();
-}
-
-void UIViewTap::mouseReleaseEvent(QMouseEvent *event)
-{
-    handleTaps(m_taps.release(event), event->position().toPoint());
-    event->accept();
-}
-
-void UIViewTap::handleTaps(int count, const QPoint &point)
+void UIViewTap::tapped(int count, const QPoint &point)
 {
     UIViewTapDelegate *delegate = m_tapDelegate.get();
     if (!delegate)

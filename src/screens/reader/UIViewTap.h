@@ -1,14 +1,11 @@
 #pragma once
 
-#include "screens/reader/TapCounter.h"
+#include "screens/reader/TapView.h"
 #include "screens/reader/UIViewTapDelegate.h"
 #include "platform/WeakDelegate.h"
 
-#include <QWidget>
-
-// A plain black view that reports single, double and triple taps to its delegate; a drag that
-// starts on it still moves the scroll view behind (the app-wide drag tracker).
-class UIViewTap : public QWidget {
+// A plain black view that reports single, double and triple taps to its delegate.
+class UIViewTap : public TapView {
     Q_OBJECT
 public:
     explicit UIViewTap(QWidget *parent = nullptr);
@@ -17,14 +14,9 @@ public:
     void setTapDelegate(UIViewTapDelegate *delegate) { m_tapDelegate = delegate; }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void tapped(int count, const QPoint &point) override;
 
 private:
-    void handleTaps(int count, const QPoint &point);
-
     WeakDelegate<UIViewTapDelegate> m_tapDelegate;
-    TapCounter m_taps;
 };

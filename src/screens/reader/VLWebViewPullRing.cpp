@@ -1,9 +1,8 @@
 #include "screens/reader/VLWebViewPullRing.h"
 
-#include <QPainter>
-#include <QPropertyAnimation>
+#include "screens/shell/PullRingStroke.h"
 
-#include <cmath>
+#include <QPropertyAnimation>
 
 VLWebViewPullRing::VLWebViewPullRing(QWidget *parent)
     : QWidget(parent)
@@ -22,7 +21,7 @@ void VLWebViewPullRing::setStrokeEnd(qreal strokeEnd)
 
 int VLWebViewPullRing::durationTo(qreal target) const
 {
-    return int(std::lround((std::fabs(m_strokeEnd - target) * 0.25 + 0.35) * 1000));
+    return PullRingStroke::animationMs(m_strokeEnd, target);
 }
 
 void VLWebViewPullRing::animateTo(qreal target)
@@ -37,16 +36,5 @@ void VLWebViewPullRing::animateTo(qreal target)
 
 void VLWebViewPullRing::paintEvent(QPaintEvent *)
 {
-    if (m_strokeEnd <= 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::red, 0.6);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const QPointF centre = QRectF(rect()).center();
-    const QRectF circle(centre.x() - kRadius, centre.y() - kRadius, 2 * kRadius, 2 * kRadius);
-    // From the top (90°), anticlockwise on screen; Qt counts sixteenths of a degree.
-    painter.drawArc(circle, 90 * 16, int(std::lround(360 * 16 * qMin<qreal>(m_strokeEnd, 1))));
+    PullRingStroke::paint(this, m_strokeEnd);
 }

@@ -12,8 +12,6 @@ class VLWebViewPullRing : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qreal strokeEnd READ strokeEnd WRITE setStrokeEnd)
 public:
-    static constexpr qreal kRadius = 14;
-
     explicit VLWebViewPullRing(QWidget *parent = nullptr);
 
     // The fill shown now, and the fill the ring is on its way to.

@@ -13,3 +13,11 @@ void AppContext::setCurrent(AppContext *context)
 {
     g_current = context;
 }
+
+bool AppContext::presentThread(const std::shared_ptr<BBSItem> &item)
+{
+    if (!g_current || !item)
+        return false;
+    g_current->willPresendThreadWithItem(item);
+    return true;
+}

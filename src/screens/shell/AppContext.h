@@ -18,6 +18,8 @@ public:
     static AppContext *current();
     // Not owned; whoever registers clears it before going away.
     static void setCurrent(AppContext *context);
+    // Opens the thread through the current application; false when there is none or no thread.
+    static bool presentThread(const std::shared_ptr<BBSItem> &item);
 
     // Opens the thread in the reader pane.
     virtual void willPresendThreadWithItem(std::shared_ptr<BBSItem> item) = 0;

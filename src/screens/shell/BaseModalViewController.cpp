@@ -9,6 +9,7 @@
 #include "platform/TabBar.h"
 #include "platform/TabBarController.h"
 #include "platform/TransitionCoordinator.h"
+#include "screens/shell/ModalDismissal.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "foundation/Common/Utility.h"
 
@@ -213,13 +214,7 @@ ViewController *BaseModalViewController::windowSheetPresenter()
 
 void BaseModalViewController::ZCDismissModalViewControllerAnimated(bool)
 {
-    QPointer<BaseModalViewController> self(this);
-    if (BaseModalViewControllerDelegate *d = m_dissDelegate.get())
-        d->willDissModalViewController(this);
-    if (!self)
-        return;
-    if (BaseModalViewControllerDelegate *d = m_dissDelegate.get())
-        d->DidDissModalViewController(this);
+    tellModalDismissal(this, m_dissDelegate);
 }
 
 void BaseModalViewController::popViewControllerAnimated(bool animated)

@@ -1,6 +1,6 @@
 #include "screens/shell/VLModalNavigationController.h"
 
-#include "screens/shell/BaseModalViewControllerDelegate.h"
+#include "screens/shell/ModalDismissal.h"
 
 VLModalNavigationController::VLModalNavigationController(ViewController *rootViewController, QObject *parent)
     : NavigationController(rootViewController, parent)
@@ -46,10 +46,5 @@ InterfaceOrientation VLModalNavigationController::preferredInterfaceOrientationF
 
 void VLModalNavigationController::ZCDismissModalViewControllerAnimated(bool)
 {
-    if (BaseModalViewControllerDelegate *delegate = m_dissDelegate.get()) {
-        delegate->willDissModalViewController(this);
-        // The first call may have cleared the delegate.
-        if ((delegate = m_dissDelegate.get()))
-            delegate->DidDissModalViewController(this);
-    }
+    tellModalDismissal(this, m_dissDelegate);
 }
