@@ -115,6 +115,20 @@ void BBSVideoSiteAsker::ask(const QList<QStringList> &lanes, int timeoutMs, int 
     start(lanes, timeoutMs, budgetMs, clock)->wait();
 }
 
+qint64 BBSVideoSiteAsker::timeLeftFor(const QString &url, int budgetMs, const QElapsedTimer &clock)
+{
+    const qint64 left = budgetMs - clock.elapsed();
+    if (left > 0)
+        return left;
+    // Not answered within the page's time: the page read again does not wait for it either.
+    // (A budget of nothing means "ask no site", which says nothing about the site.)
+    if (budgetMs > 0) {
+        qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
+        BBSVideoAnswers::shared().remember(url, QString());
+    }
+    return 0;
+}
+
 void BBSVideoSiteAsker::askHere(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock)
 {
     BBSVideoAnswers &answers = BBSVideoAnswers::shared();
@@ -127,16 +141,9 @@ void BBSVideoSiteAsker::askHere(const QList<QStringList> &lanes, int timeoutMs, 
         const QStringList &urls = lanes.at(lane);
         while (next[size_t(lane)] < urls.size()) {
             const QString url = urls.at(next[size_t(lane)]++);
-            const qint64 left = budgetMs - clock.elapsed();
-            if (left <= 0) {
-                // Not answered within the page's time: the page read again does not wait for it
-                // either. (A budget of nothing means "ask no site", which says nothing about the site.)
-                if (budgetMs > 0) {
-                    qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
-                    answers.remember(url, QString());
-                }
+            const qint64 left = timeLeftFor(url, budgetMs, clock);
+            if (left <= 0)
                 continue;
-            }
             HttpRequest request{QUrl(url, QUrl::TolerantMode)};
             request.setTimeoutSeconds(qMin<qint64>(timeoutMs, left) / 1000.0);
             HttpRequestSpec spec;

@@ -34,6 +34,10 @@ public:
     // Returns once every lane is answered (or the limits have run out).
     static void ask(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock);
 
+    // The time the page's budget leaves for asking `url`. When none is left the address is
+    // remembered as not answered (unless the budget is nothing: "ask no site") and 0 comes back.
+    static qint64 timeLeftFor(const QString &url, int budgetMs, const QElapsedTimer &clock);
+
     // The lanes asked from the calling thread, in one local event loop.
     static void askHere(const QList<QStringList> &lanes, int timeoutMs, int budgetMs, const QElapsedTimer &clock);
 };

@@ -395,7 +395,6 @@ void Settings::setBrightness(qint64 brightness)
         m_frontColor = grey(10 / 255.0);
         m_frontGrayColor = grey(30 / 255.0);
     }
-    publishTheme();
     changed(QStringLiteral("brightness"));
 }
 

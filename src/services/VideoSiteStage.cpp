@@ -1,10 +1,8 @@
 #include "services/VideoSiteStage.h"
 
-#include "platform/AppLog.h"
 #include "forum/parsers/BBSVideoAnswers.h"
 #include "platform/HttpRequest.h"
 
-#include <QDebug>
 #include <QUrl>
 
 #include <utility>
@@ -47,22 +45,14 @@ QString VideoSiteStage::askNow(const QString &url)
         return QString();
     // The reader waits for this answer: the fetch is short and the page has a total budget.
     startClock();
-    BBSVideoAnswers &answers = BBSVideoAnswers::shared();
-    const qint64 left = m_budgetMs - m_clock.elapsed();
-    if (left <= 0) {
-        // Not answered within the page's time: the page read again does not wait for it either.
-        // (A budget of nothing means "ask no site", which says nothing about the site.)
-        if (m_budgetMs > 0) {
-            qCDebug(lcMolan).noquote() << QStringLiteral("Video fetch budget spent, skipped: %1").arg(url);
-            answers.remember(url, QString());
-        }
+    const qint64 left = BBSVideoSiteAsker::timeLeftFor(url, m_budgetMs, m_clock);
+    if (left <= 0)
         return QString();
-    }
     HttpRequest request{QUrl(url, QUrl::TolerantMode)};
     request.setTimeoutSeconds(qMin<qint64>(m_timeoutMs, left) / 1000.0);
     QString answer;
     if (request.startSynchronous())
         answer = QString::fromUtf8(request.responseData());
-    answers.remember(url, answer);
+    BBSVideoAnswers::shared().remember(url, answer);
     return answer;
 }
