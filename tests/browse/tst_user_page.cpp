@@ -219,6 +219,17 @@ void TestUserPage::ownPageOpensOnTheCollection()
     QTRY_VERIFY_WITH_TIMEOUT(page->imageView()->pixmap().width() > 0, 10000);
     QTest::qWait(200);
     keep(f.window.grab().toImage(), QStringLiteral("user-page-own"));
+    // The chip's text starts clear of its rounded left corner (radius 8), on the page's edge.
+    const QImage chip = page->taLabel()->grab().toImage();
+    const QRgb fill = chip.pixel(chip.width() / 2, 1);
+    int firstInk = chip.width();
+    for (int x = 0; x < chip.width() && firstInk == chip.width(); ++x)
+        for (int y = 4; y < chip.height() - 4; ++y)
+            if (qAbs(qGray(chip.pixel(x, y)) - qGray(fill)) > 60) {
+                firstInk = x;
+                break;
+            }
+    QVERIFY2(firstInk >= 12 && firstInk < chip.width(), qPrintable(QString::number(firstInk)));
 }
 
 void TestUserPage::channelsSwitchTheRequest()

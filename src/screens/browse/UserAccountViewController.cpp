@@ -18,6 +18,8 @@
 #include <QToolButton>
 
 namespace {
+// The chip "我的信息" sits on the page's left edge: its text starts clear of the rounded corner.
+constexpr int kChipInset = 8;
 const bool registered = [] {
     UiClassRegistry::registerViewController<UserAccountViewController>(QStringLiteral("UserAccountViewController"));
     return true;
@@ -69,7 +71,7 @@ void UserAccountViewController::viewDidLoad()
     }
 
     if (m_taLabel)
-        m_taLabel->setStyleSheet(QStringLiteral("border-radius: 8px;"));
+        m_taLabel->setStyleSheet(QStringLiteral("border-radius: 8px; padding-left: %1px;").arg(kChipInset));
     if (m_imageView)
         m_imageView->setStyleSheet(QStringLiteral("border: 2px solid white;"));
     if (m_closeButton) {
@@ -285,7 +287,8 @@ void UserAccountViewController::updateBackground()
     if (m_filterLabel)
         m_filterLabel->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid white; border-radius: 8px; padding: 0 8px; }"));
     if (m_taLabel)
-        m_taLabel->setStyleSheet(QStringLiteral("border-radius: 8px; background-color: %1; color: %2;")
+        m_taLabel->setStyleSheet(QStringLiteral("border-radius: 8px; padding-left: %1px; background-color: %2; color: %3;")
+                                     .arg(kChipInset)
                                      .arg(settings->backgroundColor2().name(), settings->frontColor().name()));
     focus(m_selectIndex);
 }
