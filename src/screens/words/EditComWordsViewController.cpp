@@ -56,10 +56,8 @@ void EditComWordsViewController::viewDidLoad()
     if (m_mTextView) {
         setColors(m_mTextView, settings->backgroundColor2(), settings->frontColor());
         // The field is as wide as the screen and of its colour: a frame shows where to write.
-        m_mTextView->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; }")
-                .arg(settings->backgroundColor2().name(), settings->frontColor().name(),
-                     settings->frontGrayColor().name()));
+        m_mTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
+                                       .arg(settings->frontGrayColor().name()));
     }
 }
 
