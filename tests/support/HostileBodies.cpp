@@ -232,6 +232,8 @@ const QList<RowShape> &rowShapes()
         add("row after an early close", early + row, Place::SecondPost, true);
         add("row after an early close, divs opened again", early + row + QStringLiteral("<div><div><div><div>"),
             Place::SecondPost, true);
+        add("row after a value that never closed and an early close",
+            QStringLiteral("文字<a title=\"<b </div></div></div></div>") + row, Place::SecondPost, true);
         add("row in an unclosed table", table + row, Place::SecondPost, true);
         add("row in a bare cell", cell + row, Place::SecondPost, true);
         add("row in the last post", row, Place::LastPost, true);

@@ -1,6 +1,6 @@
 #include "forum/parsers/PostRowLayout.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -29,47 +29,65 @@ struct Tag {
     bool row = false;
     bool body = false;
     qsizetype at = 0;
-    QString signature;  // name, id and class of a start tag: what a row's tail is known by
+    // Name, id and class of a start tag: what a row's tail is known by.
+    QStringView name;
+    QStringView id;
+    QStringView classes;
+
+    bool sameKind(const Tag &other) const
+    {
+        return name.compare(other.name, Qt::CaseInsensitive) == 0 && id == other.id && classes == other.classes;
+    }
 };
 
 class TagReader {
 public:
     TagReader(const QString &page, QStringView rowStart, QStringView bodyStart)
-        : m_page(page), m_rowStart(rowStart), m_bodyStart(bodyStart)
+        : m_page(page), m_rowStart(rowStart), m_bodyStart(bodyStart), m_end(page.size())
     {
     }
 
     QList<Tag> tags()
     {
-        const qsizetype size = m_page.size();
-        for (qsizetype at = m_page.indexOf(QLatin1Char('<')); at >= 0 && at < size;) {
-            const qsizetype next = step(at);
-            at = next < size ? m_page.indexOf(QLatin1Char('<'), next) : -1;
-        }
+        readUpTo(0, m_page.size());
         return m_tags;
     }
 
 private:
+    // Reads the tags from `from` on, none reaching past `end`.
+    void readUpTo(qsizetype from, qsizetype end)
+    {
+        const qsizetype outer = m_end;
+        m_end = end;
+        for (qsizetype at = scope().indexOf(QLatin1Char('<'), from); at >= 0 && at < m_end;) {
+            const qsizetype next = step(at);
+            at = next < m_end ? scope().indexOf(QLatin1Char('<'), next) : -1;
+        }
+        m_end = outer;
+    }
+
+    QStringView scope() const { return QStringView(m_page).first(m_end); }
+
     qsizetype after(QStringView closer, qsizetype from) const
     {
-        const qsizetype end = m_page.indexOf(closer, from, Qt::CaseInsensitive);
-        return end < 0 ? m_page.size() : end + closer.size();
+        const qsizetype end = scope().indexOf(closer, from, Qt::CaseInsensitive);
+        return end < 0 ? m_end : end + closer.size();
     }
 
     qsizetype nameEnd(qsizetype from) const
     {
-        while (from < m_page.size() && isNameChar(m_page.at(from)))
+        while (from < m_end && isNameChar(m_page.at(from)))
             ++from;
         return from;
     }
 
     qsizetype step(qsizetype at)
     {
-        const QStringView rest = QStringView(m_page).sliced(at);
+        const QStringView rest = scope().sliced(at);
         if (rest.startsWith(u"<!--"))
             return after(u"-->", at + 4);
         if (rest.size() < 3)
-            return m_page.size();
+            return m_end;
         if (rest.at(1) == QLatin1Char('!') || rest.at(1) == QLatin1Char('?'))
             return after(u">", at + 2);
         if (rest.at(1) == QLatin1Char('/') && isLetter(rest.at(2))) {
@@ -83,11 +101,11 @@ private:
 
     qsizetype startTag(qsizetype at)
     {
-        const qsizetype size = m_page.size();
+        const qsizetype size = m_end;
         const qsizetype end = nameEnd(at + 1);
-        const QString name = m_page.sliced(at + 1, end - at - 1).toLower();
-        QString id;
-        QString classes;
+        const QStringView name = QStringView(m_page).sliced(at + 1, end - at - 1);
+        QStringView id;
+        QStringView classes;
         bool empty = false;
         qsizetype i = end;
         while (i < size && m_page.at(i) != QLatin1Char('>')) {
@@ -100,7 +118,7 @@ private:
             const qsizetype nameStart = i;
             while (i < size && !isBlank(m_page.at(i)) && m_page.at(i) != QLatin1Char('=') && m_page.at(i) != QLatin1Char('>'))
                 ++i;
-            const QString attribute = m_page.sliced(nameStart, i - nameStart).toLower();
+            const QStringView attribute = QStringView(m_page).sliced(nameStart, i - nameStart);
             while (i < size && isBlank(m_page.at(i)))
                 ++i;
             if (i >= size || m_page.at(i) != QLatin1Char('='))
@@ -111,7 +129,7 @@ private:
             qsizetype valueStart = i;
             qsizetype valueEnd = i;
             if (i < size && (m_page.at(i) == QLatin1Char('"') || m_page.at(i) == QLatin1Char('\''))) {
-                const qsizetype close = m_page.indexOf(m_page.at(i), i + 1);
+                const qsizetype close = scope().indexOf(m_page.at(i), i + 1);
                 valueStart = i + 1;
                 valueEnd = close < 0 ? size : close;
                 i = close < 0 ? size : close + 1;
@@ -120,32 +138,40 @@ private:
                     ++i;
                 valueEnd = i;
             }
-            if (attribute == QLatin1String("id"))
-                id = m_page.sliced(valueStart, valueEnd - valueStart);
-            else if (attribute == QLatin1String("class"))
-                classes = m_page.sliced(valueStart, valueEnd - valueStart).simplified();
+            if (attribute.compare(u"id", Qt::CaseInsensitive) == 0)
+                id = QStringView(m_page).sliced(valueStart, valueEnd - valueStart);
+            else if (attribute.compare(u"class", Qt::CaseInsensitive) == 0)
+                classes = QStringView(m_page).sliced(valueStart, valueEnd - valueStart).trimmed();
         }
         const QStringView tag = QStringView(m_page).sliced(at);
-        m_tags.append({.div = name == QLatin1String("div") && !empty,
+        m_tags.append({.div = name.compare(u"div", Qt::CaseInsensitive) == 0 && !empty,
                        .row = tag.startsWith(m_rowStart),
                        .body = tag.startsWith(m_bodyStart),
                        .at = at,
-                       .signature = name + QLatin1Char('#') + id + QLatin1Char('.') + classes});
+                       .name = name,
+                       .id = id,
+                       .classes = classes});
         // A value that never closed runs on over what the page wrote after it (the end of the
-        // body, the row's tail): that markup still tells where the body ended.
-        for (qsizetype inner = m_page.indexOf(QLatin1Char('<'), end); inner >= 0 && inner < i;) {
-            const qsizetype next = step(inner);
-            inner = next < i ? m_page.indexOf(QLatin1Char('<'), next) : -1;
+        // body, the row's tail): that markup still tells where the body ended. Read once, at the
+        // top level, and never past the tag.
+        if (!m_inTag && i > end) {
+            m_inTag = true;
+            readUpTo(end, i);
+            m_inTag = false;
         }
         // libxml2 reads a script or a style as raw text up to its end tag.
-        if (name == QLatin1String("script") || name == QLatin1String("style"))
-            return after(QStringLiteral("</") + name, i);
+        for (const QStringView raw : {QStringView(u"script"), QStringView(u"style")}) {
+            if (name.compare(raw, Qt::CaseInsensitive) == 0)
+                return after(QStringLiteral("</") + raw.toString(), i);
+        }
         return i + 1;
     }
 
     const QString &m_page;
     QStringView m_rowStart;
     QStringView m_bodyStart;
+    qsizetype m_end;  // where reading stops
+    bool m_inTag = false;
     QList<Tag> m_tags;
 };
 
@@ -155,8 +181,13 @@ enum class Phase { Head, Body, Tail, Done };
 // on its own (so that a body left open does not hide the rows after it), and whether most rows
 // have one.
 struct Tails {
-    QSet<QString> starts;
+    QList<Tag> starts;
     bool usual = false;
+
+    bool startsWith(const Tag &tag) const
+    {
+        return std::any_of(starts.cbegin(), starts.cend(), [&tag](const Tag &start) { return start.sameKind(tag); });
+    }
 };
 
 Tails tailsOf(const QList<Tag> &tags)
@@ -183,7 +214,8 @@ Tails tailsOf(const QList<Tag> &tags)
                 continue;
             }
             if (phase == Phase::Tail) {
-                tails.starts.insert(tag.signature);
+                if (!tails.startsWith(tag))
+                    tails.starts.append(tag);
                 ++tailed;
                 phase = Phase::Done;
                 continue;
@@ -228,7 +260,8 @@ QList<qsizetype> PostRowLayout::ownRows(const QString &page, QStringView rowStar
             }
             continue;
         }
-        const bool inBody = phase == Phase::Body || bodyRunsOn;
+        // Until its tail has come, a row that the page's rows end with a tail is still its body.
+        const bool inBody = phase == Phase::Body || bodyRunsOn || (phase == Phase::Tail && tails.usual && !tailSeen);
         if (tag.row && tag.div && !inBody) {
             rows.append(tag.at);
             phase = Phase::Head;
@@ -237,7 +270,7 @@ QList<qsizetype> PostRowLayout::ownRows(const QString &page, QStringView rowStar
         } else if (tag.body && tag.div && phase == Phase::Head) {
             phase = Phase::Body;
             level = depth + 1;
-        } else if (tails.usual && tails.starts.contains(tag.signature)) {
+        } else if (tails.usual && tails.startsWith(tag)) {
             // The page's own tail of a row: the body before it has ended, whatever it left open.
             if (phase == Phase::Body || phase == Phase::Tail)
                 phase = Phase::Tail, tailSeen = true;
