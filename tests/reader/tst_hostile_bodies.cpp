@@ -303,11 +303,6 @@ private Q_SLOTS:
             if (i != hostile)
                 QVERIFY2(!contents.at(i).contains(QStringLiteral("伪造")), qPrintable(QString::number(i)));
         }
-        if (QString::fromUtf8(QTest::currentDataTag()) == QLatin1String("row after an early close")) {
-            const QString file = QStringLiteral("/tmp/molan-forged-row.png");
-            QVERIFY(m_reader->window()->grab().toImage().save(file));
-            qInfo().noquote() << "screenshot:" << file;
-        }
     }
 
     void bodiesRunNothingAndKeepTheLaterPosts_data()
