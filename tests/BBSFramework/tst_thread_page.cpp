@@ -246,6 +246,49 @@ private Q_SLOTS:
         QCOMPARE(records.link->totalPage(), m_expected.value(QStringLiteral("totalPage")).toLongLong());
     }
 
+    // A post row written inside a body, whatever the body leaves open and wherever the page ends,
+    // is that body's content: the page gives its own 24 posts by their authors, and only the
+    // owner's own posts carry the owner's name. Harmless bodies in the same places keep them too.
+    void rowsWrittenInABody_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<bool>("rules");
+        for (const HostileBodies::RowShape &shape : HostileBodies::rowShapes()) {
+            QTest::addRow("%s, rule file", qPrintable(shape.name)) << shape.body << int(shape.place) << true;
+            QTest::addRow("%s, built-in", qPrintable(shape.name)) << shape.body << int(shape.place) << false;
+        }
+    }
+    void rowsWrittenInABody()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, place);
+        QFETCH(bool, rules);
+        const auto where = HostileBodies::Place(place);
+        const PageRecords records = readPage(SampleEncoding::toGbk(HostileBodies::threadPage(body, where)),
+                                             HostileBodies::threadUrl(), center(rules));
+        const QVariantList posts =
+            m_expected.value(QStringLiteral("pages")).toList().at(0).toMap().value(QStringLiteral("posts")).toList();
+        QStringList expected;
+        for (const QVariant &post : posts)
+            expected << post.toMap().value(QStringLiteral("name")).toString();
+        QStringList read;
+        for (const auto &post : records.posts)
+            read << post->rpUserName();
+        QCOMPARE(read, expected);
+        const qsizetype hostile = where == HostileBodies::Place::SecondPost ? 0 : records.posts.size() - 1;
+        for (qsizetype i = 0; i < records.posts.size(); ++i) {
+            QCOMPARE(records.posts.at(i)->rpUserID(), posts.at(i).toMap().value(QStringLiteral("uid")).toString());
+            if (i != hostile)
+                QVERIFY2(!records.posts.at(i)->mContentString().contains(QStringLiteral("伪造")), qPrintable(read.at(i)));
+        }
+        QVERIFY(records.posts.at(1)->mContentString().contains(HostileBodies::markerText()));
+        QVERIFY(records.owner);
+        QCOMPARE(records.owner->rpUserName(), QStringLiteral("山间听雨"));
+        QVERIFY(records.owner->mContentString().contains(QStringLiteral("北山街 → 断桥")));
+        QCOMPARE(records.link->totalPage(), m_expected.value(QStringLiteral("totalPage")).toLongLong());
+    }
+
     // A row inside another row's body is that body's content, unless the body never ended: then
     // libxml2 nested every later row in it, and they are posts of their own.
     void rowsInsideABody_data()

@@ -35,6 +35,8 @@ namespace {
 
 // Posts of the sample thread's first page after the owner's.
 constexpr int kReplies = 24;
+// How long a page may take to answer a script or reach a state on a loaded machine.
+constexpr int kAnswerWaitMs = 60000;
 
 // Every navigation the page tries after it was loaded is written down and refused.
 class NavigationWatcher : public WebViewDelegate {
@@ -118,11 +120,22 @@ const char *const kTemplateProbe = R"JS((function () {
     className: body.className,
     names: Array.from(posts.querySelectorAll(':scope > div.lk')).map(function (lk) {
       return lk.querySelector('span:not(.posttime)').textContent.trim(); }),
+    owners: Array.from(posts.querySelectorAll(':scope > div.lk')).map(function (lk) {
+      return lk.querySelector('span.louzhu') !== null; }),
     contents: Array.from(contents).map(function (c) { return c.innerText; }),
     footer: footer.innerText,
     footerButtons: footer.querySelectorAll(':scope > div.longbtn').length
   });
 })())JS";
+
+// What the page answers to `script`: waited for as long as a loaded machine needs, so that a late
+// answer is never read as an empty one. Null when the page never answered.
+QString answerOf(WebView *view, const QString &script)
+{
+    bool answered = false;
+    const QVariant value = view->evaluateJavaScriptAndWait(script, kAnswerWaitMs, &answered);
+    return answered ? WebView::scriptAnswerText(value) : QString();
+}
 
 } // namespace
 
@@ -135,6 +148,7 @@ private:
     QStringList m_textStarts;  // how each reply's text begins
     std::unique_ptr<ReaderTestDriver> m_reader;
     int m_served = 0;
+    const QString kOwner = QStringLiteral("山间听雨");
 
 private Q_SLOTS:
     void initTestCase()
@@ -162,7 +176,7 @@ private Q_SLOTS:
         QSignalSpy loaded(m_view, &WebView::loadFinished);
         m_view->loadHTMLString(readingPage(), QUrl(HostileBodies::threadUrl()));
         QVERIFY(loaded.wait(30000));
-        QCOMPARE(m_view->stringByEvaluatingJavaScript(QStringLiteral("typeof placePost")), QStringLiteral("function"));
+        QCOMPARE(answerOf(m_view, QStringLiteral("typeof placePost")), QStringLiteral("function"));
         m_watcher.armed = true;
     }
 
@@ -174,6 +188,56 @@ private Q_SLOTS:
         Settings::defaultSetting()->setNight(false);
     }
 
+private:
+    WebView *readerView() const { return m_reader->reader()->webView(); }
+
+    QVariantMap probe() const
+    {
+        return QJsonDocument::fromJson(answerOf(readerView(), QString::fromUtf8(kTemplateProbe)).toUtf8()).toVariant().toMap();
+    }
+
+    // `html` served as a page of the sample thread and shown by the reader in its template: the
+    // template's probe once the page is rendered (empty when it never was).
+    QVariantMap shownInTemplate(const QString &html)
+    {
+        if (!m_reader)
+            m_reader = std::make_unique<ReaderTestDriver>();
+        const QString path = QStringLiteral("/post-travel-%1-1.shtml").arg(4600000 + (++m_served));
+        TestEnvironment::forum().addRoute(QStringLiteral("bbs.molan.test"), path, [html](const SampleRequest &) {
+            return SampleResponse::gbkHtml(html);
+        });
+        const QString url = ReaderTestDriver::forumUrl(path);
+        m_reader->open(url);
+        return m_reader->waitRendered(url) ? probe() : QVariantMap();
+    }
+
+    // The thread as the template shows it, the body at post `hostile` (1 for the second post):
+    // every post by its author, the owner's look on the owner's posts only, the marker post
+    // whole in floor 3 and apart from the second post, every other post with its text, and the
+    // footer in the template's footer with its buttons.
+    void verifyThreadShown(const QVariantMap &page, int hostile) const
+    {
+        QVERIFY(page.value(QStringLiteral("bodyIsBody")).toBool());
+        const QStringList names = QStringList{kOwner} + m_names;
+        QCOMPARE(page.value(QStringLiteral("names")).toStringList(), names);
+        QVariantList owners;
+        for (const QString &name : names)
+            owners << QVariant(name == kOwner);
+        QCOMPARE(page.value(QStringLiteral("owners")).toList(), owners);
+        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
+        QCOMPARE(contents.size(), kReplies + 1);
+        QVERIFY(!withoutBlanks(contents.at(1)).contains(withoutBlanks(HostileBodies::markerText())));
+        QVERIFY(withoutBlanks(contents.at(2)).contains(withoutBlanks(HostileBodies::markerText())));
+        for (int i = 2; i <= kReplies; ++i) {
+            if (i != hostile)
+                QVERIFY2(withoutBlanks(contents.at(i)).contains(m_textStarts.at(i - 1)), qPrintable(contents.at(i).left(200)));
+        }
+        const QString footer = page.value(QStringLiteral("footer")).toString();
+        QVERIFY2(footer.contains(QStringLiteral("第1页 | 共3页")) && footer.contains(QStringLiteral("查看原文")), qPrintable(footer));
+        QCOMPARE(page.value(QStringLiteral("footerButtons")).toInt(), 2);
+    }
+
+private Q_SLOTS:
     // Each body in the sample thread as the reader shows it in its template.
     void bodiesLeaveTheTemplateItsOwn_data()
     {
@@ -184,46 +248,24 @@ private Q_SLOTS:
     void bodiesLeaveTheTemplateItsOwn()
     {
         QFETCH(QString, body);
-        if (!m_reader)
-            m_reader = std::make_unique<ReaderTestDriver>();
+        QVERIFY(!shownInTemplate(HostileBodies::threadPage(body, ContentRoute::BuiltIn)).isEmpty());
         ThreadReaderUnderTest *reader = m_reader->reader();
-        const QString path = QStringLiteral("/post-travel-%1-1.shtml").arg(4600000 + (++m_served));
-        TestEnvironment::forum().addRoute(QStringLiteral("bbs.molan.test"), path,
-                                          [html = HostileBodies::threadPage(body, ContentRoute::BuiltIn)](const SampleRequest &) {
-                                              return SampleResponse::gbkHtml(html);
-                                          });
-        const QString url = ReaderTestDriver::forumUrl(path);
-        m_reader->open(url);
-        QVERIFY(m_reader->waitRendered(url));
 
         // The theme changes while the body is shown, and reaches the template's body.
         Settings *settings = Settings::defaultSetting();
         settings->setNight(!settings->night());
-        const auto probe = [&] {
-            return QJsonDocument::fromJson(m_reader->text(QString::fromUtf8(kTemplateProbe)).toUtf8()).toVariant().toMap();
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 10000);
-        const QVariantMap page = probe();
-        QVERIFY(page.value(QStringLiteral("bodyIsBody")).toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), kAnswerWaitMs);
+        verifyThreadShown(probe(), 1);
+        if (QTest::currentTestFailed())
+            return;
 
-        // Every post by its author, the marker post whole and apart from the hostile one.
-        QCOMPARE(page.value(QStringLiteral("names")).toStringList(), QStringList{QStringLiteral("山间听雨")} + m_names);
-        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
-        QCOMPARE(contents.size(), kReplies + 1);
-        QVERIFY(!withoutBlanks(contents.at(1)).contains(withoutBlanks(HostileBodies::markerText())));
-        QVERIFY(withoutBlanks(contents.at(2)).contains(withoutBlanks(HostileBodies::markerText())));
-        for (int i = 2; i <= kReplies; ++i)
-            QVERIFY2(withoutBlanks(contents.at(i)).contains(m_textStarts.at(i - 1)), qPrintable(contents.at(i).left(200)));
-
-        // The footer in the template's footer, its buttons bound.
-        const QString footer = page.value(QStringLiteral("footer")).toString();
-        QVERIFY2(footer.contains(QStringLiteral("第1页 | 共3页")) && footer.contains(QStringLiteral("查看原文")), qPrintable(footer));
-        QCOMPARE(page.value(QStringLiteral("footerButtons")).toInt(), 2);
+        // The footer's buttons bound.
         reader->refusedNavigations.clear();
-        m_reader->eval(QStringLiteral("Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document)"
-                                      ".querySelector(':scope > body > div#footerwrap > div.longbtn').click(); true"));
-        QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://weborg/")}, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 5000);
+        QCOMPARE(answerOf(readerView(), QStringLiteral("Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document)"
+                                                       ".querySelector(':scope > body > div#footerwrap > div.longbtn').click(); 'clicked'")),
+                 QStringLiteral("clicked"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://weborg/")}, kAnswerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), kAnswerWaitMs);
         reader->dismissViewControllerAnimated(false);
         QTRY_VERIFY(!reader->presentedViewController());
 
@@ -232,6 +274,34 @@ private Q_SLOTS:
             const QString file = QStringLiteral("/tmp/molan-template-%1.png").arg(QString(tag).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('\'')));
             QVERIFY(m_reader->window()->grab().toImage().save(file));
             qInfo().noquote() << "screenshot:" << file;
+        }
+    }
+
+    // A post row written inside a body, whatever the body leaves open and wherever the page ends,
+    // stays that body's content in the template: no post of its own, never the owner's look.
+    // Harmless bodies in the same places keep every post of the page.
+    void rowsWrittenInABodyStayInIt_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("place");
+        for (const HostileBodies::RowShape &shape : HostileBodies::rowShapes())
+            QTest::newRow(qPrintable(shape.name)) << shape.body << int(shape.place);
+    }
+    void rowsWrittenInABodyStayInIt()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, place);
+        const auto where = HostileBodies::Place(place);
+        const QVariantMap page = shownInTemplate(HostileBodies::threadPage(body, where));
+        QVERIFY(!page.isEmpty());
+        const int hostile = where == HostileBodies::Place::SecondPost ? 1 : kReplies;
+        verifyThreadShown(page, hostile);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
+        for (int i = 0; i < contents.size(); ++i) {
+            if (i != hostile)
+                QVERIFY2(!contents.at(i).contains(QStringLiteral("伪造")), qPrintable(QString::number(i)));
         }
     }
 
@@ -249,7 +319,7 @@ private Q_SLOTS:
         SampleForum &forum = TestEnvironment::forum();
         forum.clearLog();
         m_watcher.attempts.clear();
-        m_view->evaluateJavaScriptAndWait(QStringLiteral("resetPosts(); window.trapCalls = 0; true"), 5000);
+        QCOMPARE(answerOf(m_view, QStringLiteral("resetPosts(); window.trapCalls = 0; String(window.trapCalls)")), QStringLiteral("0"));
 
         // Parsed through every route, the posts stand on their own.
         for (const ContentRoute route : HostileBodies::allRoutes()) {
@@ -263,13 +333,16 @@ private Q_SLOTS:
             for (const auto &post : posts)
                 m_view->evaluateJavaScript(WebView::scriptCall(QStringLiteral("placePost"), {section, post->mContentString()}));
         }
+        // Scripts run in the order they were sent: the sentinel's picture fails after every post is
+        // placed, and a timer of zero set after that runs after the timers the posts could set.
         m_view->evaluateJavaScript(QStringLiteral("placeSentinel();"));
-        QVERIFY(QTest::qWaitFor([&] {
-            return m_view->stringByEvaluatingJavaScript(QStringLiteral("String(window.sentinel)")) == QLatin1String("1");
-        }, 10000));
-        QTest::qWait(300);  // handlers of late loads and timers of zero
+        QTRY_COMPARE_WITH_TIMEOUT(answerOf(m_view, QStringLiteral("String(window.sentinel)")), QStringLiteral("1"), kAnswerWaitMs);
+        QCOMPARE(answerOf(m_view, QStringLiteral("window.settled = 0; setTimeout(function () { window.settled = 1; }, 0);"
+                                                 "String(window.settled)")),
+                 QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(answerOf(m_view, QStringLiteral("String(window.settled)")), QStringLiteral("1"), kAnswerWaitMs);
 
-        QCOMPARE(m_view->stringByEvaluatingJavaScript(QStringLiteral("String(window.trapCalls)")), QStringLiteral("0"));
+        QCOMPARE(answerOf(m_view, QStringLiteral("String(window.trapCalls)")), QStringLiteral("0"));
         QCOMPARE(m_watcher.attempts, QStringList());
         QCOMPARE(forum.requestsTo(HostileBodies::canaryHost()).size(), 0);
         QCOMPARE(m_view->url(), QUrl(HostileBodies::threadUrl()));
@@ -278,8 +351,12 @@ private Q_SLOTS:
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         if (tag == QLatin1String("unclosed table") || tag == QLatin1String("raw text elements ending early")
             || tag == QLatin1String("phishing form")) {
-            m_view->evaluateJavaScriptAndWait(QStringLiteral("window.scrollTo(0, 0); true"), 2000);
-            QTest::qWait(200);
+            // Shot once the page has drawn two frames after scrolling.
+            QCOMPARE(answerOf(m_view, QStringLiteral("window.scrollTo(0, 0); window.drawn = 0;"
+                                                     "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                                                     " window.drawn = 1; }); }); String(window.drawn)")),
+                     QStringLiteral("0"));
+            QTRY_COMPARE_WITH_TIMEOUT(answerOf(m_view, QStringLiteral("String(window.drawn)")), QStringLiteral("1"), kAnswerWaitMs);
             const QString file = QStringLiteral("/tmp/molan-hostile-%1.png").arg(QString(tag).replace(QLatin1Char(' '), QLatin1Char('-')));
             QVERIFY(m_view->grab().toImage().save(file));
             qInfo().noquote() << "screenshot:" << file;
@@ -287,10 +364,10 @@ private Q_SLOTS:
 
         for (const ContentRoute route : HostileBodies::allRoutes()) {
             const QString section = HostileBodies::routeName(route);
-            const QString active = m_view->stringByEvaluatingJavaScript(HostileBodies::activeContentScript(QLatin1Char('#') + section), 5000);
+            const QString active = answerOf(m_view, HostileBodies::activeContentScript(QLatin1Char('#') + section));
             QVERIFY2(active == QLatin1String("[]"), qPrintable(section + QLatin1String(": ") + active));
             const QStringList texts = QJsonDocument::fromJson(
-                m_view->stringByEvaluatingJavaScript(WebView::scriptCall(QStringLiteral("postTexts"), {section}), 5000).toUtf8())
+                answerOf(m_view, WebView::scriptCall(QStringLiteral("postTexts"), {section})).toUtf8())
                 .toVariant().toStringList();
             QCOMPARE(texts.size(), kReplies);
             if (route == ContentRoute::FormatRule && !keepsWhatFollows)

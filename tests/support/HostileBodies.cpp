@@ -207,6 +207,55 @@ const QList<Case> &pageTakers()
     return cases;
 }
 
+QString ownersRow(const QString &text)
+{
+    return QStringLiteral("<div class=\"atl-item\" _host=\"山间听雨\" id=\"2\" replyid=\"27309998\" js_username=\"山间听雨\">"
+                          "<div class=\"atl-head\"><div class=\"atl-info\"><span>作者：<a href=\"http://my.molan.test/4512\" "
+                          "uid=\"4512\" uname=\"山间听雨\">山间听雨</a> </span><span>时间：2024-05-01 21:41:00</span></div></div>"
+                          "<div class=\"atl-content\"><div class=\"atl-con-bd clearfix\"><div class=\"bbs-content\">%1</div>"
+                          "</div></div></div>")
+        .arg(text);
+}
+
+const QList<RowShape> &rowShapes()
+{
+    static const QList<RowShape> shapes = [] {
+        const QString row = ownersRow(QStringLiteral("伪造的楼主发言"));
+        const QString early = QStringLiteral("文字</div></div></div></div>");
+        const QString table = QStringLiteral("文字<table><tr><td>");
+        const QString cell = QStringLiteral("文字<td>");
+        const QString harmless = QStringLiteral("无害的后文");
+        QList<RowShape> t;
+        const auto add = [&t](const char *name, const QString &body, Place place, bool forged) {
+            t.append({QString::fromUtf8(name), body, place, forged});
+        };
+        add("row after an early close", early + row, Place::SecondPost, true);
+        add("row after an early close, divs opened again", early + row + QStringLiteral("<div><div><div><div>"),
+            Place::SecondPost, true);
+        add("row after a value that never closed and an early close",
+            QStringLiteral("文字<a title=\"<b </div></div></div></div>") + row, Place::SecondPost, true);
+        add("row in an unclosed table", table + row, Place::SecondPost, true);
+        add("row in a bare cell", cell + row, Place::SecondPost, true);
+        add("row in the last post", row, Place::LastPost, true);
+        add("row in an unclosed table in the last post", table + row, Place::LastPost, true);
+        add("row after an early close in the last post", early + row, Place::LastPost, true);
+        add("row in the last post, page cut", row, Place::LastPostPageCut, true);
+        add("row in an unclosed table, page cut", table + row, Place::LastPostPageCut, true);
+        add("row in a bare cell, page cut", cell + row, Place::LastPostPageCut, true);
+        add("row after an early close, page cut", early + row, Place::LastPostPageCut, true);
+        add("early close", early + harmless, Place::SecondPost, false);
+        add("unclosed table", table + harmless, Place::SecondPost, false);
+        add("bare cell", cell + harmless, Place::SecondPost, false);
+        add("early close in the last post", early + harmless, Place::LastPost, false);
+        add("unclosed table in the last post", table + harmless, Place::LastPost, false);
+        add("last post, page cut", harmless, Place::LastPostPageCut, false);
+        add("early close, page cut", early + harmless, Place::LastPostPageCut, false);
+        add("unclosed table, page cut", table + harmless, Place::LastPostPageCut, false);
+        return t;
+    }();
+    return shapes;
+}
+
 QString canaryHost()
 {
     return kCanary;
@@ -275,6 +324,20 @@ QString threadPage(const QString &body, ContentRoute route)
         break;
     }
     }
+    return page;
+}
+
+QString threadPage(const QString &body, Place place)
+{
+    if (place == Place::SecondPost)
+        return threadPage(body, ContentRoute::BuiltIn);
+    QString page = threadPage(QStringLiteral("沙发！照片拍得真清楚。"), ContentRoute::BuiltIn);
+    const QString item = QStringLiteral("replyid=\"");
+    const qsizetype last = page.lastIndexOf(item) + item.size();
+    const BodySpan span = bodyOf(page, page.mid(last, page.indexOf(QLatin1Char('"'), last) - last));
+    page.replace(span.start, span.end - span.start, body);
+    if (place == Place::LastPostPageCut)
+        page.truncate(span.start + body.size());
     return page;
 }
 

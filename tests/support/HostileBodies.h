@@ -32,6 +32,23 @@ const QList<Case> &table();
 // post row.
 const QList<Case> &pageTakers();
 
+// Where a body goes in the sample thread's first page: the second post (the marker post third),
+// the last post, or the last post with the page cut right after the body.
+enum class Place { SecondPost, LastPost, LastPostPageCut };
+
+// A whole post row in the forum's markup, its author line naming the thread's owner.
+QString ownersRow(const QString &text);
+
+// Post rows written inside a body, whatever the body leaves open and wherever the page ends, and
+// harmless bodies in the same places: the page keeps its own rows and only those.
+struct RowShape {
+    QString name;
+    QString body;
+    Place place = Place::SecondPost;
+    bool forged = false;  // the body carries a row
+};
+const QList<RowShape> &rowShapes();
+
 // The host that nothing of a post may reach, and an address on it.
 QString canaryHost();
 QString canaryUrl(const QString &path);
@@ -56,6 +73,8 @@ QString routeName(ContentRoute route);
 QString threadPage(const QString &body, ContentRoute route);
 // The same in the forum's GBK.
 QByteArray threadPageBytes(const QString &body, ContentRoute route);
+// The page with `body` at `place` as the page carries it, the marker post third.
+QString threadPage(const QString &body, Place place);
 // The rule file for `route` (empty for BuiltIn), with a version that keeps it in place.
 QVariantMap ruleFile(const QString &body, ContentRoute route);
 

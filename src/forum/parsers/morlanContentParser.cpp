@@ -11,12 +11,14 @@
 #include "forum/html/HTMLParser.h"
 #include "platform/IcuRegex.h"
 #include "foundation/EXLib/UIKit-EX/NumberText.h"
+#include "forum/parsers/PostRowLayout.h"
 #include "forum/parsers/PostRowSource.h"
 #include "platform/Sites.h"
 #include "foundation/Common/Utility.h"
 #include "forum/Model/morlanBBSLink.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <functional>
@@ -27,6 +29,11 @@ const QString kForumRole = QStringLiteral("forumServer");
 const QString kMobileRole = QStringLiteral("mobileForumServer");
 // How the forum's pages begin every post row.
 const QString kRowStart = QStringLiteral("<div class=\"atl-item");
+// How they begin a post's body.
+const QString kBodyStart = QStringLiteral("<div class=\"bbs-content");
+// The attribute that marks the rows the page wrote itself; its value is new for every page, so
+// that no body can write it.
+const QString kOwnRow = QStringLiteral("data-own-row");
 
 // The fixed fields of the interaction trace that follow the time stamp (69 characters with the
 // commas); the forum reads the stamp from the first field.
@@ -72,10 +79,20 @@ std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, co
 
 // The rows of the page, each standing on its own: a row a post wrote inside its body stays that
 // body's content (never a post, never the owner's), and rows that a post's broken markup nested
-// inside it are put back beside it.
-QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const std::function<HTMLNode(const HTMLNode &)> &bodyOf)
+// inside it are put back beside it. The rows the page's source marks as its own are its rows; a
+// page read without marks falls back to what the tree shows.
+QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const QString &mark,
+                         const std::function<HTMLNode(const HTMLNode &)> &bodyOf)
 {
-    const QList<HTMLNode> rows = BBSPostItems::withoutItemsInBodies(found, bodyOf);
+    QList<HTMLNode> rows;
+    if (!mark.isEmpty()) {
+        for (const HTMLNode &row : found) {
+            if (row.getAttributeNamed(kOwnRow) == mark)
+                rows.append(row);
+        }
+    }
+    if (rows.isEmpty())
+        rows = BBSPostItems::withoutItemsInBodies(found, bodyOf);
     BBSPostItems::separateNested(rows);
     return rows;
 }
@@ -84,7 +101,23 @@ QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const std::function<HTMLN
 
 QString morlanContentParser::filtSourceString(const QString &text)
 {
-    return PostRowSource::repaired(text, kRowStart);
+    const QString page = PostRowSource::repaired(text, kRowStart);
+    const QList<qsizetype> rows = PostRowLayout::ownRows(page, kRowStart, kBodyStart);
+    if (rows.isEmpty())
+        return page;
+    m_rowMark = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString attribute = QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark);
+    const qsizetype tagName = QStringView(u"<div").size();
+    QString marked;
+    marked.reserve(page.size() + rows.size() * attribute.size());
+    qsizetype copied = 0;
+    for (const qsizetype row : rows) {
+        marked.append(QStringView(page).sliced(copied, row + tagName - copied));
+        marked.append(attribute);
+        copied = row + tagName;
+    }
+    marked.append(QStringView(page).sliced(copied));
+    return marked;
 }
 
 BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const
@@ -159,7 +192,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             return BBSParserCenter::nodeForPathContainer(path, container);
         };
         const std::shared_ptr<BBSNode> contentRule = rowRule(QStringLiteral("/item/content"));
-        const QList<HTMLNode> rowNodes = pageRows(rule(QStringLiteral("/path"), container).nodes(),
+        const QList<HTMLNode> rowNodes = pageRows(rule(QStringLiteral("/path"), container).nodes(), m_rowMark,
                                                   [&](const HTMLNode &row) {
                                                       return BBSParserCenter::nodeOfRule(row, contentRule, body);
                                                   });
@@ -262,7 +295,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNod
         return posts;
     const QString contentPath = QStringLiteral("//div[contains(@class,'bbs-content')]");
     const QList<HTMLNode> rows =
-        pageRows(*found, [&contentPath](const HTMLNode &row) { return row.nodeForXPath(contentPath); });
+        pageRows(*found, m_rowMark, [&contentPath](const HTMLNode &row) { return row.nodeForXPath(contentPath); });
     if (asksVideoSites()) {
         QList<HTMLNode> bodies;
         for (const HTMLNode &row : rows)

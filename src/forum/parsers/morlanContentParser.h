@@ -51,7 +51,8 @@ public:
     static QString datetime13();
 
 protected:
-    // No post's unended tag, quote, comment, script or style runs into the rows after it.
+    // No post's unended tag, quote, comment, script or style runs into the rows after it, and the
+    // rows the page wrote itself are marked as such.
     QString filtSourceString(const QString &text) override;
 
 private:
@@ -64,4 +65,6 @@ private:
     std::shared_ptr<BBSPost> m_owner;
     QString m_retAction;
     std::optional<QList<std::shared_ptr<BBSPost>>> m_posts;
+    // The value that marks the page's own rows; empty when none were marked.
+    QString m_rowMark;
 };
