@@ -121,19 +121,19 @@ bool focusTextArea(ReplyWebViewController *screen)
                            5000);
 }
 
-// Answers the draft question with the button titled `title` once it is on screen, as a person
-// does, after a picture of it is kept (named `shot`; none when empty).
-void answerDraftQuestionWhenShown(QObject *context, const QString &title, const QString &shot, QWidget *window)
+// Answers the draft question with the button titled `title`; with a picture's name, the question
+// stays on screen for a moment first and its picture is kept.
+void answerDraftQuestion(const QString &title, const QString &shot, QWidget *window)
 {
-    DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
-    QTimer::singleShot(0, context, [title, shot, window] {
-        // Runs inside the question's own wait.
-        if (!QTest::qWaitFor([] { return !DialogTestHook::shownDialogs().isEmpty(); }, 5000))
-            return;
-        QTest::qWait(400);
-        if (!shot.isEmpty())
+    DialogTestHook::setAnswerer([title, shot, window](const DialogRecord &record) -> std::optional<int> {
+        const int index = int(record.buttonTitles.indexOf(title));
+        if (shot.isEmpty())
+            return index;
+        QTimer::singleShot(400, window, [index, shot, window] {
             Screenshot::keep(window->grab().toImage(), shot);
-        DialogTestHook::pressButton(int(DialogTestHook::shownDialogs().constLast().buttonTitles.indexOf(title)));
+            DialogTestHook::pressButton(index);
+        });
+        return std::nullopt;
     });
 }
 
@@ -159,6 +159,7 @@ private Q_SLOTS:
         TestEnvironment::forum().clearLog();
         TestEnvironment::forum().clearFaults();
         UserDefaults::standard().removeObjectForKey(DraftKey);
+        DialogTestHook::clearShownDialogs();
     }
     void cleanup()
     {
@@ -444,7 +445,7 @@ void TestReplyWeb::leavingTheForm()
         DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.cancelButtonIndex; });
     } else {
         const bool shot = QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("typed, back, 存储草稿");
-        answerDraftQuestionWhenShown(this, answer, shot ? QStringLiteral("reply-web-draft-question") : QString(), driver.window());
+        answerDraftQuestion(answer, shot ? QStringLiteral("reply-web-draft-question") : QString(), driver.window());
     }
     if (way == QLatin1String("back"))
         QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
