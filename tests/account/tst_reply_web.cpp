@@ -137,6 +137,14 @@ void answerDraftQuestion(const QString &title, const QString &shot, QWidget *win
     });
 }
 
+// The reader of `driver` shows the thread at `path` (on the forum).
+bool openThread(ReaderTestDriver &driver, const QString &path)
+{
+    const QString threadUrl = ReaderTestDriver::forumUrl(path);
+    driver.open(threadUrl);
+    return driver.waitRendered(threadUrl);
+}
+
 // Opens the reply screen from the reader (with `quote`; none when empty) and waits for its page;
 // null when the screen or its page does not come.
 ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
@@ -236,9 +244,7 @@ void TestReplyWeb::replyScreenOverTheReader()
 {
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, Thread));
     ThreadReaderUnderTest *reader = driver.reader();
     QVERIFY(!reader->postList().isEmpty());
     const std::shared_ptr<BBSPost> post = reader->postList().constFirst();
@@ -314,9 +320,7 @@ void TestReplyWeb::submitting()
     QFETCH(bool, closes);
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, Thread));
     ThreadReaderUnderTest *reader = driver.reader();
     ReplyWebViewController *screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
@@ -360,9 +364,7 @@ void TestReplyWeb::lostPostKeepsTheDraft()
 {
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, Thread));
     ThreadReaderUnderTest *reader = driver.reader();
     ReplyWebViewController *screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
@@ -429,9 +431,7 @@ void TestReplyWeb::leavingTheForm()
     QFETCH(bool, kept);
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, Thread));
     ThreadReaderUnderTest *reader = driver.reader();
     QPointer<ReplyWebViewController> screen = openReplyScreen(reader, quote);
     QVERIFY(screen);
@@ -490,9 +490,7 @@ void TestReplyWeb::arrowKeysStayInTheForm()
 {
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(LongThread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, LongThread));
     ThreadReaderUnderTest *reader = driver.reader();
     // The page had the keys last.
     QWidget *page = reader->webView()->inputWidget();
@@ -528,9 +526,7 @@ void TestReplyWeb::hostileQuoteStaysText()
 {
     logIn();
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
+    QVERIFY(openThread(driver, Thread));
     ThreadReaderUnderTest *reader = driver.reader();
     const QString hostile = QStringLiteral("\"; window.hacked = 1; var x = \"</textarea><img src=x onerror=\"window.hacked=2\">&#13;&#10;'\\");
     ReplyWebViewController *screen = openReplyScreen(reader, hostile);
