@@ -34,6 +34,7 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/reader/DetailViewController.h"
+#include "screens/reader/MWPhoto.h"
 #include "screens/reader/MWPhotoBrowser.h"
 #include "screens/reader/VLWebView.h"
 #include "services/Settings.h"
@@ -84,12 +85,27 @@ private:
     // answers that thread once the reader shows its first page.
     SampleListedThread openHotThread(const std::function<bool(const SampleListedThread &)> &wanted)
     {
-        if (!showLists())
+        if (!showLists()) {
+            qWarning("the lists' popover does not show");
             return {};
+        }
+        if (!QTest::qWaitFor([this] { return m_hot->items() && !m_hot->items()->isEmpty() && !m_hot->isLoading(); }, 10000)) {
+            qWarning("the hot list does not load");
+            return {};
+        }
         TableView *table = m_hot->tableView();
+        // The rows follow the list's items a moment later.
+        if (!QTest::qWaitFor([&] { return table->numberOfRowsInSection(0) >= 30 && !m_hot->isLoading(); }, 10000))
+            return {};
         for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
             table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
-            QTest::qWait(20);
+            const auto rowShown = [&] {
+                auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+                return cell && cell->item();
+            };
+            if (!QTest::qWaitFor(rowShown, 200))
+                continue;   // not a thread row (the more row, an ad)
+            QTest::qWait(50);   // the scrolled table settles before the click
             auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
             if (!cell || !cell->item())
                 continue;
@@ -145,6 +161,8 @@ private Q_SLOTS:
         m_reader = qobject_cast<DetailViewController *>(m_delegate->detailViewController());
         m_hot = qobject_cast<HotViewController *>(m_delegate->tabBarController()->viewControllers().at(0));
         QVERIFY(m_reader && m_hot);
+        // At launch the lists open in the reader's popover.
+        QTRY_VERIFY_WITH_TIMEOUT(m_reader->pop() && m_reader->pop()->isPopoverVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_hot->items() && !m_hot->items()->isEmpty() && !m_hot->isLoading(), 10000);
     }
 
@@ -165,7 +183,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_reader->nextLinks()->currentPage() == thread.pages() && readerShowsPage(), 30000);
         const QString text = pageText();
         QVERIFY(text.contains(QStringLiteral("第%1页 | 共%1页").arg(thread.pages())));
-        QVERIFY2(text.contains(QStringLiteral("%1楼").arg(thread.replies + 1)), qPrintable(text.right(400)));
+        // The last page holds the replies the earlier pages left, 25 posts a page.
+        QCOMPARE(m_reader->postList().size(), thread.replies + 1 - (thread.pages() - 1) * 25);
         QVERIFY(!last->isEnabled());
         shot(QStringLiteral("thread-last-page"));
     }
@@ -202,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(weather->defaultCityName(), QStringLiteral("北京"));
         QTRY_VERIFY_WITH_TIMEOUT(weather->defaultCityInfo()->isUpdateFinish() && weather->defaultCityInfo()->mCWData(), 20000);
         QVERIFY(showLists());
-        auto *item = qobject_cast<WeatherBarBtn *>(m_hot->navigationItem()->leftBarButtonItem());
+        auto *item = qobject_cast<WeatherBarBtn *>(m_delegate->tabBarController()->navigationItem()->leftBarButtonItem());
         QVERIFY(item && item->weatheItemView());
         QTRY_VERIFY(!item->weatheItemView()->mCityWeather()->text().isEmpty());
         QVERIFY(!item->weatheItemView()->mCityWeather()->text().contains(QStringLiteral("N/A")));
