@@ -21,6 +21,7 @@
 #include "platform/TabBar.h"
 #include "platform/TabBarController.h"
 #include "platform/UserDefaults.h"
+#include "services/Settings.h"
 #include "platform/Window.h"
 #include "screens/VLWeather/WeatherTitleView.h"
 #include "screens/browse/HotViewController.h"
