@@ -155,7 +155,10 @@ void TestFirstClickTour::everyClickActsOnce()
     window->resize(820, 560);
     QTRY_VERIFY(window->rect().contains(reader->pop()->popoverFrame()));
     QWidget *tabBar = tabs->tabBar();
-    QVERIFY(window->rect().contains(QRect(tabBar->mapTo(window, QPoint(0, 0)), tabBar->size())));
+    const auto tabBarFrame = [tabBar, window] { return QRect(tabBar->mapTo(window, QPoint(0, 0)), tabBar->size()); };
+    QTRY_VERIFY2(window->rect().contains(tabBarFrame()), qPrintable(QStringLiteral("tab bar at %1,%2 %3x%4")
+                                                                    .arg(tabBarFrame().x()).arg(tabBarFrame().y())
+                                                                    .arg(tabBarFrame().width()).arg(tabBarFrame().height())));
     keep(window->grab().toImage(), QStringLiteral("first-click-popover-after-resize"));
     UserClick::at(tabs->tabBar()->buttonAt(0));
     QTRY_COMPARE(tabs->selectedIndex(), 0);

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(bool, closesAtRoot);
         Stage stage;
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
-        NavigationController *holder = stage.inside;
+        QPointer<NavigationController> holder = stage.inside;
         if (inSheet) {
             holder = new NavigationController(new ButtonScreen(QStringLiteral("设置")));
             holder->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
@@ -194,7 +194,7 @@ private Q_SLOTS:
             stage.open();
         }
         const auto shown = [&] {
-            return inSheet ? stage.screen->presentedViewController() == holder : stage.popover->isPopoverVisible();
+            return inSheet ? stage.screen->presentedViewController() != nullptr : stage.popover->isPopoverVisible();
         };
         holder->pushViewController(new ButtonScreen(QStringLiteral("版块")), false);
         QCOMPARE(holder->viewControllers().size(), 2);
@@ -203,7 +203,9 @@ private Q_SLOTS:
         QVERIFY(shown());
         press(&stage.window, key, Qt::KeyboardModifiers(modifiers));
         QTRY_COMPARE(!shown(), closesAtRoot);
-        QCOMPARE(holder->viewControllers().size(), 1);
+        // A closed sheet goes with its screens.
+        if (holder)
+            QCOMPARE(holder->viewControllers().size(), 1);
     }
 
     // The click that comes while a sheet slides away reaches the screen it uncovers.

@@ -97,7 +97,8 @@ void TestSearchBar::userActionsReachTheDelegate()
     QVERIFY(!s.bar->isFirstResponder());
 
     QTest::mouseClick(s.bar->textField(), Qt::LeftButton);
-    QVERIFY(s.bar->isFirstResponder());
+    // Editing begins once the click is over.
+    QTRY_VERIFY(s.bar->isFirstResponder());
     QTest::keyClick(s.bar->textField(), Qt::Key_A);
     QTest::keyClick(s.bar->textField(), Qt::Key_Return);
     s.bar->setShowsCancelButton(true);
@@ -120,8 +121,8 @@ void TestSearchBar::refusedEditingKeepsTheFieldIdle()
     s.bar->setDelegate(&r);
     QVERIFY(!s.bar->becomeFirstResponder());
     QTest::mouseClick(s.bar->textField(), Qt::LeftButton);
+    QTRY_VERIFY(!s.bar->textField()->hasFocus());
     QVERIFY(!s.bar->isFirstResponder());
-    QVERIFY(!s.bar->textField()->hasFocus());
     QCOMPARE(r.calls, QStringList({QStringLiteral("shouldBegin"), QStringLiteral("shouldBegin")}));
 }
 
@@ -186,6 +187,7 @@ void TestSearchBar::firstClickIntoAnIdleFieldActs()
     QVERIFY(s.bar->cancelButton()->isVisible());
     QCOMPARE(s.bar->text(), textAfter);
     QCOMPARE(r.calls.mid(0, 2), QStringList({QStringLiteral("shouldBegin"), QStringLiteral("didBegin")}));
+    s.bar->resignFirstResponder();
 }
 
 void TestSearchBar::displayLaysResultsOverTheScreen()
@@ -199,7 +201,7 @@ void TestSearchBar::displayLaysResultsOverTheScreen()
     display.setSearchResultsDataSource(&r);
     QVERIFY(!display.isActive());
     QTest::mouseClick(s.bar->textField(), Qt::LeftButton);
-    QVERIFY(display.isActive());
+    QTRY_VERIFY(display.isActive());
     TableView *results = display.searchResultsTableView();
     QVERIFY(results->isVisible());
     QCOMPARE(results->parentWidget(), s.controller.view());
