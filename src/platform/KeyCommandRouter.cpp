@@ -32,9 +32,14 @@ bool KeyCommandRouter::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QObject *>(candidate) == watched)
             window = candidate;
     }
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Alt+Left goes back wherever the focus is: a button or a list would take it for an arrow.
+    QWidget *focus = QApplication::focusWidget();
+    if (!window && focus && static_cast<QObject *>(focus) == watched && key->key() == Qt::Key_Left
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier)
+        window = focus->window();
     if (!window || (window->windowFlags() & Qt::Popup) == Qt::Popup)
         return false;
-    auto *key = static_cast<QKeyEvent *>(event);
     const std::optional<KeyCommand> command = KeyCommands::commandFor(key);
     if (!command || !KeyCommands::dispatch(window, *command))
         return false;
