@@ -396,6 +396,7 @@ private Q_SLOTS:
 
         XDestroyWindow(display, cover);
         XSync(display, False);
+        QVERIFY2(app.state() == QProcess::Running, "the running copy ended on its own");
         QTRY_VERIFY_WITH_TIMEOUT(askToClose(display, windowOfApp(app)), 30000);
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitCode(), 0);
