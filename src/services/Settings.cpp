@@ -127,6 +127,9 @@ Settings *Settings::defaultSetting()
             History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     });
     g_defaultSetting->publishTheme();
+    // The blacklist is read now, with the launch's other stored files, so that a list that cannot
+    // be read is told with their losses rather than never (the reader may not ask for it).
+    g_defaultSetting->filterPosters();
     return g_defaultSetting;
 }
 

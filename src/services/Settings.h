@@ -34,8 +34,8 @@ class Settings : public QObject, public Coding {
     Q_OBJECT
     MOLAN_CODING_CLASS(Settings)
 public:
-    // The shared instance: the archive under "setting" when it holds a Settings, else defaults.
-    // First use must be on the main thread.
+    // The shared instance: the archive under "setting" when it holds a Settings, else defaults;
+    // its blacklist is read as it is made. First use must be on the main thread.
     static Settings *defaultSetting();
 
     // A new instance with the defaults.

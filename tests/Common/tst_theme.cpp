@@ -166,6 +166,41 @@ struct FreshTheme {
     }
 };
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// One of the painters that draw from the theme alone, as its screens make it.
+QWidget *themePainter(const QString &name)
+{
+    QWidget *widget = nullptr;
+    if (name == QLatin1String("NavigationView")) {
+        widget = new NavigationView;
+    } else if (name == QLatin1String("ToolBarView")) {
+        widget = new ToolBarView;
+    } else if (name == QLatin1String("SegmentView")) {
+        auto *view = new SegmentView;
+        view->focusOn(150);
+        widget = view;
+    } else if (name == QLatin1String("NavigtionTitleButton")) {
+        widget = NavigtionTitleButton::navigationTitleButtonWithString(QStringLiteral("版块"), nullptr, {});
+    }
+    if (widget)
+        widget->resize(300, 44);
+    return widget;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Part)
@@ -205,6 +240,29 @@ private Q_SLOTS:
         day.night = false;
         ThemeCenter::shared().setTheme(day);
         QCOMPARE(button.arrowImageName(), QStringLiteral("nav_title_down.png"));
+    }
+
+    // The painters that draw from the theme alone repaint on a change, without their owner's help.
+    void aThemeChangeRepaintsThePainters_data()
+    {
+        QTest::addColumn<QString>("painter");
+        for (const char *painter : {"NavigationView", "ToolBarView", "SegmentView", "NavigtionTitleButton"})
+            QTest::newRow(painter) << QString::fromLatin1(painter);
+    }
+    void aThemeChangeRepaintsThePainters()
+    {
+        QFETCH(QString, painter);
+        FreshTheme fresh;
+        const std::unique_ptr<QWidget> widget(themePainter(painter));
+        QVERIFY(widget);
+        PaintCounter paints(widget.get());
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        QTRY_VERIFY(paints.count > 0);
+        QCoreApplication::processEvents();
+        paints.count = 0;
+        ThemeCenter::shared().setTheme(distinctTheme());
+        QTRY_VERIFY(paints.count > 0);
     }
 
     void changedFollowsOnlyARealChange()

@@ -161,6 +161,12 @@ public:
     }
 };
 
+// The report screen with the question whether a send can log in and upload in reach.
+class ReportScreenUnderTest : public ReportThreadViewController {
+public:
+    using ReportThreadViewController::hasPostingDelegate;
+};
+
 } // namespace
 
 class TestReportScreen : public QObject {
@@ -436,6 +442,48 @@ private Q_SLOTS:
         screen->backAction();
         QCOMPARE(host->calls.last(), QStringLiteral("cancel"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen || host->presentedViewController() != screen, 10000);
+    }
+
+    // Whether a picture may go up is asked of the delegate that the login step asks, the report
+    // delegate: with one, the login goes to it; without one nothing is asked and nothing told,
+    // even when the composer's reply delegate is set.
+    void picturesAskTheReportDelegate_data()
+    {
+        QTest::addColumn<bool>("withReportDelegate");
+        QTest::addColumn<bool>("withReplyDelegate");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a report delegate") << true << false << true << QStringList{QStringLiteral("login")}
+                                           << QStringList{QStringLiteral("上传图片失败！")};
+        QTest::newRow("no delegate") << false << false << false << QStringList() << QStringList();
+        QTest::newRow("only a reply delegate") << false << true << false << QStringList() << QStringList();
+    }
+    void picturesAskTheReportDelegate()
+    {
+        QFETCH(bool, withReportDelegate);
+        QFETCH(bool, withReplyDelegate);
+        QFETCH(bool, answers);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, told);
+        Window window;
+        auto *host = new ReportHost;
+        window.resize(768, 1024);
+        window.setRootViewController(host);
+        window.show();
+        ReplyTextThreadProtocal replyDelegate;
+        ReportScreenUnderTest screen;
+        if (withReportDelegate)
+            screen.setReportDelegate(host);
+        if (withReplyDelegate)
+            screen.setDelegate(&replyDelegate);
+        QCOMPARE(screen.hasPostingDelegate(), answers);
+
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        screen.performPostImageToServere(picture);
+        QCOMPARE(host->calls, calls);
+        QCOMPARE(alertMessages(), told);
     }
 
     void screenshots_data() { Screenshot::addDayAndNightRows(); }

@@ -6,6 +6,7 @@
 #include "app/MainWindowPlacement.h"
 #include "platform/PropertyList.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -61,12 +62,52 @@ private:
     Display *m_display = nullptr;
 };
 
-// The mapped top-level window of the process, or 0.
+// While it lives, an X error is counted instead of ending the process through Xlib's default
+// handler: a window listed or named a moment ago may be gone by the time it is asked about. The
+// requests made meanwhile are synced before the previous handler comes back, so that their errors
+// reach this one.
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display *display)
+        : m_display(display), m_errorsBefore(s_errors), m_previous(XSetErrorHandler(&XErrorTrap::count))
+    {
+    }
+    ~XErrorTrap()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    XErrorTrap(const XErrorTrap &) = delete;
+    XErrorTrap &operator=(const XErrorTrap &) = delete;
+
+    // Whether a request made since the trap was set failed.
+    bool caught()
+    {
+        XSync(m_display, False);
+        return s_errors != m_errorsBefore;
+    }
+
+private:
+    static int count(Display *, XErrorEvent *)
+    {
+        ++s_errors;
+        return 0;
+    }
+
+    static inline int s_errors = 0;
+    Display *m_display;
+    const int m_errorsBefore;
+    const XErrorHandler m_previous;
+};
+
+// The mapped top-level window of the process, or 0. A window that goes away while it is looked at
+// is skipped.
 Window windowOf(Display *display, qint64 pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None)
         return 0;
+    XErrorTrap trap(display);
     Window root = 0, parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
@@ -93,14 +134,17 @@ Window windowOf(Display *display, qint64 pid)
     return found;
 }
 
+// The window's place on the screen; empty when it is gone.
 QRect geometryOf(Display *display, Window window)
 {
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return {};
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
     return QRect(x, y, attributes.width, attributes.height);
 }
 
@@ -114,10 +158,13 @@ bool settledWindowOf(Display *display, qint64 pid, Window &window)
     return settled;
 }
 
-// The window's picture as the X server shows it.
+// The window's picture as the X server shows it; null when it is gone.
 QImage pictureOf(Display *display, Window window)
 {
     const QRect frame = geometryOf(display, window);
+    if (frame.isEmpty())
+        return {};
+    XErrorTrap trap(display);
     XImage *image = XGetImage(display, window, 0, 0, unsigned(frame.width()), unsigned(frame.height()), AllPlanes, ZPixmap);
     if (!image)
         return {};
@@ -130,9 +177,44 @@ QImage pictureOf(Display *display, Window window)
     return picture;
 }
 
-// What a window manager sends when the user closes the window.
-void askToClose(Display *display, Window window)
+// Moves and resizes the window as a window manager does for the user; false when it is gone.
+bool moveAndResize(Display *display, Window window, const QRect &place)
 {
+    if (!window)
+        return false;
+    XErrorTrap trap(display);
+    XMoveResizeWindow(display, window, place.x(), place.y(), unsigned(place.width()), unsigned(place.height()));
+    return !trap.caught();
+}
+
+// The place of the window the app keeps in its defaults file under `dataDir` (read from Qt's
+// saved geometry: a version header, the frame, the normal geometry, the screen and state, then
+// the window's own geometry); empty when none is kept.
+QRect keptGeometryIn(const QString &dataDir)
+{
+    QDirIterator files(dataDir, {QStringLiteral("UserDefaults.plist")}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return {};
+    const QByteArray kept = PropertyList::readFile(files.next()).toMap().value(MainWindowPlacement::kGeometryKey).toByteArray();
+    QDataStream stream(kept);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal, geometry;
+    qint32 screen = 0, screenWidth = 0;
+    quint8 maximized = 0, fullScreen = 0;
+    stream >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen >> screenWidth >> geometry;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 3)
+        return {};
+    return geometry;
+}
+
+// What a window manager sends when the user closes the window; false when the window is gone.
+bool askToClose(Display *display, Window window)
+{
+    if (!window)
+        return false;
+    XErrorTrap trap(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -141,34 +223,36 @@ void askToClose(Display *display, Window window)
     event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    return !trap.caught();
 }
 
 // Ctrl+Q as the keyboard gives it, through the X server's test extension (loaded at run time:
-// only its library is installed), to the focused window.
+// only its library is installed), to the focused window; false when the window is gone.
 bool pressControlQ(Display *display, Window window)
 {
     using FakeKey = int (*)(Display *, unsigned int, int, unsigned long);
     static void *library = dlopen("libXtst.so.6", RTLD_NOW);
     const auto fakeKey = library ? reinterpret_cast<FakeKey>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
-    if (!fakeKey)
+    if (!fakeKey || !window)
         return false;
+    XErrorTrap trap(display);
+    // The server hands the focus over before it takes the keys, and the app reads both in order.
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
-    QTest::qWait(500);
+    if (trap.caught())
+        return false;
     const unsigned int control = XKeysymToKeycode(display, XK_Control_L);
     const unsigned int q = XKeysymToKeycode(display, XK_q);
     fakeKey(display, control, True, 0);
     fakeKey(display, q, True, 0);
     fakeKey(display, q, False, 0);
     fakeKey(display, control, False, 0);
-    XSync(display, False);
-    return true;
+    return !trap.caught();
 }
 
 // The top-most mapped window on the screen.
 Window topWindow(Display *display)
 {
+    XErrorTrap trap(display);
     Window root = 0, parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
@@ -217,29 +301,30 @@ private Q_SLOTS:
 
         for (int launch = 1; launch <= 2; ++launch) {
             QProcess app;
-            Window window = 0;
-            startApp(app, data.path(), window);
+            startApp(app, data.path());
             if (QTest::currentTestFailed())
                 return;
 
             if (launch == 1) {
-                XMoveResizeWindow(m_x.display(), window, chosen.x(), chosen.y(), chosen.width(), chosen.height());
-                XSync(m_x.display(), False);
-                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), window), chosen, 10000);
-                QTest::qWait(800);   // the app hears of it
+                QTRY_VERIFY_WITH_TIMEOUT(moveAndResize(m_x.display(), windowOfApp(app), chosen), 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), windowOfApp(app)), chosen, 10000);
+                // The app has heard of it once it keeps the new place in its defaults.
+                QTRY_COMPARE_WITH_TIMEOUT(keptGeometryIn(data.path()), chosen, 30000);
             } else {
-                QCOMPARE(geometryOf(m_x.display(), window), chosen);
-                const QImage picture = pictureOf(m_x.display(), window);
+                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), windowOfApp(app)), chosen, 10000);
+                QImage picture;
+                QTRY_VERIFY_WITH_TIMEOUT(!(picture = pictureOf(m_x.display(), windowOfApp(app))).isNull(), 10000);
                 QCOMPARE(picture.size(), chosen.size());
                 const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
                 QVERIFY(picture.save(path));
                 qInfo().noquote() << "screenshot:" << path;
             }
 
+            // Sent again only when it could not be sent: the window it went to was gone.
             if (quitKey)
-                QVERIFY(pressControlQ(m_x.display(), window));
+                QTRY_VERIFY_WITH_TIMEOUT(pressControlQ(m_x.display(), windowOfApp(app)), 30000);
             else
-                askToClose(m_x.display(), window);
+                QTRY_VERIFY_WITH_TIMEOUT(askToClose(m_x.display(), windowOfApp(app)), 30000);
             QVERIFY2(app.waitForFinished(30000), "the app did not end");
             QCOMPARE(app.exitStatus(), QProcess::NormalExit);
             QCOMPARE(app.exitCode(), 0);
@@ -269,13 +354,14 @@ private Q_SLOTS:
         QList<QRect> places;
         for (int launch = 1; launch <= 3; ++launch) {
             QProcess app;
-            Window window = 0;
-            startApp(app, data.path(), window);
+            startApp(app, data.path());
             if (QTest::currentTestFailed())
                 return;
-            places << geometryOf(m_x.display(), window);
+            QRect place;
+            QTRY_VERIFY_WITH_TIMEOUT(!(place = geometryOf(m_x.display(), windowOfApp(app))).isEmpty(), 10000);
+            places << place;
             if (byClosing)
-                askToClose(m_x.display(), window);
+                QTRY_VERIFY_WITH_TIMEOUT(askToClose(m_x.display(), windowOfApp(app)), 30000);
             else
                 app.terminate();
             QVERIFY2(app.waitForFinished(30000), "the app did not end");
@@ -291,8 +377,7 @@ private Q_SLOTS:
         QTemporaryDir data;
         QVERIFY(data.isValid());
         QProcess app;
-        Window window = 0;
-        startApp(app, data.path(), window);
+        startApp(app, data.path());
         if (QTest::currentTestFailed())
             return;
 
@@ -307,28 +392,33 @@ private Q_SLOTS:
         second.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), window, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), windowOfApp(app), 30000);
 
         XDestroyWindow(display, cover);
         XSync(display, False);
-        askToClose(display, window);
+        QVERIFY2(app.state() == QProcess::Running, "the running copy ended on its own");
+        QTRY_VERIFY_WITH_TIMEOUT(askToClose(display, windowOfApp(app)), 30000);
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitCode(), 0);
     }
 
 private:
     // Starts the app on this test's X server with its data in `dataDir`, and waits for its window.
-    void startApp(QProcess &app, const QString &dataDir, Window &window)
+    void startApp(QProcess &app, const QString &dataDir)
     {
+        Window window = 0;
         app.setProcessEnvironment(environment(dataDir));
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-        // The app may replace its first native window while it lays out the split view: wait
-        // until the same window has stood for a while before acting on it.
+        // The app replaces its first native window while it lays out the split view (a second or
+        // two later, more on a loaded machine): wait until the same window has stood for a while.
         QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
     }
+
+    // The app's window as it is now: the app may still replace it, so each act asks again.
+    Window windowOfApp(const QProcess &app) const { return windowOf(m_x.display(), app.processId()); }
 
     // The app on this test's X server, with its data in `dataDir`.
     QProcessEnvironment environment(const QString &dataDir) const

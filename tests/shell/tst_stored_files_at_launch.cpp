@@ -41,6 +41,10 @@ State seededState()
 
 void printState()
 {
+    // What the start itself recorded as lost, before anything here reads a store.
+    QStringList losses;
+    for (const auto &loss : StorageLossReport::shared().all())
+        losses.append(loss.item);
     Settings *settings = Settings::defaultSetting();
     QStringList favourites;
     for (const auto &item : Favories::defaultFavories()->list())
@@ -50,9 +54,6 @@ void printState()
     for (uint i = 0; i < store->count(); ++i)
         cities.append(store->objectFromIndex(i)->mCityName());
     const QStringList blacklist = settings->filterPosters();
-    QStringList losses;
-    for (const auto &loss : StorageLossReport::shared().all())
-        losses.append(loss.item);
     const State state{{"night", QString::number(settings->night())},
                       {"fontType", QString::number(settings->fontType())},
                       {"username", settings->username()},
@@ -207,7 +208,7 @@ void TestStoredFilesAtLaunch::startPart()
 void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
 {
     QTest::addColumn<QString>("file");     // a file of the data folder, or "<key>" of the defaults
-    QTest::addColumn<QString>("damage");   // truncated, garbage, empty, unreadable, folder
+    QTest::addColumn<QString>("damage");   // truncated, garbage, empty, unreadable, folder, missing
     QTest::addColumn<State>("lost");       // what reads back otherwise than seeded
     QTest::addColumn<QString>("losses");   // what the start records as lost
 
@@ -222,6 +223,8 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
         // The city list is shipped data: a fresh copy loses nothing.
         QTest::addRow("city list, %s", qPrintable(damage)) << "Documents/vlss" << damage << State() << "";
     }
+    // No blacklist yet is the usual state, not a loss.
+    QTest::newRow("blacklist, missing") << "Documents/filterposters" << "missing" << State{{"blacklist", ""}} << "";
     for (const QString &damage : valueDamages) {
         QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << noSettings << "setting";
         QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State{{"favourites", ""}} << "favoriesList";
@@ -257,6 +260,8 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
         if (damage == QLatin1String("folder")) {
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(path));
         } else if (damage == QLatin1String("unreadable")) {
             QVERIFY(QFile::setPermissions(path, {}));
         } else {
@@ -297,6 +302,10 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
         QCOMPARE(QFileInfo(path).isDir(), damage == QLatin1String("folder"));
         QCOMPARE(fileMode(path), modeBefore);
         QCOMPARE(readAll(path), bytesBefore);
+    } else if (damage == QLatin1String("missing")) {
+        // Written afresh by the save.
+        QCOMPARE(aside, QStringList());
+        QVERIFY(QFileInfo(path).isFile());
     } else if (file == QLatin1String("Documents/filterposters")) {
         // Not read, so not written over by the save.
         QCOMPARE(aside, QStringList());

@@ -14,6 +14,8 @@ History *History::defaultHistory()
 History::History()
     : BBSItemStore(QStringLiteral("historyList"))
 {
+    if (trimToLimit())
+        changed();
 }
 
 void History::setHistoryEntry(qint64 historyEntry)
@@ -37,12 +39,14 @@ void History::clear()
 
 qint64 History::getEntryCount() const
 {
+    if (!m_historyEntryKnown)
+        return kLargestEntryCount;
     switch (m_historyEntry) {
     case 1:
         return 200;
     case 2:
     case 3:
-        return 500;
+        return kLargestEntryCount;
     default:
         return 100;
     }
@@ -76,8 +80,6 @@ void History::addHistory(const std::shared_ptr<BBSItem> &item)
 
 bool History::trimToLimit()
 {
-    if (!m_historyEntryKnown)
-        return false;
     const qint64 limit = getEntryCount();
     if (items().size() <= limit)
         return false;

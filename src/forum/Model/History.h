@@ -5,7 +5,9 @@
 // The threads the user read, most recently read first, kept under the user-defaults key
 // "historyList". It holds at most getEntryCount() threads and shrinks at once when the limit is
 // lowered. The limit is the settings' choice, handed in by the settings (this store sits below
-// them). Every change is announced with "HistoryBBSItemChanged" (no object).
+// them); until they hand it in, the largest limit a choice gives holds from the moment the store
+// is made, so the list is bounded from the start and loses nothing any choice would keep. Every
+// change is announced with "HistoryBBSItemChanged" (no object).
 class History : public BBSItemStore {
     Q_OBJECT
 public:
@@ -15,7 +17,11 @@ public:
     void saveHistory() { saveNow(); }
     // Removes every entry and saves.
     void clear();
-    // The limit chosen in the settings: 100, 200 or 500 threads.
+    // The largest limit a choice gives.
+    static constexpr qint64 kLargestEntryCount = 500;
+
+    // The limit chosen in the settings: 100, 200 or 500 threads; the largest until the settings
+    // have handed in their choice.
     qint64 getEntryCount() const;
     // The settings' choice of limit (0, 1, 2 or 3); the list shrinks at once to a lower limit,
     // and says so once it had a limit before.
@@ -36,5 +42,5 @@ private:
     void postChanged();
 
     qint64 m_historyEntry = 0;
-    bool m_historyEntryKnown = false;   // the list is trimmed only once the limit is known
+    bool m_historyEntryKnown = false;   // the settings have handed in their choice
 };

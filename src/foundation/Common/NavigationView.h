@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// A bar background in the theme colour with one hairline along its bottom.
+// A bar background in the theme colour with one hairline along its bottom; it repaints when the
+// theme changes.
 class NavigationView : public QWidget {
     Q_OBJECT
 public:

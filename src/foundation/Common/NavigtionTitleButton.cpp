@@ -24,6 +24,8 @@ NavigtionTitleButton::NavigtionTitleButton(QWidget *parent) : QAbstractButton(pa
     m_titleColor = palette().color(QPalette::ButtonText);
     setGeometry(0, 0, 320, 44);
     connect(this, &QAbstractButton::clicked, this, [this] { toggerSection(this); });
+    // The arrow follows the night.
+    ThemeCenter::repaintOnChange(this);
 }
 
 NavigtionTitleButton *NavigtionTitleButton::navigationTitleButtonWithString(const QString &title,

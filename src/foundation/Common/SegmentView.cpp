@@ -16,7 +16,10 @@ constexpr qreal NotchHeight = 5;
 constexpr qreal ShadowOpacity = 0.55;
 } // namespace
 
-SegmentView::SegmentView(QWidget *parent) : QWidget(parent) {}
+SegmentView::SegmentView(QWidget *parent) : QWidget(parent)
+{
+    ThemeCenter::repaintOnChange(this);
+}
 
 QPainterPath SegmentView::outlinePath(const QSizeF &size, qreal x)
 {

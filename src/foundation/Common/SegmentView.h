@@ -7,7 +7,7 @@
 
 // The outline under a row of segment buttons: the view's area in the theme's second background
 // with a soft shadow, its bottom edge notched (12 wide, 5 high, pointing up) under the chosen
-// segment. The outline lies behind every child.
+// segment. The outline lies behind every child; it repaints when the theme changes.
 class SegmentView : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "foundation/Common/ThemeCenter.h"
 
+#include <QWidget>
+
 ThemeCenter &ThemeCenter::shared()
 {
     // Never released: painting may go on until the process ends, past other statics.
@@ -8,6 +10,11 @@ ThemeCenter &ThemeCenter::shared()
 }
 
 ThemeCenter::ThemeCenter(QObject *parent) : QObject(parent) {}
+
+void ThemeCenter::repaintOnChange(QWidget *widget)
+{
+    connect(&shared(), &ThemeCenter::changed, widget, [widget] { widget->update(); });
+}
 
 void ThemeCenter::setTheme(const Theme &theme)
 {

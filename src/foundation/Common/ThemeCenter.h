@@ -4,9 +4,12 @@
 
 #include <QObject>
 
+class QWidget;
+
 // Where the painters and cells find the current theme, and where whoever owns the theme puts
-// it. They read it as they paint, so a screen that repaints after a theme change shows the new
-// look; `changed` tells those that keep a colour of their own.
+// it. They read it as they paint: a painter that draws from the theme alone repaints itself on
+// `changed` (repaintOnChange); a cell, which keeps colours of its own, takes them again when its
+// table reloads on the settings' change.
 class ThemeCenter : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +17,8 @@ public:
     static ThemeCenter &shared();
     // The shared centre's theme.
     static Theme current() { return shared().theme(); }
+    // Repaints `widget` whenever the shared centre's theme changes, as long as the widget lives.
+    static void repaintOnChange(QWidget *widget);
 
     explicit ThemeCenter(QObject *parent = nullptr);
 

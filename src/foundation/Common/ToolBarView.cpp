@@ -1,6 +1,7 @@
 #include "foundation/Common/ToolBarView.h"
 
 #include "foundation/Common/BarBackgroundPainter.h"
+#include "foundation/Common/ThemeCenter.h"
 #include "platform/UiClassRegistry.h"
 
 #include <QPaintEvent>
@@ -13,7 +14,10 @@ const bool registered = [] {
 }();
 } // namespace
 
-ToolBarView::ToolBarView(QWidget *parent) : QWidget(parent) {}
+ToolBarView::ToolBarView(QWidget *parent) : QWidget(parent)
+{
+    ThemeCenter::repaintOnChange(this);
+}
 
 void ToolBarView::paintEvent(QPaintEvent *)
 {

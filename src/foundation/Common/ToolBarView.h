@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// A bar background in the theme colour with one hairline along its top.
+// A bar background in the theme colour with one hairline along its top; it repaints when the theme
+// changes.
 class ToolBarView : public QWidget {
     Q_OBJECT
 public:

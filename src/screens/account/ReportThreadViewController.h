@@ -65,6 +65,8 @@ protected:
     bool sendWithdrawn() const override { return m_isCanceled; }
     QString refusedSendMessage() const override { return QStringLiteral("举报失败"); }
     bool asksForVerifyCode() const override { return false; }
+    // The login is asked of the report delegate, so it is the one that must be there.
+    bool hasPostingDelegate() const override { return reportDelegate() != nullptr; }
     void sendFinished() override;
     SendOutcomeShown sendOutcomeShown() const override { return SendOutcomeShown::InAlert; }
 
