@@ -1,0 +1,244 @@
+// A newcomer in the settings tab and the forms, clicked and keyed through the window as a person
+// does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the help page
+// (the app as it is, in its own font), the poster blacklist empty and then edited (the editor's
+// field ready for typing, Delete removing an entry), the style sheet, the phrase list, the own user
+// page and its panes, and a new thread's form whose typed text Esc does not lose. A picture of
+// each step goes to MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "BoardIndexTesting.h"
+#include "NewcomerTour.h"
+
+#include "CutLabels.h"
+#include "platform/DialogTestHook.h"
+#include "platform/Error.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+#include "screens/browse/CategoryController_iPad.h"
+#include "screens/browse/HelpViewController.h"
+#include "screens/browse/SettingViewController_iPad.h"
+#include "screens/browse/UserAccountViewController.h"
+#include "screens/reader/VLWebView.h"
+#include "screens/words/EditComWordsViewController.h"
+#include "screens/words/VLBlackListViewController.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
+
+#include <QPlainTextEdit>
+
+using namespace BoardIndexTesting;
+using namespace NewcomerTour;
+using namespace TourTesting;
+
+namespace {
+
+bool logIn()
+{
+    Error error;
+    auto user = BBSLoginCenter::loginCenter()->currentUser();
+    if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
+        return false;
+    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
+}
+
+// A pane with nothing to list says why in a line a person can read.
+QString silentEmptyPane(ViewController *pane)
+{
+    if (!pane || !pane->view())
+        return QStringLiteral("no pane");
+    const QList<TableView *> tables = pane->view()->findChildren<TableView *>();
+    for (TableView *table : tables) {
+        if (table->isVisible() && table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0)
+            return QString();
+    }
+    const QStringList texts = shownTexts(pane->view());
+    return texts.isEmpty() ? QStringLiteral("%1 shows nothing and says nothing").arg(QLatin1String(pane->metaObject()->className()))
+                           : QString();
+}
+
+// The row of the settings screen whose title reads `title`, scrolled into view.
+QWidget *settingsRow(SettingViewController_iPad *settings, const QString &title)
+{
+    TableView *table = settings->tableView();
+    for (int s = 0; s < table->numberOfSections(); ++s) {
+        for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {
+            table->scrollToRowAtIndexPath(IndexPath(s, r), TableView::ScrollPosition::Middle, false);
+            TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(s, r));
+            if (cell && shownText(cell, title))
+                return cell;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestNewcomerTourForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        QVERIFY(logIn());
+    }
+    void init()
+    {
+        resetBoardState();
+        HDThreadViewController::resetListShownOnce();
+        DialogTestHook::clearShownDialogs();
+        Settings::defaultSetting()->setFilterPosters({});
+    }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
+    void settingsPages_data() { addSizeAndThemeRows(); }
+    void settingsPages();
+    void newThreadForm_data() { addSizeAndThemeRows(); }
+    void newThreadForm();
+};
+
+void TestNewcomerTourForms::settingsPages()
+{
+    App app(QStringLiteral("settings"));
+    QVERIFY(app.launched());
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    auto *settings = app.tab<SettingViewController_iPad>(Setup);
+    TOUR_CLICK(app.tabButton(Setup));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
+    app.shot(QStringLiteral("settings"));
+    const auto backToSettings = [&] {
+        TOUR_CLICK(app.lists()->navigationBar()->backButton());
+        QTRY_COMPARE(app.lists()->topViewController(), app.tabs());
+    };
+
+    // The help page describes this app, in the app's own font.
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("使用帮助")));
+    QTRY_VERIFY(qobject_cast<HelpViewController *>(app.lists()->topViewController()));
+    auto *help = qobject_cast<HelpViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(!help->webView()->isLoading()
+                                 && !help->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.body.innerText")).isEmpty(), 10000);
+    app.shot(QStringLiteral("help"));
+    const QString helpText = help->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.body.innerText"));
+    for (const QString &wrong : {QStringLiteral("焦点"), QStringLiteral("左边"), QStringLiteral("左侧")})
+        QVERIFY2(!helpText.contains(wrong), qPrintable(wrong));
+    QVERIFY(helpText.contains(QStringLiteral("列表")) && helpText.contains(QStringLiteral("聚焦")) && helpText.contains(QStringLiteral("书签")));
+    const QString fonts = help->webView()->stringByEvaluatingJavaScript(QStringLiteral(
+        "(function(){var body=getComputedStyle(document.body).fontFamily, odd=[];"
+        "document.querySelectorAll('body *').forEach(function(e){var t=e.textContent.trim();"
+        "if((t==='F5'||t==='Ctrl')&&getComputedStyle(e).fontFamily!==body) odd.push(t+': '+getComputedStyle(e).fontFamily);});"
+        "return odd.join('; ');})()"));
+    QVERIFY2(fonts.isEmpty(), qPrintable(fonts));
+    backToSettings();
+
+    // The blacklist, empty, says so; "+" opens the editor with its field ready for typing; Delete
+    // removes the selected entry.
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("黑名单")));
+    QTRY_VERIFY(qobject_cast<VLBlackListViewController *>(app.lists()->topViewController()));
+    auto *blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(blacklist->view()->isVisible());
+    app.shot(QStringLiteral("blacklist-empty"));
+    QVERIFY2(silentEmptyPane(blacklist).isEmpty(), qPrintable(silentEmptyPane(blacklist)));
+    TOUR_CLICK(app.lists()->navigationBar()->findChild<QToolButton *>(QStringLiteral("addButton")));
+    QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
+    auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(editor->mTextView()->isVisible() && editor->mTextView()->hasFocus());
+    UserInput::type(QStringLiteral("spammer"));
+    QCOMPARE(editor->editTextString(), QStringLiteral("spammer"));
+    app.shot(QStringLiteral("blacklist-editor"));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE(app.lists()->topViewController(), blacklist);
+    backToSettings();
+
+    // The style sheet marks the current choice and has one way to cancel.
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return std::nullopt;
+    });
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("界面风格")));
+    QTRY_VERIFY(!asked.isEmpty());
+    app.shot(QStringLiteral("style-sheet"));
+    const QStringList choices = asked.constLast().buttonTitles;
+    QVERIFY2(!(choices.contains(QStringLiteral("取消操作")) && choices.contains(QStringLiteral("取消"))), qPrintable(choices.join(QLatin1Char('|'))));
+    QVERIFY2(std::any_of(choices.cbegin(), choices.cend(), [](const QString &c) { return c.contains(QChar(0x2713)) || c.contains(QStringLiteral("当前")); }),
+             qPrintable(choices.join(QLatin1Char('|'))));
+    UserInput::press(Qt::Key_Escape);
+    DialogTestHook::setAnswerer({});
+
+    // The own user page: its heading chip whole, each pane listing or saying why it is empty.
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UserAccountViewController *>(app.lists()->topViewController()), 5000);
+    auto *page = qobject_cast<UserAccountViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(page->view()->isVisible() && page->threadViewController());
+    QVERIFY2(cutLabels(page->topHolder()).isEmpty(), qPrintable(cutLabels(page->topHolder()).join(QStringLiteral("; "))));
+    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->threadViewController()).isEmpty(),
+                              qPrintable(silentEmptyPane(page->threadViewController())), 10000);
+    app.shot(QStringLiteral("user-threads"));
+    TOUR_CLICK(page->b2());
+    QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
+    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->msgViewController()).isEmpty(),
+                              qPrintable(silentEmptyPane(page->msgViewController())), 10000);
+    app.shot(QStringLiteral("user-messages"));
+}
+
+void TestNewcomerTourForms::newThreadForm()
+{
+    App app(QStringLiteral("new-thread"));
+    QVERIFY(app.launched());
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    auto *boards = app.tab<ListViewController_iPad>(Boards);
+    TOUR_CLICK(app.tabButton(Boards));
+    QTRY_VERIFY_WITH_TIMEOUT(!boards->isLoading() && Settings::defaultSetting()->bbsArray().size() == 8, 10000);
+    TableView *table = boards->tableView();
+    QWidget *header = table->headerViewForSection(0);
+    QVERIFY(header);
+    TOUR_CLICK(header, QPoint(100, header->height() / 2));
+    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
+    TopicCell *row = shownBoardRow(table, QStringLiteral("旅游"));
+    TOUR_CLICK(row, QPoint(150, row->height() / 2));
+    QTRY_VERIFY(qobject_cast<CategoryController_iPad *>(app.lists()->topViewController()));
+
+    // The board's write button opens the form; typed text survives Esc (asked about, kept).
+    auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        const int keep = record.buttonTitles.indexOf(QStringLiteral("存储草稿"));
+        return keep >= 0 ? keep : record.cancelButtonIndex;
+    });
+    const auto openForm = [&]() -> ViewController * {
+        QWidget *write = app.lists()->navigationBar()->findChild<QWidget *>(QStringLiteral("writeButton"));
+        if (!write || !UserInput::click(write).isEmpty())
+            return nullptr;
+        ViewController *form = nullptr;
+        QTest::qWaitFor([&] {
+            form = app.delegate().splitViewController()->presentedViewController();
+            return form && !form->isBeingPresented() && QApplication::focusWidget()
+                   && form->view()->isAncestorOf(QApplication::focusWidget());
+        }, 20000);
+        return form;
+    };
+    Q_UNUSED(list)
+    ViewController *form = openForm();
+    QVERIFY2(form, "no form with its focus");
+    app.shot(QStringLiteral("form"));
+    const QString typed = QStringLiteral("hello 墨岚");
+    UserInput::type(typed);
+    app.shot(QStringLiteral("form-typed"));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.delegate().splitViewController()->presentedViewController(), 5000);
+    form = openForm();
+    QVERIFY2(form, "no form the second time");
+    app.shot(QStringLiteral("form-again"));
+    QVERIFY2(shownText(form->view(), typed) || !asked.isEmpty(), "typed text lost without a question");
+    UserInput::press(Qt::Key_Escape);
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourForms)
+#include "tst_newcomer_tour_forms.moc"

@@ -1,0 +1,240 @@
+// A newcomer's first minutes with the lists, clicked and keyed through the window as a person
+// does it, one click or key per step, at 1440x900 and 820x560 (the small window made small with
+// the list popover open), by day and at night: the popover and its tab bar (reachable, legible),
+// rows whose words are whole, the board index's modes, a board pushed inside the popover and the
+// ways back from it, and the weather panel opened over the lists. A picture of each step goes to
+// MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "BoardIndexTesting.h"
+#include "NewcomerTour.h"
+
+#include "CutLabels.h"
+#include "InkContrast.h"
+#include "screens/browse/CategoryController_iPad.h"
+#include "screens/browse/FocusViewController.h"
+#include "screens/browse/HotViewController.h"
+#include "screens/VLWeather/VLWeatherViewController.h"
+#include "screens/VLWeather/WeatherView.h"
+#include "platform/SplitViewController.h"
+#include "platform/UserDefaults.h"
+
+using namespace BoardIndexTesting;
+using namespace NewcomerTour;
+using namespace TourTesting;
+
+namespace {
+
+constexpr double kTextFloor = 4.5;
+
+// Every tab of the tab bar lies inside the window.
+QStringList tabsOutsideWindow(App &app)
+{
+    QStringList outside;
+    for (int i = 0; i < app.tabs()->viewControllers().size(); ++i) {
+        QToolButton *button = app.tabButton(Tab(i));
+        const QRect onWindow(button->mapTo(app.window(), QPoint(0, 0)), button->size());
+        if (!button->isVisible() || !app.window()->rect().contains(onWindow))
+            outside << button->text();
+    }
+    return outside;
+}
+
+// How each tab's label and icon read on the bar, as drawn in the window.
+QStringList illegibleTabs(App &app)
+{
+    QStringList illegible;
+    const QImage picture = app.window()->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    for (int i = 0; i < app.tabs()->viewControllers().size(); ++i) {
+        QToolButton *button = app.tabButton(Tab(i));
+        const QRect onWindow(button->mapTo(app.window(), QPoint(0, 0)), button->size());
+        const QRect area(onWindow.topLeft() * scale, onWindow.size() * scale);
+        const InkContrast seen = InkContrast::measure(picture, area);
+        if (seen.ratio < kTextFloor)
+            illegible << QStringLiteral("%1%2 %3 on %4 %5:1")
+                             .arg(button->text(), button->isChecked() ? QStringLiteral(" (selected)") : QString(),
+                                  seen.ink.name(), seen.background.name())
+                             .arg(seen.ratio, 0, 'f', 2);
+    }
+    return illegible;
+}
+
+// The thread rows' titles a person would see cut or touching the row below.
+QStringList cutRowTitles(TableView *table)
+{
+    QStringList cut;
+    const QList<TableViewCell *> rows = table->visibleCells();
+    for (TableViewCell *row : rows)
+        cut << cutLabels(row);
+    return cut;
+}
+
+} // namespace
+
+class TestNewcomerTourLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+    }
+    void init()
+    {
+        resetBoardState();
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
+        HDThreadViewController::resetListShownOnce();
+    }
+    void listsInTheirPopover_data() { addSizeAndThemeRows(); }
+    void listsInTheirPopover();
+    void weatherOverTheLists_data() { addSizeAndThemeRows(); }
+    void weatherOverTheLists();
+};
+
+void TestNewcomerTourLists::listsInTheirPopover()
+{
+    App app(QStringLiteral("lists"));
+    QVERIFY(app.launched());
+    auto *hot = app.tab<HotViewController>(Hot);
+    QVERIFY(hot);
+
+    // The lists open by themselves over the reader, the hot list's first page in them.
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
+    app.shot(QStringLiteral("hot-at-launch"));
+
+    // The small window is made small now, the popover open: it fits the window (or has gone, as a
+    // turn of the device closes it), and the tabs stay within reach.
+    if (app.small()) {
+        app.takeRowSize();
+        QTRY_COMPARE(app.window()->size(), app.size());
+        app.shot(QStringLiteral("resized-with-lists-open"));
+        if (app.listsShown()) {
+            QVERIFY2(app.window()->rect().contains(app.reader()->pop()->popoverFrame()),
+                     qPrintable(QStringLiteral("popover at %1,%2 %3x%4").arg(app.reader()->pop()->popoverFrame().x())
+                                    .arg(app.reader()->pop()->popoverFrame().y()).arg(app.reader()->pop()->popoverFrame().width())
+                                    .arg(app.reader()->pop()->popoverFrame().height())));
+        } else {
+            TOUR_CLICK(app.listButton());
+            QTRY_VERIFY(app.listsShown());
+        }
+        QTRY_VERIFY2(tabsOutsideWindow(app).isEmpty(), qPrintable(tabsOutsideWindow(app).join(QStringLiteral(", "))));
+    }
+
+    // The tab bar reads, the selected tab as well as the others; the hot rows' titles are whole.
+    QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
+    QVERIFY2(cutRowTitles(hot->tableView()).isEmpty(), qPrintable(cutRowTitles(hot->tableView()).join(QStringLiteral("; "))));
+
+    // The focus tab, one click: its grid shows whole titles.
+    auto *focus = app.tab<FocusViewController>(Focus);
+    TOUR_CLICK(app.tabButton(Focus));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), focus);
+    QTRY_VERIFY_WITH_TIMEOUT(focus->cellArray() && !focus->cellArray()->isEmpty() && !focus->isLoading(), 10000);
+    app.shot(QStringLiteral("focus"));
+    QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
+    QVERIFY2(cutRowTitles(focus->tableView()).isEmpty(), qPrintable(cutRowTitles(focus->tableView()).join(QStringLiteral("; "))));
+
+    // The boards tab and its modes, each segment answering its first click.
+    auto *boards = app.tab<ListViewController_iPad>(Boards);
+    TOUR_CLICK(app.tabButton(Boards));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), boards);
+    QTRY_VERIFY_WITH_TIMEOUT(!boards->isLoading() && Settings::defaultSetting()->bbsArray().size() == 8, 10000);
+    ChannelView *strip = boards->topSectionScrollView()->channelView();
+    for (const int mode : {1, 0}) {
+        TOUR_CLICK(strip, strip->touchRect(mode).center().toPoint());
+        QCOMPARE(Settings::defaultSetting()->filterOption(), mode);
+    }
+    app.shot(QStringLiteral("boards"));
+
+    // A board pushed inside the popover; each way back (Alt+Left, Backspace, Esc, the bar's back
+    // button just after the popover opened again) goes back one level and keeps the lists shown.
+    TableView *table = boards->tableView();
+    const auto pushBoard = [&]() -> CategoryController_iPad * {
+        if (table->numberOfRowsInSection(0) == 0) {
+            table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
+            if (QWidget *header = table->headerViewForSection(0))
+                [&] { TOUR_CLICK(header, QPoint(100, header->height() / 2)); }();
+        }
+        table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
+        if (!QTest::qWaitFor([&] { return shownBoardRow(table, QStringLiteral("旅游")) != nullptr; }))
+            return nullptr;
+        TopicCell *row = shownBoardRow(table, QStringLiteral("旅游"));
+        if (!UserInput::click(row, QPoint(150, row->height() / 2)).isEmpty())
+            return nullptr;
+        auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
+        if (list && !QTest::qWaitFor([list] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 10000))
+            return nullptr;
+        return list;
+    };
+    struct Way { const char *name; int key; Qt::KeyboardModifiers modifiers; };
+    for (const Way &way : {Way{"Alt+Left", Qt::Key_Left, Qt::AltModifier}, Way{"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+                           Way{"Esc", Qt::Key_Escape, Qt::NoModifier}}) {
+        CategoryController_iPad *list = pushBoard();
+        QVERIFY2(list, way.name);
+        app.shot(QStringLiteral("board-pushed"));
+        UserInput::press(way.key, way.modifiers);
+        QTRY_VERIFY2(app.lists()->topViewController() == app.tabs(), way.name);
+        QVERIFY2(app.listsShown(), way.name);
+    }
+    // With nothing pushed Esc closes the lists.
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY(!app.listsShown());
+
+    // The bar's back button answers the first click just after the popover opened again.
+    TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    QVERIFY(pushBoard());
+    const QRect box = app.reader()->pop()->popoverFrame();
+    TOUR_CLICK(app.window(), QPoint(box.right() + (app.window()->width() - box.right()) / 2, box.center().y()));
+    QTRY_VERIFY(!app.listsShown());
+    TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    QVERIFY(qobject_cast<CategoryController_iPad *>(app.lists()->topViewController()));
+    TOUR_CLICK(app.lists()->navigationBar()->backButton());
+    QTRY_COMPARE(app.lists()->topViewController(), app.tabs());
+    app.shot(QStringLiteral("back-at-the-tabs"));
+}
+
+void TestNewcomerTourLists::weatherOverTheLists()
+{
+    App app(QStringLiteral("weather"));
+    QVERIFY(app.launched());
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    auto *hot = app.tab<HotViewController>(Hot);
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
+
+    // The weather button of the hot list opens the panel; one popover at a time: the lists go.
+    BarButtonItem *weatherItem = app.tabs()->navigationItem()->leftBarButtonItem();
+    QVERIFY(weatherItem && weatherItem->widget());
+    TOUR_CLICK(weatherItem->widget());
+    SplitViewController *split = app.delegate().splitViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VLWeatherViewController *>(split->presentedViewController()), 5000);
+    auto *weather = qobject_cast<VLWeatherViewController *>(split->presentedViewController());
+    QTRY_VERIFY(!weather->isBeingPresented());
+    app.shot(QStringLiteral("weather-panel"));
+    QVERIFY2(!app.listsShown(), "the list popover stays over the weather panel");
+
+    // The panel takes the first click anywhere on it, its left third too.
+    WeatherView *panel = weather->mWeatherView();
+    QVERIFY(panel);
+    TOUR_CLICK(panel, QPoint(panel->width() / 6, panel->height() / 2));
+
+    // The default city shows its weather.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->mCity()->text().contains(QStringLiteral("北京")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->mTemptureNow()->text().isEmpty()
+                                 && !panel->mTemptureNow()->text().contains(QStringLiteral("N/A")), 10000);
+    const QStringList texts = shownTexts(weather->view());
+    QVERIFY2(!texts.contains(QStringLiteral("暂无预报")), qPrintable(texts.join(QLatin1Char('|'))));
+    app.shot(QStringLiteral("weather-beijing"));
+
+    // Its back button closes it with one click.
+    TOUR_CLICK(weather->backButton());
+    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 5000);
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourLists)
+#include "tst_newcomer_tour_lists.moc"

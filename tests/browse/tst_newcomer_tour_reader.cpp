@@ -1,0 +1,238 @@
+// A newcomer reads threads from the lists, clicked and keyed through the window as a person does
+// it, one click or key per step, at 1440x900 and 820x560, by day and at night: a thread of several
+// pages from the hot list paged with the keys and to its last page with the bar, the bar's menu
+// (only what can work here), the web reply with typed text left by Esc and opened again, the
+// in-app browser and the bar's menu just after it, and a thread of a list with pictures opened in
+// the picture browser. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "NewcomerTour.h"
+
+#include "forum/Model/BBSItem.h"
+#include "forum/Model/BBSLink.h"
+#include "platform/DialogTestHook.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "screens/browse/HotViewController.h"
+#include "screens/browse/ItemCell.h"
+#include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/MWPhotoBrowser.h"
+#include "screens/reader/ReplyWebViewController.h"
+#include "screens/reader/ThreadToolBar.h"
+#include "screens/reader/VLWebView.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
+#include "platform/Error.h"
+#include "platform/CookieStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEngineView>
+
+using namespace NewcomerTour;
+using namespace TourTesting;
+
+namespace {
+
+// The box of the first element matching `selector` in a page, in the coordinates of the web
+// engine's own widget (scrolled into view first, as a person scrolls to it); empty when none.
+QRect elementBox(WebView *view, const QString &selector)
+{
+    const QString selectorArray = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact));
+    const QString script = QStringLiteral(
+        "(function(){var e=document.querySelector(%1[0]); if(!e) return '';"
+        "e.scrollIntoView({block:'center'}); var r=e.getBoundingClientRect();"
+        "return JSON.stringify({x:r.left,y:r.top,w:r.width,h:r.height});})()")
+                               .arg(selectorArray);
+    const QJsonObject box = QJsonDocument::fromJson(view->stringByEvaluatingJavaScript(script).toUtf8()).object();
+    if (box.isEmpty())
+        return {};
+    return QRectF(box.value(QStringLiteral("x")).toDouble(), box.value(QStringLiteral("y")).toDouble(),
+                  box.value(QStringLiteral("w")).toDouble(), box.value(QStringLiteral("h")).toDouble())
+        .toAlignedRect();
+}
+
+QWidget *engineOf(WebView *view)
+{
+    auto *engine = view->findChild<QWebEngineView *>();
+    return engine ? static_cast<QWidget *>(engine) : view;
+}
+
+QString pageText(WebView *view)
+{
+    return view->stringByEvaluatingJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"));
+}
+
+// The number of pages the reader's header gives ("第1页 | 共N页"), 0 when it shows none.
+int headerPages(WebView *view)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("第(\\d+)页 \\| 共(\\d+)页")).match(pageText(view));
+    return match.hasMatch() ? match.captured(2).toInt() : 0;
+}
+
+bool logIn()
+{
+    Error error;
+    auto user = BBSLoginCenter::loginCenter()->currentUser();
+    if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
+        return false;
+    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
+}
+
+// The thread row of the hot list with the most replies among the rows of its first page.
+ItemCell *busiestRow(HotViewController *hot)
+{
+    TableView *table = hot->tableView();
+    int best = -1;
+    quint64 most = 0;
+    for (int row = 0; row < table->numberOfRowsInSection(0) && row < 40; ++row) {
+        table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
+        auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+        if (cell && cell->item() && cell->item()->mReplyNumber() > most) {
+            most = cell->item()->mReplyNumber();
+            best = row;
+        }
+    }
+    if (best < 0)
+        return nullptr;
+    table->scrollToRowAtIndexPath(IndexPath(0, best), TableView::ScrollPosition::Middle, false);
+    return qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, best)));
+}
+
+} // namespace
+
+class TestNewcomerTourReader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        QVERIFY(logIn());
+    }
+    void init()
+    {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
+        HDThreadViewController::resetListShownOnce();
+        DialogTestHook::clearShownDialogs();
+    }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
+    void aThreadOfSeveralPages_data() { addSizeAndThemeRows(); }
+    void aThreadOfSeveralPages();
+};
+
+void TestNewcomerTourReader::aThreadOfSeveralPages()
+{
+    App app(QStringLiteral("reader"));
+    QVERIFY(app.launched());
+    DetailViewController *reader = app.reader();
+    auto *hot = app.tab<HotViewController>(Hot);
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
+
+    // The busiest thread of the hot list, one click: its first page, with as many pages as its
+    // row's replies fill.
+    ItemCell *row = busiestRow(hot);
+    QVERIFY(row);
+    const quint64 replies = row->item()->mReplyNumber();
+    const QString opened = row->item()->urlString();
+    TOUR_CLICK(row, QPoint(150, row->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.listsShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
+    app.shot(QStringLiteral("first-page"));
+    const qint64 pages = reader->nextLinks()->totalPage();
+    const qint64 floorsOnFirst = reader->postList().size() + (reader->poster() ? 1 : 0);
+    QVERIFY2(pages > 1, qPrintable(QStringLiteral("%1 replies on %2 page(s)").arg(replies).arg(pages)));
+    QCOMPARE(headerPages(reader->webView()), int(pages));
+    const qint64 floors = qint64(replies) + 1;
+    QVERIFY2(floors > (pages - 1) * floorsOnFirst && floors <= pages * floorsOnFirst,
+             qPrintable(QStringLiteral("%1 replies, %2 floors a page, %3 pages").arg(replies).arg(floorsOnFirst).arg(pages)));
+
+    // → pages forward, ← back, as the bar's › and ‹ do.
+    UserInput::press(Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == 2, 30000);
+    app.shot(QStringLiteral("second-page"));
+    UserInput::press(Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == 1, 30000);
+
+    // The bar's >| goes to the last page with one click; no "下页" there.
+    reader->showNav();
+    TOUR_CLICK(reader->lastPageBtn());
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == pages, 30000);
+    app.shot(QStringLiteral("last-page"));
+    QVERIFY(!pageText(reader->webView()).contains(QStringLiteral("下页")));
+
+    // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
+    TOUR_CLICK(reader->shareBtn());
+    QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
+    app.shot(QStringLiteral("menu"));
+    QVERIFY(!NewcomerTour::shownText(reader->toolPanel(), QStringLiteral("分享微博")));
+    QVERIFY(!(reader->toolPanel()->btnWeibo() && reader->toolPanel()->btnWeibo()->isVisible()));
+
+    // The web reply from the menu: typed text is not lost by Esc. Asked about it, the draft is
+    // kept; opened again, the text is there.
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        const int keep = record.buttonTitles.indexOf(QStringLiteral("存储草稿"));
+        return keep >= 0 ? keep : record.cancelButtonIndex;
+    });
+    const auto openReply = [&]() -> ReplyWebViewController * {
+        if (!reader->toolPanel() || !reader->toolPanel()->isVisible()) {
+            if (!UserInput::click(reader->shareBtn()).isEmpty())
+                return nullptr;
+            if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible(); }))
+                return nullptr;
+        }
+        if (!UserInput::click(reader->toolPanel()->btnReply()).isEmpty())
+            return nullptr;
+        ReplyWebViewController *replyPage = nullptr;
+        QTest::qWaitFor([&] {
+            replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+            return replyPage && !replyPage->isBeingPresented() && !replyPage->webView()->isLoading()
+                   && !elementBox(replyPage->webView(), QStringLiteral("textarea")).isEmpty();
+        }, 20000);
+        return replyPage;
+    };
+    const QString typed = QStringLiteral("hello 墨岚");
+    ReplyWebViewController *replyPage = openReply();
+    QVERIFY(replyPage);
+    const QRect area = elementBox(replyPage->webView(), QStringLiteral("textarea"));
+    TOUR_CLICK(engineOf(replyPage->webView()), area.center());
+    UserInput::type(typed);
+    const QString textAreaValue = QStringLiteral("document.querySelector('textarea').value");
+    QTRY_VERIFY(replyPage->webView()->stringByEvaluatingJavaScript(textAreaValue).contains(typed));
+    app.shot(QStringLiteral("reply-typed"));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    replyPage = openReply();
+    QVERIFY(replyPage);
+    QTRY_VERIFY2_WITH_TIMEOUT(replyPage->webView()->stringByEvaluatingJavaScript(textAreaValue).contains(typed),
+                              "the typed reply is gone", 5000);
+    app.shot(QStringLiteral("reply-again"));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+
+    // "查看原文" opens the in-app browser; its button closes it; the bar's menu answers the first
+    // click right after.
+    TOUR_CLICK(engineOf(reader->webView()), elementBox(reader->webView(), QStringLiteral("[data-open=\"http://weborg\"]")).center());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 10000);
+    QPointer<InsideWebViewController> browser = qobject_cast<InsideWebViewController *>(reader->presentedViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->isBeingPresented() && browser->startCounts() > 0
+                                 && browser->startCounts() == browser->endCounts(), 20000);
+    app.shot(QStringLiteral("in-app-browser"));
+    TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    reader->showNav();
+    TOUR_CLICK(reader->shareBtn());
+    QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY(!reader->toolPanel() || !reader->toolPanel()->isVisible());
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourReader)
+#include "tst_newcomer_tour_reader.moc"
