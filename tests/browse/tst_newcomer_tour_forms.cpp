@@ -26,6 +26,8 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 using namespace BoardIndexTesting;
 using namespace NewcomerTour;
 using namespace TourTesting;

@@ -10,11 +10,24 @@
 #include "NewcomerTour.h"
 
 #include "CutLabels.h"
+#include "forum/Model/BBSItem.h"
+#include "screens/browse/ItemCell.h"
+#include "SampleForum.h"
+#include "StatusMessages.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QScrollBar>
+#include <QUrlQuery>
 #include "InkContrast.h"
 #include "screens/browse/CategoryController_iPad.h"
 #include "screens/browse/FocusViewController.h"
 #include "screens/browse/HotViewController.h"
+#include "screens/browse/SearchViewController_iPad.h"
+#include "platform/SearchBar.h"
 #include "screens/VLWeather/VLWeatherViewController.h"
+#include "screens/VLWeather/WeatherBarBtn.h"
 #include "screens/VLWeather/WeatherView.h"
 #include "platform/SplitViewController.h"
 #include "platform/UserDefaults.h"
@@ -70,14 +83,82 @@ QStringList cutRowTitles(TableView *table)
     return cut;
 }
 
+// The "推广" tag of the first ad row of the list, scrolled into view; nullptr without ad rows.
+QLabel *shownAdTag(TableView *table)
+{
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+        table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
+        TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, row));
+        if (auto *tag = cell ? qobject_cast<QLabel *>(NewcomerTour::shownText(cell, QStringLiteral("推广"))) : nullptr)
+            return tag;
+    }
+    return nullptr;
+}
+
+// What keeps the tag from being read: too small, under a scroll bar, faint.
+QStringList adTagFaults(App &app, QLabel *tag)
+{
+    QStringList faults;
+    if (QFontMetrics(tag->font()).capHeight() < 7 || tag->height() < 12)
+        faults << QStringLiteral("%1 px tall, letters %2 px").arg(tag->height()).arg(QFontMetrics(tag->font()).capHeight());
+    const QRect onWindow(tag->mapTo(app.window(), QPoint(0, 0)), tag->size());
+    for (QScrollBar *bar : app.window()->findChildren<QScrollBar *>()) {
+        const QRect barOnWindow(bar->mapTo(app.window(), QPoint(0, 0)), bar->size());
+        if (bar->isVisible() && barOnWindow.intersects(onWindow))
+            faults << QStringLiteral("under a scroll bar");
+    }
+    const QImage picture = app.window()->grab().toImage();
+    const InkContrast seen = InkContrast::measure(picture, QRect(onWindow.topLeft() * picture.devicePixelRatio(),
+                                                                  onWindow.size() * picture.devicePixelRatio()));
+    if (seen.ratio < kTextFloor)
+        faults << QStringLiteral("%1 on %2 %3:1").arg(seen.ink.name(), seen.background.name()).arg(seen.ratio, 0, 'f', 2);
+    return faults;
+}
+
+// The searches the forum's search server was asked for.
+QList<SampleRequest> searches()
+{
+    return TestEnvironment::forum().requestsTo(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"));
+}
+
+// The titles of the result rows shown.
+QStringList resultTitles(TableView *table)
+{
+    QStringList titles;
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+        if (auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row))); cell && cell->item())
+            titles << cell->item()->title();
+    }
+    return titles;
+}
+
+QStringList titlesNotStartingWith(TableView *table, const QString &scope)
+{
+    QStringList others;
+    for (const QString &title : resultTitles(table)) {
+        if (!title.startsWith(scope))
+            others << title;
+    }
+    return others;
+}
+
 } // namespace
 
 class TestNewcomerTourLists : public QObject {
     Q_OBJECT
+    QTemporaryDir m_noBrowser;
 private Q_SLOTS:
     void initTestCase()
     {
         TestEnvironment::forum();
+        // The desktop's opener finds no browser, as on a machine without one.
+        QVERIFY(m_noBrowser.isValid());
+        QFile opener(m_noBrowser.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", m_noBrowser.path().toLocal8Bit() + ':' + qgetenv("PATH"));
     }
     void init()
     {
@@ -89,6 +170,8 @@ private Q_SLOTS:
     void listsInTheirPopover();
     void weatherOverTheLists_data() { addSizeAndThemeRows(); }
     void weatherOverTheLists();
+    void searching_data() { addSizeAndThemeRows(); }
+    void searching();
 };
 
 void TestNewcomerTourLists::listsInTheirPopover()
@@ -124,6 +207,13 @@ void TestNewcomerTourLists::listsInTheirPopover()
     // The tab bar reads, the selected tab as well as the others; the hot rows' titles are whole.
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
     QVERIFY2(cutRowTitles(hot->tableView()).isEmpty(), qPrintable(cutRowTitles(hot->tableView()).join(QStringLiteral("; "))));
+
+    // An ad row's tag reads, whole, beside the scroll bar.
+    QLabel *tag = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tag = shownAdTag(hot->tableView())), 10000);
+    app.shot(QStringLiteral("ad-row"));
+    QVERIFY2(adTagFaults(app, tag).isEmpty(), qPrintable(adTagFaults(app, tag).join(QStringLiteral("; "))));
+    hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
 
     // The focus tab, one click: its grid shows whole titles.
     auto *focus = app.tab<FocusViewController>(Focus);
@@ -208,7 +298,7 @@ void TestNewcomerTourLists::weatherOverTheLists()
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
     // The weather button of the hot list opens the panel; one popover at a time: the lists go.
-    BarButtonItem *weatherItem = app.tabs()->navigationItem()->leftBarButtonItem();
+    BarButtonItem *weatherItem = hot->getWeatherItem();
     QVERIFY(weatherItem && weatherItem->widget());
     TOUR_CLICK(weatherItem->widget());
     SplitViewController *split = app.delegate().splitViewController();
@@ -231,9 +321,92 @@ void TestNewcomerTourLists::weatherOverTheLists()
     QVERIFY2(!texts.contains(QStringLiteral("暂无预报")), qPrintable(texts.join(QLatin1Char('|'))));
     app.shot(QStringLiteral("weather-beijing"));
 
+    // "更多天气" with no browser on the desktop tells so.
+    StatusMessages tips;
+    TOUR_CLICK(panel->findChild<QAbstractButton *>(QStringLiteral("weatherAppButton")));
+    QTRY_VERIFY2_WITH_TIMEOUT(!tips.messages.filter(QStringLiteral("无法打开链接")).isEmpty(),
+                              qPrintable(tips.messages.join(QLatin1Char('|'))), 10000);
+
     // Its back button closes it with one click.
     TOUR_CLICK(weather->backButton());
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 5000);
+}
+
+void TestNewcomerTourLists::searching()
+{
+    App app(QStringLiteral("search"));
+    QVERIFY(app.launched());
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    TestEnvironment::forum().clearLog();
+
+    // The search tab, then its field, each with one click; the field says what it searches.
+    auto *search = app.tab<SearchViewController_iPad>(Search);
+    QVERIFY(search);
+    TOUR_CLICK(app.tabButton(Search));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), search);
+    QLineEdit *field = search->mSearchBar()->textField();
+    TableView *table = search->mTableView();
+    QVERIFY2(!field->placeholderText().isEmpty() || !search->mSearchBar()->placeholder().isEmpty(), "the field gives no hint");
+    TOUR_CLICK(field);
+    QTRY_VERIFY(field->hasFocus());
+    app.shot(QStringLiteral("search-field"));
+    const auto settle = [search] {
+        return QTest::qWaitFor([search] { return !search->isLoading() && !search->loadingMore() && !search->isDownloading(); }, 10000);
+    };
+
+    // A search with Return: rows of the scope "全文".
+    UserInput::type(QStringLiteral("雪"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 5000);
+    QVERIFY(settle());
+    QVERIFY(!resultTitles(table).isEmpty());
+    QVERIFY2(titlesNotStartingWith(table, QStringLiteral("全文")).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
+    app.shot(QStringLiteral("search-results"));
+
+    // After a search the field and its clear button answer the first click.
+    TOUR_CLICK(field);
+    QTRY_VERIFY(field->hasFocus());
+    QToolButton *clear = nullptr;
+    for (QToolButton *button : field->findChildren<QToolButton *>()) {
+        if (button->isVisible())
+            clear = button;
+    }
+    QVERIFY2(clear, "no clear button shown in the field");
+    TOUR_CLICK(clear);
+    QTRY_VERIFY(field->text().isEmpty());
+    UserInput::type(QStringLiteral("雪"));
+
+    // A scope change shows no row of the old scope; Return then searches in the new one.
+    const QList<QPushButton *> scopes = search->mSearchBar()->scopeButtons();
+    QCOMPARE(scopes.size(), 3);
+    TOUR_CLICK(scopes.at(2));
+    QTRY_COMPARE(search->mSearchBar()->selectedScopeButtonIndex(), 2);
+    QVERIFY(settle());
+    QVERIFY2(titlesNotStartingWith(table, QStringLiteral("作者")).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
+    const qsizetype sent = searches().size();
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(searches().size() > sent, 5000);
+    QVERIFY(settle());
+    QCOMPARE(QUrlQuery(searches().constLast().rawQuery).queryItemValue(QStringLiteral("f")), QStringLiteral("2"));
+    QVERIFY(!resultTitles(table).isEmpty());
+    QVERIFY2(titlesNotStartingWith(table, QStringLiteral("作者")).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
+    app.shot(QStringLiteral("search-author-scope"));
+
+    // A search without hits says so in a row.
+    TOUR_CLICK(field);
+    TOUR_CLICK(clear);
+    UserInput::type(QStringLiteral("nohits"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(searches().size() > sent + 1, 5000);
+    QVERIFY(settle());
+    app.shot(QStringLiteral("search-no-hits"));
+    QVERIFY2(table->numberOfRowsInSection(0) > 0 && table->cellForRowAtIndexPath(IndexPath(0, 0))
+                 && !shownTexts(table->cellForRowAtIndexPath(IndexPath(0, 0))).isEmpty(),
+             "no hits leave a blank list");
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourLists)

@@ -53,10 +53,11 @@ QRect elementBox(WebView *view, const QString &selector)
         .toAlignedRect();
 }
 
-QWidget *engineOf(WebView *view)
+// Where a point of the page (in the web engine's coordinates) lies in the view.
+QPoint inView(WebView *view, QPoint inPage)
 {
     auto *engine = view->findChild<QWebEngineView *>();
-    return engine ? static_cast<QWidget *>(engine) : view;
+    return engine ? engine->mapTo(view, inPage) : inPage;
 }
 
 QString pageText(WebView *view)
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void cleanup() { DialogTestHook::setAnswerer({}); }
     void aThreadOfSeveralPages_data() { addSizeAndThemeRows(); }
     void aThreadOfSeveralPages();
+    void picturesOfAListedThread_data() { addSizeAndThemeRows(); }
+    void picturesOfAListedThread();
 };
 
 void TestNewcomerTourReader::aThreadOfSeveralPages()
@@ -202,7 +205,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     ReplyWebViewController *replyPage = openReply();
     QVERIFY(replyPage);
     const QRect area = elementBox(replyPage->webView(), QStringLiteral("textarea"));
-    TOUR_CLICK(engineOf(replyPage->webView()), area.center());
+    TOUR_CLICK(replyPage->webView(), inView(replyPage->webView(), area.center()));
     UserInput::type(typed);
     const QString textAreaValue = QStringLiteral("document.querySelector('textarea').value");
     QTRY_VERIFY(replyPage->webView()->stringByEvaluatingJavaScript(textAreaValue).contains(typed));
@@ -219,7 +222,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
 
     // "查看原文" opens the in-app browser; its button closes it; the bar's menu answers the first
     // click right after.
-    TOUR_CLICK(engineOf(reader->webView()), elementBox(reader->webView(), QStringLiteral("[data-open=\"http://weborg\"]")).center());
+    TOUR_CLICK(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), QStringLiteral("[data-open=\"http://weborg\"]")).center()));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 10000);
     QPointer<InsideWebViewController> browser = qobject_cast<InsideWebViewController *>(reader->presentedViewController());
     QTRY_VERIFY_WITH_TIMEOUT(!browser->isBeingPresented() && browser->startCounts() > 0
@@ -232,6 +235,53 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY(!reader->toolPanel() || !reader->toolPanel()->isVisible());
+}
+
+void TestNewcomerTourReader::picturesOfAListedThread()
+{
+    App app(QStringLiteral("pictures"));
+    QVERIFY(app.launched());
+    DetailViewController *reader = app.reader();
+    auto *hot = app.tab<HotViewController>(Hot);
+    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
+    app.takeRowSize();
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown());
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
+
+    // The hot list's threads one after the other, as a person looks for one with pictures.
+    const QString picture = QStringLiteral("img[src*=\"photo.molan.test\"]");
+    bool found = false;
+    for (int from = 0, tries = 0; tries < 8 && !found; ++tries) {
+        if (!app.listsShown())
+            TOUR_CLICK(app.listButton());
+        QTRY_VERIFY(app.listsShown());
+        hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, from), TableView::ScrollPosition::Top, false);
+        ItemCell *row = firstThreadRow(hot->tableView(), from);
+        QVERIFY(row);
+        from = hot->tableView()->indexPathForCell(row).row() + 1;
+        const QString opened = row->item()->urlString();
+        TOUR_CLICK(row, QPoint(150, row->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
+        found = !elementBox(reader->webView(), picture).isEmpty();
+    }
+    QVERIFY2(found, "no thread of the hot list shows a picture");
+    app.shot(QStringLiteral("thread-with-pictures"));
+
+    // One click on a picture opens the picture browser on it, the picture whole.
+    QTRY_VERIFY_WITH_TIMEOUT(reader->webView()->evaluateJavaScriptAndWait(QStringLiteral(
+                                 "Array.prototype.every.call(document.querySelectorAll('img'), function(i){return i.complete;})")).toBool(), 10000);
+    TOUR_CLICK(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), picture).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 10000);
+    auto *browser = qobject_cast<MWPhotoBrowser *>(reader->presentedViewController());
+    QTRY_VERIFY(!browser->isBeingPresented());
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->imageAtIndex(browser->currentPageIndex()).isNull(), 10000);
+    const QImage shown = browser->imageAtIndex(browser->currentPageIndex());
+    QVERIFY2(shown.width() >= 100 && shown.height() >= 60, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    app.shot(QStringLiteral("picture-browser"));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourReader)
