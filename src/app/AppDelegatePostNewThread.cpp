@@ -102,6 +102,8 @@ void AppDelegate::gotoPostThread(const std::shared_ptr<BBSTopic> &topic)
     page->setUrlVerifyReg(getUrlVerifyReg());
     page->setSuccessMsgString(QStringLiteral("发帖成功!"));
     page->setTopTitleString(QStringLiteral("发帖"));
+    // A new thread's draft (title and text) never turns up in a reply, nor a reply's here.
+    page->setDraftName(QStringLiteral("ReplyWebViewControllerNewThread"));
     page->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
     closeListPopover(detailViewController());
     navigation->presentViewController(page, true);

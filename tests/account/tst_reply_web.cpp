@@ -2,8 +2,14 @@
 // it: the request (ids, Referer, login cookies) as the sample forum saw it, the page's header and
 // footer hidden on every page, the quote in the focused text area (hostile quotes as text), what
 // closes the screen with the success message and what leaves it open (the error page, a thread
-// link inside the page, the way back), and the draft kept on disk across a post that is lost.
+// link inside the page, the way back), the draft kept on disk across a post that is lost, the
+// draft question on every way out of a form with typed text, and the arrow keys typed into the
+// form moving its caret, never the reader's page below.
 #include "services/BBSCookies.h"
+#include "platform/DialogTestHook.h"
+#include "forum/Model/BBSLink.h"
+#include "Screenshot.h"
+#include "screens/reader/VLWebView.h"
 #include "forum/Model/BBSItem.h"
 #include "forum/Model/BBSPost.h"
 #include "services/BBSUser.h"
@@ -20,8 +26,11 @@
 #include "platform/Window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QNetworkCookie>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -29,6 +38,8 @@ const QString Forum = QStringLiteral("bbs.molan.test");
 const QString Thread = QStringLiteral("/post-reader-7000123-1.shtml");
 const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
 const QString DraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+const QString LongThread = QStringLiteral("/post-free-4508816-6.shtml");
+const QStringList DraftQuestion{QStringLiteral("删除草稿"), QStringLiteral("存储草稿"), QStringLiteral("取消")};
 
 QNetworkCookie loginCookie()
 {
@@ -97,6 +108,35 @@ QString textAreaValue(ReplyWebViewController *screen)
     return js(screen, QStringLiteral("document.getElementById('textAreaContainer').value"));
 }
 
+// Gives the page's text area the keyboard focus, in the page and in the window, as a click does.
+bool focusTextArea(ReplyWebViewController *screen)
+{
+    screen->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('textAreaContainer').focus();"));
+    QWidget *input = screen->webView()->inputWidget();
+    if (!input)
+        return false;
+    input->activateWindow();
+    input->setFocus();
+    return QTest::qWaitFor([screen, input] { return QApplication::focusWidget() == input && screen->webView()->isEditingText(); },
+                           5000);
+}
+
+// Answers the draft question with the button titled `title` once it is on screen, as a person
+// does, after a picture of it is kept (named `shot`; none when empty).
+void answerDraftQuestionWhenShown(QObject *context, const QString &title, const QString &shot, QWidget *window)
+{
+    DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
+    QTimer::singleShot(0, context, [title, shot, window] {
+        // Runs inside the question's own wait.
+        if (!QTest::qWaitFor([] { return !DialogTestHook::shownDialogs().isEmpty(); }, 5000))
+            return;
+        QTest::qWait(400);
+        if (!shot.isEmpty())
+            Screenshot::keep(window->grab().toImage(), shot);
+        DialogTestHook::pressButton(int(DialogTestHook::shownDialogs().constLast().buttonTitles.indexOf(title)));
+    });
+}
+
 // Opens the reply screen from the reader (with `quote`; none when empty) and waits for its page;
 // null when the screen or its page does not come.
 ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
@@ -122,6 +162,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        DialogTestHook::setAnswerer({});
         logOut();
         TestEnvironment::forum().clearFaults();
     }
@@ -133,6 +174,9 @@ private Q_SLOTS:
     void submitting_data();
     void submitting();
     void lostPostKeepsTheDraft();
+    void leavingTheForm_data();
+    void leavingTheForm();
+    void arrowKeysStayInTheForm();
     void hostileQuoteStaysText();
     void withoutLoginCookies();
     void navigationsThatAreNoSuccess_data();
@@ -338,6 +382,8 @@ void TestReplyWeb::lostPostKeepsTheDraft()
     QTest::qWait(1000);
     QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
     QVERIFY(log.messages.isEmpty());
+    // Leaving with the text asks; the draft is kept.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.firstOtherButtonIndex; });
     QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
 
@@ -353,6 +399,128 @@ void TestReplyWeb::lostPostKeepsTheDraft()
     screen = openReplyScreen(reader, QStringLiteral("引用的话"));
     QVERIFY(screen);
     QCOMPARE(textAreaValue(screen), QStringLiteral("引用的话"));
+}
+
+void TestReplyWeb::leavingTheForm_data()
+{
+    QTest::addColumn<QString>("quote");
+    QTest::addColumn<QString>("typed");    // typed into the text area, key by key
+    QTest::addColumn<QString>("way");      // "Esc", "back" (the sheet's button) or "Ctrl+W"
+    QTest::addColumn<QString>("answer");   // the draft question's button; empty: no question
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("kept");        // the text is the draft afterwards
+    QTest::newRow("nothing typed, Esc: closes at once") << "" << "" << "Esc" << "" << true << false;
+    QTest::newRow("the quote alone, back: closes at once") << "引用的话" << "" << "back" << "" << true << false;
+    QTest::newRow("typed, Esc, 删除草稿") << "" << "good post" << "Esc" << "删除草稿" << true << false;
+    QTest::newRow("typed, back, 存储草稿") << "" << "good post" << "back" << "存储草稿" << true << true;
+    QTest::newRow("typed with the quote, Esc, 存储草稿") << "引用的话" << "me too" << "Esc" << "存储草稿" << true << true;
+    QTest::newRow("typed, Esc, 取消: stays, the draft kept") << "" << "good post" << "Esc" << "取消" << false << true;
+    QTest::newRow("typed, Ctrl+W: not a way out of the sheet") << "" << "good post" << "Ctrl+W" << "" << false << false;
+}
+
+void TestReplyWeb::leavingTheForm()
+{
+    QFETCH(QString, quote);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, kept);
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    QPointer<ReplyWebViewController> screen = openReplyScreen(reader, quote);
+    QVERIFY(screen);
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTRY_VERIFY_WITH_TIMEOUT(textAreaValue(screen).contains(typed), 5000);
+    const QString before = textAreaValue(screen);
+    QCOMPARE(before.isEmpty(), quote.isEmpty() && typed.isEmpty());
+
+    if (answer.isEmpty()) {
+        DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.cancelButtonIndex; });
+    } else {
+        const bool shot = QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("typed, back, 存储草稿");
+        answerDraftQuestionWhenShown(this, answer, shot ? QStringLiteral("reply-web-draft-question") : QString(), driver.window());
+    }
+    if (way == QLatin1String("back"))
+        QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    else if (way == QLatin1String("Esc"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+    } else {
+        QTest::qWait(1500);
+        QVERIFY(screen && !screen->isBeingDismissed());
+        QCOMPARE(reader->presentedViewController(), screen.data());
+        QCOMPARE(textAreaValue(screen), before);
+    }
+    const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+    QCOMPARE(shown.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        // The composers' question, word for word.
+        QVERIFY(shown.constFirst().kind == DialogRecord::Kind::ActionSheet);
+        QVERIFY(shown.constFirst().title.isEmpty());
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().destructiveButtonIndex), DraftQuestion.at(0));
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().firstOtherButtonIndex), DraftQuestion.at(1));
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().cancelButtonIndex), DraftQuestion.at(2));
+    }
+    if (kept)
+        QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), before);
+    else
+        QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
+    if (!closes)
+        return;
+
+    // Opened again without a quote: the kept text comes back, nothing else does.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
+    screen = openReplyScreen(reader, QString());
+    QVERIFY(screen);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), kept ? before : QString(), 5000);
+}
+
+void TestReplyWeb::arrowKeysStayInTheForm()
+{
+    logIn();
+    ReaderTestDriver driver;
+    const QString threadUrl = ReaderTestDriver::forumUrl(LongThread);
+    driver.open(threadUrl);
+    QVERIFY(driver.waitRendered(threadUrl));
+    ThreadReaderUnderTest *reader = driver.reader();
+    // The page had the keys last.
+    QWidget *page = reader->webView()->inputWidget();
+    page->activateWindow();
+    page->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+
+    QPointer<ReplyWebViewController> screen = openReplyScreen(reader, QString());
+    QVERIFY(screen);
+    TestEnvironment::forum().clearLog();
+    // Whoever has the keys now, the arrows turn no page under the sheet.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+
+    // Typed into the form, they move its caret.
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abcd"));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), QStringLiteral("abcd"), 5000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("String(document.getElementById('textAreaContainer').selectionStart)")),
+                              QStringLiteral("3"), 5000);
+    QTest::qWait(1000);
+    QCOMPARE(reader->presentedViewController(), screen.data());
+    QCOMPARE(reader->nextLinks()->currentPage(), qint64(6));
+    QVERIFY(!reader->isDownloading());
+    for (const SampleRequest &request : TestEnvironment::forum().requestsTo(Forum))
+        QVERIFY2(!request.path.startsWith(QStringLiteral("/post-free-4508816-")), qPrintable(request.path));
 }
 
 void TestReplyWeb::hostileQuoteStaysText()

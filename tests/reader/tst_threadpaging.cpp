@@ -1,5 +1,5 @@
 // Paging through the 12-page sample thread from its first, a middle and its last page: the bar's
-// buttons pressed with the mouse and goToPage, what each fetches (or that nothing happens),
+// buttons pressed with the mouse, the arrow keys and goToPage, what each fetches (or that nothing happens),
 // refusals while a page is shown or awaited, the user refresh when leaving the last page, and
 // the owner-only view of a page where the owner did not post.
 #include "forum/Model/BBSItem.h"
@@ -9,8 +9,10 @@
 #include "MolanTest.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
+#include "screens/reader/VLWebView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -74,6 +76,9 @@ private Q_SLOTS:
             // Leaving the last page asks afresh too.
             {12, "next", 0, false},  {12, "prev", 11, true},  {12, "first", 1, true},  {12, "last", 0, false},
             {12, "go 12", 0, false}, {12, "go 4", 4, true},
+            // The arrow keys, pressed in the page, go as the bar's previous and next buttons.
+            {1, "key left", 0, false},   {6, "key left", 5, false},   {12, "key left", 11, true},
+            {1, "key right", 2, false},  {12, "key right", 0, false},
         };
         for (const auto &row : rows)
             QTest::addRow("page %d, %s", row.from, row.action)
@@ -89,7 +94,14 @@ private Q_SLOTS:
         ThreadReaderUnderTest *reader = openAt(from);
 
         bool answered = false;
-        if (action.startsWith(QLatin1String("go "))) {
+        if (action.startsWith(QLatin1String("key "))) {
+            QWidget *page = reader->webView()->inputWidget();
+            QVERIFY(page);
+            page->activateWindow();
+            page->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), page);
+            QTest::keyClick(QApplication::focusWidget(), action == QLatin1String("key left") ? Qt::Key_Left : Qt::Key_Right);
+        } else if (action.startsWith(QLatin1String("go "))) {
             answered = reader->goToPage(action.mid(3).toInt());
             QCOMPARE(answered, fetched != 0);
         } else {

@@ -2,6 +2,7 @@
 // the end made of wheel movement is reported by the 80-point rule with the header's ring and
 // texts, mouse taps and swipes reach the delegate, and the script probes read the page.
 #include "MolanTest.h"
+#include "platform/KeyCommands.h"
 #include "platform/PropertyList.h"
 #include "services/Settings.h"
 #include "screens/reader/VLSlider.h"
@@ -24,6 +25,7 @@ public:
     void doubleTapOnWeb(VLWebView *, const QPointF &at) override { doubleTaps.append(at); }
     void leftSwipeOnWeb(VLWebView *) override { ++leftSwipes; }
     void rightSwipeOnWeb(VLWebView *) override { ++rightSwipes; }
+    void previousPageKeyOnWeb(VLWebView *) override { ++previousPageKeys; }
     void pullFromTop(VLWebView *) override { ++fromTop; }
     void pullFromBottom(VLWebView *) override { ++fromBottom; }
 
@@ -31,6 +33,7 @@ public:
     QList<QPointF> doubleTaps;
     int leftSwipes = 0;
     int rightSwipes = 0;
+    int previousPageKeys = 0;
     int fromTop = 0;
     int fromBottom = 0;
 };
@@ -261,7 +264,8 @@ private Q_SLOTS:
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         QCOMPARE(delegate.singleTaps.size(), 1);
 
-        // Swipes: the right arrow and a wheel to the right go on; on a tablet nothing goes back.
+        // Swipes: the right arrow and a wheel to the right go on; on a tablet no swipe goes back,
+        // the left arrow asks for the previous page.
         key(view, Qt::Key_Right);
         QCOMPARE(delegate.leftSwipes, 1);
         wheel(view, QPoint(-60, 0));
@@ -273,6 +277,7 @@ private Q_SLOTS:
         wheel(view, QPoint(120, 0));
         key(view, Qt::Key_Left);
         QCOMPARE(delegate.rightSwipes, 0);
+        QCOMPARE(delegate.previousPageKeys, 1);
         QVERIFY(!VLWebView::rightSwipeMayBeginAt(QPointF(100, 300)));
         QVERIFY(VLWebView::rightSwipeMayBeginAt(QPointF(101, 300)));
 
@@ -280,7 +285,23 @@ private Q_SLOTS:
         view.evaluateJavaScript(QStringLiteral("document.getElementById('field').focus();"));
         QTRY_VERIFY_WITH_TIMEOUT(view.isEditingText(), 3000);
         key(view, Qt::Key_Right);
+        key(view, Qt::Key_Left);
         QCOMPARE(delegate.leftSwipes, 2);
+        QCOMPARE(delegate.previousPageKeys, 1);
+
+        // Nor do the arrows page what a popover or a sheet covers.
+        view.evaluateJavaScript(QStringLiteral("document.activeElement.blur();"));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isEditingText(), 3000);
+        QWidget sheet(&view);
+        KeyCommands::setHandler(&sheet, KeyCommand::Escape, [] { return true; });
+        sheet.show();
+        key(view, Qt::Key_Right);
+        key(view, Qt::Key_Left);
+        QCOMPARE(delegate.leftSwipes, 2);
+        QCOMPARE(delegate.previousPageKeys, 1);
+        sheet.hide();
+        key(view, Qt::Key_Left);
+        QCOMPARE(delegate.previousPageKeys, 2);
     }
 
     void probesScrollingAndTheEditMenu()

@@ -1,7 +1,9 @@
 // A new thread through the forum's mobile compose page, started as the thread lists start it
 // (the application delegate's postNewThread) in the launched app: the login question when logged
 // out, the compose page 1 s after the click with a board, the board chooser without one, and the
-// compose page as the sample forum saw it (board id and name intact, Referer, login cookies).
+// compose page as the sample forum saw it (board id and name intact, Referer, login cookies), and
+// a form left with a typed title: the draft question, the draft kept apart from the replies' and
+// given back by the next compose page.
 #include "app/AppDelegate.h"
 #include "screens/browse/AreaSelectControllerEx.h"
 #include "services/BBSCookies.h"
@@ -16,8 +18,11 @@
 #include "screens/reader/ReplyWebViewController.h"
 #include "SampleForum.h"
 #include "services/Settings.h"
+#include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
+
+#include <QApplication>
 
 #include <QLabel>
 
@@ -26,6 +31,9 @@ namespace {
 const QString Forum = QStringLiteral("bbs.molan.test");
 const QString Compose = QStringLiteral("/m/compose.jsp");
 const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION");
+const QString TitleDraftKey = QStringLiteral("_global_ReplyWebViewControllerNewThread_postTitle_post_cache_");
+const QString TextDraftKey = QStringLiteral("_global_ReplyWebViewControllerNewThread_initContent_post_cache_");
+const QString ReplyDraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
 
 void logIn()
 {
@@ -88,8 +96,18 @@ private Q_SLOTS:
     void withBoard();
     void withoutBoard();
     void leavingTheChooser();
+    void typedTitleAsksBeforeLeaving();
 
 private:
+    // The compose page of a board, opened as a board's write button opens it; null when it does not come.
+    ReplyWebViewController *openCompose()
+    {
+        m_delegate->postNewThread(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+        if (!QTest::qWaitFor([this] { return composeScreen() != nullptr; }, AppDelegate::kPostThreadDelayMs + 3000))
+            return nullptr;
+        return waitCompose(composeScreen()) ? composeScreen() : nullptr;
+    }
+
     ReplyWebViewController *composeScreen() const
     {
         return qobject_cast<ReplyWebViewController *>(m_delegate->navigationController()->presentedViewController());
@@ -257,6 +275,47 @@ void TestPostNewThread::leavingTheChooser()
     QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
     QVERIFY(!composeScreen());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
+}
+
+void TestPostNewThread::typedTitleAsksBeforeLeaving()
+{
+    logIn();
+    UserDefaults &defaults = UserDefaults::standard();
+    for (const QString &key : {TitleDraftKey, TextDraftKey, ReplyDraftKey})
+        defaults.removeObjectForKey(key);
+    ReplyWebViewController *screen = openCompose();
+    QVERIFY(screen);
+
+    // A title typed, key by key, and nothing else.
+    js(screen, QStringLiteral("document.getElementById('postTitle').focus(); 'ok'"));
+    QWidget *input = screen->webView()->inputWidget();
+    input->activateWindow();
+    input->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == input && screen->webView()->isEditingText(), 5000);
+    QTest::keyClicks(input, QStringLiteral("hello"));
+    QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("document.getElementById('postTitle').value")), QStringLiteral("hello"), 5000);
+
+    // Esc asks; "存储草稿" keeps the form as the new thread's draft, apart from the replies'.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.firstOtherButtonIndex; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!composeScreen(), 8000);
+    QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
+    QCOMPARE(DialogTestHook::shownDialogs().constFirst().buttonTitles,
+             (QStringList{QStringLiteral("删除草稿"), QStringLiteral("存储草稿"), QStringLiteral("取消")}));
+    QCOMPARE(defaults.stringForKey(TitleDraftKey), QStringLiteral("hello"));
+    QCOMPARE(defaults.stringForKey(TextDraftKey), QString());
+    QVERIFY(!defaults.objectForKey(ReplyDraftKey).isValid());
+
+    // The next compose page gives it back; leaving it asks again, and "删除草稿" drops it.
+    screen = openCompose();
+    QVERIFY(screen);
+    QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("document.getElementById('postTitle').value")), QStringLiteral("hello"), 5000);
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
+    QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!composeScreen(), 8000);
+    QCOMPARE(DialogTestHook::shownDialogs().size(), 2);
+    QVERIFY(!defaults.objectForKey(TitleDraftKey).isValid());
+    QVERIFY(!defaults.objectForKey(TextDraftKey).isValid());
 }
 
 MOLAN_TEST_MAIN(TestPostNewThread)

@@ -8,6 +8,7 @@
 #include "platform/DelayedPerform.h"
 #include "platform/HttpRequest.h"
 #include "platform/KeyCommands.h"
+#include "screens/shell/DraftLeaveQuestion.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/NavigationController.h"
 #include "foundation/Common/NavigtionTitleButton.h"
@@ -1137,23 +1138,5 @@ bool ReplyTextViewController::exitCancelAtSaveCacheData()
 {
     if (!needSaveCacheData())
         return false;
-    QPointer<ReplyTextViewController> self(this);
-    const qint64 answer = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
-        Settings::defaultSetting()->actionSheetStyle(), QString(), QStringLiteral("取消"), QStringLiteral("删除草稿"), view(),
-        {QStringLiteral("存储草稿")});
-    if (!self)
-        return true;
-    switch (answer) {
-    case 0:
-        deleteCacheData();
-        return false;
-    case 1:
-        saveCacheData();
-        return false;
-    case 2:
-        saveCacheData();
-        return true;
-    default:
-        return false;
-    }
+    return DraftLeaveQuestion::askStays(view(), this, [this] { deleteCacheData(); }, [this] { saveCacheData(); });
 }

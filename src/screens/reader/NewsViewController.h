@@ -4,7 +4,7 @@
 
 // A thread shown as one news article: the title with a source-and-time line, the opening post's
 // body and a button to the thread's web page. Loading, parsing, links and menus are the reader's;
-// swipes turn no pages and the tool panel keeps only its page, mail, share, font and night buttons.
+// swipes and arrow keys turn no pages and the tool panel keeps only its page, mail, share, font and night buttons.
 class NewsViewController : public ThreadViewController {
     Q_OBJECT
 public:
@@ -24,5 +24,6 @@ public:
 
     void rightSwipeOnWeb(VLWebView *webView) override { Q_UNUSED(webView); }
     void leftSwipeOnWeb(VLWebView *webView) override { Q_UNUSED(webView); }
+    void previousPageKeyOnWeb(VLWebView *webView) override { Q_UNUSED(webView); }
     int handleToolEx(ThreadToolBar *panel, int tag) override;
 };

@@ -4,6 +4,7 @@
 #include "platform/CookieStore.h"
 #include "platform/FirstRequestReferer.h"
 #include "platform/IcuRegex.h"
+#include "screens/shell/DraftLeaveQuestion.h"
 #include "services/PostDraftKey.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
@@ -54,8 +55,28 @@ QString styleScript(const QString &css)
                          " window.molanSubmission = { form: event.target, submitter: event.submitter || null }; }, true);");
 }
 
-const QString kReadTextArea = QStringLiteral(
-    "(function () { var t = document.getElementById('textAreaContainer'); return t ? String(t.value) : null; })()");
+// The title field of the form that holds the text area `t`: its first text field (a new
+// thread's form has one, a reply's none).
+const QString kTitleFieldOf = QStringLiteral(
+    "function titleFieldOf(t) { var fields = t.form ? t.form.elements : [];"
+    " for (var i = 0; i < fields.length; ++i)"
+    "   if (fields[i].tagName === 'INPUT' && fields[i].type === 'text') return fields[i];"
+    " return null; }");
+
+// The form's text, its title and whether either holds text the user put there: a value that is
+// not blank and not the one the page (or the screen's quote, written as the area's markup) gave it.
+const QString kReadForm = QStringLiteral("(function () { ") + kTitleFieldOf
+    + QStringLiteral(" var t = document.getElementById('textAreaContainer'); if (!t) return null;"
+                     " var title = titleFieldOf(t);"
+                     " function typed(e) { return !!e && String(e.value).trim() !== '' && e.value !== e.defaultValue; }"
+                     " return { text: String(t.value), title: title ? String(title.value) : null,"
+                     " typed: typed(t) || typed(title) }; })()");
+
+// Puts a kept draft back, only into empty fields: a quote the screen was given stays as it is.
+const QString kRestoreDraft = QStringLiteral("(function (draft, title) { ") + kTitleFieldOf
+    + QStringLiteral(" var t = document.getElementById('textAreaContainer'); if (!t) return;"
+                     " var field = titleFieldOf(t); if (field && field.value === '') field.value = title;"
+                     " if (t.value !== '') return; t.value = draft; t.focus(); })");
 
 // Sends the form again as the user sent it: with its submit button, through the page's own
 // submit handlers. A form the page sent by script (no submit event) goes the same way again.
@@ -107,9 +128,19 @@ void ReplyWebViewController::storeForumCookies(const QList<QNetworkCookie> &cook
     CookieStore::shared().setCookiesFromUrl(cookies, QUrl(Sites::baseUrl(QStringLiteral("forumServer")) + QLatin1Char('/')));
 }
 
+QString ReplyWebViewController::draftName() const
+{
+    return m_draftName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_draftName;
+}
+
 QString ReplyWebViewController::draftKey() const
 {
-    return postDraftKey(metaObject()->className(), QStringLiteral("initContent"));
+    return postDraftKey(draftName().toLatin1().constData(), QStringLiteral("initContent"));
+}
+
+QString ReplyWebViewController::titleDraftKey() const
+{
+    return postDraftKey(draftName().toLatin1().constData(), QStringLiteral("postTitle"));
 }
 
 void ReplyWebViewController::setCustomCss(const QString &css)
@@ -265,17 +296,99 @@ void ReplyWebViewController::webViewDidFinishLoad(WebView *)
     restoreDraft();
 }
 
+void ReplyWebViewController::backAction(QObject *sender)
+{
+    if (m_finished || m_leaving)
+        return;
+    m_leaving = true;
+    QPointer<ReplyWebViewController> self(this);
+    QPointer<QObject> from(sender);
+    readForm([self, from](const FormText &form) {
+        if (!self)
+            return;
+        // Asked on a turn of its own, not inside the web engine's answer.
+        QTimer::singleShot(0, self, [self, from, form] {
+            if (self)
+                self->leaveAfterAsking(form, from);
+        });
+    });
+}
+
+void ReplyWebViewController::leaveAfterAsking(const FormText &form, QObject *sender)
+{
+    if (m_finished) {
+        m_leaving = false;
+        return;
+    }
+    if (form.typed) {
+        QPointer<ReplyWebViewController> self(this);
+        const bool stays = DraftLeaveQuestion::askStays(view(), this, [this] { dropDraft(); }, [this, form] { keepDraft(form); });
+        if (!self)
+            return;
+        if (stays || m_finished) {
+            m_leaving = false;
+            return;
+        }
+    }
+    m_finished = true;
+    ThemedStatusBarProgressViewController::backAction(sender);
+}
+
+ReplyWebViewController::FormText ReplyWebViewController::formTextFrom(const QVariant &answer)
+{
+    const QVariantMap fields = answer.toMap();
+    FormText form;
+    form.text = fields.value(QStringLiteral("text")).toString();
+    const QVariant title = fields.value(QStringLiteral("title"));
+    if (title.typeId() == QMetaType::QString)
+        form.title = title.toString();
+    form.typed = fields.value(QStringLiteral("typed")).toBool();
+    return form;
+}
+
+void ReplyWebViewController::readForm(const std::function<void(const FormText &)> &done)
+{
+    // Answered once: by the page, or without a form when the page cannot answer in time.
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, done](const FormText &form) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(form);
+    };
+    QTimer::singleShot(kFormReadWaitMs, this, [answer] { answer(FormText()); });
+    if (!m_webView || !m_webView->page()) {
+        answer(FormText());
+        return;
+    }
+    runInPage(kReadForm, [answer](const QVariant &result) { answer(formTextFrom(result)); });
+}
+
+void ReplyWebViewController::keepDraft(const FormText &form)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setObject(form.text, draftKey());
+    if (!form.title.isNull())
+        defaults.setObject(form.title, titleDraftKey());
+    defaults.synchronize();
+}
+
+void ReplyWebViewController::dropDraft()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.removeObjectForKey(draftKey());
+    defaults.removeObjectForKey(titleDraftKey());
+    defaults.synchronize();
+}
+
 void ReplyWebViewController::saveDraftAndSubmit()
 {
     QPointer<ReplyWebViewController> self(this);
-    runInPage(kReadTextArea, [self](const QVariant &text) {
+    runInPage(kReadForm, [self](const QVariant &answer) {
         if (!self || self->m_finished)
             return;
-        if (text.typeId() == QMetaType::QString) {
-            UserDefaults &defaults = UserDefaults::standard();
-            defaults.setObject(text.toString(), self->draftKey());
-            defaults.synchronize();
-        }
+        if (answer.typeId() == QMetaType::QVariantMap)
+            self->keepDraft(formTextFrom(answer));
         self->m_submitApproved = true;
         self->runInPage(kSubmitAgain, [self](const QVariant &sent) {
             // A form the page took away (or that refused to go) is not waited for.
@@ -287,21 +400,18 @@ void ReplyWebViewController::saveDraftAndSubmit()
 
 void ReplyWebViewController::restoreDraft()
 {
-    const QString draft = UserDefaults::standard().stringForKey(draftKey());
-    if (draft.isEmpty())
+    const UserDefaults &defaults = UserDefaults::standard();
+    const QString draft = defaults.stringForKey(draftKey());
+    const QString title = defaults.stringForKey(titleDraftKey());
+    if (draft.isEmpty() && title.isEmpty())
         return;
-    // Only into an empty text area: a quote the screen was given stays as it is.
-    runInPage(WebView::scriptCall(QStringLiteral("(function (draft) { var t = document.getElementById('textAreaContainer');"
-                                                 " if (!t || t.value !== '') return; t.value = draft; t.focus(); })"),
-                                  {draft}));
+    runInPage(WebView::scriptCall(kRestoreDraft, {draft, title}));
 }
 
 void ReplyWebViewController::succeed()
 {
     m_finished = true;
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.removeObjectForKey(draftKey());
-    defaults.synchronize();
+    dropDraft();
     showStatusBarMessage(m_successMsgString.isEmpty() ? QStringLiteral("回复成功！") : m_successMsgString);
     // Not from inside the web engine's navigation question: the web view goes with the screen.
     QPointer<ReplyWebViewController> self(this);

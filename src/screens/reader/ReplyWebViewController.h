@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QTimer;
 
@@ -20,9 +23,11 @@ class QTimer;
 // loaded, its script (focusing the text area and writing the quote into it). When the page's
 // form goes on to an address that means success (the form's own submission or its redirect,
 // never a link the user follows), the screen closes with its success message. Before the form is
-// submitted the text area's content is kept as the screen's draft, so a post that fails loses
-// nothing: the next screen without a quote puts it back. The page loads once the web engine
-// holds the cookies that the app's store has for it (the login).
+// submitted the form's text (and its title field, where it has one) is kept as the screen's draft,
+// so a post that fails loses nothing: the next screen without a quote puts it back. Leaving a form
+// with typed text (back, Esc) asks the composers' draft question first; an untouched form closes
+// at once. The page loads once the web engine holds the cookies that the app's store has for it
+// (the login).
 class ReplyWebViewController : public ThemedStatusBarProgressViewController,
                                public ReplyWebScreen,
                                public WebViewDelegate {
@@ -30,6 +35,9 @@ class ReplyWebViewController : public ThemedStatusBarProgressViewController,
 public:
     // How long the page waits for the web engine to take the login cookies before it loads anyway.
     static constexpr int kCookieWaitMs = 3000;
+    // How long the way back waits for the page to tell what was typed before it closes anyway: a
+    // page that cannot answer holds nothing that could be kept.
+    static constexpr int kFormReadWaitMs = 3000;
 
     explicit ReplyWebViewController(QObject *parent = nullptr);
     ~ReplyWebViewController() override;
@@ -47,6 +55,10 @@ public:
     void setTopTitleString(const QString &title) { m_topTitleString = title; }
     QString successMsgString() const { return m_successMsgString; }
     void setSuccessMsgString(const QString &message) { m_successMsgString = message; }
+    // The name the draft is kept under (the class name unless set): a new thread's form keeps
+    // its draft apart from the replies'.
+    QString draftName() const;
+    void setDraftName(const QString &name) { m_draftName = name; }
 
     // ---- outlets
     WebView *webView() const { return m_webView; }
@@ -64,8 +76,10 @@ public:
     // Puts the login cookies into the app's cookie store for the forum server's root, where the
     // web views find them.
     static void storeForumCookies(const QList<QNetworkCookie> &cookies);
-    // The user-defaults key of this screen's draft: "_global_<class>_initContent_post_cache_".
+    // The user-defaults keys of this screen's draft: "_global_<draft name>_initContent_post_cache_"
+    // for the text, "…_postTitle_…" for the title.
     QString draftKey() const;
+    QString titleDraftKey() const;
 
     // ---- web view reports
     bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override;
@@ -73,16 +87,30 @@ public:
 
     // ---- screen hooks
     void vl_viewDidLoad() override;
+    // Back and Esc: with typed text in the form, the draft question first.
+    void backAction(QObject *sender = nullptr) override;
 
 protected:
     void viewDidLoad() override;
 
 private:
+    // What the page's form holds: its text area, its title field (null without one), and whether
+    // the user put text into either (text the screen wrote, as a quote, does not count).
+    struct FormText {
+        QString text;
+        QString title;
+        bool typed = false;
+    };
+    static FormText formTextFrom(const QVariant &answer);
+    void readForm(const std::function<void(const FormText &)> &done);
+    void leaveAfterAsking(const FormText &form, QObject *sender);
+    void keepDraft(const FormText &form);
+    void dropDraft();
     void installStyleScript();
     void loadWhenCookiesAreIn();
     void startLoad();
     bool isSuccessAddress(const QString &urlText) const;
-    // Reads the text area, keeps it as the draft, then submits the form again.
+    // Reads the form, keeps it as the draft, then submits the form again.
     void saveDraftAndSubmit();
     void restoreDraft();
     void succeed();
@@ -94,6 +122,7 @@ private:
     QString m_urlVerifyReg;
     QString m_topTitleString;
     QString m_successMsgString;
+    QString m_draftName;
 
     QPointer<WebView> m_webView;
     QPointer<QWidget> m_nav;
@@ -106,4 +135,5 @@ private:
     bool m_submitApproved = false;   // the draft is kept: the next form submission goes through
     bool m_formNavigation = false;   // the navigation under way came from the form
     bool m_finished = false;
+    bool m_leaving = false;          // the way back is reading the form or asking
 };

@@ -188,6 +188,7 @@ public:
     void doubleTapOnWeb(VLWebView *webView, const QPointF &location) override;
     void leftSwipeOnWeb(VLWebView *webView) override;
     void rightSwipeOnWeb(VLWebView *webView) override;
+    void previousPageKeyOnWeb(VLWebView *webView) override;
     void pullFromTop(VLWebView *webView) override;
     void singleTap();
     void cancelSingleTap();

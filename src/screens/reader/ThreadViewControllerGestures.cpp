@@ -91,6 +91,15 @@ void ThreadViewController::rightSwipeOnWeb(VLWebView *webView)
         goToPage(m_nextLinks->currentPage() - 1);
 }
 
+void ThreadViewController::previousPageKeyOnWeb(VLWebView *webView)
+{
+    Q_UNUSED(webView)
+    // The bar's previous page, refused as a swipe is while a page is awaited or text is chosen.
+    if (isDownloading() || isWorkingOnMenu())
+        return;
+    prevPage();
+}
+
 void ThreadViewController::pullFromTop(VLWebView *webView)
 {
     Q_UNUSED(webView)

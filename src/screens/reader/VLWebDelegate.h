@@ -15,6 +15,8 @@ public:
     virtual void singleTapAndHoldOnWeb(VLWebView *webView, const QPointF &location) { Q_UNUSED(webView); Q_UNUSED(location); }
     virtual void leftSwipeOnWeb(VLWebView *webView) { Q_UNUSED(webView); }
     virtual void rightSwipeOnWeb(VLWebView *webView) { Q_UNUSED(webView); }
+    // The left arrow where no swipe goes back (the tablet's layout): back a page as the bar does.
+    virtual void previousPageKeyOnWeb(VLWebView *webView) { Q_UNUSED(webView); }
     // The page was let go pulled down at least 80 points past its top.
     virtual void pullFromTop(VLWebView *webView) { Q_UNUSED(webView); }
     // The page was let go pulled up more than 80 points past its end.

@@ -578,14 +578,16 @@ bool VLWebView::handleKey(QKeyEvent *event)
             d->pullFromTop(this);
         return true;
     case Qt::Key_Right:
-        if (isEditingText())
-            return false;
-        handleSwipeGesture(SwipeGestureRecognizer::Left);
-        return true;
     case Qt::Key_Left:
-        if (isEditingText() || !hasRightSwipe())
+        // Typing moves the caret; a popover or a sheet over the page keeps its keys.
+        if (isEditingText() || KeyCommands::topmostTransient(window()))
             return false;
-        handleSwipeGesture(SwipeGestureRecognizer::Right);
+        if (event->key() == Qt::Key_Right)
+            handleSwipeGesture(SwipeGestureRecognizer::Left);
+        else if (hasRightSwipe())
+            handleSwipeGesture(SwipeGestureRecognizer::Right);
+        else if (VLWebDelegate *d = vlWebDelegate())
+            d->previousPageKeyOnWeb(this);
         return true;
     default:
         return false;

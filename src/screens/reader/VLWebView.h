@@ -29,7 +29,8 @@ class VLWebViewPullRing;
 // has: wheel or touchpad movement past the top (or the end) adds up to the pull distance, and the
 // pull is let go when the wheel has been still for a moment (or the touchpad gesture ends). F5
 // reports a pull from the top. Swipes come from horizontal wheel or touchpad movement and the
-// arrow keys; taps from the mouse, a single tap waiting until a double tap is out of the question.
+// arrow keys (where no swipe goes back, the left arrow asks for the previous page instead); taps
+// from the mouse, a single tap waiting until a double tap is out of the question.
 class VLWebView : public WebView {
     Q_OBJECT
 public:
