@@ -1,5 +1,6 @@
 #include "platform/NavigationController.h"
 
+#include "platform/KeyCommands.h"
 #include "platform/LayoutView.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationControllerDelegate.h"
@@ -82,6 +83,15 @@ void NavigationController::loadView()
             top->view()->setGeometry(m_content->rect());
     });
     setView(root);
+    // Alt+Left and Backspace go back one level, as the top screen's own back does; at the root
+    // they are left alone.
+    KeyCommands::setHandler(root, KeyCommand::Back, [this] {
+        ViewController *top = topViewController();
+        if (viewControllers().size() < 2 || !top)
+            return false;
+        top->escapeAction();
+        return true;
+    });
     m_bar->show();
     if (ViewController *top = topViewController()) {
         QWidget *topView = top->view();

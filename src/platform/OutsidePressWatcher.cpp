@@ -47,8 +47,11 @@ bool OutsidePressWatcher::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_lastReceiver = watched;
     m_lastTimestamp = mouse->timestamp();
+    if (m_passThrough && (target == m_passThrough || m_passThrough->isAncestorOf(target)))
+        return false;
     const QPoint inView = m_view->mapFromGlobal(mouse->globalPosition().toPoint());
-    if (!m_view->rect().contains(inView) && m_handler)
+    const QRegion area = m_view->mask().isEmpty() ? QRegion(m_view->rect()) : m_view->mask();
+    if (!area.contains(inView) && m_handler)
         m_handler();
     return false;
 }

@@ -8,8 +8,9 @@
 class QWidget;
 
 // Hears every mouse press in the window of a view and reports the ones that land outside the
-// view, the way a tablet view hit-tests every touch of its window. The press itself goes on to
-// the widget under it. Watching starts when the view is shown and stops when it is hidden.
+// view (outside its mask, when it has one), the way a tablet view hit-tests every touch of its
+// window. The press itself goes on to the widget under it. Watching starts when the view is shown
+// and stops when it is hidden.
 class OutsidePressWatcher : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
     OutsidePressWatcher(QWidget *view, Handler handler);
     ~OutsidePressWatcher() override;
 
+    // Presses on `widget` (or inside it) are not reported: it answers them itself, as the button
+    // that opened the view and closes it again does.
+    void setPassThrough(QWidget *widget) { m_passThrough = widget; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -26,6 +31,7 @@ private:
     void setWatching(bool watching);
 
     QWidget *m_view;
+    QPointer<QWidget> m_passThrough;
     Handler m_handler;
     bool m_watching = false;
     // A press reaches the application filter once for each widget it propagates to.

@@ -133,4 +133,21 @@ bool isOverlay(const QWidget *widget)
     return widget && widget->property(kLevel).isValid();
 }
 
+bool isTopmost(const QWidget *overlay)
+{
+    QWidget *host = overlay ? overlay->parentWidget() : nullptr;
+    if (!host)
+        return true;
+    // Children are kept in stacking order, the last on top.
+    const QObjectList &children = host->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (*it == overlay)
+            return true;
+        auto *widget = qobject_cast<QWidget *>(*it);
+        if (widget && !widget->isHidden() && isOverlay(widget))
+            return false;
+    }
+    return true;
+}
+
 } // namespace OverlayStack

@@ -20,5 +20,7 @@ void add(QWidget *host, QWidget *overlay, Level level, bool fillsHost = true);
 void restack(QWidget *host);
 // Whether `widget` is one of the overlays.
 bool isOverlay(const QWidget *widget);
+// Whether no other shown overlay of its host lies above `overlay`.
+bool isTopmost(const QWidget *overlay);
 
 } // namespace OverlayStack

@@ -96,20 +96,38 @@ QRect PopoverController::popoverFrame() const
     return m_overlay ? m_overlay->box() : QRect();
 }
 
-void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool animated)
+bool PopoverController::makeWayForPresentation(QWidget *presenter)
 {
-    m_anchorItem = item;
+    PopoverController *shown = currentSlot();
+    while (shown && shown->m_overlay) {
+        if (presenter && shown->m_overlay->isAncestorOf(presenter))
+            return true;
+        PopoverController *below = shown->m_parentPopover;
+        shown->close(true);
+        shown = below;
+    }
+    return false;
+}
+
+void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool)
+{
     QWidget *widget = item ? item->widget() : nullptr;
     if (widget)
-        presentPopoverFromRect(widget->rect(), widget, arrowDirections, animated);
+        present(widget->rect(), widget, item, arrowDirections);
     else
-        presentPopoverFromRect(QRect(0, 0, 44, 44), nullptr, arrowDirections, animated);
+        present(QRect(0, 0, 44, 44), nullptr, item, arrowDirections);
 }
 
 void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inView, int arrowDirections, bool)
 {
+    present(rect, inView, nullptr, arrowDirections);
+}
+
+void PopoverController::present(const QRect &rect, QWidget *inView, BarButtonItem *item, int arrowDirections)
+{
     if (!m_content)
         return;
+    m_anchorItem = item;
     PopoverController *shown = currentSlot();
     if (shown && shown != this) {
         // Asked for from inside the popover on screen: it goes above that one, which stays (closing
@@ -125,15 +143,23 @@ void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inVie
     const bool wasShown = isPopoverVisible();
     if (!m_overlay) {
         auto *overlay = new PopoverOverlay;
-        overlay->setOutsideTapHandler([this] { outsideTapped(); });
-        // Esc is a tap outside: an action sheet answers its cancel button, a delegate may keep it.
-        KeyCommands::setHandler(overlay, KeyCommand::Escape, [this] {
-            outsideTapped();
-            return true;
+        overlay->setOutsideTapHandler([this] {
+            // Only the popover on top answers, and not a click in a sheet or alert above it.
+            if (currentSlot() == this && m_overlay && OverlayStack::isTopmost(m_overlay))
+                outsideTapped();
         });
+        // The window changed size: place the box inside it again, and once more when the window
+        // has laid out its own content (the anchor may have moved).
+        overlay->setResizeHandler([this] {
+            layout();
+            QMetaObject::invokeMethod(this, [this] { layout(); }, Qt::QueuedConnection);
+        });
+        KeyCommands::setHandler(overlay, KeyCommand::Escape, [this] { return escapePressed(); });
         m_overlay = overlay;
         OverlayStack::add(OverlayStack::hostFor(inView), overlay, OverlayStack::Level::Popover, true);
     }
+    // The bar button that opened the popover closes it again with its own click.
+    m_overlay->setPassThrough(item ? inView : nullptr);
     m_overlay->setArrowVisible(m_arrowVisible);
     currentSlot() = this;
     if (!wasShown)
@@ -244,6 +270,16 @@ void PopoverController::layout()
     m_direction = m_arrowVisible ? direction : 0;
     m_overlay->setBox(rect, edge, tip);
     m_content->view()->setGeometry(m_overlay->contentRect());
+}
+
+// Esc goes back one level while the content shows a pushed screen; at the root it is a tap
+// outside: an action sheet answers its cancel button, a delegate may keep the popover.
+bool PopoverController::escapePressed()
+{
+    if (m_overlay && KeyCommands::dispatch(m_overlay, KeyCommand::Back))
+        return true;
+    outsideTapped();
+    return true;
 }
 
 void PopoverController::outsideTapped()

@@ -15,8 +15,10 @@ class QWidget;
 class ViewController;
 
 // A box with an arrow that shows a screen next to a bar item or a rectangle, inside the window.
-// One popover is shown at a time: showing another closes the one on screen. A tap outside the box
-// closes it (when the delegate agrees).
+// One popover is shown at a time: showing another closes the one on screen, and so does a sheet
+// presented from outside it. A click outside the box closes it (when the delegate agrees) and
+// still acts on what it lands on. Esc goes back one level while the content shows a pushed
+// screen, and closes the popover at the root. The box follows the window's size.
 class PopoverController : public QObject {
     Q_OBJECT
 public:
@@ -56,14 +58,19 @@ public:
 
     // The popover on screen now, or nullptr.
     static PopoverController *current();
+    // A sheet is about to be presented from `presenter`: the popovers on screen close unless the
+    // presenter lies inside one. Answers whether the sheet must go above a popover that stays.
+    static bool makeWayForPresentation(QWidget *presenter);
 
 Q_SIGNALS:
     // The popover left the screen, for whatever reason (a tap outside, the code, another popover).
     void popoverClosed();
 
 private:
+    void present(const QRect &rect, QWidget *inView, BarButtonItem *item, int arrowDirections);
     void layout();
     void outsideTapped();
+    bool escapePressed();
     void close(bool notifyDelegate);
 
     QPointer<ViewController> m_content;

@@ -1,11 +1,30 @@
 #include "platform/PopoverOverlay.h"
 
+#include "platform/OutsidePressWatcher.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+// How far the soft shadow of a box with an arrow reaches beyond its outline.
+constexpr int kShadowReach = 8;
+} // namespace
 
 PopoverOverlay::PopoverOverlay(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_NoMousePropagation);
+    m_watcher = new OutsidePressWatcher(this, [this] { tappedOutside(); });
+}
+
+void PopoverOverlay::setPassThrough(QWidget *widget)
+{
+    m_watcher->setPassThrough(widget);
+}
+
+void PopoverOverlay::tappedOutside()
+{
+    if (m_outside)
+        m_outside();
 }
 
 void PopoverOverlay::setBox(const QRect &box, Edge edge, const QPoint &tip)
@@ -13,6 +32,7 @@ void PopoverOverlay::setBox(const QRect &box, Edge edge, const QPoint &tip)
     m_box = box;
     m_edge = m_arrow ? edge : Edge::None;
     m_tip = tip;
+    updateMask();
     update();
 }
 
@@ -34,7 +54,22 @@ void PopoverOverlay::setArrowVisible(bool visible)
     m_arrow = visible;
     if (!visible)
         m_edge = Edge::None;
+    updateMask();
     update();
+}
+
+// The overlay is hit only where it draws; presses elsewhere reach the widgets below it.
+void PopoverOverlay::updateMask()
+{
+    if (m_box.isEmpty()) {
+        clearMask();
+        return;
+    }
+    QRegion area(path().toFillPolygon().toPolygon(), Qt::WindingFill);
+    // The soft shadow around a box with an arrow.
+    const int reach = m_arrow ? kShadowReach : 1;
+    area += m_box.adjusted(-reach, -reach, reach, reach + (m_arrow ? 2 : 0));
+    setMask(area);
 }
 
 QPainterPath PopoverOverlay::path() const
@@ -89,7 +124,15 @@ void PopoverOverlay::paintEvent(QPaintEvent *)
 
 void PopoverOverlay::mousePressEvent(QMouseEvent *event)
 {
+    // Only the rim of the shadow around the box lands here without landing in the box.
     event->accept();
-    if (!path().contains(event->position()) && m_outside)
-        m_outside();
+    if (!path().contains(event->position()))
+        tappedOutside();
+}
+
+void PopoverOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_resized)
+        m_resized();
 }

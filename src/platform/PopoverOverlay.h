@@ -6,8 +6,12 @@
 
 #include <functional>
 
-// The layer of a shown popover: it covers the window without darkening it, draws the box with its
-// arrow (or a plain bordered box) and reports taps outside the box.
+class OutsidePressWatcher;
+
+// The layer of a shown popover: it spans the window without darkening it and draws the box with
+// its arrow (or a plain bordered box). Only the box takes presses: a press anywhere else is
+// reported as a tap outside and still goes on to what it lands on, so a click never only closes
+// a popover.
 class PopoverOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -25,13 +29,20 @@ public:
     void setColors(const QColor &background, const QColor &border);
     void setArrowVisible(bool visible);
     void setOutsideTapHandler(std::function<void()> handler) { m_outside = std::move(handler); }
+    // Presses on `widget` are not taps outside: it answers them itself.
+    void setPassThrough(QWidget *widget);
+    // Told when the overlay took the window's new size, so the box can be placed again.
+    void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPainterPath path() const;
+    void updateMask();
+    void tappedOutside();
 
     QRect m_box;
     Edge m_edge = Edge::None;
@@ -40,4 +51,6 @@ private:
     QColor m_border;
     bool m_arrow = true;
     std::function<void()> m_outside;
+    std::function<void()> m_resized;
+    OutsidePressWatcher *m_watcher = nullptr;
 };

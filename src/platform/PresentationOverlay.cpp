@@ -2,6 +2,7 @@
 
 #include "platform/KeyCommands.h"
 #include "platform/OverlayStack.h"
+#include "platform/PopoverController.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,12 @@ PresentationOverlay::PresentationOverlay(ViewController *presented, QWidget *hos
         return true;
     });
     m_content->setParent(this);
-    OverlayStack::add(host, this, OverlayStack::Level::Presentation, true);
+    // A sheet never opens beneath a popover: one presented from a screen inside a popover goes
+    // above it, any other closes it.
+    ViewController *presenter = presented->presentingViewController();
+    const bool abovePopover = PopoverController::makeWayForPresentation(
+        presenter && presenter->isViewLoaded() ? presenter->view() : nullptr);
+    OverlayStack::add(host, this, abovePopover ? OverlayStack::Level::Popover : OverlayStack::Level::Presentation, true);
     m_content->setGeometry(contentRect());
     m_content->show();
 }
@@ -46,6 +52,8 @@ void PresentationOverlay::showAnimated(bool animated, std::function<void()> done
 
 void PresentationOverlay::hideAnimated(bool animated, std::function<void()> done)
 {
+    // What is going away takes no more clicks: they reach the screen it uncovers.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     slide(animated, 0.0, 1.0, QEasingCurve::InCubic, std::move(done));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SearchBarDelegate.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -192,11 +193,33 @@ QSize SearchBar::sizeHint() const
 
 bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_beginOnRelease && event->type() == QEvent::MouseButtonRelease) {
+        m_beginOnRelease = false;
+        qApp->removeEventFilter(this);
+        // After the release has reached its widget (the field's clear button clears first).
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_field && m_field->hasFocus() && !m_editing && !m_beginning)
+                becomeFirstResponder();
+        }, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == m_field) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!m_editing && !m_beginning)
-                becomeFirstResponder();
+            if (m_editing || m_beginning)
+                break;
+            // A click begins editing when it ends, as a tap does: editing makes room for the
+            // cancel button, and moving the field (and its clear button) between the press and
+            // the release would lose the click.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
+                && QApplication::mouseButtons() != Qt::NoButton) {
+                if (!m_beginOnRelease) {
+                    m_beginOnRelease = true;
+                    qApp->installEventFilter(this);
+                }
+                break;
+            }
+            becomeFirstResponder();
             break;
         case QEvent::FocusOut:
             // A popup (the field's own menu) takes the focus only for a while.

@@ -97,5 +97,7 @@ private:
     bool m_showsCancel = false;
     bool m_editing = false;
     bool m_beginning = false;
+    // A click into the field begins editing when the button comes up.
+    bool m_beginOnRelease = false;
     QColor m_backgroundColor = QColor(201, 201, 206);
 };

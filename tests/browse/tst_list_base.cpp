@@ -134,11 +134,15 @@ void TestListBase::stripClicks_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<int>("selected");
-    QTest::newRow("on a title") << "title1" << QStringList{"will:1", "did:1"} << 1;
-    QTest::newRow("10 before a title") << "before2" << QStringList{"will:2", "did:2"} << 2;
-    QTest::newRow("10 after a title") << "after1" << QStringList{"will:1", "did:1"} << 1;
-    QTest::newRow("middle of a gap") << "gap12" << QStringList{} << 0;
-    QTest::newRow("the selected tab") << "title0" << QStringList{} << 0;
+    // How far the pointer goes between the press and the release.
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("on a title") << "title1" << QStringList{"will:1", "did:1"} << 1 << QPoint();
+    QTest::newRow("10 before a title") << "before2" << QStringList{"will:2", "did:2"} << 2 << QPoint();
+    QTest::newRow("10 after a title") << "after1" << QStringList{"will:1", "did:1"} << 1 << QPoint();
+    QTest::newRow("middle of a gap") << "gap12" << QStringList{} << 0 << QPoint();
+    QTest::newRow("the selected tab") << "title0" << QStringList{} << 0 << QPoint();
+    QTest::newRow("a title, the hand trembling") << "title1" << QStringList{"will:1", "did:1"} << 1 << QPoint(2, 1);
+    QTest::newRow("a drag from a title") << "title1" << QStringList{} << 0 << QPoint(30, 0);
 }
 
 void TestListBase::stripClicks()
@@ -146,6 +150,7 @@ void TestListBase::stripClicks()
     QFETCH(QString, where);
     QFETCH(QStringList, calls);
     QFETCH(int, selected);
+    QFETCH(QPoint, moved);
     ChannelView view;
     view.resize(320, 40);
     view.setSelectUnderLineColor(QColor(0xA5, 0x4A, 0x00));
@@ -166,7 +171,13 @@ void TestListBase::stripClicks()
         point = QPointF(r[1].right() + 10, 20);
     else
         point = QPointF((r[1].right() + r[2].left()) / 2, 20);
-    QTest::mouseClick(&view, Qt::LeftButton, {}, point.toPoint());
+    if (moved.isNull()) {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, point.toPoint());
+    } else {
+        QTest::mousePress(&view, Qt::LeftButton, {}, point.toPoint());
+        QTest::mouseMove(&view, point.toPoint() + moved);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, point.toPoint() + moved);
+    }
     QCOMPARE(recorder.calls, calls);
     QCOMPARE(view.selectedItem(), selected);
 }

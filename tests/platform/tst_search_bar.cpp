@@ -3,6 +3,8 @@
 // buttons, and the results table laid over the contents screen while the search is active.
 #include "MolanTest.h"
 
+#include "UserClick.h"
+
 #include "platform/SearchBar.h"
 #include "platform/SearchDisplayController.h"
 #include "platform/TableView.h"
@@ -11,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,10 +22,14 @@ public:
     QStringList calls;
     bool mayBegin = true;
     bool reloadForScope = true;
+    // Makes room for the cancel button when editing begins, as the app's screens do.
+    bool cancelOnBegin = false;
     int rows = 3;
-    bool searchBarShouldBeginEditing(SearchBar *) override
+    bool searchBarShouldBeginEditing(SearchBar *bar) override
     {
         calls << QStringLiteral("shouldBegin");
+        if (cancelOnBegin && mayBegin)
+            bar->setShowsCancelButton(true);
         return mayBegin;
     }
     void searchBarTextDidBeginEditing(SearchBar *) override { calls << QStringLiteral("didBegin"); }
@@ -73,6 +80,8 @@ private Q_SLOTS:
     void refusedEditingKeepsTheFieldIdle();
     void scopeButtons();
     void displayLaysResultsOverTheScreen();
+    void firstClickIntoAnIdleFieldActs_data();
+    void firstClickIntoAnIdleFieldActs();
 };
 
 void TestSearchBar::userActionsReachTheDelegate()
@@ -140,6 +149,43 @@ void TestSearchBar::scopeButtons()
     QCOMPARE(s.bar->selectedScopeButtonIndex(), 0);
     s.bar->setScopeButtonTitles({});
     QCOMPARE(s.bar->selectedScopeButtonIndex(), -1);
+}
+
+// Clicked through the window, as a person clicks: editing makes room for the cancel button, and
+// the click that began it still does its part, on the clear button too.
+void TestSearchBar::firstClickIntoAnIdleFieldActs_data()
+{
+    QTest::addColumn<bool>("onClearButton");
+    QTest::addColumn<QString>("textAfter");
+    QTest::newRow("the field") << false << QStringLiteral("旧词");
+    QTest::newRow("its clear button") << true << QString();
+}
+
+void TestSearchBar::firstClickIntoAnIdleFieldActs()
+{
+    QFETCH(bool, onClearButton);
+    QFETCH(QString, textAfter);
+    Screen s;
+    Recorder r;
+    r.cancelOnBegin = true;
+    s.bar->setDelegate(&r);
+    s.bar->setText(QStringLiteral("旧词"));
+    QLineEdit *field = s.bar->textField();
+    QToolButton *clear = nullptr;
+    for (QToolButton *button : field->findChildren<QToolButton *>()) {
+        if (button->isVisible())
+            clear = button;
+    }
+    QVERIFY(clear);
+    if (onClearButton)
+        UserClick::at(clear);
+    else
+        UserClick::at(field, QPoint(field->width() - 40, field->height() / 2));
+    QTRY_VERIFY(s.bar->isFirstResponder());
+    QVERIFY(field->hasFocus());
+    QVERIFY(s.bar->cancelButton()->isVisible());
+    QCOMPARE(s.bar->text(), textAfter);
+    QCOMPARE(r.calls.mid(0, 2), QStringList({QStringLiteral("shouldBegin"), QStringLiteral("didBegin")}));
 }
 
 void TestSearchBar::displayLaysResultsOverTheScreen()

@@ -2,6 +2,7 @@
 
 #include "screens/browse/ChannelDelegate.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,12 +238,15 @@ void ChannelView::paintEvent(QPaintEvent *)
 void ChannelView::mousePressEvent(QMouseEvent *event)
 {
     m_touchBegin = true;
+    m_pressAt = event->position().toPoint();
     event->accept();
 }
 
 void ChannelView::mouseMoveEvent(QMouseEvent *event)
 {
-    m_touchBegin = false;
+    // A hand on a mouse trembles: only a real drag stops being a click.
+    if ((event->position().toPoint() - m_pressAt).manhattanLength() > QApplication::startDragDistance())
+        m_touchBegin = false;
     event->accept();
 }
 

@@ -125,4 +125,5 @@ private:
     QVector<QRectF> m_rectArray;
     qreal m_xOffset = 0;
     bool m_touchBegin = false;
+    QPoint m_pressAt;
 };

@@ -209,9 +209,21 @@ int ThreadViewController::pageMenuX() const
     return 20;
 }
 
+// Whether a menu or panel of this kind is still sliding away: the click whose press closed it
+// (on the button that opens it) does not open it again.
+template<typename Menu>
+static bool leavingMenuShown(QWidget *root)
+{
+    for (Menu *leaving : root->findChildren<Menu *>(Qt::FindDirectChildrenOnly)) {
+        if (leaving->isVisible())
+            return true;
+    }
+    return false;
+}
+
 void ThreadViewController::choosePage()
 {
-    if (!m_choosePageMenu)
+    if (!m_choosePageMenu && !(isViewLoaded() && leavingMenuShown<MenuView>(view())))
         showChoosePageMenu(true);
 }
 
@@ -261,10 +273,11 @@ void ThreadViewController::hideChoosePageMenu(bool animated)
     m_choosePageMenu = nullptr;
     menu->setMenuBlock({});
     KeyCommands::setHandler(menu, KeyCommand::Escape, {});
-    const auto finish = [this, menu] {
+    // The bar answers at once: the click that closed the menu may be meant for one of its buttons.
+    enableUserInteraction(true);
+    const auto finish = [menu] {
         menu->deleteLater();
         menu->hide();
-        enableUserInteraction(true);
     };
     if (!animated) {
         finish();
@@ -315,7 +328,7 @@ void ThreadViewController::knWillHideFramKeyboard()
 
 void ThreadViewController::sharePage()
 {
-    if (!isViewLoaded() || m_toolPanel)
+    if (!isViewLoaded() || m_toolPanel || leavingMenuShown<ThreadToolBar>(view()))
         return;
     ThreadToolBar *panel = ThreadToolBar::loadFromNib();
     if (!panel)
@@ -358,10 +371,10 @@ void ThreadViewController::closeToolPanel(int answer)
     KeyCommands::setHandler(panel, KeyCommand::Escape, {});
     // The block runs inside the panel's own button handler: the panel goes once it has returned.
     panel->setBlock({});
-    const auto finish = [this, panel] {
+    enableUserInteraction(true);
+    const auto finish = [panel] {
         panel->hide();
         panel->deleteLater();
-        enableUserInteraction(true);
     };
     if (answer == ToolRemove)
         finish();

@@ -1,0 +1,226 @@
+// The popover box on a desktop: clicked through the window as a person clicks, a click outside it
+// closes it and still acts on what it lands on; a sheet never opens beneath it; its box follows
+// the window's size; Esc, Alt+Left and Backspace go back one level in it and in a sheet alike;
+// a sheet sliding away takes no click.
+#include "MolanTest.h"
+
+#include "UserClick.h"
+
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/OverlayStack.h"
+#include "platform/PopoverController.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// A screen showing one button that counts its clicks.
+class ButtonScreen : public ViewController {
+public:
+    explicit ButtonScreen(const QString &name) { setTitle(name); }
+    QPushButton *button = nullptr;
+    int clicks = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        button = new QPushButton(title(), view());
+        button->setGeometry(20, 20, 120, 40);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+};
+
+// A window with a screen in a navigation container, a bar button that opens and closes a
+// popover, and the popover's own navigation container.
+struct Stage {
+    Window window;
+    ButtonScreen *screen = nullptr;
+    NavigationController *inside = nullptr;
+    PopoverController *popover = nullptr;
+    BarButtonItem *item = nullptr;
+
+    explicit Stage(QSize size = QSize(1024, 768))
+    {
+        screen = new ButtonScreen(QStringLiteral("下面"));
+        window.setRootViewController(new NavigationController(screen));
+        window.resize(size);
+        window.show();
+        inside = new NavigationController(new ButtonScreen(QStringLiteral("列表")));
+        popover = new PopoverController(inside, &window);
+        popover->setPopoverContentSize(QSize(320, 660));
+        item = new BarButtonItem(QStringLiteral("打开"), BarButtonItem::Style::Bordered, [this](BarButtonItem *sender) {
+            if (popover->isPopoverVisible())
+                popover->dismissPopoverAnimated(true);
+            else
+                popover->presentPopoverFromBarButtonItem(sender, PopoverController::ArrowAny, true);
+        });
+        screen->navigationItem()->setLeftBarButtonItem(item);
+    }
+    ButtonScreen *insideRoot() const { return static_cast<ButtonScreen *>(inside->viewControllers().first()); }
+    void open()
+    {
+        popover->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, false);
+    }
+};
+
+// A key as a person presses it: to the focused widget, else to the window.
+void press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == window ? target : window, Qt::Key(key), modifiers);
+}
+
+} // namespace
+
+class TestPopoverController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneClickActs_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("a button beside the box: closes it and is clicked") << "beside" << false;
+        QTest::newRow("the bar button that opened it: closes it") << "opener" << false;
+        QTest::newRow("a button inside the box") << "inside" << true;
+    }
+    void oneClickActs()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, staysOpen);
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        UserClick::at(stage.item->widget());
+        QVERIFY(stage.popover->isPopoverVisible());
+        const QRect box = stage.popover->popoverFrame();
+        QVERIFY(stage.window.rect().contains(box));
+        // The screen's button lies beside the box, not under it.
+        stage.screen->button->move(box.right() + 40, 200);
+        QVERIFY(!box.intersects(QRect(stage.screen->button->mapTo(&stage.window, QPoint(0, 0)), stage.screen->button->size())));
+
+        if (where == QLatin1String("beside")) {
+            UserClick::at(stage.screen->button);
+            QCOMPARE(stage.screen->clicks, 1);
+        } else if (where == QLatin1String("opener")) {
+            UserClick::at(stage.item->widget());
+        } else {
+            UserClick::at(stage.insideRoot()->button);
+            QCOMPARE(stage.insideRoot()->clicks, 1);
+        }
+        QCOMPARE(stage.popover->isPopoverVisible(), staysOpen);
+        QCOMPARE(PopoverController::current() == stage.popover, staysOpen);
+        QCOMPARE(stage.screen->clicks, where == QLatin1String("beside") ? 1 : 0);
+    }
+
+    // A sheet from a screen outside the popover closes it; one from a screen inside opens above
+    // it, and a click in that sheet leaves the popover open.
+    void sheetsNeverOpenBeneath_data()
+    {
+        QTest::addColumn<bool>("fromInside");
+        QTest::newRow("from the window's screen") << false;
+        QTest::newRow("from the popover's screen") << true;
+    }
+    void sheetsNeverOpenBeneath()
+    {
+        QFETCH(bool, fromInside);
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.open();
+        auto *sheet = new ButtonScreen(QStringLiteral("天气"));
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        ViewController *presenter = fromInside ? static_cast<ViewController *>(stage.insideRoot()) : stage.screen;
+        presenter->presentViewController(sheet, false);
+        QCOMPARE(stage.popover->isPopoverVisible(), fromInside);
+        QVERIFY(sheet->view()->isVisible());
+        // Whatever stays open, the sheet is on top: a click on its button reaches it.
+        QWidget *sheetLayer = sheet->view()->parentWidget();
+        QVERIFY(OverlayStack::isTopmost(sheetLayer));
+        UserClick::at(sheet->button);
+        QCOMPARE(sheet->clicks, 1);
+        QCOMPARE(stage.popover->isPopoverVisible(), fromInside);
+        presenter->dismissViewControllerAnimated(false);
+    }
+
+    // The window shrinks under an open popover: the whole box stays inside it, tabs and all.
+    void boxFollowsTheWindow()
+    {
+        Stage stage(QSize(1440, 900));
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.open();
+        const QRect roomy = stage.popover->popoverFrame();
+        QVERIFY(roomy.height() > 660);
+        stage.window.resize(820, 560);
+        QTRY_VERIFY(stage.window.rect().contains(stage.popover->popoverFrame()));
+        QWidget *content = stage.inside->view();
+        QVERIFY(stage.window.rect().contains(QRect(content->mapTo(&stage.window, QPoint(0, 0)), content->size())));
+        stage.window.resize(1440, 900);
+        QTRY_COMPARE(stage.popover->popoverFrame(), roomy);
+    }
+
+    // One rule for a popover and a sheet holding a pushed screen: Esc, Alt+Left and Backspace go
+    // back one level; at the root Esc closes and the other two do nothing.
+    void backOneLevel_data()
+    {
+        QTest::addColumn<bool>("inSheet");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closesAtRoot");
+        for (bool sheet : {false, true}) {
+            const char *where = sheet ? "sheet" : "popover";
+            QTest::addRow("%s, Esc", where) << sheet << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+            QTest::addRow("%s, Alt+Left", where) << sheet << int(Qt::Key_Left) << int(Qt::AltModifier) << false;
+            QTest::addRow("%s, Backspace", where) << sheet << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false;
+        }
+    }
+    void backOneLevel()
+    {
+        QFETCH(bool, inSheet);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closesAtRoot);
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        NavigationController *holder = stage.inside;
+        if (inSheet) {
+            holder = new NavigationController(new ButtonScreen(QStringLiteral("设置")));
+            holder->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+            stage.screen->presentViewController(holder, false);
+        } else {
+            stage.open();
+        }
+        const auto shown = [&] {
+            return inSheet ? stage.screen->presentedViewController() == holder : stage.popover->isPopoverVisible();
+        };
+        holder->pushViewController(new ButtonScreen(QStringLiteral("版块")), false);
+        QCOMPARE(holder->viewControllers().size(), 2);
+        press(&stage.window, key, Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(holder->viewControllers().size(), 1);
+        QVERIFY(shown());
+        press(&stage.window, key, Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(!shown(), closesAtRoot);
+        QCOMPARE(holder->viewControllers().size(), 1);
+    }
+
+    // The click that comes while a sheet slides away reaches the screen it uncovers.
+    void sheetGoingAwayTakesNoClick()
+    {
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        auto *sheet = new ButtonScreen(QStringLiteral("浏览"));
+        stage.screen->presentViewController(sheet, false);
+        QVERIFY(sheet->view()->geometry().contains(stage.screen->button->mapTo(&stage.window, stage.screen->button->rect().center())));
+        stage.screen->dismissViewControllerAnimated(true);
+        QVERIFY(stage.screen->presentedViewController());
+        UserClick::at(stage.screen->button);
+        QCOMPARE(stage.screen->clicks, 1);
+        QTRY_VERIFY(!stage.screen->presentedViewController());
+    }
+};
+
+MOLAN_TEST_MAIN(TestPopoverController)
+#include "tst_popover_controller.moc"
