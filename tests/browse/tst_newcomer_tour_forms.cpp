@@ -18,12 +18,16 @@
 #include "screens/browse/HelpViewController.h"
 #include "screens/browse/SettingViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
+#include "screens/reader/ReplyWebViewController.h"
 #include "screens/reader/VLWebView.h"
+#include "platform/WebView.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "screens/words/VLBlackListViewController.h"
 #include "services/BBSLoginCenter.h"
 #include "services/BBSUser.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -56,6 +60,26 @@ QString silentEmptyPane(ViewController *pane)
     const QStringList texts = shownTexts(pane->view());
     return texts.isEmpty() ? QStringLiteral("%1 shows nothing and says nothing").arg(QLatin1String(pane->metaObject()->className()))
                            : QString();
+}
+
+// Whether a form shows `text` in one of its fields (a web form's fields or the app's own).
+bool formHolds(ViewController *form, const QString &text)
+{
+    if (auto *web = qobject_cast<ReplyWebViewController *>(form)) {
+        const QString script = QStringLiteral(
+            "Array.prototype.some.call(document.querySelectorAll('textarea,input'), function(e){return e.value.indexOf(%1[0])>=0;})")
+                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)));
+        return web->webView()->evaluateJavaScriptAndWait(script).toBool();
+    }
+    for (QLineEdit *field : form->view()->findChildren<QLineEdit *>()) {
+        if (field->text().contains(text))
+            return true;
+    }
+    for (QPlainTextEdit *field : form->view()->findChildren<QPlainTextEdit *>()) {
+        if (field->toPlainText().contains(text))
+            return true;
+    }
+    return false;
 }
 
 // The row of the settings screen whose title reads `title`, scrolled into view.
@@ -219,12 +243,15 @@ void TestNewcomerTourForms::newThreadForm()
         if (!write || !UserInput::click(write).isEmpty())
             return nullptr;
         ViewController *form = nullptr;
-        QTest::qWaitFor([&] {
+        const bool ready = QTest::qWaitFor([&] {
             form = app.delegate().splitViewController()->presentedViewController();
-            return form && !form->isBeingPresented() && QApplication::focusWidget()
-                   && form->view()->isAncestorOf(QApplication::focusWidget());
+            if (!form || form->isBeingPresented() || !QApplication::focusWidget() || !form->view()->isAncestorOf(QApplication::focusWidget()))
+                return false;
+            auto *web = qobject_cast<ReplyWebViewController *>(form);
+            return !web || (!web->webView()->isLoading() && web->webView()->evaluateJavaScriptAndWait(QStringLiteral(
+                       "!!document.activeElement && /^(TEXTAREA|INPUT)$/.test(document.activeElement.tagName)")).toBool());
         }, 20000);
-        return form;
+        return ready ? form : nullptr;
     };
     Q_UNUSED(list)
     ViewController *form = openForm();
@@ -238,7 +265,7 @@ void TestNewcomerTourForms::newThreadForm()
     form = openForm();
     QVERIFY2(form, "no form the second time");
     app.shot(QStringLiteral("form-again"));
-    QVERIFY2(shownText(form->view(), typed) || !asked.isEmpty(), "typed text lost without a question");
+    QTRY_VERIFY2_WITH_TIMEOUT(formHolds(form, typed), "the typed text is gone", 5000);
     UserInput::press(Qt::Key_Escape);
 }
 

@@ -194,12 +194,12 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
         if (!UserInput::click(reader->toolPanel()->btnReply()).isEmpty())
             return nullptr;
         ReplyWebViewController *replyPage = nullptr;
-        QTest::qWaitFor([&] {
+        const bool ready = QTest::qWaitFor([&] {
             replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
             return replyPage && !replyPage->isBeingPresented() && !replyPage->webView()->isLoading()
                    && !elementBox(replyPage->webView(), QStringLiteral("textarea")).isEmpty();
         }, 20000);
-        return replyPage;
+        return ready ? replyPage : nullptr;
     };
     const QString typed = QStringLiteral("hello 墨岚");
     ReplyWebViewController *replyPage = openReply();
@@ -260,7 +260,7 @@ void TestNewcomerTourReader::picturesOfAListedThread()
         hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, from), TableView::ScrollPosition::Top, false);
         ItemCell *row = firstThreadRow(hot->tableView(), from);
         QVERIFY(row);
-        from = hot->tableView()->indexPathForCell(row).row() + 1;
+        from = hot->tableView()->indexPathForCell(row).row + 1;
         const QString opened = row->item()->urlString();
         TOUR_CLICK(row, QPoint(150, row->height() / 2));
         QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
