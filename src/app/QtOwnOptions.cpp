@@ -1,5 +1,6 @@
 #include "app/QtOwnOptions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 struct QtOption {
     const char *name;
     bool takesValue;
-    const char *help;
+    const char *help; // UTF-8
 };
 
 // The options of QGuiApplication and QApplication, and those its X11 platform plugin reads.
@@ -76,12 +77,16 @@ QStringList withoutQtOptions(const QStringList &arguments)
 
 QString helpSection()
 {
+    const auto usage = [](const QtOption &option) {
+        return QLatin1Char('-') + QLatin1String(option.name) + (option.takesValue ? QStringLiteral(" <value>") : QString());
+    };
+    // The help column starts two spaces after the longest usage, so no usage runs into its text.
+    qsizetype width = 0;
+    for (const QtOption &option : kQtOptions)
+        width = std::max(width, usage(option).size());
     QString text = QStringLiteral("\nQt options:\n");
-    for (const QtOption &option : kQtOptions) {
-        const QString usage = QLatin1Char('-') + QLatin1String(option.name)
-                              + (option.takesValue ? QStringLiteral(" <value>") : QString());
-        text += QStringLiteral("  %1%2\n").arg(usage, -27).arg(QLatin1String(option.help));
-    }
+    for (const QtOption &option : kQtOptions)
+        text += QStringLiteral("  %1  %2\n").arg(usage(option), -int(width)).arg(QString::fromUtf8(option.help));
     return text;
 }
 

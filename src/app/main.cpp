@@ -5,6 +5,7 @@
 #include "app/AppLifeCycle.h"
 #include "platform/AppLog.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopOpener.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowPlacement.h"
 #include "app/SingleInstance.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     // Both the network code and the web views follow the desktop's proxy (http_proxy).
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     UnixSignalQuitter::install(&app);
+    // Web addresses go through the desktop's opener, whose failure at its end is then told.
+    DesktopOpener::install(&app);
 
     AppDelegate delegate;
     MainInterface::load(&delegate);

@@ -12,11 +12,17 @@ bool open(const QUrl &address)
 {
     if (QDesktopServices::openUrl(address))
         return true;
+    tellUnopened(address, QString());
+    return false;
+}
+
+void tellUnopened(const QUrl &address, const QString &cause)
+{
     const QString shown = address.toDisplayString();
-    qCWarning(lcMolan).noquote() << QStringLiteral("the desktop could not open %1").arg(shown);
+    qCWarning(lcMolan).noquote() << QStringLiteral("the desktop could not open %1").arg(shown)
+                                        + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATION"),
                                                          QStringLiteral("无法打开链接：%1").arg(shown));
-    return false;
 }
 
 } // namespace DesktopBrowser

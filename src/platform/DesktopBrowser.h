@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QUrl;
 
 // Hands an address to the desktop's browser (or the program the desktop names for its scheme).
@@ -8,7 +10,10 @@ class QUrl;
 // do nothing.
 namespace DesktopBrowser {
 
-// Answers whether the desktop took the address.
+// Answers whether the desktop took the address. An opener that fails later, when it ends
+// (DesktopOpener), is told the same way.
 bool open(const QUrl &address);
+// Tells the user and the log that the address was not opened; `cause` goes to the log only.
+void tellUnopened(const QUrl &address, const QString &cause);
 
 } // namespace DesktopBrowser

@@ -453,8 +453,9 @@ QColor Settings::titleSelectedColor() const
 
 QFont Settings::readedTextFont() const
 {
+    // 15 screen pixels, as a list row's title (ItemCell::titleFont).
     QFont font;
-    font.setPointSizeF(15);
+    font.setPixelSize(15);
     return font;
 }
 

@@ -82,8 +82,10 @@ private Q_SLOTS:
         const QString icon = QStringLiteral("http://ads.velmora.test/img/mg-icon.png");
         const QString image = QStringLiteral("http://ads.velmora.test/img/mg-image.png");
         const QString desc = QStringLiteral("说明");
-        const QRect textTitle(8, 2, 400 - 28, 24), textDesc(8, 20, 400 - 28, 70 - 22);
-        const QRect pictureTitle(56, 4, 400 - 76, 24), pictureDesc(56, 20, 400 - 76, 70 - 22);
+        // The description ends 4 points before the source tag, which keeps 12 points from the
+        // right edge (the list's scroll bar lies over the last 8).
+        const QRect textTitle(8, 2, 400 - 28, 24), textDesc(8, 20, 400 - 56, 70 - 22);
+        const QRect pictureTitle(56, 4, 400 - 76, 24), pictureDesc(56, 20, 400 - 104, 70 - 22);
         QTest::newRow("description and icon: text only")
             << QVariantMap{{"desc", desc}, {"iconUrl", icon}} << false << QString() << textTitle << textDesc;
         QTest::newRow("icon without description")
@@ -111,6 +113,7 @@ private Q_SLOTS:
         cell->willShow();
         QCOMPARE(cell->title()->geometry(), titleFrame);
         QCOMPARE(cell->desc()->geometry(), descFrame);
+        QCOMPARE(cell->adsource()->geometry(), QRect(400 - 12 - 32, 70 - 18, 32, 16));
         QCOMPARE(cell->title()->text(), QStringLiteral("标题"));
         QCOMPARE(cell->desc()->text(), context.value(QStringLiteral("desc")).toString());
         QCOMPARE(!cell->iconImageView()->isHidden(), !pictureUrl.isEmpty());
@@ -163,10 +166,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("night");
         QTest::addColumn<QString>("colour");
         const QString networkB = AdMediationNativeLoader::networkBSourceName();
-        QTest::newRow("network B at night") << networkB << true << "505050FF";
-        QTest::newRow("network B by day") << networkB << false << "CACACAFF";
-        QTest::newRow("another network at night") << "other" << true << "707070FF";
-        QTest::newRow("no source by day") << QString() << false << "ABABABFF";
+        // Readable greys (tst_row_contrast measures them); network B's the fainter by day, the
+        // dimmer at night.
+        QTest::newRow("network B at night") << networkB << true << "8C8C8CFF";
+        QTest::newRow("network B by day") << networkB << false << "6B6B6BFF";
+        QTest::newRow("another network at night") << "other" << true << "9A9A9AFF";
+        QTest::newRow("no source by day") << QString() << false << "5E5E5EFF";
     }
     void sourceColours()
     {

@@ -78,6 +78,11 @@ private Q_SLOTS:
         QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "" << "molan: Unknown option 'x'.";
         QTest::newRow("an argument") << QStringList{"stray"} << 2 << "" << "molan: unexpected argument 'stray'.";
         QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << "Qt options:" << "";
+        // Qt's options in one column, a space at least after the longest, "…" as one character.
+        QTest::newRow("--help-all, -platform") << QStringList{"--help-all"} << 0
+                                               << "  -platform <value>            the platform plugin (xcb, offscreen, …)" << "";
+        QTest::newRow("--help-all, the longest option") << QStringList{"--help-all"} << 0
+                                                        << "  -platformpluginpath <value>  where platform plugins are looked for" << "";
         QTest::newRow("Qt's option, then --version") << QStringList{"-platform", "offscreen", "--version"} << 0 << version << "";
         QTest::newRow("Qt's option with its value attached") << QStringList{"-style=fusion", "-v"} << 0 << version << "";
         QTest::newRow("Qt's option, then an unknown one")

@@ -1,11 +1,19 @@
 // Whether the texts of the list and settings rows read against what the row paints under them,
 // by day and at night: the text colour each label is given and the background measured from a
-// picture of the row, as WCAG contrast ratios (4.5:1 for body text).
+// picture of the row, as WCAG contrast ratios (4.5:1 for body text). The same for the tabs under
+// the lists and for an ad row's source tag, which also keeps clear of the list's scroll bar.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
 
 #include "app/BBSDelegate.h"
+#include "app/MainInterface.h"
+#include "app/VLBBSTabBarController.h"
+#include "platform/AdMediationNative.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarItem.h"
+#include "platform/ScrollView.h"
+#include "screens/Ad/VLAdNCBaseCell.h"
 #include "forum/Model/BBSTopic.h"
 #include "screens/browse/BankCell.h"
 #include "screens/browse/ButtonCell.h"
@@ -19,6 +27,8 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QScrollBar>
+#include <QToolButton>
 
 using namespace BrowseTesting;
 
@@ -86,6 +96,37 @@ std::unique_ptr<TableViewCell> makeRow(Row kind, BBSDelegate &delegate)
     return nullptr;
 }
 
+// The commonest colour of a picture's solid pixels (a one-colour glyph such as a tab icon).
+QColor glyphColour(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128)
+                ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb commonest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(commonest))
+            commonest = it.key();
+    return QColor::fromRgb(commonest);
+}
+
+double ratioOf(const QColor &ink, const QColor &background)
+{
+    return ContrastRatio::between(ContrastRatio::composite(ink, background), background);
+}
+
+// An ad of the given source, as the pool hands it to a list row.
+AdMediationNativeInfoPtr adFrom(const QString &source)
+{
+    auto info = std::make_shared<AdMediationNativeInfo>();
+    info->contextDic = {{QStringLiteral("title"), QStringLiteral("夜里也看得清的广告")},
+                        {QStringLiteral("desc"), QStringLiteral("一行说明文字，长得足以伸到标签旁边去，看它停在哪里")},
+                        {QStringLiteral("pname"), source}};
+    return info;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
@@ -146,6 +187,118 @@ private Q_SLOTS:
         qInfo("%s %s: %s on %s, %.2f:1", night ? "night" : "day", QTest::currentDataTag(), qPrintable(ink.name()),
               qPrintable(background.name()), ratio);
         QVERIFY2(ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+    }
+
+    // The tab bar under the lists: each tab's title and icon against the bar, the selected tab and
+    // the others. At night both read at 4.5:1; by day the bar keeps the design's own colours.
+    void tabBar_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("selected");
+        for (bool night : {false, true})
+            for (bool selected : {true, false})
+                QTest::addRow("%s, %s", night ? "night" : "day", selected ? "selected tab" : "other tab") << night << selected;
+    }
+    void tabBar()
+    {
+        QFETCH(bool, night);
+        QFETCH(bool, selected);
+        Settings::defaultSetting()->setNight(night);
+        VLBBSTabBarController tabs;
+        QList<ViewController *> screens;
+        for (const char *title : MainInterface::kTabTitles) {
+            auto *screen = new ViewController;
+            screen->setTitle(QString::fromUtf8(title));
+            screens << screen;
+        }
+        tabs.setViewControllers(screens);
+        tabs.view()->resize(320, 660);
+        TabBar *bar = tabs.tabBar();
+        const int index = selected ? 0 : 2;
+        TabBarItem *item = bar->items().at(index);
+        QToolButton *button = bar->buttonAt(index);
+        QVERIFY(item && button && !button->text().isEmpty());
+        const QImage picture = bar->grab().toImage();
+        keep(picture, QStringLiteral("tab-bar-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
+        const QColor background = backgroundUnder(picture, button->geometry());
+        QCOMPARE(background.rgb(), Settings::defaultSetting()->backgroundColor().rgb());
+        const QColor title = item->titleColor(selected);
+        const QColor icon = glyphColour((selected ? item->selectedImage() : item->image()).pixmap(56).toImage());
+        const double titleRatio = ratioOf(title, background), iconRatio = ratioOf(icon, background);
+        qInfo("%s %s: title %s %.2f:1, icon %s %.2f:1 on %s", night ? "night" : "day", selected ? "selected" : "other",
+              qPrintable(title.name()), titleRatio, qPrintable(icon.name()), iconRatio, qPrintable(background.name()));
+        QVERIFY(button->font().pixelSize() >= 11);
+        if (night) {
+            QVERIFY2(titleRatio >= kBodyTextFloor, qPrintable(QStringLiteral("title %1:1").arg(titleRatio, 0, 'f', 2)));
+            QVERIFY2(iconRatio >= kBodyTextFloor, qPrintable(QStringLiteral("icon %1:1").arg(iconRatio, 0, 'f', 2)));
+        } else {
+            QCOMPARE(title, selected ? QColor(0, 123, 255) : QColor(174, 180, 191));
+        }
+    }
+
+    // An ad row's source tag "推广": readable in colour and size on every list background, and
+    // whole beside the list's scroll bar.
+    void adTag_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("background");
+        QTest::addColumn<QString>("source");
+        const QString networkB = AdMediationNativeLoader::networkBSourceName();
+        for (int option = 0; option < 4; ++option) {
+            QTest::addRow("day, background %d, network B", option) << false << option << networkB;
+            QTest::addRow("day, background %d, another network", option) << false << option << QStringLiteral("other");
+        }
+        QTest::newRow("night, network B") << true << 0 << networkB;
+        QTest::newRow("night, another network") << true << 0 << QStringLiteral("other");
+    }
+    void adTag()
+    {
+        QFETCH(bool, night);
+        QFETCH(int, background);
+        QFETCH(QString, source);
+        Settings *settings = Settings::defaultSetting();
+        settings->setThreadBKOption(background);
+        settings->setNight(night);
+        // The row in a list's scroll view with more rows than fit: its scroll bar shows.
+        ScrollView list;
+        list.resize(360, 140);
+        QPalette palette = list.palette();
+        palette.setColor(QPalette::Window, settings->backgroundColor2());
+        list.setPalette(palette);
+        list.setAutoFillBackground(true);
+        std::unique_ptr<VLAdNCBaseCell> cell(VLAdNCBaseCell::initLoadNativeView(QRect(0, 0, 360, VLAdNCBaseCell::CellHeight()),
+                                                                                 adFrom(source), 0, &list));
+        cell->show();
+        cell->willShow();
+        QLabel *tag = cell->findChild<QLabel *>(QStringLiteral("adsource"));
+        QVERIFY(tag);
+        QCOMPARE(tag->text(), QStringLiteral("推广"));
+        const QImage picture = list.grab().toImage();
+        const QRect area(tag->mapTo(&list, QPoint(0, 0)), tag->size());
+        const QColor under = backgroundUnder(picture, area);
+        const QColor ink = tag->palette().color(QPalette::WindowText);
+        const double ratio = ratioOf(ink, under);
+        qInfo("%s: %s on %s, %.2f:1, %d px", QTest::currentDataTag(), qPrintable(ink.name()), qPrintable(under.name()), ratio,
+              tag->font().pixelSize());
+        QVERIFY2(ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        QVERIFY(tag->font().pixelSize() >= 12);
+        // Whole: its text fits its box, the description ends before it, and the list's scroll
+        // bar (over the right edge of every row) leaves it alone.
+        const QFontMetrics metrics(tag->font());
+        QVERIFY(metrics.horizontalAdvance(tag->text()) <= tag->width() && metrics.height() <= tag->height());
+        QVERIFY(cell->desc()->geometry().right() < tag->geometry().left());
+        list.setContentSize(QSize(360, 1000));
+        list.show();
+        QScrollBar *scrollBar = nullptr;
+        for (QScrollBar *bar : list.findChildren<QScrollBar *>())
+            if (bar->orientation() == Qt::Vertical)
+                scrollBar = bar;
+        QTRY_VERIFY(scrollBar && scrollBar->isVisible());
+        const QRect barArea(scrollBar->mapTo(&list, QPoint(0, 0)), scrollBar->size());
+        QVERIFY2(!barArea.intersects(area), qPrintable(QStringLiteral("tag ends at %1, scroll bar starts at %2")
+                                                           .arg(area.right()).arg(barArea.left())));
+        keep(list.grab().toImage(), QStringLiteral("ad-row-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
+        settings->setThreadBKOption(0);
     }
 };
 

@@ -1,7 +1,8 @@
 // The whole app against the sample forum, at the default window size and a narrow one: every
 // text of the rows a person reads (the hot, focus and board lists, a board's threads, the search
 // results) and the weather city search's hint fits its place or ends in "…", and the settings
-// tab's last row scrolls fully into view above the tab bar.
+// tab's last row scrolls fully into view above the tab bar. A long title takes two whole lines
+// of its row, clear of the line below it, in the lists and in the focus list's halves.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -13,6 +14,8 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "screens/browse/CategoryController_iPad.h"
+#include "screens/browse/DoubleItemCell.h"
+#include "screens/browse/ItemCell.h"
 #include "CutLabels.h"
 #include "screens/reader/DetailViewController.h"
 #include "foundation/Common/ElidedLabelText.h"
@@ -75,6 +78,53 @@ private Q_SLOTS:
         TestEnvironment::forum();
         Settings::defaultSetting()->setNight(false);
         UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
+    }
+
+    void titlesTakeTwoWholeLines_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("below");
+        QTest::newRow("list row") << "ItemCell" << "titleLabel" << QStringList{"writterLabel", "dateLabel", "replyLabel"};
+        QTest::newRow("focus pair, left") << "DoubleItemCell" << "leftTitle" << QStringList{"leftInfo"};
+        QTest::newRow("focus pair, right") << "DoubleItemCell" << "rightTitle" << QStringList{"rightInfo"};
+    }
+    void titlesTakeTwoWholeLines()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, title);
+        QFETCH(QStringList, below);
+        const QString text = QStringLiteral("冬天的第一场雪落在老城的屋顶上，我们沿着河岸一直走到天黑才回家，路上谁也没有说话，只听见脚下的雪一声一声地响着，像是有人在远处轻轻地敲门");
+        std::unique_ptr<ItemCell> cell(ItemCell::loadFromNib(row));
+        QVERIFY(cell);
+        cell->resize(320, 70);
+        if (auto *pair = qobject_cast<DoubleItemCell *>(cell.get())) {
+            pair->setLeftItem(makeThread(QStringLiteral("501"), text));
+            pair->setRightItem(makeThread(QStringLiteral("502"), text));
+            pair->updateBackground();
+        } else {
+            cell->setItem(makeThread(QStringLiteral("501"), text));
+        }
+        auto *label = cell->findChild<QLabel *>(title);
+        QVERIFY(label);
+        keep(cell->grab().toImage(), QStringLiteral("fits-title-%1").arg(title));
+        // Two whole lines in its box, as the fallback font of a Chinese text sets them.
+        const int line = ElidedLabelText::lineHeight(label->font());
+        QVERIFY2(label->height() >= 2 * line, qPrintable(QStringLiteral("%1 px for two lines of %2").arg(label->height()).arg(line)));
+        // Both lines filled before the "…": a line holds the label's width in characters.
+        const int perLine = label->width() / QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("国"));
+        const QString shown = label->text();
+        QVERIFY2(shown.endsWith(QStringLiteral("…")) && shown.size() >= 2 * perLine - 2,
+                 qPrintable(QStringLiteral("\"%1\" of %2 a line").arg(shown).arg(perLine)));
+        QVERIFY(perLine >= 8);
+        for (const QString &name : below) {
+            auto *next = cell->findChild<QLabel *>(name);
+            QVERIFY(next);
+            QVERIFY2(label->geometry().bottom() < next->geometry().top(),
+                     qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4").arg(title).arg(label->geometry().bottom())
+                                    .arg(name).arg(next->geometry().top())));
+            QVERIFY2(next->geometry().bottom() < cell->height(), qPrintable(name));
+        }
     }
 
     void screens_data()

@@ -1,6 +1,7 @@
 // Whether every text of a rendered thread page reads against what lies under it: the colours the
 // web engine computed for each text and for the backgrounds beneath it, by day on each reading
-// background and at night, measured as WCAG contrast ratios (4.5:1 for body text).
+// background and at night, measured as WCAG contrast ratios (4.5:1 for body text). The ads the
+// reader puts in a page carry a source tag "推广" that reads as well, in a readable size.
 #include "MolanTest.h"
 
 #include "ContrastRatio.h"
@@ -10,6 +11,7 @@
 #include "SampleForum.h"
 #include "SampleThreadPage.h"
 #include "services/Settings.h"
+#include "screens/reader/ThreadViewController.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -191,6 +193,38 @@ private Q_SLOTS:
                 unreadable << QStringLiteral("%1 \"%2\" %3:1").arg(m.where, m.text).arg(m.ratio, 0, 'f', 2);
         }
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+    }
+
+    // The source tag of both kinds of in-page ad, on each reading background and at night.
+    void adTags_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("background");
+        for (int option = 0; option < 4; ++option)
+            QTest::addRow("day, background %d", option) << false << option;
+        QTest::newRow("night") << true << 0;
+    }
+    void adTags()
+    {
+        QFETCH(bool, night);
+        QFETCH(int, background);
+        const QString ads = ThreadViewController::gdtAdHtml(QStringLiteral("广告标题"), QStringLiteral("广告说明"), QString())
+                            + ThreadViewController::inmobiAdHtml(QStringLiteral("另一个广告"), QStringLiteral("说明"));
+        QVERIFY(m_driver->eval(QStringLiteral("(function(){if(!document.getElementById('adprobe')){var d=document.createElement('div');"
+                                              "d.id='adprobe';d.innerHTML=%1;document.body.appendChild(d);}return true;})()")
+                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{ads}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
+                    .toBool());
+        applyTheme(night, background);
+        for (const QString &selector : {QStringLiteral("#adprobe .ads_gdt"), QStringLiteral("#adprobe .ads")}) {
+            const QString answer = m_driver->text(QStringLiteral("contrastProbe.first('%1')").arg(selector));
+            QVERIFY2(!answer.isEmpty(), qPrintable(selector));
+            const Measured m = measure(QJsonDocument::fromJson(answer.toUtf8()).object());
+            const double size = m_driver->eval(QStringLiteral("parseFloat(getComputedStyle(document.querySelector('%1')).fontSize)").arg(selector)).toDouble();
+            qInfo("%s %s \"%s\": %.2f:1, %.0f px", night ? "night" : "day", qPrintable(m.where), qPrintable(m.text), m.ratio, size);
+            QCOMPARE(m.text, QStringLiteral("推广"));
+            QVERIFY2(m.ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1: %2:1").arg(selector).arg(m.ratio, 0, 'f', 2)));
+            QVERIFY2(size >= 12, qPrintable(QStringLiteral("%1: %2 px").arg(selector).arg(size)));
+        }
     }
 
 private:

@@ -23,6 +23,7 @@
 #include "platform/WebViewScrollView.h"
 #include "platform/Window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -312,6 +313,23 @@ private Q_SLOTS:
         }
     }
 
+    // The panel offers only what a desktop can do: sharing is copying and mail, no social network.
+    void toolPanelOffersNoSocialNetwork()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        QTest::mouseClick(reader()->shareBtn(), Qt::LeftButton);
+        QPointer<ThreadToolBar> panel = reader()->toolPanel();
+        QVERIFY(panel);
+        QStringList offered;
+        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(panel) && !button->text().isEmpty())
+                offered << button->text();
+        QVERIFY2(offered.contains(QStringLiteral("邮件分享")), qPrintable(offered.join(QLatin1Char(' '))));
+        for (const QString &text : offered)
+            QVERIFY2(!text.contains(QStringLiteral("微博")), qPrintable(text));
+        panel->optionBlock()(ThreadToolBar::kOutsideTag);
+    }
+
     // A favourite toggled on a thread that is already a favourite goes away.
     void favouriteToggleRemoves()
     {
@@ -409,7 +427,8 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *action : reader()->webView()->menuItems())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{QStringLiteral("拷贝"), QStringLiteral("收藏"), QStringLiteral("微博"), QStringLiteral("搜索")}));
+        // No social network item: sharing from a desktop is copying and mail.
+        QCOMPARE(titles, (QStringList{QStringLiteral("拷贝"), QStringLiteral("收藏"), QStringLiteral("搜索")}));
 
         StatusMessages status;
         QList<DialogRecord> asked;

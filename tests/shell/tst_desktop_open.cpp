@@ -1,7 +1,9 @@
 // Addresses handed to the desktop: an ad's landing page and the weather panel's "更多天气". Where
 // the desktop opens nothing, the user reads so in the status message line and the log has it;
-// where it opens the address, nothing more is said.
+// where it opens the address, nothing more is said. An opener that fails only when it ends (it
+// found no browser) is a failure too.
 #include "platform/AdFeed.h"
+#include "platform/DesktopOpener.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
 #include "StatusMessages.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -32,6 +36,8 @@ class TestDesktopOpen : public QObject {
 private:
     enum Opener { AdLanding, MoreWeather };
 
+    static QByteArray noPrograms() { return QFile::encodeName(QDir::temp().filePath(QStringLiteral("no-programs-here"))); }
+
     // Hands an address to the desktop the way the user's click does; answers that address.
     static QUrl click(Opener opener)
     {
@@ -50,8 +56,12 @@ private:
 
 private Q_SLOTS:
     // A desktop without any browser: no launcher (xdg-open, a browser) is found on the path.
-    void initTestCase() { qputenv("PATH", QFile::encodeName(QDir::temp().filePath(QStringLiteral("no-programs-here")))); }
-    void cleanup() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    void initTestCase() { qputenv("PATH", noPrograms()); }
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        qputenv("PATH", noPrograms());
+    }
 
     void desktopAnswers_data()
     {
@@ -81,6 +91,60 @@ private Q_SLOTS:
             QCOMPARE(status.messages.size(), 1);
             QVERIFY2(status.messages.first().contains(address.toDisplayString()), qPrintable(status.messages.first()));
         }
+    }
+
+    // The desktop's opener is found and starts, then ends: with status 0 it opened the address;
+    // any other status (3: no browser found, 4: the browser failed) is said as a failure is.
+    void openerTellsHowItEnded_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("更多天气, opened") << int(MoreWeather) << 0;
+        QTest::newRow("更多天气, no browser found") << int(MoreWeather) << 3;
+        QTest::newRow("ad, the browser failed") << int(AdLanding) << 4;
+    }
+    void openerTellsHowItEnded()
+    {
+        QFETCH(int, opener);
+        QFETCH(int, exitStatus);
+        QTemporaryDir programs;
+        QVERIFY(programs.isValid());
+        const QString record = programs.filePath(QStringLiteral("opened"));
+        QFile script(programs.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(record).arg(exitStatus).toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(programs.path()));
+
+        std::unique_ptr<DesktopOpener> desktop(DesktopOpener::install(nullptr));
+        QVERIFY(desktop);
+        QSignalSpy ended(desktop.get(), &DesktopOpener::ended);
+        if (exitStatus != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the desktop could not open http://.*status %1")
+                                                                      .arg(exitStatus)));
+        StatusMessages status;
+        const QUrl address = click(Opener(opener));
+        QVERIFY(address.isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QCOMPARE(ended.first().at(0).toUrl(), address);
+        QCOMPARE(ended.first().at(1).toBool(), exitStatus == 0);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QUrl(QString::fromUtf8(opened.readAll())), address);
+        if (exitStatus == 0) {
+            QCOMPARE(status.messages, QStringList());
+        } else {
+            QCOMPARE(status.messages.size(), 1);
+            QVERIFY2(status.messages.first().contains(address.toDisplayString()), qPrintable(status.messages.first()));
+        }
+        // Gone with the opener: the next address takes Qt's own way again.
+        desktop.reset();
+        FakeBrowser browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        QCOMPARE(click(Opener(opener)), address);
+        QCOMPARE(browser.opened, QList<QUrl>{address});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 };
 

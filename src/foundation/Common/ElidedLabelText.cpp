@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace ElidedLabelText {
 
@@ -25,9 +26,19 @@ int linesOf(const QLabel *label)
 {
     if (!label->wordWrap())
         return 1;
-    return qMax(1, label->contentsRect().height() / QFontMetrics(label->font()).lineSpacing());
+    return qMax(1, label->contentsRect().height() / lineHeight(label->font()));
 }
 } // namespace
+
+int lineHeight(const QFont &font)
+{
+    QTextLayout layout(QStringLiteral("国Ag"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    return qMax(QFontMetrics(font).lineSpacing(), qCeil(line.height()));
+}
 
 QString elide(const QString &text, const QFont &font, int width, int lines)
 {

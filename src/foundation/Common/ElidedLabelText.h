@@ -19,5 +19,8 @@ void setText(QLabel *label, const QString &text);
 void refit(QLabel *label);
 // The text last given to setText (the label's own text when none was).
 QString fullText(const QLabel *label);
+// The height of a line of `font` as a label sets it: a Chinese text takes a fallback font whose
+// lines may be taller than the font's own.
+int lineHeight(const QFont &font);
 
 } // namespace ElidedLabelText

@@ -19,6 +19,24 @@
 namespace {
 const QString kLoaderNotice = QStringLiteral("__AD_GET_NATIVE_ADS_LOADFINISHED__");
 constexpr int kPictureSide = 45;
+// The source tag "推广" in the row's bottom right corner, in a readable size, clear of the list's
+// scroll bar (8 points over the row's right edge); the description ends before it.
+constexpr int kTagFontPixels = 12;
+constexpr int kTagWidth = 32;
+constexpr int kTagHeight = 16;
+constexpr int kScrollBarRoom = 12;
+constexpr int kTagGap = 4;
+
+QRect tagFrame(int w, int h)
+{
+    return QRect(w - kScrollBarRoom - kTagWidth, h - kTagHeight - 2, kTagWidth, kTagHeight);
+}
+
+// The description's width from `left`: up to the tag.
+int descWidth(int w, int left)
+{
+    return w - kScrollBarRoom - kTagWidth - kTagGap - left;
+}
 
 QFont systemFont(int pixels, bool bold = false)
 {
@@ -110,12 +128,13 @@ void VLAdNCBaseCell::initLayOut(const QRect &frame)
     m_iconImageView->setGeometry(8, (h - kPictureSide) / 2, kPictureSide, kPictureSide);
 
     m_desc = makeLabel(m_adContainView, systemFont(13));
-    m_desc->setGeometry(58, 28, w - 64, h - 42);
+    m_desc->setGeometry(58, 28, descWidth(w, 58), h - 42);
     m_desc->setWordWrap(true);
     m_desc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_adsource = makeLabel(m_adContainView, systemFont(10));
-    m_adsource->setGeometry(w - 28, h - 14, 26, 12);
+    m_adsource = makeLabel(m_adContainView, systemFont(kTagFontPixels));
+    m_adsource->setObjectName(QStringLiteral("adsource"));
+    m_adsource->setGeometry(tagFrame(w, h));
     m_adsource->setAlignment(Qt::AlignCenter);
     m_adsource->setText(QStringLiteral("推广"));
     setLabelTextColor(m_adsource, UIColor_ex::vl_colorWithString(QStringLiteral("0xF7F7F7FF")));
@@ -155,7 +174,7 @@ void VLAdNCBaseCell::willShow()
     const int h = height();
     if (withPicture) {
         m_title->setGeometry(56, 4, w - 76, 24);
-        m_desc->setGeometry(56, 20, w - 76, h - 22);
+        m_desc->setGeometry(56, 20, descWidth(w, 56), h - 22);
         m_iconImageView->setGeometry(8, (h - kPictureSide) / 2, kPictureSide, kPictureSide);
         m_iconImageView->show();
         showPicture(QUrl(pictureUrl));
@@ -164,8 +183,9 @@ void VLAdNCBaseCell::willShow()
         m_iconImageView->hide();
         m_iconImageView->clear();
         m_title->setGeometry(8, 2, w - 28, 24);
-        m_desc->setGeometry(8, 20, w - 28, h - 22);
+        m_desc->setGeometry(8, 20, descWidth(w, 8), h - 22);
     }
+    m_adsource->setGeometry(tagFrame(w, h));
 
     m_title->setText(titleText);
     m_downloadBtn->show();
@@ -219,9 +239,11 @@ QColor VLAdNCBaseCell::adSourceTextColorFor(const QString &sourceName)
 {
     const bool night = Settings::defaultSetting()->night();
     const bool networkB = sourceName == AdMediationNativeLoader::networkBSourceName();
+    // Network B's tag stays the fainter one by day and the dimmer one at night, both at 4.5:1 at
+    // least on every list background (the greys of the design read 1.4:1 to 2:1).
     if (networkB)
-        return UIColor_ex::vl_colorWithString(night ? QStringLiteral("505050FF") : QStringLiteral("CACACAFF"));
-    return UIColor_ex::vl_colorWithString(night ? QStringLiteral("707070FF") : QStringLiteral("ABABABFF"));
+        return UIColor_ex::vl_colorWithString(night ? QStringLiteral("8C8C8CFF") : QStringLiteral("6B6B6BFF"));
+    return UIColor_ex::vl_colorWithString(night ? QStringLiteral("9A9A9AFF") : QStringLiteral("5E5E5EFF"));
 }
 
 void VLAdNCBaseCell::updateBackground()

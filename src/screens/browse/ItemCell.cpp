@@ -125,7 +125,7 @@ void ItemCell::fitTwoTitleLines()
     // here: the second line would be cut by the line below it. The row keeps its height; the
     // bottom line moves down into the spare room under it, the title up into the room above.
     QRect title = m_titleLabel->geometry();
-    const int need = 2 * QFontMetrics(m_titleLabel->font()).lineSpacing() - title.height();
+    const int need = 2 * ElidedLabelText::lineHeight(m_titleLabel->font()) - title.height();
     if (need <= 0)
         return;
     const QList<QLabel *> below{m_writterLabel.data(), m_dateLabel.data(), m_replyLabel.data()};
@@ -155,8 +155,10 @@ QString ItemCell::replyText(quint64 count, const QString &separator)
 
 QFont ItemCell::titleFont(bool read)
 {
+    // The design's 15 points are the screen's 15 pixels (as the bars' titles): in desktop points
+    // the title took 20 pixels and its second line no longer fit the row.
     QFont font;
-    font.setPointSizeF(15);
+    font.setPixelSize(15);
     font.setBold(!read);
     return font;
 }

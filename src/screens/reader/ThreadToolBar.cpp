@@ -92,6 +92,10 @@ void ThreadToolBar::awakeFromNib()
     m_btnWeb = findChild<QPushButton *>(QStringLiteral("btnWeb"));
     m_btnMail = findChild<QPushButton *>(QStringLiteral("btnMail"));
     m_btnWeibo = findChild<QPushButton *>(QStringLiteral("btnWeibo"));
+    // No social network connects from a desktop (sharing is copying and mail): the panel leaves
+    // the weibo button out rather than offer what cannot work.
+    if (m_btnWeibo)
+        m_btnWeibo->hide();
     m_fontIndicator = findChild<QWidget *>(QStringLiteral("fontIndicator"));
     m_brightnessSlider = findChild<QSlider *>(QStringLiteral("brightnessSlider"));
     m_btnB1 = findChild<QPushButton *>(QStringLiteral("btnB1"));
@@ -125,10 +129,10 @@ void ThreadToolBar::resizeEvent(QResizeEvent *event)
 
 void ThreadToolBar::layoutGrid()
 {
-    // Six cells in the upper two thirds, the strip across the lowest third.
+    // Three cells a row in the upper two thirds, the strip across the lowest third.
     const int w = width();
     const int rowHeight = height() / kRows;
-    const QList<QPushButton *> cells{m_btnReply, m_btnAuthor, m_btnFavor, m_btnWeb, m_btnMail, m_btnWeibo};
+    const QList<QPushButton *> cells{m_btnReply, m_btnAuthor, m_btnFavor, m_btnWeb, m_btnMail};
     for (int i = 0; i < cells.size(); ++i) {
         if (!cells.at(i))
             continue;

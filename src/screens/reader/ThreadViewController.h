@@ -170,7 +170,8 @@ public:
     virtual bool customFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
     virtual bool removeFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
     virtual bool isSuppertPostThread() const { return true; }
-    virtual bool isWeiBoShare() const { return true; }
+    // No social network connects from a desktop: the selection menu offers no weibo item.
+    virtual bool isWeiBoShare() const { return false; }
     virtual bool isWordSearch() const { return true; }
     virtual bool isHaveGotoLocalWebBrowser() const { return true; }
     virtual bool haveCustomWebViewMenu() const { return true; }

@@ -85,8 +85,8 @@ body.night .nad{background-color:#202020;}
 .nad{margin:10px;padding:5px 15px 15px 5px;background-color:#fbfbfb;position:relative;}
 .nadt{display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:1;max-height:20px;font-size:15px;font-weight:bold;}
 .nads{padding-top:5px;display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:2;max-height:30px;font-size:12px;}
-.ads_gdt{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:9px;}
-.ads{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:9px;}
+.ads_gdt{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
+.ads{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
 )CSS";
 
 // The template's functions: the only script of the page. Handlers of the page's own controls are

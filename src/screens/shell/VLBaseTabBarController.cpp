@@ -128,7 +128,9 @@ void VLBaseTabBarController::updateBackground()
     Settings *settings = Settings::defaultSetting();
     const bool night = settings->night();
     const QColor normal = night ? QColor(148, 148, 148) : QColor(174, 180, 191);
-    const QColor chosen = night ? QColor(0, 64, 132) : QColor(0, 123, 255);
+    // The day colours are the design's; its night blue read 1.6:1 on the night bar, so the
+    // selected tab takes the bright blue of night themes (5:1), as its icons do.
+    const QColor chosen = night ? QColor(10, 132, 255) : QColor(0, 123, 255);
     TabBar *bar = tabBar();
     const QList<TabBarItem *> items = bar->items();
     for (int i = 0; i < items.size(); ++i) {
