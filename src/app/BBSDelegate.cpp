@@ -125,6 +125,10 @@ bool BBSDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap &la
 
     m_services->reachabilityRegister();
     m_services->reachabilitySetDelegate(this);
+    // A desktop locates no city and its network monitor tells changes only, never the state it
+    // starts in: without this the stored cities would show no weather until the network changed.
+    if (settings->hasWeather() && isHaveNetWork())
+        m_services->weatherUpdateAllCityWeather();
     m_services->downloadSetDelegate(this);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();

@@ -17,6 +17,7 @@
 #include "screens/contracts/ReportThreadProtocol.h"
 #include "app/LifeCycleServices.h"
 #include "MolanTest.h"
+#include "PageClicks.h"
 #include "PostingTesting.h"
 #include "platform/ProgressHud.h"
 #include "ReaderTestDriver.h"
@@ -109,29 +110,6 @@ QMap<QString, QString> partsOf(const SampleRequest &request)
     for (const SamplePart &part : request.multipartParts())
         parts.insert(part.name, QString::fromUtf8(part.data));
     return parts;
-}
-
-// Clicks the element's centre in the reader's page, as a user does.
-bool clickInPage(VLWebView *view, const QString &selector)
-{
-    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    if (view->stringByEvaluatingJavaScript(QStringLiteral("(function () { var e = document.querySelector(%1); if (!e) return 'none';"
-                                                          "e.scrollIntoView({block: 'center'}); return 'ok'; })()")
-                                               .arg(quoted))
-        != QLatin1String("ok"))
-        return false;
-    QTest::qWait(200);
-    const QJsonObject box = QJsonDocument::fromJson(view->stringByEvaluatingJavaScript(
-                                                        QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
-                                                                       "return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2}); })()")
-                                                            .arg(quoted))
-                                                        .toUtf8())
-                                .object();
-    if (box.isEmpty() || !view->inputWidget())
-        return false;
-    QTest::qWait(50);
-    QTest::mouseClick(view->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(box.value("x").toDouble()), qRound(box.value("y").toDouble())));
-    return true;
 }
 
 QVariantMap defaultsOnDisk()
@@ -299,7 +277,7 @@ private Q_SLOTS:
         const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
         const QString postId =
             driver.text(QStringLiteral("document.querySelector(%1).getAttribute('href')").arg(quoted)).mid(int(qstrlen("http://report:")));
-        QVERIFY(clickInPage(driver.reader()->webView(), selector));
+        QVERIFY(PageClicks::clickInPage(driver.reader()->webView(), selector));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController()), 5000);
         auto *screen = qobject_cast<ReportThreadViewController *>(driver.reader()->presentedViewController());
         // The post of the clicked link, its poster's name in the title row.

@@ -196,6 +196,8 @@ void TestDelegateLifecycle::sequences_data()
     const QStringList appLaunch = kAdIds + QStringList{
         "CalWeather.InitWeatherData", "CalWeather.setIsOpenGPS:1", "CalWeather.willStart",
         "VLNetWorkMode.registerForNetworkReachabilityNotifications", "VLNetWorkMode.setNwDelegate:delegate",
+        // The stored cities' weather is asked for at once: nothing else would ask on a desktop.
+        "CalWeather.updateAllCityWeather",
         "DownloadImage.setMDelegate:delegate",
         "ShareSDK.registerApp:7e0b92a5d8f4",
         // The reader of the detail pane tracks its screen once its view loads.
@@ -209,6 +211,9 @@ void TestDelegateLifecycle::sequences_data()
         "Utility.isInReview",
         "BBSParserCenter.backgroundUpdateConfig"};
     QTest::newRow("launch") << true << Step::Launch << true << true << appLaunch;
+    QStringList offlineLaunch = appLaunch;
+    offlineLaunch.removeOne(QStringLiteral("CalWeather.updateAllCityWeather"));
+    QTest::newRow("launch, no network") << true << Step::Launch << false << true << offlineLaunch;
 
     // The framework's own delegate has no ad key, no tracker, no store id and no rule refresh.
     QTest::newRow("launch, framework delegate, weather off") << false << Step::Launch << true << false << QStringList{

@@ -1,9 +1,14 @@
 // The sample forum's list fixtures: the grown hot pages, the generated board pages and their
-// paging, the thread template behind every listed row, and the held and empty answers.
+// paging, the thread behind every listed row (its pages, counts and pictures as the row says),
+// the members' threads of the user page, and the held and empty answers.
 #include "MolanTest.h"
 #include "SampleForum.h"
 
 #include <QEventLoop>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -44,9 +49,90 @@ Fetched get(QNetworkAccessManager &nam, const QString &url)
     return wait(nam.get(QNetworkRequest(QUrl(url))));
 }
 
+// The answer's bytes as sent.
+QByteArray getBytes(QNetworkAccessManager &nam, const QString &url)
+{
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes;
+}
+
 int count(const QString &text, const QString &pattern)
 {
     return int(text.count(QRegularExpression(pattern)));
+}
+
+// A thread row of a list page: its address, its title and, where the list shows them, its counts.
+struct ListRow {
+    QString path;
+    QString title;
+    int replies = -1;
+    bool picture = false;
+};
+
+QList<ListRow> listRows(const QString &page)
+{
+    static const QRegularExpression row(
+        QStringLiteral("<td class=\"td-title\">(.*?)</td>\\s*<td>.*?</td>(?:\\s*<td>\\d+</td>\\s*<td>(\\d+)</td>)?"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression link(QStringLiteral("href=\"(?:http://bbs\\.molan\\.test)?(/post-[^\"]+)\"[^>]*>(.*?)</a>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>|^\\[[^\\]]*\\]|【置顶】"));
+    QList<ListRow> rows;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch cells = it.next();
+        const QRegularExpressionMatch anchor = link.match(cells.captured(1));
+        if (!anchor.hasMatch())
+            continue;
+        ListRow found{anchor.captured(1), anchor.captured(2).remove(markup).simplified()};
+        found.title.remove(markup);
+        if (!cells.captured(2).isEmpty())
+            found.replies = cells.captured(2).toInt();
+        found.picture = cells.captured(1).contains(QStringLiteral("class=\"pic\""));
+        rows.append(found);
+    }
+    return rows;
+}
+
+// What the forum's paging form and head say of a thread page.
+struct ThreadHead {
+    QString board;
+    qint64 id = 0;
+    int pages = 0;
+    int replies = -1;
+    QString title;
+};
+
+ThreadHead threadHead(const QString &page)
+{
+    static const QRegularExpression form(QStringLiteral("<div class=\"atl-pages\">\\s*<form [^>]*onsubmit=\"return goPage\\(this,'(\\w+)',(\\d+),(\\d+)\\);\""));
+    static const QRegularExpression replies(QStringLiteral("<span>回复：(\\d+)</span>"));
+    static const QRegularExpression title(QStringLiteral("<span class=\"s_title\"><span>(.*?)</span>"));
+    const QRegularExpressionMatch paging = form.match(page);
+    ThreadHead head;
+    if (paging.hasMatch())
+        head = {paging.captured(1), paging.captured(2).toLongLong(), paging.captured(3).toInt()};
+    const QRegularExpressionMatch count = replies.match(page);
+    head.replies = count.hasMatch() ? count.captured(1).toInt() : -1;
+    head.title = title.match(page).captured(1);
+    return head;
+}
+
+int postsOn(const QString &page)
+{
+    return count(page, QStringLiteral("<div class=\"atl-item"));
+}
+
+QString pagePath(const QString &firstPage, int page)
+{
+    QString path = firstPage;
+    return path.replace(QStringLiteral("-1.shtml"), QStringLiteral("-%1.shtml").arg(page));
 }
 
 } // namespace
@@ -157,6 +243,125 @@ private Q_SLOTS:
         QCOMPARE(get(nam, QStringLiteral("http://focus.molan.test/post-free-4500002-1.shtml")).status, 200);
         // Fixtures with routes of their own keep them.
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/post-reader-7000404-1.shtml")).status, 404);
+    }
+
+    // Every listed thread opens on as many pages as its replies fill, 25 posts a page (the owner's
+    // first), each page carrying the forum's paging form with the thread's page count; the title
+    // and the reply count are the row's; the last page has no "下页" and no page follows it.
+    void listedThreadsMatchTheirRows_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("hand-written board page") << "http://bbs.molan.test/list-free-1.shtml";
+        QTest::newRow("generated board page") << "http://bbs.molan.test/list-travel-2.shtml";
+        QTest::newRow("a sub-board's tab") << "http://bbs.molan.test/list-travel-1.shtml?sub=home";
+        QTest::newRow("a board far down") << "http://bbs.molan.test/list-metro-250.shtml";
+        QTest::newRow("hot list") << "http://bbs.molan.test/hotArticle.jsp";
+    }
+
+    void listedThreadsMatchTheirRows()
+    {
+        QFETCH(QString, list);
+        QNetworkAccessManager nam;
+        const QList<ListRow> rows = listRows(get(nam, list).text);
+        QVERIFY(rows.size() >= 6);
+        int multiPage = 0;
+        for (const ListRow &row : rows) {
+            const QString where = row.path + QLatin1Char(' ') + row.title;
+            const Fetched first = get(nam, QStringLiteral("http://bbs.molan.test") + row.path);
+            QCOMPARE(first.status, 200);
+            const ThreadHead head = threadHead(first.text);
+            QVERIFY2(head.pages >= 1, qPrintable(where));
+            QVERIFY2(row.path.contains(QStringLiteral("-%1-%2-1.shtml").arg(head.board).arg(head.id)), qPrintable(where));
+            QCOMPARE(head.title, row.title);
+            if (row.replies >= 0)
+                QCOMPARE(head.replies, row.replies);
+            QCOMPARE(head.pages, (head.replies + 1 + 24) / 25);
+            QCOMPARE(first.text.contains(QStringLiteral("下页")), head.pages > 1);
+            if (head.pages == 1) {
+                QCOMPARE(postsOn(first.text), head.replies + 1);
+            } else {
+                ++multiPage;
+                QCOMPARE(postsOn(first.text), 25);
+                const Fetched last = get(nam, QStringLiteral("http://bbs.molan.test") + pagePath(row.path, head.pages));
+                QCOMPARE(last.status, 200);
+                QCOMPARE(threadHead(last.text).pages, head.pages);
+                QVERIFY2(!last.text.contains(QStringLiteral("下页")), qPrintable(where));
+                QCOMPARE(postsOn(last.text), head.replies + 1 - (head.pages - 1) * 25);
+                QVERIFY(last.text.contains(QStringLiteral(">%1楼<").arg(head.replies + 1)));
+            }
+            QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test") + pagePath(row.path, head.pages + 1)).status, 404);
+        }
+        QVERIFY(multiPage > 0);
+    }
+
+    // A row marked "图" opens a thread whose first post shows pictures of a real size.
+    void pictureRowsOpenPictures()
+    {
+        QNetworkAccessManager nam;
+        int marked = 0;
+        for (const ListRow &row : listRows(get(nam, QStringLiteral("http://bbs.molan.test/list-food-1.shtml")).text)) {
+            const QString thread = get(nam, QStringLiteral("http://bbs.molan.test") + row.path).text;
+            static const QRegularExpression picture(QStringLiteral("<img src=\"(http://photo\\.molan\\.test/listed/[^\"]+)\""));
+            QList<QString> pictures;
+            for (auto it = picture.globalMatch(thread); it.hasNext();)
+                pictures << it.next().captured(1);
+            QCOMPARE(!pictures.isEmpty(), row.picture);
+            if (!row.picture)
+                continue;
+            ++marked;
+            for (const QString &address : std::as_const(pictures)) {
+                const QImage image = QImage::fromData(getBytes(nam, address), "JPG");
+                QVERIFY2(image.width() >= 600 && image.height() >= 600, qPrintable(address));
+            }
+        }
+        QVERIFY(marked > 0);
+        // The hot list, the first list a reader sees, leads to such threads too.
+        int withPictures = 0;
+        for (const ListRow &row : listRows(get(nam, QStringLiteral("http://bbs.molan.test/hotArticle.jsp")).text).mid(0, 10))
+            withPictures += get(nam, QStringLiteral("http://bbs.molan.test") + row.path).text.contains(QStringLiteral("photo.molan.test/listed/"));
+        QVERIFY(withPictures > 0);
+    }
+
+    // The writers of the lists have threads on their user page: those they started (each opens
+    // with them as its owner) and those they answered (each with a reply of theirs on page 1).
+    // The login accounts' id, 1001, is the board's moderator. Somebody who writes nowhere has none.
+    void membersHaveThreads_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("hasThreads");
+        QTest::newRow("the login accounts' id") << "1001" << true;
+        QTest::newRow("a writer of the hot list") << "3557" << true;
+        QTest::newRow("a writer of the messages") << "6001" << true;
+        QTest::newRow("nobody") << "7777" << false;
+    }
+
+    void membersHaveThreads()
+    {
+        QFETCH(QString, userId);
+        QFETCH(bool, hasThreads);
+        QNetworkAccessManager nam;
+        for (const QString method : {QStringLiteral("getUserArticleList"), QStringLiteral("getUserReplyList")}) {
+            const QString address = QStringLiteral("http://bbs.molan.test/api?method=bbs.ice.%1&params[itemType]=1&params[pageSize]=100"
+                                                   "&params[userId]=%2&params[userCate]=1&params[nextId]=")
+                                        .arg(method, userId);
+            const QJsonArray rows = QJsonDocument::fromJson(getBytes(nam, address)).object()
+                                        .value(QStringLiteral("data")).toObject().value(QStringLiteral("rows")).toArray();
+            QCOMPARE(!rows.isEmpty(), hasThreads);
+            for (const QJsonValue &value : rows) {
+                const QJsonObject row = value.toObject();
+                const Fetched thread = get(nam, row.value(QStringLiteral("link")).toString());
+                QCOMPARE(thread.status, 200);
+                QCOMPARE(threadHead(thread.text).title, row.value(QStringLiteral("title")).toString().toHtmlEscaped());
+                const QString byUser = QStringLiteral("uid=\"%1\"").arg(userId);
+                if (method == QLatin1String("getUserArticleList"))
+                    QVERIFY(thread.text.contains(QStringLiteral("<span>楼主：<a href=\"http://my.molan.test/%1\"").arg(userId)));
+                else
+                    QVERIFY(thread.text.count(byUser) >= 1);
+            }
+            // The same threads on the second ask.
+            QCOMPARE(QJsonDocument::fromJson(getBytes(nam, address)).object().value(QStringLiteral("data")).toObject()
+                         .value(QStringLiteral("rows")).toArray(), rows);
+        }
     }
 
     void heldAndEmptyAnswers()

@@ -1,12 +1,10 @@
 #include "SampleForum.h"
+#include "SamplePictures.h"
 #include "SampleThreadPage.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
-#include <QPainter>
 
 // The picture gallery thread (GBK, "/post-photo-7000200-1.shtml") and its pictures on the photo
 // host, drawn here: ten pictures of several sizes for the picture list (number 1 a 1600×1200
@@ -38,38 +36,6 @@ const GalleryPicture Pictures[] = {
     {"g07.png", 600, 400, qRgb(200, 100, 150)},   {"g08.png", 720, 480, qRgb(110, 110, 190)},
     {"g09.png", 300, 200, qRgb(150, 120, 70)},    {"g10.png", 640, 360, qRgb(90, 90, 90)},
 };
-
-// A picture of its own colour with a lighter diagonal band and one dot per its number, so each
-// reads apart on screen without any text.
-QImage drawPicture(int width, int height, QRgb colour, int number)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(colour).lighter(140));
-    const QPointF band[] = {{0, height * 0.7}, {width * 0.7, 0}, {width * 1.0, 0}, {width * 1.0, height * 0.3},
-                            {width * 0.3, height * 1.0}, {0, height * 1.0}};
-    painter.drawPolygon(band, 6);
-    painter.setBrush(Qt::white);
-    const double radius = qMax(3.0, qMin(width, height) / 24.0);
-    for (int i = 0; i < number; ++i)
-        painter.drawEllipse(QPointF(radius * 2 + i * radius * 3, radius * 2), radius, radius);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, qMax(1.0, radius / 3)));
-    painter.drawRect(QRectF(0.5, 0.5, width - 1, height - 1));
-    return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, format == QByteArray("JPG") ? 85 : -1);
-    return bytes;
-}
 
 QString pictureUrl(const QString &name)
 {
@@ -107,7 +73,7 @@ SampleThreadPage galleryPage()
     page.replies.append({QStringLiteral("拾光人"), QStringLiteral("7200"), date.arg(30),
                          QStringLiteral("冬天：") + img(pictureUrl(QString::fromLatin1(Pictures[8].name)))
                              + img(pictureUrl(QString::fromLatin1(Pictures[9].name)))});
-    const QString inlinePicture = QString::fromLatin1(encoded(drawPicture(240, 160, qRgb(30, 110, 60), 2), "PNG").toBase64());
+    const QString inlinePicture = QString::fromLatin1(SamplePictures::encoded(SamplePictures::draw(240, 160, qRgb(30, 110, 60), 2), "PNG").toBase64());
     page.replies.append({QStringLiteral("路过的"), QStringLiteral("7302"), date.arg(35),
                          QStringLiteral("我也贴一张，直接嵌在帖子里：") + img(QStringLiteral("data:image/png;base64,") + inlinePicture)});
     page.replies.append({QStringLiteral("图床坏了"), QStringLiteral("7303"), date.arg(40),
@@ -165,11 +131,11 @@ void registerSampleForumGalleryRoutes(SampleForum &forum)
             if (name != QLatin1String(picture.name))
                 continue;
             const bool jpeg = name.endsWith(QLatin1String(".jpg"));
-            return SampleResponse::bytes(encoded(drawPicture(picture.width, picture.height, picture.colour, i + 1), jpeg ? "JPG" : "PNG"),
+            return SampleResponse::bytes(SamplePictures::encoded(SamplePictures::draw(picture.width, picture.height, picture.colour, i + 1), jpeg ? "JPG" : "PNG"),
                                          jpeg ? "image/jpeg" : "image/png");
         }
         if (name == QLatin1String("small.png"))
-            return SampleResponse::bytes(encoded(drawPicture(100, 80, qRgb(220, 120, 40), 1), "PNG"), "image/png");
+            return SampleResponse::bytes(SamplePictures::encoded(SamplePictures::draw(100, 80, qRgb(220, 120, 40), 1), "PNG"), "image/png");
         if (name == QLatin1String("broken.png"))
             return SampleResponse::bytes("<html><body>图片已删除</body></html>", "image/png");
         return SampleResponse::notFound();

@@ -1,5 +1,7 @@
+#include "SampleDice.h"
 #include "SampleForum.h"
-#include "SampleThreadPage.h"
+#include "SampleHotList.h"
+#include "SamplePictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,51 +16,14 @@
 //   sticky threads on page 1, 40 rows a page, "下一页" until the last page; among them boards with
 //   sub-boards and thread types, with thread types only, with one sub-board, with a page 1 of
 //   sticky threads only, and one of 300 pages; every tab link answers;
-// - every thread page "post-<board>-<id>-<page>.shtml" without a file of its own answers from a
-//   template, so every listed row opens.
+// - every thread page "post-<board>-<id>-<page>.shtml" without a file of its own answers from its
+//   list row (SampleListedThread), so every listed row opens on as many pages as its replies fill,
+//   with the pictures its "图" mark promises (drawn on "photo.molan.test/listed/").
 // The same address always gives the same page (the generator is seeded by the address).
 
 namespace {
 
 const QString kForum = QStringLiteral("bbs.molan.test");
-
-// A small linear congruential generator: fixed, portable, seeded per page.
-class Dice {
-public:
-    explicit Dice(const QString &seed)
-    {
-        for (const QChar c : seed)
-            m_state = m_state * 131 + c.unicode();
-    }
-    quint32 next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return quint32(m_state >> 33);
-    }
-    int below(int n) { return n > 0 ? int(next() % quint32(n)) : 0; }
-
-private:
-    quint64 m_state = 1469598103934665603ULL;
-};
-
-const char16_t *const kSubjects[] = {u"冬天的早晨", u"楼下的小馆", u"周末的菜市场", u"老街的修车铺", u"地铁末班车",
-                                     u"外婆的腌菜", u"旧相机",     u"阳台上的番茄", u"江边的夜跑",   u"小区的流浪猫",
-                                     u"一本旧书",   u"第一次露营", u"城墙根下",     u"雨后的山路",   u"办公室的绿萝"};
-const char16_t *const kPredicates[] = {u"，你们见过吗", u"随手拍了几张", u"聊聊我的经历", u"求大家指点",
-                                       u"值得一去",     u"记录一下",     u"有点意外",     u"又涨价了",
-                                       u"终于搞定了",   u"（长文慎入，写了整整一个晚上，大家耐心看完）"};
-const char16_t *const kAuthors[] = {u"北窗听雪", u"小满", u"老街修车铺", u"书虫阿九", u"南山", u"早起的鸟",
-                                    u"灶台边",   u"行者无疆", u"拆机狂人", u"通勤人", u"匿名的猫", u"山那边"};
-
-QString pick(Dice &dice, const char16_t *const *list, int size)
-{
-    return QString::fromUtf16(list[dice.below(size)]);
-}
-
-QString threadTitle(Dice &dice)
-{
-    return pick(dice, kSubjects, int(std::size(kSubjects))) + pick(dice, kPredicates, int(std::size(kPredicates)));
-}
 
 // --- Boards -------------------------------------------------------------------------------------
 
@@ -115,31 +80,27 @@ Board boardFor(const QString &id)
 // A thread id of the board: stable per board, page and row.
 qint64 threadId(const Board &board, int page, int row)
 {
-    Dice dice(board.id);
+    SampleDice dice(board.id);
     return 4000000 + qint64(dice.below(400000)) + qint64(300 - page) * 100 + (99 - row);
 }
 
-QString threadRow(const Board &board, qint64 id, Dice &dice, bool sticky, int minutesAgo)
+QString threadRow(const Board &board, qint64 id, bool sticky, int minutesAgo)
 {
-    const QString title = threadTitle(dice);
-    const QString author = pick(dice, kAuthors, int(std::size(kAuthors)));
-    const int replies = dice.below(5) == 0 ? 0 : dice.below(900);
-    const int clicks = replies * 7 + dice.below(3000);
+    const SampleListedThread thread = SampleListedThread::find(board.id, id);
     const int hour = 23 - (minutesAgo / 60) % 24, minute = 59 - minutesAgo % 60;
     const int day = 12 - qMin(11, minutesAgo / (60 * 24));
     const QString date = QStringLiteral("12-%1 %2:%3").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0'))
                              .arg(minute, 2, 10, QLatin1Char('0'));
-    const QString picture = dice.below(6) == 0 ? QStringLiteral("<span class=\"pic\">图</span>") : QString();
+    const QString picture = thread.pictures ? QStringLiteral("<span class=\"pic\">图</span>") : QString();
     return QStringLiteral("  <tr%1><td class=\"td-title\">%2<a href=\"/post-%3-%4-1.shtml\">%5</a>%6</td>"
                           "<td><a href=\"http://my.molan.test/u/%7\" class=\"author\">%8</a></td><td>%9</td><td>%10</td><td>%11</td></tr>\n")
         .arg(sticky ? QStringLiteral(" class=\"bg\"") : QString(),
              sticky ? QStringLiteral("<span class=\"face\">置顶</span>") : QString(), board.id)
         .arg(id)
-        .arg((sticky ? QStringLiteral("【置顶】") : QString()) + title.toHtmlEscaped(), picture)
-        .arg(2000 + dice.below(8000))
-        .arg(author)
-        .arg(clicks)
-        .arg(replies)
+        .arg((sticky ? QStringLiteral("【置顶】") : QString()) + thread.title.toHtmlEscaped(), picture)
+        .arg(thread.authorId, thread.author)
+        .arg(thread.clicks)
+        .arg(thread.replies)
         .arg(date);
 }
 
@@ -166,18 +127,18 @@ QString tabList(const Board &board, const QString &chosenQuery)
 
 QString boardPage(const Board &board, int page, const QString &query)
 {
-    Dice dice(board.id + QString::number(page) + query);
+    SampleDice dice(board.id + QString::number(page) + query);
     QString rows;
     const bool last = page >= board.pages;
     if (page == 1) {
         for (int i = 0; i < board.sticky; ++i)
-            rows += threadRow(board, threadId(board, 0, i), dice, true, 60 * 24 * 10 + i * 37);
+            rows += threadRow(board, threadId(board, 0, i), true, 60 * 24 * 10 + i * 37);
     }
     rows += QStringLiteral("  </tbody>\n  <tbody>\n");
     // 40 rows a page; the last page of a board holds fewer; a sticky-only first page none.
-    const int count = (page == 1 && board.stickyOnlyFirst) ? 0 : last && page > 1 ? 7 + Dice(board.id).below(30) : 40;
+    const int count = (page == 1 && board.stickyOnlyFirst) ? 0 : last && page > 1 ? 7 + SampleDice(board.id).below(30) : 40;
     for (int i = 0; i < count; ++i)
-        rows += threadRow(board, threadId(board, page, i), dice, false, (page - 1) * 40 * 13 + i * 13 + dice.below(12));
+        rows += threadRow(board, threadId(board, page, i), false, (page - 1) * 40 * 13 + i * 13 + dice.below(12));
     const QString next = last ? QString()
                               : QStringLiteral("<a href=\"/list-%1-%2.shtml%3\">下一页</a>").arg(board.id).arg(page + 1).arg(query);
     return QStringLiteral(
@@ -239,28 +200,26 @@ SampleResponse threadRoute(const SampleRequest &request)
     const QRegularExpressionMatch match = pattern.match(request.path);
     if (!match.hasMatch())
         return SampleResponse::notFound();
-    SampleThreadPage page;
-    page.board = match.captured(1);
-    page.threadId = match.captured(2).toLongLong();
-    page.page = match.captured(3).toInt();
-    Dice dice(request.path.section(QLatin1Char('-'), 0, 2));
-    page.totalPages = 1 + dice.below(3);
-    if (page.page < 1 || page.page > page.totalPages)
+    const SampleListedThread thread = SampleListedThread::find(match.captured(1), match.captured(2).toLongLong());
+    const std::optional<SampleThreadPage> page = thread.page(match.captured(3).toInt());
+    return page ? SampleResponse::gbkHtml(page->html()) : SampleResponse::notFound();
+}
+
+// The pictures of a listed thread's first post: "<board>-<id>-<n>.jpg", each of its own size and
+// colour.
+SampleResponse listedPictureRoute(const SampleRequest &request)
+{
+    static const QRegularExpression pattern(QStringLiteral("^/listed/([A-Za-z0-9_]+-\\d{1,12})-([1-3])\\.jpg$"));
+    const QRegularExpressionMatch match = pattern.match(request.path);
+    if (!match.hasMatch())
         return SampleResponse::notFound();
-    page.title = threadTitle(dice);
-    const QString owner = pick(dice, kAuthors, int(std::size(kAuthors)));
-    page.owner = {owner, QString::number(2000 + dice.below(8000)), QStringLiteral("2026-12-11 20:%1").arg(10 + dice.below(40)),
-                  QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>").arg(page.title.toHtmlEscaped(), owner)};
-    const int replies = page.page < page.totalPages ? 12 : 3 + dice.below(9);
-    for (int i = 0; i < replies; ++i) {
-        const QString who = pick(dice, kAuthors, int(std::size(kAuthors)));
-        page.replies.append({who, QString::number(2000 + dice.below(8000)),
-                             QStringLiteral("2026-12-12 %1:%2").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(dice.below(60), 2, 10, QLatin1Char('0')),
-                             QStringLiteral("<p>%1</p>").arg(threadTitle(dice).toHtmlEscaped())});
-    }
-    page.clickCount = 100 + dice.below(5000);
-    page.replyCount = (page.totalPages - 1) * 12 + replies;
-    return SampleResponse::gbkHtml(page.html());
+    static const QSize sizes[] = {{960, 640}, {800, 600}, {600, 800}};
+    const int number = match.captured(2).toInt();
+    SampleDice dice(match.captured(1));
+    const QRgb colour = qRgb(60 + dice.below(150), 60 + dice.below(150), 60 + dice.below(150));
+    const QSize size = sizes[number - 1];
+    return SampleResponse::bytes(SamplePictures::encoded(SamplePictures::draw(size.width(), size.height(), colour, number), "JPG"),
+                                 "image/jpeg");
 }
 
 // --- Hot list -----------------------------------------------------------------------------------
@@ -291,23 +250,12 @@ SampleResponse hotRoute(const SampleRequest &request)
         return SampleResponse::gbkHtml(QString::fromUtf8(empty.readAll()));
     }
     QString html = QString::fromUtf8(file.readAll());
-    static const char16_t *const boards[][2] = {{u"free", u"杂谈"},  {u"travel", u"旅游"}, {u"food", u"美食"},
-                                                {u"digital", u"数码"}, {u"city", u"城市"}, {u"metro", u"地铁"}};
-    Dice dice(QStringLiteral("hot") + QString::number(page));
     QString rows;
-    for (int i = 0; i < hotRowsToAdd(page); ++i) {
-        const auto &board = boards[dice.below(int(std::size(boards)))];
-        const int minutes = (page - 1) * 600 + i * 14 + dice.below(10);
-        rows += QStringLiteral("  <tr><td class=\"td-title\"><a href=\"/post-%1-%2-1.shtml\" target=\"_blank\">[%3]%4</a></td>"
-                               "<td><a class=\"author\" href=\"http://my.molan.test/u/%5\">%6</a></td><td>2026-12-%7 %8:%9</td></tr>\n")
-                    .arg(QString::fromUtf16(board[0]))
-                    .arg(4300000 + page * 10000 + i)
-                    .arg(QString::fromUtf16(board[1]), threadTitle(dice).toHtmlEscaped())
-                    .arg(1000 + dice.below(9000))
-                    .arg(pick(dice, kAuthors, int(std::size(kAuthors))))
-                    .arg(12 - minutes / (60 * 24), 2, 10, QLatin1Char('0'))
-                    .arg(23 - (minutes / 60) % 24, 2, 10, QLatin1Char('0'))
-                    .arg(59 - minutes % 60, 2, 10, QLatin1Char('0'));
+    for (const SampleHotRow &row : sampleGrownHotRows(page)) {
+        rows += QStringLiteral("  <tr><td class=\"td-title\"><a href=\"%1\" target=\"_blank\">[%2]%3</a></td>"
+                               "<td><a class=\"author\" href=\"http://my.molan.test/u/%4\">%5</a></td><td>%6</td></tr>\n")
+                    .arg(row.thread.path(), row.thread.boardName, row.thread.title.toHtmlEscaped(), row.thread.authorId,
+                         row.thread.author, row.time);
     }
     const qsizetype end = html.indexOf(QStringLiteral("</table>"));
     if (end >= 0)
@@ -317,12 +265,32 @@ SampleResponse hotRoute(const SampleRequest &request)
 
 } // namespace
 
+QList<SampleHotRow> sampleGrownHotRows(int page)
+{
+    static const char16_t *const boards[][2] = {{u"free", u"杂谈"},  {u"travel", u"旅游"}, {u"food", u"美食"},
+                                                {u"digital", u"数码"}, {u"city", u"城市"}, {u"metro", u"地铁"}};
+    SampleDice dice(QStringLiteral("hot") + QString::number(page));
+    QList<SampleHotRow> rows;
+    for (int i = 0; i < hotRowsToAdd(page); ++i) {
+        const auto &board = boards[dice.below(int(std::size(boards)))];
+        const int minutes = (page - 1) * 600 + i * 14 + dice.below(10);
+        SampleListedThread thread = SampleListedThread::find(QString::fromUtf16(board[0]), 4300000 + page * 10000 + i);
+        thread.boardName = QString::fromUtf16(board[1]);
+        rows.append({thread, QStringLiteral("2026-12-%1 %2:%3")
+                         .arg(12 - minutes / (60 * 24), 2, 10, QLatin1Char('0'))
+                         .arg(23 - (minutes / 60) % 24, 2, 10, QLatin1Char('0'))
+                         .arg(59 - minutes % 60, 2, 10, QLatin1Char('0'))});
+    }
+    return rows;
+}
+
 // Registered before the other routes, so a route of its own (a reader fixture's thread) wins over
 // the board and thread templates.
 void registerSampleForumListFixturesRoutes(SampleForum &forum)
 {
     forum.addRoute(kForum, QStringLiteral("/list-*"), listRoute);
     forum.addRoute(kForum, QStringLiteral("/post-*"), threadRoute);
+    forum.addRoute(QStringLiteral("photo.molan.test"), QStringLiteral("/listed/*"), listedPictureRoute);
     // The focus page links one thread by an address relative to its own host.
     forum.addRoute(QStringLiteral("focus.molan.test"), QStringLiteral("/post-*"), threadRoute);
 }

@@ -1,4 +1,5 @@
 #include "SampleForum.h"
+#include "SampleHotList.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -7,9 +8,13 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <algorithm>
+
 // What the user page shows besides user 2048's own lists (those are served with the list pages):
-// the avatars on the avatar host, and the articles of a second user, 小满 (3090), who has main-board
-// threads only. Any other user id (7777, say) has neither threads nor an avatar.
+// the avatars on the avatar host, the articles of a second user, 小满 (3090), who has main-board
+// threads only, and for every other writer of the lists (the login account 1001 among them, the
+// board's moderator) the listed threads they started and the hot threads they replied to on
+// page 1. A user id that writes nowhere (7777, say) has neither threads nor an avatar.
 
 namespace {
 
@@ -88,10 +93,72 @@ void registerSecondUser(SampleForum &forum)
     });
 }
 
+QJsonObject userThreadRow(const SampleListedThread &thread)
+{
+    return QJsonObject{{QStringLiteral("title"), thread.title},
+                       {QStringLiteral("link"), QStringLiteral("http://bbs.molan.test") + thread.path()},
+                       {QStringLiteral("item_name"), thread.boardName.isEmpty() ? thread.board : thread.boardName},
+                       {QStringLiteral("compose_time"), thread.postedAt().left(16)},
+                       {QStringLiteral("reply_time"), thread.lastReplyAt().left(16)}};
+}
+
+QList<SampleListedThread> grownHotThreads()
+{
+    QList<SampleListedThread> threads;
+    for (int page = 1; page <= 3; ++page) {
+        for (const SampleHotRow &row : sampleGrownHotRows(page))
+            threads.append(row.thread);
+    }
+    return threads;
+}
+
+// The main-board threads a member started (articles) or answered on page 1 (replies); one page.
+QJsonArray memberThreads(const QString &userId, bool articles)
+{
+    constexpr int kMostReplies = 10;
+    QJsonArray rows;
+    QList<SampleListedThread> listed = articles ? SampleListedThread::handWritten() : QList<SampleListedThread>();
+    listed += grownHotThreads();
+    for (const SampleListedThread &thread : std::as_const(listed)) {
+        if (articles && thread.authorId == userId) {
+            rows.append(userThreadRow(thread));
+            continue;
+        }
+        if (articles || thread.authorId == userId || rows.size() >= kMostReplies)
+            continue;
+        const std::optional<SampleThreadPage> first = thread.page(1);
+        const bool answered = std::any_of(first->replies.cbegin(), first->replies.cend(),
+                                          [&](const SampleThreadPost &post) { return post.userId == userId; });
+        if (answered)
+            rows.append(userThreadRow(thread));
+    }
+    return rows;
+}
+
+void registerMembers(SampleForum &forum)
+{
+    const SampleForum::Handler covered = forum.routeHandler(kForum, "GET", QStringLiteral("/api"));
+    forum.addRoute(kForum, "GET", QStringLiteral("/api"), [covered](const SampleRequest &request) {
+        const QString method = request.decodedQueryValue(QStringLiteral("method"));
+        const bool articles = method == QLatin1String("bbs.ice.getUserArticleList");
+        const bool replies = method == QLatin1String("bbs.ice.getUserReplyList");
+        const QString userId = request.decodedQueryValue(QStringLiteral("params[userId]"));
+        // 2048 and 3090 keep their own fixtures.
+        if ((!articles && !replies) || userId == QLatin1String("2048") || userId == QLatin1String("3090"))
+            return covered ? covered(request) : SampleResponse::notFound();
+        const bool mainBoards = request.decodedQueryValue(QStringLiteral("params[itemType]")) == QLatin1String("1");
+        const QJsonArray rows = mainBoards && !userId.isEmpty() ? memberThreads(userId, articles) : QJsonArray();
+        const QJsonObject data{{QStringLiteral("rows"), rows}, {QStringLiteral("self"), 1}, {QStringLiteral("next"), QJsonValue()}};
+        const QJsonObject answer{{QStringLiteral("success"), true}, {QStringLiteral("code"), 0}, {QStringLiteral("data"), data}};
+        return SampleResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    });
+}
+
 } // namespace
 
 void registerSampleForumUserPageRoutes(SampleForum &forum)
 {
     registerAvatars(forum);
     registerSecondUser(forum);
+    registerMembers(forum);
 }

@@ -39,6 +39,8 @@ QString SampleThreadPage::html() const
     const QString title = this->title.toHtmlEscaped();
     const QString ownerName = owner.userName.toHtmlEscaped();
     QString pages;
+    if (page > 1)
+        pages += QStringLiteral("<a href=\"%1\">上页</a>\n").arg(pagePath(board, threadId, page - 1));
     for (int p = 1; p <= totalPages; ++p)
         pages += p == page ? QStringLiteral("<strong>%1</strong>\n").arg(p)
                            : QStringLiteral("<a href=\"%1\">%2</a>\n").arg(pagePath(board, threadId, p)).arg(p);
@@ -63,10 +65,17 @@ QString SampleThreadPage::html() const
                        .arg(clickCount)
                        .arg(replyCount)
                        .arg(owner.userId.toHtmlEscaped(), owner.date.toHtmlEscaped());
-    html += QStringLiteral("<div class=\"atl-pages\">\n  <form method=\"get\" action=\"\">\n%1  </form>\n</div>\n"
+    // The forum's paging form: its script call names the board, the thread and the page count.
+    const QString form = QStringLiteral("  <form method=\"get\" action=\"\" onsubmit=\"return goPage(this,'%1',%2,%3);\">\n")
+                             .arg(board)
+                             .arg(threadId)
+                             .arg(totalPages);
+    html += QStringLiteral("<div class=\"atl-pages\">\n%1%2"
+                           "到<input type=\"text\" class=\"pagetxt\" name=\"page\" size=\"4\">页 "
+                           "<button type=\"submit\" class=\"pagebtn\">确定</button>\n  </form>\n</div>\n"
                            "<div class=\"atl-main\">\n")
-                .arg(pages);
-    int floor = (page - 1) * 100;
+                .arg(form, pages);
+    int floor = (page - 1) * PostsPerPage;
     if (page == 1) {
         html += QStringLiteral("<div class=\"atl-item host-item\">\n  <div class=\"atl-content\">\n"
                                "    <div class=\"atl-con-bd clearfix\">\n      <div class=\"bbs-content clearfix\">\n        %1\n"
@@ -76,8 +85,8 @@ QString SampleThreadPage::html() const
     }
     for (const SampleThreadPost &reply : replies)
         html += postHtml(reply, ++floor, reply.userName == owner.userName);
-    html += QStringLiteral("</div>\n<div class=\"atl-pages host-pages\">\n  <form method=\"get\" action=\"\">\n%1  </form>\n"
+    html += QStringLiteral("</div>\n<div class=\"atl-pages host-pages\">\n%1%2  </form>\n"
                            "</div>\n</div>\n</div>\n</body>\n</html>\n")
-                .arg(pages);
+                .arg(form, pages);
     return html;
 }

@@ -15,6 +15,9 @@ struct SampleThreadPost {
 };
 
 struct SampleThreadPage {
+    // Posts on a page of the forum: the owner's and 24 replies on page 1, 25 replies on later ones.
+    static constexpr int PostsPerPage = 25;
+
     QString board;
     qint64 threadId = 0;
     int page = 1;

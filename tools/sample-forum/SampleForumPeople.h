@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class SampleDice;
+
+// Who writes the generated threads and replies, each under one user id everywhere (list rows,
+// thread pages, the user page), and the words their titles are made of.
+struct SamplePerson {
+    QString name;
+    QString id;
+};
+
+namespace SampleForumPeople {
+
+QList<SamplePerson> all();
+// The person of that user id; a null name when nobody has it.
+SamplePerson byId(const QString &id);
+SamplePerson pick(SampleDice &dice);
+QString threadTitle(SampleDice &dice);
+
+} // namespace SampleForumPeople

@@ -1,0 +1,184 @@
+#include "SampleListedThread.h"
+
+#include "SampleDice.h"
+#include "SampleForum.h"
+#include "SampleForumPeople.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kPictures = 3;
+
+QString key(const QString &board, qint64 id)
+{
+    return board + QLatin1Char('-') + QString::number(id);
+}
+
+// The text of a cell's markup: tags dropped, the forum's few entities decoded.
+QString plainText(QString html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    html.remove(tag);
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html.simplified();
+}
+
+SampleListedThread generated(const QString &board, qint64 id)
+{
+    SampleDice dice(key(board, id));
+    SampleListedThread thread;
+    thread.board = board;
+    thread.id = id;
+    thread.title = SampleForumPeople::threadTitle(dice);
+    const SamplePerson author = SampleForumPeople::pick(dice);
+    thread.author = author.name;
+    thread.authorId = author.id;
+    thread.replies = dice.below(5) == 0 ? dice.below(20) : dice.below(300);
+    thread.clicks = thread.replies * 7 + dice.below(3000);
+    thread.pictures = dice.below(3) == 0;
+    return thread;
+}
+
+// The rows of the hand-written board pages and hot pages. A board page's row gives the counts
+// and the "图" mark; a hot row only the title (after its "[board]") and the author.
+QHash<QString, SampleListedThread> readHandWrittenRows()
+{
+    static const QRegularExpression rowPattern(
+        QStringLiteral("<td class=\"td-title\">(.*?)</td>\\s*<td>(.*?)</td>(?:\\s*<td>(\\d+)</td>\\s*<td>(\\d+)</td>)?"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression linkPattern(QStringLiteral("href=\"(?:http://bbs\\.molan\\.test)?/post-(\\w+)-(\\d+)-1\\.shtml\"[^>]*>(.*?)</a>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression authorPattern(QStringLiteral("/u/(\\d+)\"[^>]*>(.*?)</a>"));
+    static const QRegularExpression boardPrefix(QStringLiteral("^\\[([^\\]]*)\\]"));
+    static const QRegularExpression boardHeading(QStringLiteral("<div class=\"bbs-title\"><h2>(.*?)</h2>"));
+    const QDir forum(QDir(SampleForum::siteDir()).filePath(QStringLiteral("bbs.molan.test")));
+    QStringList files;
+    for (const QString &name : QDir(forum.filePath(QStringLiteral("hot"))).entryList({QStringLiteral("pn-*.html")}, QDir::Files))
+        files << QStringLiteral("hot/") + name;
+    // Board pages last: their rows, with counts, win over the hot rows of the same thread.
+    files << forum.entryList({QStringLiteral("list-*.shtml")}, QDir::Files);
+
+    QHash<QString, SampleListedThread> rows;
+    for (const QString &name : files) {
+        QFile file(forum.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString page = QString::fromUtf8(file.readAll());
+        const QString heading = boardHeading.match(page).captured(1);
+        for (auto it = rowPattern.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch row = it.next();
+            const QRegularExpressionMatch link = linkPattern.match(row.captured(1));
+            const QRegularExpressionMatch author = authorPattern.match(row.captured(2));
+            if (!link.hasMatch() || !author.hasMatch())
+                continue;
+            const QString board = link.captured(1);
+            const qint64 id = link.captured(2).toLongLong();
+            SampleListedThread thread = generated(board, id);   // the counts when the row has none
+            thread.title = plainText(link.captured(3));
+            const QRegularExpressionMatch prefix = boardPrefix.match(thread.title);
+            thread.boardName = prefix.hasMatch() ? prefix.captured(1) : heading;
+            thread.title.remove(boardPrefix);
+            thread.author = plainText(author.captured(2));
+            thread.authorId = author.captured(1);
+            if (!row.captured(3).isEmpty()) {
+                thread.clicks = row.captured(3).toInt();
+                thread.replies = row.captured(4).toInt();
+                thread.pictures = row.captured(1).contains(QStringLiteral("class=\"pic\""));
+            }
+            rows.insert(key(board, id), thread);
+        }
+    }
+    return rows;
+}
+
+const QHash<QString, SampleListedThread> &handWrittenRows()
+{
+    static const QHash<QString, SampleListedThread> rows = readHandWrittenRows();
+    return rows;
+}
+
+// The floor's time: the owner posts on the thread's day, every reply some minutes after the last.
+QString floorTime(const SampleListedThread &thread, int floor)
+{
+    SampleDice dice(key(thread.board, thread.id) + QStringLiteral("-time"));
+    const QDateTime start(QDate(2026, 12, 1).addDays(dice.below(11)), QTime(7 + dice.below(12), dice.below(60)));
+    return start.addSecs(qint64(floor - 1) * (60 * 9 + 17)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+SampleListedThread SampleListedThread::find(const QString &board, qint64 id)
+{
+    const QHash<QString, SampleListedThread> &rows = handWrittenRows();
+    const auto found = rows.constFind(key(board, id));
+    return found != rows.constEnd() ? *found : generated(board, id);
+}
+
+QList<SampleListedThread> SampleListedThread::handWritten()
+{
+    return handWrittenRows().values();
+}
+
+QString SampleListedThread::postedAt() const
+{
+    return floorTime(*this, 1);
+}
+
+QString SampleListedThread::lastReplyAt() const
+{
+    return floorTime(*this, replies + 1);
+}
+
+int SampleListedThread::pages() const
+{
+    // The owner's post and the replies, PostsPerPage a page.
+    return (replies + 1 + SampleThreadPage::PostsPerPage - 1) / SampleThreadPage::PostsPerPage;
+}
+
+QString SampleListedThread::path() const
+{
+    return QStringLiteral("/post-%1-%2-1.shtml").arg(board).arg(id);
+}
+
+QString SampleListedThread::pictureUrl(int number) const
+{
+    return QStringLiteral("http://photo.molan.test/listed/%1-%2-%3.jpg").arg(board).arg(id).arg(number);
+}
+
+std::optional<SampleThreadPage> SampleListedThread::page(int number) const
+{
+    if (number < 1 || number > pages())
+        return std::nullopt;
+    SampleThreadPage page;
+    page.board = board;
+    page.threadId = id;
+    page.page = number;
+    page.totalPages = pages();
+    page.title = title;
+    page.clickCount = clicks;
+    page.replyCount = replies;
+    QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
+                       .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
+    if (pictures) {
+        body += QStringLiteral("<p>随手拍的几张：</p>");
+        for (int n = 1; n <= kPictures; ++n)
+            body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+    }
+    page.owner = {author, authorId, postedAt(), body};
+    // Floors of this page: the owner's is floor 1; replies fill the rest.
+    const int firstFloor = number == 1 ? 2 : (number - 1) * SampleThreadPage::PostsPerPage + 1;
+    const int lastFloor = qMin(number * SampleThreadPage::PostsPerPage, replies + 1);
+    SampleDice dice(QStringLiteral("%1-page-%2").arg(key(board, id)).arg(number));
+    for (int floor = firstFloor; floor <= lastFloor; ++floor) {
+        const SamplePerson who = SampleForumPeople::pick(dice);
+        page.replies.append({who.name, who.id, floorTime(*this, floor),
+                             QStringLiteral("<p>%1</p>").arg(SampleForumPeople::threadTitle(dice).toHtmlEscaped())});
+    }
+    return page;
+}
