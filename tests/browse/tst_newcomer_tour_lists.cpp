@@ -29,6 +29,7 @@
 #include "screens/VLWeather/VLWeatherViewController.h"
 #include "screens/VLWeather/WeatherBarBtn.h"
 #include "screens/VLWeather/WeatherView.h"
+#include "platform/DesktopOpener.h"
 #include "platform/SplitViewController.h"
 #include "platform/UserDefaults.h"
 
@@ -159,6 +160,8 @@ private Q_SLOTS:
         opener.close();
         opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", m_noBrowser.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+        // Web addresses go to that opener, as the app's main sets it up.
+        QVERIFY(DesktopOpener::install(qApp));
     }
     void init()
     {

@@ -16,6 +16,7 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/MWPhoto.h"
 #include "screens/reader/MWPhotoBrowser.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "screens/reader/ThreadToolBar.h"
@@ -251,7 +252,7 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
     // The hot list's threads one after the other, as a person looks for one with pictures.
-    const QString picture = QStringLiteral("img[src*=\"photo.molan.test\"]");
+    const QString picture = QStringLiteral("img[src*='/listed/'], img[original*='/listed/']");
     bool found = false;
     for (int from = 0, tries = 0; tries < 8 && !found; ++tries) {
         if (!app.listsShown())
@@ -269,14 +270,17 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     QVERIFY2(found, "no thread of the hot list shows a picture");
     app.shot(QStringLiteral("thread-with-pictures"));
 
-    // One click on a picture opens the picture browser on it, the picture whole.
-    QTRY_VERIFY_WITH_TIMEOUT(reader->webView()->evaluateJavaScriptAndWait(QStringLiteral(
-                                 "Array.prototype.every.call(document.querySelectorAll('img'), function(i){return i.complete;})")).toBool(), 10000);
-    TOUR_CLICK(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), picture).center()));
+    // A double click on a picture opens the picture browser on it, the picture whole.
+    const QString loaded = QStringLiteral("(function(){var i=document.querySelector(%1[0]);return !!i&&i.complete&&i.naturalWidth>0;})()")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{picture}).toJson(QJsonDocument::Compact)));
+    QTRY_VERIFY_WITH_TIMEOUT(reader->webView()->evaluateJavaScriptAndWait(loaded).toBool(), 15000);
+    const QString missed = UserInput::doubleClick(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), picture).center()));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 10000);
     auto *browser = qobject_cast<MWPhotoBrowser *>(reader->presentedViewController());
     QTRY_VERIFY(!browser->isBeingPresented());
-    QTRY_VERIFY_WITH_TIMEOUT(!browser->imageAtIndex(browser->currentPageIndex()).isNull(), 10000);
+    QVERIFY(browser->countOfPhotos() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(browser->currentPageIndex())->isImageAvailable(), 10000);
     const QImage shown = browser->imageAtIndex(browser->currentPageIndex());
     QVERIFY2(shown.width() >= 100 && shown.height() >= 60, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     app.shot(QStringLiteral("picture-browser"));

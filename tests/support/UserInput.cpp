@@ -45,7 +45,9 @@ QWidget *widgetUnder(QWidget *target, QPoint at)
     return under ? under : window;
 }
 
-QString click(QWidget *target, QPoint at)
+namespace {
+
+QString clickTimes(QWidget *target, QPoint at, bool twice)
 {
     if (!target)
         return QStringLiteral("nothing to click");
@@ -59,10 +61,25 @@ QString click(QWidget *target, QPoint at)
         return QStringLiteral("%1 has no window").arg(describe(window));
     const QPoint local = handle->mapFromGlobal(global);
     QTest::mouseMove(handle, local);
-    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, local);
+    if (twice)
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, local);
+    else
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, local);
     if (under == target || target->isAncestorOf(under))
         return QString();
     return QStringLiteral("the click meant for %1 landed on %2").arg(describe(target), describe(under));
+}
+
+} // namespace
+
+QString click(QWidget *target, QPoint at)
+{
+    return clickTimes(target, at, false);
+}
+
+QString doubleClick(QWidget *target, QPoint at)
+{
+    return clickTimes(target, at, true);
 }
 
 void press(int key, Qt::KeyboardModifiers modifiers)

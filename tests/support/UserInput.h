@@ -14,6 +14,8 @@ namespace UserInput {
 // window. Answers an empty string when the press landed on `target` or a widget inside it, else
 // what it landed on, for the failure message.
 [[nodiscard]] QString click(QWidget *target, QPoint at = QPoint());
+// A double click there, as one gesture of the mouse; answers as click() does.
+[[nodiscard]] QString doubleClick(QWidget *target, QPoint at = QPoint());
 // The widget a press at `at` in `target` would land on (nullptr outside every window).
 QWidget *widgetUnder(QWidget *target, QPoint at);
 // One key (with its modifiers) pressed and released in the active window of the app.
