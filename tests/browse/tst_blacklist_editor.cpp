@@ -1,11 +1,14 @@
 // The poster blacklist editor over the "filterposters" file: deleting, editing and adding names,
-// backing out of the editor, emptying the list, and closing through a dismiss delegate.
+// backing out of the editor, emptying the list, and closing through a dismiss delegate; the keyboard
+// on the list and in the editor, and the line of an empty list.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
 #include "platform/BarButtonItem.h"
 #include "screens/shell/BaseModalViewControllerDelegate.h"
 #include "BrowseTesting.h"
+#include "ContrastRatio.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -83,6 +86,7 @@ struct EditorScreen {
         window.resize(320, 480 + 44);
         window.setRootViewController(nav);
         window.show();
+        QApplication::setActiveWindow(&window);
     }
     TableView *table() const { return list->mTableView(); }
     bool listShown() const { return nav->topViewController() == list && list->isVisible(); }
@@ -113,6 +117,13 @@ struct EditorScreen {
             button->click();
         else
             item->trigger();
+    }
+    // A key where the keyboard is now, as a user presses it.
+    static void press(int key)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key(key));
     }
     // Types `text` into the open editor and saves it.
     void saveEditorWith(const QString &text) const
@@ -147,7 +158,57 @@ private Q_SLOTS:
         QVERIFY(s.list->navigationItem()->rightBarButtonItem());
         auto *cell = s.table()->cellForRowAtIndexPath(IndexPath(0, 1));
         QCOMPARE(cell->accessoryType(), TableViewCell::AccessoryType::DisclosureIndicator);
+        QCOMPARE(EmptyListNote::shown(s.table()), QString());
         BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-day"));
+    }
+
+    void deleteKeyRemovesTheChosenName()
+    {
+        ChangeSpy spy;
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.table()));
+        // Nothing chosen: Delete removes nothing.
+        EditorScreen::press(Qt::Key_Delete);
+        QCOMPARE(s.rows(), kThreeNames);
+        EditorScreen::press(Qt::Key_Down);
+        EditorScreen::press(Qt::Key_Down);
+        QCOMPARE(s.table()->indexPathForSelectedRow(), IndexPath(0, 1));
+        EditorScreen::press(Qt::Key_Delete);
+        const QStringList shorter{kThreeNames.at(0), kThreeNames.at(2)};
+        QTRY_COMPARE(s.rows(), shorter);
+        QCOMPARE(spy.posted, QList<QStringList>{shorter});
+        QCOMPARE(blacklistFileNames(), shorter);
+        // The next name is chosen at once, so Delete goes on; Enter opens the chosen one.
+        QCOMPARE(s.table()->indexPathForSelectedRow(), IndexPath(0, 1));
+        EditorScreen::press(Qt::Key_Backspace);
+        QTRY_COMPARE(s.rows(), QStringList{kThreeNames.at(0)});
+        EditorScreen::press(Qt::Key_Return);
+        QTRY_VERIFY(s.editor());
+        QCOMPARE(s.editor()->mTextView()->toPlainText(), kThreeNames.at(0));
+    }
+
+    void addEditorTakesTheKeysInAVisibleField()
+    {
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        EditorScreen::clickBarButton(s.list->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(s.editor());
+        QPlainTextEdit *field = s.editor()->mTextView();
+        // Typing right away, without a click into the field, is kept.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("newbie"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("newbie"));
+        // The field's edge stands out from the screen behind it.
+        const QImage shown = s.editor()->view()->grab().toImage();
+        const QPoint edge = field->geometry().topLeft() + QPoint(0, field->height() / 2);
+        const QColor background = Settings::defaultSetting()->backgroundColor2();
+        QVERIFY2(ContrastRatio::between(shown.pixelColor(edge), background) >= 3.0,
+                 qPrintable(shown.pixelColor(edge).name()));
+        BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-add-editor"));
+        EditorScreen::clickBarButton(s.editor()->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(s.listShown());
+        QCOMPARE(s.rows(), kThreeNames + QStringList{QStringLiteral("newbie")});
     }
 
     void deletingPostsTheShorterListAndTheFileFollows()
@@ -230,11 +291,19 @@ private Q_SLOTS:
         QVERIFY(spy.posted.last().isEmpty());
         QCOMPARE(blacklistFileNames(), QStringList());
         QCOMPARE(s.table()->numberOfRowsInSection(0), 0);
-        // An empty file opens as an empty list.
+        const QString says = QStringLiteral("还没有屏蔽的作者，点“+”添加");
+        QCOMPARE(EmptyListNote::shown(s.table()), says);
+        // An empty file opens as an empty list that says why.
         Settings::defaultSetting()->setFilterPosters(blacklistFileNames());
         EditorScreen again;
         QTRY_VERIFY(again.listShown());
         QCOMPARE(again.table()->numberOfRowsInSection(0), 0);
+        QCOMPARE(EmptyListNote::shown(again.table()), says);
+        BrowseTesting::keep(again.window.grab().toImage(), QStringLiteral("blacklist-empty"));
+        // A name added takes the line away.
+        EditorScreen::clickBarButton(again.list->navigationItem()->rightBarButtonItem());
+        again.saveEditorWith(QStringLiteral("新来的"));
+        QCOMPARE(EmptyListNote::shown(again.table()), QString());
     }
 
     void dismissDelegateGetsABackButtonThatCloses()

@@ -5,6 +5,7 @@
 
 #include "BoardIndexTesting.h"
 #include "BrowseTesting.h"
+#include "screens/shell/EmptyListNote.h"
 
 #include "screens/browse/CategoryController_iPad.h"
 #include "platform/UserDefaults.h"
@@ -511,6 +512,8 @@ void TestBoardIndex::microForumSearch()
     QCOMPARE(shownLinks, links);
     QVERIFY(f.screen->searchDisplayController()->isActive());
     QCOMPARE(f.shownBoards(f.results()), names);
+    // No board found is said in the results' first line.
+    QCOMPARE(EmptyListNote::shown(f.results()), names.isEmpty() ? QStringLiteral("没有找到相关的微论") : QString());
     // The micro-forums stay as they were.
     QVERIFY(!f.screen->weilunArray().isEmpty());
 }
@@ -525,6 +528,9 @@ void TestBoardIndex::microForumSearchOfBlankWordsSendsNothing()
     f.search(QStringLiteral(" \t "));
     QTest::qWait(300);
     QCOMPARE(askedCount(QStringLiteral("/api")), 0);
+    // The field has the keyboard and the results cover the list: they say what they are for.
+    QVERIFY(f.screen->searchDisplayController()->isActive());
+    QCOMPARE(EmptyListNote::shown(f.results()), QStringLiteral("输入微论名称，按回车键搜索"));
     QVERIFY(!f.screen->selfSearch());
     QVERIFY(!f.screen->startSelfSearch());
 }

@@ -1,6 +1,7 @@
 // The "搜索" tab against the sample forum's search server: what each search sends (scopes, words
 // escaped whole, repeats and blanks that send nothing), the more row with a failed page and its
-// retry, the bar's button that searches or clears, and the night and brightness looks.
+// retry, the bar's button that searches or clears, a scope change, the line of an empty result, and the
+// night and brightness looks.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -9,6 +10,7 @@
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/MoreCell.h"
 #include "SampleForum.h"
+#include "screens/shell/EmptyListNote.h"
 #include "platform/SearchBar.h"
 #include "screens/browse/SearchViewController_iPad.h"
 #include "services/Settings.h"
@@ -54,6 +56,22 @@ struct SearchFixture {
         Q_EMIT bar()->textField()->textEdited(words);
     }
     void enter() { QTest::keyClick(bar()->textField(), Qt::Key_Return); }
+    // Return where the keyboard is now, as a user presses it.
+    void pressReturn()
+    {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+    }
+    QString note() { return EmptyListNote::shown(table()); }
+    // The words searched with Enter; waits for the rows they bring and for the screen to settle.
+    void searchFor(const QString &words, int expectedRows)
+    {
+        type(words);
+        enter();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), expectedRows, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading() && !screen.loadingMore() && !screen.isDownloading(), 10000);
+    }
     void chooseScope(int index) { QTest::mouseClick(bar()->scopeButtons().at(index), Qt::LeftButton); }
     void clickRow(int row)
     {
@@ -94,6 +112,9 @@ private Q_SLOTS:
     void scopeSendsItsRequest();
     void repeatsBlanksAndBusyBarSendNothing();
     void moreRowAppendsAndRetriesAfterAFailure();
+    void scopeChangeDropsTheOldRowsAndReturnSearches();
+    void emptyResultSaysWhy_data();
+    void emptyResultSaysWhy();
     void cancelButtonSearchesOrClears();
     void nightAndBrightness();
 };
@@ -125,6 +146,8 @@ void TestSearchTab::scopeSendsItsRequest()
     QVERIFY(fx.bar()->showsScopeBar());
     if (scope != 0)
         fx.chooseScope(scope);
+    // The field's hint names what it searches.
+    QCOMPARE(fx.bar()->placeholder(), QStringLiteral("搜索") + fx.bar()->scopeButtonTitles().at(scope));
     fx.type(words);
     fx.enter();
     QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 5000);
@@ -224,6 +247,79 @@ void TestSearchTab::moreRowAppendsAndRetriesAfterAFailure()
     QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 80, 5000);
     waitIdle(fx.screen);
     QVERIFY(!fx.screen.moreMessage());
+}
+
+void TestSearchTab::scopeChangeDropsTheOldRowsAndReturnSearches()
+{
+    SampleForum &forum = TestEnvironment::forum();
+    SearchFixture fx;
+    fx.chooseScope(1);
+    fx.searchFor(QStringLiteral("雪"), 21);
+    QVERIFY(!fx.bar()->isFirstResponder());
+
+    // The titles found are no authors: the new tab starts empty and says how to search it.
+    fx.chooseScope(2);
+    QCOMPARE(fx.rows(), 0);
+    QVERIFY(!fx.screen.moreMessage());
+    QCOMPARE(fx.note(), QStringLiteral("按回车键搜索作者"));
+    QCOMPARE(searches().size(), 1);
+    // Return, wherever the keyboard went after the click, searches the new scope.
+    QVERIFY(fx.bar()->isFirstResponder());
+    fx.pressReturn();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 2, 5000);
+    QCOMPARE(decoded(searches().at(1), QStringLiteral("f")), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.rows(), 21, 5000);
+    waitIdle(fx.screen);
+    QVERIFY(fx.screen.filteredListContent().constFirst()->title().startsWith(QStringLiteral("作者")));
+    QCOMPARE(fx.note(), QString());
+
+    // A search still running in the old scope never fills the new one.
+    forum.setFault(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"), SampleForum::Fault::Hold, 1);
+    fx.type(QStringLiteral("冬天"));
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(forum.heldCount(), 1, 5000);
+    QVERIFY(fx.screen.isLoading());
+    fx.chooseScope(0);
+    QVERIFY(!fx.screen.isLoading());
+    forum.releaseHeld();
+    QTest::qWait(500);
+    QCOMPARE(fx.rows(), 0);
+    QVERIFY(fx.bar()->cancelButton()->isEnabled());
+}
+
+void TestSearchTab::emptyResultSaysWhy_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no hits") << QStringLiteral("a&b#c 冬天") << false << QStringLiteral("没有找到相关的帖子");
+    QTest::newRow("server error") << QStringLiteral("雪") << true << QStringLiteral("搜索失败，请再试一次");
+}
+
+void TestSearchTab::emptyResultSaysWhy()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, fails);
+    QFETCH(QString, note);
+    SearchFixture fx;
+    QCOMPARE(fx.note(), QString());
+    if (fails)
+        TestEnvironment::forum().setFault(QStringLiteral("search.molan.test"), QStringLiteral("/bbs"),
+                                          SampleForum::Fault::ServerError, 1);
+    fx.type(words);
+    fx.enter();
+    QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 5000);
+    waitIdle(fx.screen);
+    QCOMPARE(fx.rows(), 0);
+    QCOMPARE(fx.note(), note);
+    keep(fx.window.grab().toImage(), QStringLiteral("search_tab_empty_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+    // Found rows take the line away; clearing the words leaves a plain empty list.
+    fx.searchFor(QStringLiteral("雪"), 21);
+    QCOMPARE(fx.note(), QString());
+    fx.type(QString());
+    QTest::mouseClick(fx.bar()->cancelButton(), Qt::LeftButton);
+    QCOMPARE(fx.rows(), 0);
+    QCOMPARE(fx.note(), QString());
 }
 
 void TestSearchTab::cancelButtonSearchesOrClears()

@@ -194,6 +194,8 @@ private Q_SLOTS:
     void sheets_data();
     void sheets();
     void historyKeepsWhatTheSheetChose();
+    void sheetPointsAtItsRow_data();
+    void sheetPointsAtItsRow();
     void textBrightnessStaysInItsRange_data();
     void textBrightnessStaysInItsRange();
     void screenBrightnessChangesNothing();
@@ -381,6 +383,42 @@ void TestSettingsTab::sheets()
     } else if (key == QLatin1String("webSliderLeft")) {
         QCOMPARE(settings->webSliderLeft(), value.toInt());
         QCOMPARE(saved->webSliderLeft(), value.toInt());
+    }
+}
+
+void TestSettingsTab::sheetPointsAtItsRow_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("界面风格") << 1090;
+    QTest::newRow("城市天气") << 3091;
+}
+
+void TestSettingsTab::sheetPointsAtItsRow()
+{
+    QFETCH(int, tag);
+    SettingsScreen f;
+    // Away from the middle of the screen, where a sheet of the whole screen would point.
+    f.table()->scrollToRowAtIndexPath(f.pathOf(tag), TableView::ScrollPosition::Top, false);
+    TableViewCell *row = f.table()->cellForRowAtIndexPath(f.pathOf(tag));
+    QVERIFY(row);
+    const QRect rowRect(row->mapTo(row->window(), QPoint(0, 0)), row->size());
+    QRect box;
+    int arrow = 0;
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        if (auto *popover = record.dialog ? record.dialog->findChild<PopoverController *>() : nullptr) {
+            box = popover->popoverFrame();
+            arrow = popover->popoverArrowDirection();
+        }
+        return record.cancelButtonIndex;
+    });
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    QTRY_VERIFY(box.isValid());
+    // The arrow's side of the box lies against the clicked row.
+    const int near = 16;
+    switch (arrow) {
+    case PopoverController::ArrowUp: QVERIFY2(qAbs(box.top() - rowRect.bottom()) <= near, qPrintable(QStringLiteral("%1 %2").arg(box.top()).arg(rowRect.bottom()))); break;
+    case PopoverController::ArrowDown: QVERIFY2(qAbs(box.bottom() - rowRect.top()) <= near, qPrintable(QStringLiteral("%1 %2").arg(box.bottom()).arg(rowRect.top()))); break;
+    default: QVERIFY(box.top() <= rowRect.center().y() && box.bottom() >= rowRect.center().y()); break;
     }
 }
 

@@ -1,7 +1,7 @@
 // The user page against the sample forum: somebody else's page (thread pane only, from y 120),
 // the own page (collection first, reply channels, messages with their alert, tools), the avatar,
-// the blacklist button, logging out and removing the account, and pages opened without a usable
-// author.
+// the blacklist button, logging out and removing the account, pages opened without a usable
+// author, and the line of an empty pane.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -20,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "PrivateSecretService.h"
 #include "SampleForum.h"
+#include "screens/shell/EmptyListNote.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
 #include "platform/UiClassRegistry.h"
@@ -164,6 +165,8 @@ private Q_SLOTS:
     void pageWithoutAKnownAuthor_data();
     void pageWithoutAKnownAuthor();
     void userWithoutThreads();
+    void emptyPaneSaysWhy_data();
+    void emptyPaneSaysWhy();
 };
 
 void TestUserPage::anotherUsersPage()
@@ -432,6 +435,33 @@ void TestUserPage::userWithoutThreads()
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("avatar.molan.test"), QStringLiteral("/logo/7777")).isEmpty(), 10000);
     QTest::qWait(300);
     QVERIFY(f.page->imageView()->pixmap().isNull());
+}
+
+void TestUserPage::emptyPaneSaysWhy_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no threads") << QStringLiteral("7777") << false << QStringLiteral("还没有帖子");
+    QTest::newRow("failed load") << QStringLiteral("3090") << true << QStringLiteral("没有载入，请下拉再试");
+    QTest::newRow("threads") << QStringLiteral("3090") << false << QString();
+}
+
+void TestUserPage::emptyPaneSaysWhy()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, fails);
+    QFETCH(QString, note);
+    TestEnvironment::forum().clearFaults();
+    if (fails)
+        TestEnvironment::forum().setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"),
+                                          SampleForum::Fault::ServerError, 1);
+    PageFixture f(author(id, QStringLiteral("路人甲"), false));
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.threads()->isLoading() && !f.threads()->isDownloading(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rows(f.threads()) > 0, note.isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(EmptyListNote::shown(f.threads()->tableView()), note, 5000);
+    keep(f.window.grab().toImage(), QStringLiteral("user-page-empty-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 }
 
 MOLAN_TEST_MAIN_WITH_SECRET_SERVICE(TestUserPage)

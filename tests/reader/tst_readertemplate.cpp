@@ -10,6 +10,7 @@
 #include "MolanTest.h"
 
 #include "HostileBodies.h"
+#include "platform/DialogTestHook.h"
 #include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
@@ -275,6 +276,40 @@ private Q_SLOTS:
                  picture);
         // The placeholder's own target was never followed.
         QCOMPARE(reader->refusedNavigations.size(), 2);
+    }
+
+    void videoIsALineWithItsLink()
+    {
+        ensurePage(ThreadPage1);
+        ThreadReaderUnderTest *reader = m_driver->reader();
+        // The player the rewriting put in cannot play here: no blank band, one line saying so.
+        QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap video').length")).toInt(), 0);
+        const QString line = QStringLiteral("document.querySelector('#postwrap div.videoline')");
+        QVERIFY(m_driver->eval(QStringLiteral("!!") + line).toBool());
+        QCOMPARE(m_driver->text(line + QStringLiteral(".querySelector('a').getAttribute('href')")),
+                 QStringLiteral("http://video.molan.test/ride/xihu-ride.mp4"));
+        QVERIFY(m_driver->text(line + QStringLiteral(".textContent")).startsWith(QStringLiteral("[视频]")));
+        // Every player of the page, whatever site it came from, is such a line with its link.
+        QVERIFY(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap div.videoline').length")).toInt() > 1);
+        QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap div.videoline:not(:has(a[href^=\"http\"]))').length")).toInt(), 0);
+        QVERIFY(m_driver->eval(line + QStringLiteral(".offsetHeight")).toInt() <= 40);
+        m_driver->eval(line + QStringLiteral(".scrollIntoView(); window.scrollBy(0, -120); true"));
+        QTest::qWait(500);
+        QVERIFY(m_driver->window()->grab().toImage().save(screenshotPath(QStringLiteral("video-line"))));
+        // Its link opens the video in the in-app browser, once the user agrees.
+        QStringList asked;
+        DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+            asked << record.message;
+            return int(record.buttonTitles.indexOf(QStringLiteral("打开")));
+        });
+        m_driver->eval(line + QStringLiteral(".querySelector('a').click(); true"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), 5000);
+        DialogTestHook::setAnswerer({});
+        QCOMPARE(asked, QStringList{QStringLiteral("使用内部浏览器打开该链接？")});
+        QCOMPARE(qobject_cast<InsideWebViewController *>(reader->presentedViewController())->url(),
+                 QStringLiteral("http://video.molan.test/ride/xihu-ride.mp4"));
+        reader->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!reader->presentedViewController());
     }
 
     void settingsBurstGivesOneUpdate_data()

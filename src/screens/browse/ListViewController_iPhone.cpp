@@ -9,6 +9,7 @@
 #include "platform/SearchBar.h"
 #include "platform/SearchDisplayController.h"
 #include "screens/browse/SearchResultsTable.h"
+#include "screens/shell/EmptyListNote.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
 #include "platform/TableView.h"
@@ -269,7 +270,11 @@ void ListViewController_iPhone::searchBarSearchButtonClicked(SearchBar *)
 
 void ListViewController_iPhone::searchDisplayControllerWillBeginSearch(SearchDisplayController *controller)
 {
-    SearchResultsTable::dressLikeList(controller->searchResultsTableView(), tableView());
+    TableView *results = controller->searchResultsTableView();
+    SearchResultsTable::dressLikeList(results, tableView());
+    // The results cover the list while the field has the keyboard: say what they are for.
+    results->reloadData();
+    EmptyListNote::update(results, QStringLiteral("输入微论名称，按回车键搜索"));
 }
 
 void ListViewController_iPhone::requestStarted(HttpRequest *request)
@@ -292,8 +297,11 @@ void ListViewController_iPhone::requestFinished(HttpRequest *request)
     const QByteArray body = NeedResponseData(request);
     if (!body.isEmpty()) {
         m_searchArray = boardsOfSearchAnswer(body);
-        if (m_searchDisplayController)
-            m_searchDisplayController->searchResultsTableView()->reloadData();
+        if (m_searchDisplayController) {
+            TableView *results = m_searchDisplayController->searchResultsTableView();
+            results->reloadData();
+            EmptyListNote::update(results, QStringLiteral("没有找到相关的微论"));
+        }
     }
     releaseRequestLater(request);
 }

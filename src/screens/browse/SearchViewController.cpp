@@ -1,6 +1,7 @@
 #include "screens/browse/SearchViewController.h"
 
 #include "screens/shell/AppContext.h"
+#include "screens/shell/EmptyListNote.h"
 #include "forum/parsers/BBSHtmlParser.h"
 #include "forum/Model/BBSItem.h"
 #include "forum/Model/BBSLink.h"
@@ -101,8 +102,7 @@ void SearchViewController::viewWillAppear(bool animated)
     item->setTitle(navTitleViewText());
     item->setLeftBarButtonItems({});
     item->setRightBarButtonItems({});
-    if (m_tableView)
-        m_tableView->reloadData();
+    reloadResults();
 }
 
 QString SearchViewController::navTitleViewText()
@@ -127,8 +127,7 @@ void SearchViewController::settingChanged(const QString &key)
 {
     if (key == QLatin1String("night")) {
         updateBackground();
-        if (m_tableView)
-            m_tableView->reloadData();
+        reloadResults();
     } else if (key == QLatin1String("brightness")) {
         DelayedPerform::perform(this, BrightnessKey, 100, [this] { updateFromBrightness(); });
     }
@@ -178,12 +177,13 @@ void SearchViewController::startPerformSearch(bool force)
     if (!startSearchMessage(text))
         return;
     m_isLoading = true;
+    m_answered = false;
+    m_failed = false;
     hideKeyboard();
     m_searchMSG = text;
     m_filteredListContent.clear();
     SetSearchBarButton(false);
-    if (m_tableView)
-        m_tableView->reloadData();
+    reloadResults();
     showMBActive();
 }
 
@@ -192,6 +192,8 @@ void SearchViewController::stopPerformSearch()
     SetSearchBarButton(true);
     m_isLoading = false;
     hideMBActive();
+    // The rows were read while the search still ran: only now may an empty table say why.
+    refreshNote();
 }
 
 void SearchViewController::refreshSearch()
@@ -243,12 +245,14 @@ void SearchViewController::readAnswer(HttpRequest *request)
     if (!reading) {
         // An unreadable page ends a next-page load too, so the more row works again.
         m_loadingMore = false;
+        m_failed = !m_answered;
         SearchResultParserError();
         return;
     }
     parser->setMHtmlUrl(m_currentPageURL);
     if (m_isLoading)
         m_filteredListContent.clear();
+    m_answered = true;
     m_loadingMore = false;
     if (auto results = reading->searchResultList()) {
         configResult(*results);
@@ -259,8 +263,7 @@ void SearchViewController::readAnswer(HttpRequest *request)
     }
     m_linkInfo = reading->getLinkInfo();
     SearchResultError(reading->getErrorInfo());
-    if (m_tableView)
-        m_tableView->reloadData();
+    reloadResults();
 }
 
 void SearchViewController::requestFinished(HttpRequest *request)
@@ -285,9 +288,9 @@ void SearchViewController::requestFailed(HttpRequest *request)
     m_isNextPage = false;
     // A failed next page must not leave the more row spinning and dead.
     m_loadingMore = false;
+    m_failed = true;
     stopPerformSearch();
-    if (m_tableView)
-        m_tableView->reloadData();
+    reloadResults();
     QPointer<HttpRequest> failed(request);
     QTimer::singleShot(0, this, [this, failed] {
         if (failed && failed == mURLRequest())
@@ -337,8 +340,7 @@ void SearchViewController::parseNext()
         m_isNextPage = false;
         m_loadingMore = false;
         hideMBActive();
-        if (m_tableView)
-            m_tableView->reloadData();
+        reloadResults();
     }
 }
 
@@ -362,8 +364,40 @@ void SearchViewController::didCancelSearch()
         return;
     m_filteredListContent.clear();
     m_linkInfo.reset();
+    reloadResults();
+}
+
+QString SearchViewController::searchPlaceholder()
+{
+    const QString scope = scopeButtonTitles().value(selectedScopeButtonIndex());
+    return scope.isEmpty() ? QStringLiteral("搜索") : QStringLiteral("搜索%1").arg(scope);
+}
+
+QString SearchViewController::emptyResultsNote()
+{
+    if (m_isLoading || searchText().isEmpty())
+        return QString();
+    if (m_failed && !m_answered)
+        return QStringLiteral("搜索失败，请再试一次");
+    if (m_answered)
+        return QStringLiteral("没有找到相关的帖子");
+    if (m_searchScopeIsChanged)
+        return QStringLiteral("按回车键搜索%1").arg(scopeButtonTitles().value(selectedScopeButtonIndex()));
+    return QString();
+}
+
+void SearchViewController::reloadResults()
+{
+    if (!m_tableView)
+        return;
+    m_tableView->reloadData();
+    refreshNote();
+}
+
+void SearchViewController::refreshNote()
+{
     if (m_tableView)
-        m_tableView->reloadData();
+        EmptyListNote::update(m_tableView, emptyResultsNote());
 }
 
 void SearchViewController::updateSearchBarScopes()
@@ -372,6 +406,7 @@ void SearchViewController::updateSearchBarScopes()
         return;
     const QStringList titles = scopeButtonTitles();
     m_searchBar->setScopeButtonTitles(titles);
+    m_searchBar->setPlaceholder(searchPlaceholder());
     m_searchBar->setShowsScopeBar(!titles.isEmpty());
     m_searchBar->sizeToFit();
     configureSearchBar(m_searchBar);
@@ -446,8 +481,7 @@ void SearchViewController::updateBackground()
 
 void SearchViewController::updateFromBrightness()
 {
-    if (m_tableView)
-        m_tableView->reloadData();
+    reloadResults();
 }
 
 void SearchViewController::setSearchButton(QPushButton *button)
@@ -482,6 +516,7 @@ void SearchViewController::searchBarTextDidBeginEditing(SearchBar *searchBar)
 void SearchViewController::searchBarTextDidChange(SearchBar *searchBar, const QString &)
 {
     handleSearchBarCancelButton(searchBar);
+    refreshNote();
 }
 
 void SearchViewController::searchBarTextDidEndEditing(SearchBar *searchBar)
@@ -515,6 +550,21 @@ void SearchViewController::searchBarCancelButtonClicked(SearchBar *searchBar)
 void SearchViewController::searchBarSelectedScopeButtonIndexDidChange(SearchBar *searchBar, int)
 {
     m_searchScopeIsChanged = true;
+    // The rows found in the old scope are no answer in the new one, nor is a search still running there.
+    DelayedPerform::cancel(this, SearchKey);
+    if (m_isLoading || m_isNextPage)
+        releaseRequest();
+    m_isNextPage = false;
+    m_loadingMore = false;
+    stopPerformSearch();
+    m_filteredListContent.clear();
+    m_linkInfo.reset();
+    m_answered = false;
+    m_failed = false;
+    searchBar->setPlaceholder(searchPlaceholder());
+    reloadResults();
+    // The search waits for the user; the field keeps the keyboard so that Enter starts it.
+    pushKeyboard();
     if (searchBar->isFirstResponder() || !searchBar->showsCancelButton()) {
         searchBar->setShowsCancelButton(true, true);
         handleSearchBarCancelButton(searchBar);

@@ -55,6 +55,10 @@ public:
     virtual bool needAddImagBackButton() { return false; }
     bool isSetRequestAcceptEncodingSDCH() override { return true; }
     virtual QStringList scopeButtonTitles() { return QStringList(); }
+    // The field's hint: what a search in the selected scope looks through.
+    virtual QString searchPlaceholder();
+    // The line an empty result table shows: no hits, a failed search, or a scope waiting for Enter.
+    QString emptyResultsNote();
     virtual QString searchBaseURL() { return QString(); }
     virtual QString parserClass() { return QStringLiteral("BBSSearchParser"); }
     // Sends the request for the words; answers whether it went out. The base sends nothing.
@@ -142,6 +146,8 @@ protected:
 private:
     void readAnswer(HttpRequest *request);
     void delayedSearch();
+    void reloadResults();
+    void refreshNote();
 
     QPointer<SearchBar> m_searchBar;
     QPointer<TableView> m_tableView;
@@ -153,5 +159,8 @@ private:
     bool m_loadingMore = false;
     bool m_isNextPage = false;
     bool m_searchScopeIsChanged = false;
+    // The current search got an answer / failed before any answer.
+    bool m_answered = false;
+    bool m_failed = false;
     QMetaObject::Connection m_settingsConnection;
 };

@@ -56,7 +56,8 @@ public:
     void didSwitchChanged(Switch *control);
     void didSliderChanged(Slider *slider);
     // Shows the choice sheet of row `tag` and acts on the answer.
-    void showActionSheet(int tag);
+    // The sheet of a row, pointing at `anchor` (the clicked row) when there is one.
+    void showActionSheet(int tag, QWidget *anchor = nullptr);
     // The sheet of row `tag` answered button `buttonIndex` (`firstOtherIndex`: its first choice).
     void actionSheetClickedButtonAtIndex(int tag, int buttonIndex, int firstOtherIndex);
     void gotoUserCenterViewController();

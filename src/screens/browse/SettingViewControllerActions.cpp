@@ -66,7 +66,7 @@ void SettingViewController::didButtonClick(TableViewCell *cell)
     case 1095:
     case 3090:
     case 3091:
-        showActionSheet(button->tag());
+        showActionSheet(button->tag(), button);
         break;
     case 3092:
         gotoWordsViewController();
@@ -85,7 +85,7 @@ void SettingViewController::didButtonClick(TableViewCell *cell)
     }
 }
 
-void SettingViewController::showActionSheet(int tag)
+void SettingViewController::showActionSheet(int tag, QWidget *anchor)
 {
     for (const Sheet &sheet : sheets()) {
         if (sheet.tag != tag)
@@ -96,9 +96,14 @@ void SettingViewController::showActionSheet(int tag)
         const QString destructive = DeviceProfile::isiPad() ? QStringLiteral("取消操作") : QString();
         NavigationController *navigation = navigationController();
         QWidget *sheetView = navigation ? navigation->view() : view();
-        const qint64 index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
-            Settings::defaultSetting()->actionSheetStyle(), QString::fromUtf16(sheet.title), QStringLiteral("取消"),
-            destructive, sheetView, buttons);
+        const int style = Settings::defaultSetting()->actionSheetStyle();
+        const QString title = QString::fromUtf16(sheet.title);
+        // From the clicked row the arrow points at that row, not at the middle of the screen.
+        const qint64 index =
+            anchor ? NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
+                         style, title, QStringLiteral("取消"), destructive, anchor, buttons)
+                   : NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+                         style, title, QStringLiteral("取消"), destructive, sheetView, buttons);
         // The destructive button comes first, then the choices, then cancel.
         const int firstOther = destructive.isNull() ? 0 : 1;
         if (index >= firstOther && index < firstOther + buttons.size())

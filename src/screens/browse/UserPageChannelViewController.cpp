@@ -2,6 +2,7 @@
 
 #include "forum/Model/BBSAuthor.h"
 #include "platform/DelayedPerform.h"
+#include "screens/shell/EmptyListNote.h"
 
 namespace {
 const QString RefreshKey = QStringLiteral("UserPageChannel.refresh");
@@ -53,6 +54,7 @@ void UserPageChannelViewController::refreshUserData()
     releaseRequest();
     stopLoading();
     setTopicURL(channelRequest(m_selectIndex));
+    m_loadEnd = LoadEnd::None;
     cleanContents();
     reloadData();
     DelayedPerform::perform(this, RefreshKey, 100, [this] { startLoading(); });
@@ -63,4 +65,35 @@ QString UserPageChannelViewController::parserClass()
     if (!m_author)
         return TopicViewController::parserClass();
     return authorChannelParserClass(*m_author, m_selectIndex);
+}
+
+void UserPageChannelViewController::downloadPaserDataState(bool success)
+{
+    TopicViewController::downloadPaserDataState(success);
+    m_loadEnd = LoadEnd::Answered;
+}
+
+void UserPageChannelViewController::requestFailed(HttpRequest *request)
+{
+    const bool current = request && request == mURLRequest();
+    TopicViewController::requestFailed(request);
+    // The list redraws later and then tells the failure.
+    if (current)
+        m_loadEnd = LoadEnd::Failed;
+}
+
+QString UserPageChannelViewController::emptyPaneNote() const
+{
+    switch (m_loadEnd) {
+    case LoadEnd::Answered: return emptyChannelNote();
+    case LoadEnd::Failed: return QStringLiteral("没有载入，请下拉再试");
+    case LoadEnd::None: break;
+    }
+    return QString();
+}
+
+void UserPageChannelViewController::reloadData()
+{
+    TopicViewController::reloadData();
+    EmptyListNote::update(tableView(), emptyPaneNote());
 }

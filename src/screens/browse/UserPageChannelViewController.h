@@ -35,6 +35,9 @@ public:
     void didSelecteChannel(ChannelView *channelView, int index) override;
     QString parserClass() override;
     NavigationController *getNavigationController() override { return m_nav; }
+    void downloadPaserDataState(bool success) override;
+    void requestFailed(HttpRequest *request) override;
+    void reloadData() override;
     bool needAddImagBackButton() override { return false; }
 
 protected:
@@ -45,9 +48,16 @@ protected:
     virtual QStringList authorChannels(const BBSAuthor &author) const = 0;
     virtual QString authorChannelRequest(const BBSAuthor &author, int index) const = 0;
     virtual QString authorChannelParserClass(const BBSAuthor &author, int index) const = 0;
+    // The line the pane shows when the channel answered with nothing in it.
+    virtual QString emptyChannelNote() const = 0;
 
 private:
     bool authorKnown() const;
+    QString emptyPaneNote() const;
+
+    // How the channel's last load ended, for the line of an empty pane.
+    enum class LoadEnd { None, Answered, Failed };
+    LoadEnd m_loadEnd = LoadEnd::None;
 
     std::shared_ptr<BBSAuthor> m_author;
     int m_selectIndex = 0;

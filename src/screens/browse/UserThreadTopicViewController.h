@@ -14,4 +14,5 @@ protected:
     QStringList authorChannels(const BBSAuthor &author) const override;
     QString authorChannelRequest(const BBSAuthor &author, int index) const override;
     QString authorChannelParserClass(const BBSAuthor &author, int index) const override;
+    QString emptyChannelNote() const override { return QStringLiteral("还没有帖子"); }
 };

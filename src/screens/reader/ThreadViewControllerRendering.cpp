@@ -55,6 +55,8 @@ body.day3 .lk{background-color:#f4e8f2;}
 body.day3 .longbtn{background-color:#f4e8f2;}
 embed{display:none;}
 iframe{display:none;}
+video{display:none;}
+div.videoline{margin:5px 0;line-height:30px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;}
 div.postcontent{overflow:hidden;margin-top:5px;margin-left:5px;margin-right:5px;font:100%/1.618 sans-serif;}
 div.header{padding-top:10px;margin:10px 5px 2px 5px;font-weight:bold;border-bottom:1px solid #CCCCCC;}
 div#titlewrap{padding-bottom:20px;}
@@ -97,6 +99,7 @@ const char *const TemplateScript = R"JS(
 var templateRoot = document.documentElement;
 var templateSheets = document.styleSheets;
 var elementAtPoint = document.elementFromPoint.bind(document);
+var makeElement = document.createElement.bind(document);
 var sectionIds = ['titlewrap', 'postwrap', 'footerwrap'];
 function templateBody() {
     return templateRoot.querySelector(':scope > body');
@@ -142,6 +145,7 @@ function bindSection(id, e) {
             });
         }
     } else if (id === 'postwrap') {
+        videoLines(e);
         var links = e.querySelectorAll('a.append');
         for (var j = 0; j < links.length; ++j) {
             if ((links[j].getAttribute('href') || '').indexOf('http://showimg/') !== 0) continue;
@@ -150,6 +154,26 @@ function bindSection(id, e) {
                 displayImage(this);
             });
         }
+    }
+}
+// The page cannot play a post's video: each becomes one line with a link to open it in a browser.
+function videoLines(e) {
+    var videos = e.querySelectorAll('video');
+    for (var i = 0; i < videos.length; ++i) {
+        var video = videos[i];
+        var inner = video.querySelector('source[src]');
+        var source = video.getAttribute('src') || (inner ? inner.getAttribute('src') : '') || '';
+        var line = makeElement('div');
+        line.className = 'videoline';
+        if (/^https?:/i.test(source)) {
+            var link = makeElement('a');
+            link.setAttribute('href', source);
+            link.textContent = '[视频] 这里不能播放，点此在浏览器中打开';
+            line.appendChild(link);
+        } else {
+            line.textContent = '[视频] 这里不能播放';
+        }
+        video.parentNode.replaceChild(line, video);
     }
 }
 function setSection(section, value) {

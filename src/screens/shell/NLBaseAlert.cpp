@@ -80,13 +80,16 @@ qint64 NLBaseAlert::runAlert(const QString &title, const QString &message, const
 }
 
 qint64 NLBaseAlert::runSheet(int style, const QString &title, const QString &cancel, const QString &destructive,
-                             QWidget *view, const QStringList &others)
+                             QWidget *view, const QStringList &others, QWidget *anchor)
 {
     QEventLoop loop;
     ModalAlertDelegate delegate(&loop);
     QPointer<ActionSheet> sheet = new ActionSheet(title, &delegate, cancel, destructive, others);
     sheet->setActionSheetStyle(style);
-    sheet->showInView(view);
+    if (anchor)
+        sheet->showFromRect(anchor->rect(), anchor, false);
+    else
+        sheet->showInView(view);
     if (!delegate.isFinished())
         loop.exec();
     if (sheet)
@@ -122,6 +125,14 @@ qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleS
 {
     const QStringList others = otherButtonTitles.size() <= kMaxSheetTitles ? otherButtonTitles : QStringList();
     return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, view, others);
+}
+
+qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
+    int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
+    QWidget *anchor, const QStringList &otherButtonTitles)
+{
+    const QStringList others = otherButtonTitles.size() <= kMaxSheetTitles ? otherButtonTitles : QStringList();
+    return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, nullptr, others, anchor);
 }
 
 qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleOtherButtonTitles(

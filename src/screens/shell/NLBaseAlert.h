@@ -32,6 +32,10 @@ public:
     static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
         int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
         QWidget *view, const QStringList &otherButtonTitles);
+    // The same sheet pointing at `anchor` (what was clicked) instead of at the middle of a view.
+    static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
+        int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
+        QWidget *anchor, const QStringList &otherButtonTitles);
     static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleOtherButtonTitles(
         int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
         const QStringList &otherButtonTitles);
@@ -52,5 +56,5 @@ public:
 private:
     static qint64 runAlert(const QString &title, const QString &message, const QString &cancel, const QStringList &others);
     static qint64 runSheet(int style, const QString &title, const QString &cancel, const QString &destructive,
-                           QWidget *view, const QStringList &others);
+                           QWidget *view, const QStringList &others, QWidget *anchor = nullptr);
 };

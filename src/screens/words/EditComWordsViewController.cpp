@@ -53,8 +53,14 @@ void EditComWordsViewController::viewDidLoad()
     // A desktop has no on-screen keyboard whose look could follow the theme.
     const Settings *settings = Settings::defaultSetting();
     setColors(view(), settings->backgroundColor2(), settings->frontColor());
-    if (m_mTextView)
+    if (m_mTextView) {
         setColors(m_mTextView, settings->backgroundColor2(), settings->frontColor());
+        // The field is as wide as the screen and of its colour: a frame shows where to write.
+        m_mTextView->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; }")
+                .arg(settings->backgroundColor2().name(), settings->frontColor().name(),
+                     settings->frontGrayColor().name()));
+    }
 }
 
 void EditComWordsViewController::viewWillAppear(bool animated)
@@ -69,6 +75,16 @@ void EditComWordsViewController::viewWillAppear(bool animated)
         setTitle(m_mTitle);
     else
         setTitle(m_isAdd ? QStringLiteral("增加常用语") : QStringLiteral("编辑常用语"));
+}
+
+void EditComWordsViewController::viewDidAppear(bool animated)
+{
+    BaseModalViewController::viewDidAppear(animated);
+    // Only a shown field can take the keyboard; before this, keys went to the list left behind.
+    if (m_mTextView) {
+        m_mTextView->setFocus(Qt::OtherFocusReason);
+        m_mTextView->moveCursor(QTextCursor::End);
+    }
 }
 
 void EditComWordsViewController::viewDidDisappear(bool animated)

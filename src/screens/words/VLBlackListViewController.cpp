@@ -31,6 +31,7 @@ void VLBlackListViewController::viewDidLoad()
     setTitle(m_mTitle);
     if (mTableView())
         mTableView()->reloadData();
+    refreshEmptyListNote();
 }
 
 std::shared_ptr<BBSComWord> VLBlackListViewController::recordOfName(const QString &name)

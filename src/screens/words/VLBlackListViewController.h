@@ -42,6 +42,7 @@ protected:
     void rowRemoved() override { postChange(); }
     void prepareEditor(EditComWordsViewController *editor, bool isAdd) override;
     void editorSaved(EditComWordsViewController *editor) override;
+    QString emptyListNote() const override { return QStringLiteral("还没有屏蔽的作者，点“+”添加"); }
 
 private:
     // Hands the whole list to whoever keeps it.

@@ -8,11 +8,13 @@
 #include "platform/NavigationItem.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "screens/words/VLWordsView.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
 #include "screens/words/WordCell.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +46,7 @@ void WordListEditorViewController::viewDidLoad()
         m_mTableView->setDataSource(this);
         m_mTableView->setDelegate(this);
         m_mTableView->setBackgroundColor(background);
+        m_mTableView->installEventFilter(this);
     }
     setFilledBackground(view(), background);
 }
@@ -58,8 +61,65 @@ void WordListEditorViewController::viewDidAppear(bool animated)
 {
     BaseModalViewController::viewDidAppear(animated);
     setDismissBackItem([this] { back(); });
-    if (m_mTableView)
+    if (m_mTableView) {
         m_mTableView->reloadData();
+        m_mTableView->setFocus(Qt::OtherFocusReason);
+    }
+    refreshEmptyListNote();
+}
+
+void WordListEditorViewController::refreshEmptyListNote()
+{
+    EmptyListNote::update(m_mTableView, emptyListNote());
+}
+
+bool WordListEditorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: the table sends focus events while it is being destroyed.
+    if (event->type() != QEvent::KeyPress || watched != m_mTableView)
+        return BaseModalViewController::eventFilter(watched, event);
+    const IndexPath chosen = m_mTableView->indexPathForSelectedRow();
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Up:
+        chooseRow(chosen.isValid() ? chosen.row - 1 : rowCount() - 1);
+        return true;
+    case Qt::Key_Down:
+        chooseRow(chosen.isValid() ? chosen.row + 1 : 0);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (chosen.isValid())
+            tableViewDidSelectRowAtIndexPath(m_mTableView, chosen);
+        return chosen.isValid();
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        removeChosenRow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void WordListEditorViewController::chooseRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const IndexPath path(0, row);
+    m_mTableView->selectRowAtIndexPath(path, false, TableView::ScrollPosition::None);
+    m_mTableView->scrollToRowAtIndexPath(path, TableView::ScrollPosition::None, false);
+    m_mTableView->setCurrentIndexPath(path);
+}
+
+void WordListEditorViewController::removeChosenRow()
+{
+    // Without a chosen row the right-click's row (the table's current one) is meant.
+    IndexPath path = m_mTableView->indexPathForSelectedRow();
+    if (!path.isValid())
+        path = m_mTableView->currentIndexPath();
+    if (!path.isValid() || !m_mTableView->deleteRowByUser(path))
+        return;
+    // The next row (or the new last one) is chosen, so Delete can go on.
+    chooseRow(qMin(path.row, rowCount() - 1));
 }
 
 void WordListEditorViewController::installAddButton(int side, const QString &iconFile)
@@ -127,8 +187,10 @@ void WordListEditorViewController::tableViewCommitEditingStyleForRowAtIndexPath(
     if (removed)
         tableView->deleteRowsAtIndexPaths({indexPath}, TableView::RowAnimation::Fade);
     tableView->endUpdates();
-    if (removed)
+    if (removed) {
         rowRemoved();
+        refreshEmptyListNote();
+    }
 }
 
 void WordListEditorViewController::tableViewDidSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
@@ -149,6 +211,8 @@ void WordListEditorViewController::willPopNavViewControllerPopStatus(ViewControl
 {
     if (!status)
         return;
-    if (auto *editor = qobject_cast<EditComWordsViewController *>(controller))
+    if (auto *editor = qobject_cast<EditComWordsViewController *>(controller)) {
         editorSaved(editor);
+        refreshEmptyListNote();
+    }
 }

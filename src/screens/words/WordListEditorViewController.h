@@ -44,6 +44,9 @@ public:
     // ---- the editor's report
     void willPopNavViewControllerPopStatus(ViewController *controller, bool status) override;
 
+    // The keyboard on the list: Up and Down choose a row, Enter opens it, Delete removes it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     // `nibName` names the interface file; its table is the outlet "mTableView".
     explicit WordListEditorViewController(const QString &nibName, QObject *parent = nullptr);
@@ -68,7 +71,13 @@ protected:
     virtual void prepareEditor(EditComWordsViewController *editor, bool isAdd) { Q_UNUSED(editor) Q_UNUSED(isAdd) }
     // The editor saved: take in its record.
     virtual void editorSaved(EditComWordsViewController *editor) = 0;
+    // The line an empty list shows; none by default.
+    virtual QString emptyListNote() const { return QString(); }
+    void refreshEmptyListNote();
 
 private:
+    void chooseRow(int row);
+    void removeChosenRow();
+
     QPointer<TableView> m_mTableView;
 };
