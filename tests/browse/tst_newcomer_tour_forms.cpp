@@ -173,8 +173,14 @@ void TestNewcomerTourForms::settingsPages()
     UserInput::type(QStringLiteral("spammer"));
     QCOMPARE(editor->editTextString(), QStringLiteral("spammer"));
     app.shot(QStringLiteral("blacklist-editor"));
-    UserInput::press(Qt::Key_Escape);
+    TOUR_CLICK(app.lists()->navigationBar()->findChild<QToolButton *>(QStringLiteral("doneButton")));
     QTRY_COMPARE(app.lists()->topViewController(), blacklist);
+    QTRY_COMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
+    app.shot(QStringLiteral("blacklist-one-entry"));
+    UserInput::press(Qt::Key_Down);
+    UserInput::press(Qt::Key_Delete);
+    QTRY_VERIFY(blacklist->dataSources().isEmpty());
+    QVERIFY(Settings::defaultSetting()->filterPosters().isEmpty());
     backToSettings();
 
     // The style sheet marks the current choice and has one way to cancel.

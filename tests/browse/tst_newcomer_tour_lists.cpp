@@ -407,9 +407,8 @@ void TestNewcomerTourLists::searching()
     QTRY_VERIFY_WITH_TIMEOUT(searches().size() > sent + 1, 5000);
     QVERIFY(settle());
     app.shot(QStringLiteral("search-no-hits"));
-    QVERIFY2(table->numberOfRowsInSection(0) > 0 && table->cellForRowAtIndexPath(IndexPath(0, 0))
-                 && !shownTexts(table->cellForRowAtIndexPath(IndexPath(0, 0))).isEmpty(),
-             "no hits leave a blank list");
+    QVERIFY2(resultTitles(table).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
+    QVERIFY2(!shownTexts(table).isEmpty(), "no hits leave a blank list");
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourLists)
