@@ -3,12 +3,15 @@
 // The app as a newcomer meets it: started as the demo starts it (every service on, against the
 // sample forum), at a window size and in a theme taken from the test's data row, with one
 // picture kept per step. The tours click and type only through UserInput.
+#include "BoardIndexTesting.h"
 #include "TourTesting.h"
 
 #include "app/AppDelegate.h"
 #include "app/LifeCycleServices.h"
 #include "app/MainInterface.h"
+#include "screens/browse/CategoryController_iPad.h"
 #include "platform/BarButtonItem.h"
+#include "platform/Error.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -18,6 +21,8 @@
 #include "platform/Window.h"
 #include "QuietLaunch.h"
 #include "Screenshot.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
 #include "services/Settings.h"
 #include "UserInput.h"
 
@@ -120,6 +125,45 @@ private:
     QString m_name;
     int m_step = 0;
 };
+
+// The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
+// folded), with its first page of threads; nullptr when a step did not act.
+inline CategoryController_iPad *openTravelBoard(App &app)
+{
+    if (!UserInput::click(app.tabButton(Boards)).isEmpty())
+        return nullptr;
+    auto *boards = app.tab<ListViewController_iPad>(Boards);
+    if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
+                                      && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
+        return nullptr;
+    TableView *table = boards->tableView();
+    table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
+    if (table->numberOfRowsInSection(0) == 0) {
+        QWidget *header = table->headerViewForSection(0);
+        if (!header || !UserInput::click(header, QPoint(100, header->height() / 2)).isEmpty())
+            return nullptr;
+    }
+    const QString name = QStringLiteral("旅游");
+    if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; }))
+        return nullptr;
+    TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
+    if (!UserInput::click(row, QPoint(150, row->height() / 2)).isEmpty())
+        return nullptr;
+    auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
+    if (!list || !QTest::qWaitFor([list] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 10000))
+        return nullptr;
+    return list;
+}
+
+// The sample forum's plain account logged in, as a newcomer who has signed in once.
+inline bool logIn()
+{
+    Error error;
+    auto user = BBSLoginCenter::loginCenter()->currentUser();
+    if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
+        return false;
+    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
+}
 
 // The shown widget under `root` that reads `text` (a button's, a label's or a field's text), the
 // topmost one when several do; nullptr when none is shown. Only widgets a press would reach count.

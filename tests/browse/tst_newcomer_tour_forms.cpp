@@ -6,7 +6,6 @@
 // each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
-#include "BoardIndexTesting.h"
 #include "NewcomerTour.h"
 
 #include "CutLabels.h"
@@ -37,15 +36,6 @@ using namespace NewcomerTour;
 using namespace TourTesting;
 
 namespace {
-
-bool logIn()
-{
-    Error error;
-    auto user = BBSLoginCenter::loginCenter()->currentUser();
-    if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
-}
 
 // A pane with nothing to list says why in a line a person can read.
 QString silentEmptyPane(ViewController *pane)
@@ -224,20 +214,9 @@ void TestNewcomerTourForms::newThreadForm()
     if (!app.listsShown())
         TOUR_CLICK(app.listButton());
     QTRY_VERIFY(app.listsShown());
-    auto *boards = app.tab<ListViewController_iPad>(Boards);
-    TOUR_CLICK(app.tabButton(Boards));
-    QTRY_VERIFY_WITH_TIMEOUT(!boards->isLoading() && Settings::defaultSetting()->bbsArray().size() == 8, 10000);
-    TableView *table = boards->tableView();
-    QWidget *header = table->headerViewForSection(0);
-    QVERIFY(header);
-    TOUR_CLICK(header, QPoint(100, header->height() / 2));
-    QTRY_VERIFY(shownBoardRow(table, QStringLiteral("旅游")));
-    TopicCell *row = shownBoardRow(table, QStringLiteral("旅游"));
-    TOUR_CLICK(row, QPoint(150, row->height() / 2));
-    QTRY_VERIFY(qobject_cast<CategoryController_iPad *>(app.lists()->topViewController()));
+    QVERIFY(openTravelBoard(app));
 
     // The board's write button opens the form; typed text survives Esc (asked about, kept).
-    auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
     QList<DialogRecord> asked;
     DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
         asked << record;
@@ -259,7 +238,6 @@ void TestNewcomerTourForms::newThreadForm()
         }, 20000);
         return ready ? form : nullptr;
     };
-    Q_UNUSED(list)
     ViewController *form = openForm();
     QVERIFY2(form, "no form with its focus");
     app.shot(QStringLiteral("form"));

@@ -6,7 +6,6 @@
 // MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
-#include "BoardIndexTesting.h"
 #include "NewcomerTour.h"
 
 #include "CutLabels.h"
@@ -241,24 +240,7 @@ void TestNewcomerTourLists::listsInTheirPopover()
 
     // A board pushed inside the popover; each way back (Alt+Left, Backspace, Esc, the bar's back
     // button just after the popover opened again) goes back one level and keeps the lists shown.
-    TableView *table = boards->tableView();
-    const auto pushBoard = [&]() -> CategoryController_iPad * {
-        if (table->numberOfRowsInSection(0) == 0) {
-            table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-            if (QWidget *header = table->headerViewForSection(0))
-                [&] { TOUR_CLICK(header, QPoint(100, header->height() / 2)); }();
-        }
-        table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-        if (!QTest::qWaitFor([&] { return shownBoardRow(table, QStringLiteral("旅游")) != nullptr; }))
-            return nullptr;
-        TopicCell *row = shownBoardRow(table, QStringLiteral("旅游"));
-        if (!UserInput::click(row, QPoint(150, row->height() / 2)).isEmpty())
-            return nullptr;
-        auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
-        if (list && !QTest::qWaitFor([list] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 10000))
-            return nullptr;
-        return list;
-    };
+    const auto pushBoard = [&app] { return openTravelBoard(app); };
     struct Way { const char *name; int key; Qt::KeyboardModifiers modifiers; };
     for (const Way &way : {Way{"Alt+Left", Qt::Key_Left, Qt::AltModifier}, Way{"Backspace", Qt::Key_Backspace, Qt::NoModifier},
                            Way{"Esc", Qt::Key_Escape, Qt::NoModifier}}) {

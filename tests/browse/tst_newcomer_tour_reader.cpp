@@ -1,6 +1,6 @@
 // A newcomer reads threads from the lists, clicked and keyed through the window as a person does
 // it, one click or key per step, at 1440x900 and 820x560, by day and at night: a thread of several
-// pages from the hot list paged with the keys and to its last page with the bar, the bar's menu
+// pages from a board paged with the keys and to its last page with the bar, the bar's menu
 // (only what can work here), the web reply with typed text left by Esc and opened again, the
 // in-app browser and the bar's menu just after it, and a thread of a list with pictures opened in
 // the picture browser. A picture of each step goes to MOLAN_SHOTS_DIR when set.
@@ -73,25 +73,15 @@ int headerPages(WebView *view)
     return match.hasMatch() ? match.captured(2).toInt() : 0;
 }
 
-bool logIn()
+// The thread row of a list with the most replies among the rows of its first page.
+ItemCell *busiestRow(TableView *table)
 {
-    Error error;
-    auto user = BBSLoginCenter::loginCenter()->currentUser();
-    if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
-        return false;
-    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
-}
-
-// The thread row of the hot list with the most replies among the rows of its first page.
-ItemCell *busiestRow(HotViewController *hot)
-{
-    TableView *table = hot->tableView();
     int best = -1;
     quint64 most = 0;
     for (int row = 0; row < table->numberOfRowsInSection(0) && row < 40; ++row) {
         table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
         auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-        if (cell && cell->item() && cell->item()->mReplyNumber() > most) {
+        if (cell && cell->item() && cell->item()->mReplyNumber() != BBSItem::ReplyNumberUnknown && cell->item()->mReplyNumber() > most) {
             most = cell->item()->mReplyNumber();
             best = row;
         }
@@ -114,6 +104,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        BoardIndexTesting::resetBoardState();
         UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
         HDThreadViewController::resetListShownOnce();
         DialogTestHook::clearShownDialogs();
@@ -138,9 +129,11 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QTRY_VERIFY(app.listsShown());
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
-    // The busiest thread of the hot list, one click: its first page, with as many pages as its
-    // row's replies fill.
-    ItemCell *row = busiestRow(hot);
+    // The busiest thread of a board, one click: its first page, with as many pages as its row's
+    // replies fill.
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    ItemCell *row = busiestRow(board->tableView());
     QVERIFY(row);
     const quint64 replies = row->item()->mReplyNumber();
     const QString opened = row->item()->urlString();
