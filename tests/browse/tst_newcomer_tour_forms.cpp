@@ -124,8 +124,11 @@ void TestNewcomerTourForms::settingsPages()
     TOUR_CLICK(app.tabButton(Setup));
     QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
     app.shot(QStringLiteral("settings"));
+    // The way back of a pushed screen: the bar's back button, or the screen's own at its left.
     const auto backToSettings = [&] {
-        TOUR_CLICK(app.lists()->navigationBar()->backButton());
+        NavigationBar *bar = app.lists()->navigationBar();
+        BarButtonItem *left = bar->topItem() ? bar->topItem()->leftBarButtonItem() : nullptr;
+        TOUR_CLICK(bar->backButton()->isVisible() || !left ? static_cast<QWidget *>(bar->backButton()) : left->widget());
         QTRY_COMPARE(app.lists()->topViewController(), app.tabs());
     };
 
@@ -156,14 +159,14 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_VERIFY(blacklist->view()->isVisible());
     app.shot(QStringLiteral("blacklist-empty"));
     QVERIFY2(silentEmptyPane(blacklist).isEmpty(), qPrintable(silentEmptyPane(blacklist)));
-    TOUR_CLICK(app.lists()->navigationBar()->findChild<QToolButton *>(QStringLiteral("addButton")));
+    TOUR_CLICK(app.window()->findChild<QToolButton *>(QStringLiteral("addButton")));
     QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
     auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(editor->mTextView()->isVisible() && editor->mTextView()->hasFocus());
     UserInput::type(QStringLiteral("spammer"));
     QCOMPARE(editor->editTextString(), QStringLiteral("spammer"));
     app.shot(QStringLiteral("blacklist-editor"));
-    TOUR_CLICK(app.lists()->navigationBar()->findChild<QToolButton *>(QStringLiteral("doneButton")));
+    TOUR_CLICK(app.window()->findChild<QToolButton *>(QStringLiteral("doneButton")));
     QTRY_COMPARE(app.lists()->topViewController(), blacklist);
     QTRY_COMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
     app.shot(QStringLiteral("blacklist-one-entry"));
@@ -224,12 +227,12 @@ void TestNewcomerTourForms::newThreadForm()
         return keep >= 0 ? keep : record.cancelButtonIndex;
     });
     const auto openForm = [&]() -> ViewController * {
-        QWidget *write = app.lists()->navigationBar()->findChild<QWidget *>(QStringLiteral("writeButton"));
+        QWidget *write = app.window()->findChild<QWidget *>(QStringLiteral("writeButton"));
         if (!write || !UserInput::click(write).isEmpty())
             return nullptr;
         ViewController *form = nullptr;
         const bool ready = QTest::qWaitFor([&] {
-            form = app.delegate().splitViewController()->presentedViewController();
+            form = app.lists()->presentedViewController();
             if (!form || form->isBeingPresented() || !QApplication::focusWidget() || !form->view()->isAncestorOf(QApplication::focusWidget()))
                 return false;
             auto *web = qobject_cast<ReplyWebViewController *>(form);
@@ -245,7 +248,7 @@ void TestNewcomerTourForms::newThreadForm()
     UserInput::type(typed);
     app.shot(QStringLiteral("form-typed"));
     UserInput::press(Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!app.delegate().splitViewController()->presentedViewController(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 5000);
     form = openForm();
     QVERIFY2(form, "no form the second time");
     app.shot(QStringLiteral("form-again"));

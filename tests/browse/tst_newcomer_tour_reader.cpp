@@ -9,6 +9,7 @@
 #include "NewcomerTour.h"
 
 #include "forum/Model/BBSItem.h"
+#include "SampleListedThread.h"
 #include "forum/Model/BBSLink.h"
 #include "platform/DialogTestHook.h"
 #include "platform/UserDefaults.h"
@@ -133,8 +134,8 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     // replies fill.
     CategoryController_iPad *board = openTravelBoard(app);
     QVERIFY(board);
-    ItemCell *row = busiestRow(board->tableView());
-    QVERIFY(row);
+    ItemCell *row = nullptr;
+    QTRY_VERIFY((row = busiestRow(board->tableView())));
     const quint64 replies = row->item()->mReplyNumber();
     const QString opened = row->item()->urlString();
     TOUR_CLICK(row, QPoint(150, row->height() / 2));
@@ -142,26 +143,32 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
     app.shot(QStringLiteral("first-page"));
     const qint64 pages = reader->nextLinks()->totalPage();
-    const qint64 floorsOnFirst = reader->postList().size() + (reader->poster() ? 1 : 0);
+    const QStringList address = QUrl(opened).path().split(QLatin1Char('-'));
+    const SampleListedThread listed = SampleListedThread::find(address.value(1), address.value(2).toLongLong());
+    QCOMPARE(qint64(replies), qint64(listed.replies));
     QVERIFY2(pages > 1, qPrintable(QStringLiteral("%1 replies on %2 page(s)").arg(replies).arg(pages)));
+    QCOMPARE(pages, qint64(listed.pages()));
     QCOMPARE(headerPages(reader->webView()), int(pages));
-    const qint64 floors = qint64(replies) + 1;
-    QVERIFY2(floors > (pages - 1) * floorsOnFirst && floors <= pages * floorsOnFirst,
-             qPrintable(QStringLiteral("%1 replies, %2 floors a page, %3 pages").arg(replies).arg(floorsOnFirst).arg(pages)));
+    // A person presses a key once the page is there and nothing is loading any more.
+    const auto settledOn = [reader](qint64 page) {
+        return QTest::qWaitFor([reader, page] { return readerShowsPage(reader) && !reader->isDownloading()
+                                                        && reader->nextLinks()->currentPage() == page; }, 30000);
+    };
+    QVERIFY(settledOn(1));
 
     // → pages forward, ← back, as the bar's › and ‹ do.
     UserInput::press(Qt::Key_Right);
-    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == 2, 30000);
+    QVERIFY(settledOn(2));
     app.shot(QStringLiteral("second-page"));
     UserInput::press(Qt::Key_Left);
-    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == 1, 30000);
+    QVERIFY(settledOn(1));
 
     // The bar's >| goes to the last page with one click; no "下页" there.
-    reader->showNav();
     TOUR_CLICK(reader->lastPageBtn());
-    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->nextLinks()->currentPage() == pages, 30000);
+    QVERIFY(settledOn(pages));
     app.shot(QStringLiteral("last-page"));
     QVERIFY(!pageText(reader->webView()).contains(QStringLiteral("下页")));
+    QVERIFY2(pageText(reader->webView()).contains(QStringLiteral("%1楼").arg(replies + 1)), "the last floor is not on the last page");
 
     // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
     TOUR_CLICK(reader->shareBtn());
@@ -224,7 +231,6 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     app.shot(QStringLiteral("in-app-browser"));
     TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
-    reader->showNav();
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     UserInput::press(Qt::Key_Escape);
@@ -244,23 +250,22 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     QTRY_VERIFY(app.listsShown());
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
-    // The hot list's threads one after the other, as a person looks for one with pictures.
+    // A thread of the hot list that has pictures, one click.
     const QString picture = QStringLiteral("img[src*='/listed/'], img[original*='/listed/']");
-    bool found = false;
-    for (int from = 0, tries = 0; tries < 8 && !found; ++tries) {
-        if (!app.listsShown())
-            TOUR_CLICK(app.listButton());
-        QTRY_VERIFY(app.listsShown());
-        hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, from), TableView::ScrollPosition::Top, false);
-        ItemCell *row = firstThreadRow(hot->tableView(), from);
-        QVERIFY(row);
-        from = hot->tableView()->indexPathForCell(row).row + 1;
-        const QString opened = row->item()->urlString();
-        TOUR_CLICK(row, QPoint(150, row->height() / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
-        found = !elementBox(reader->webView(), picture).isEmpty();
+    TableView *table = hot->tableView();
+    ItemCell *withPictures = nullptr;
+    for (int row = 0; row < table->numberOfRowsInSection(0) && !withPictures; ++row) {
+        table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
+        auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+        const QStringList address = cell && cell->item() ? QUrl(cell->item()->urlString()).path().split(QLatin1Char('-')) : QStringList();
+        if (address.size() > 2 && SampleListedThread::find(address.at(1), address.at(2).toLongLong()).pictures)
+            withPictures = cell;
     }
-    QVERIFY2(found, "no thread of the hot list shows a picture");
+    QVERIFY2(withPictures, "no thread of the hot list has pictures");
+    const QString opened = withPictures->item()->urlString();
+    TOUR_CLICK(withPictures, QPoint(150, withPictures->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!elementBox(reader->webView(), picture).isEmpty(), 10000);
     app.shot(QStringLiteral("thread-with-pictures"));
 
     // A double click on a picture opens the picture browser on it, the picture whole.
