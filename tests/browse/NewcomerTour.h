@@ -18,6 +18,7 @@
 #include "platform/PopoverController.h"
 #include "platform/TabBar.h"
 #include "platform/TabBarController.h"
+#include "platform/WebView.h"
 #include "platform/Window.h"
 #include "QuietLaunch.h"
 #include "Screenshot.h"
@@ -27,6 +28,10 @@
 #include "UserInput.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEngineView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -130,8 +135,14 @@ private:
 // folded), with its first page of threads; nullptr when a step did not act.
 inline CategoryController_iPad *openTravelBoard(App &app)
 {
-    if (!UserInput::click(app.tabButton(Boards)).isEmpty())
+    // A person clicks once the lists have settled (a screen sliding out no longer covers the tab).
+    QToolButton *tab = app.tabButton(Boards);
+    if (!QTest::qWaitFor([tab] { return UserInput::widgetUnder(tab, tab->rect().center()) == tab; }, 3000))
+        qWarning("the boards tab stays covered by %s", qPrintable(UserInput::describe(UserInput::widgetUnder(tab, tab->rect().center()))));
+    if (const QString missed = UserInput::click(tab); !missed.isEmpty()) {
+        qWarning("%s", qPrintable(missed));
         return nullptr;
+    }
     auto *boards = app.tab<ListViewController_iPad>(Boards);
     if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                       && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
@@ -144,15 +155,62 @@ inline CategoryController_iPad *openTravelBoard(App &app)
             return nullptr;
     }
     const QString name = QStringLiteral("旅游");
-    if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; }))
+    if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; })) {
+        qWarning("no row of the board shown");
         return nullptr;
+    }
     TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
-    if (!UserInput::click(row, QPoint(150, row->height() / 2)).isEmpty())
+    if (const QString missed = UserInput::click(row, QPoint(150, row->height() / 2)); !missed.isEmpty()) {
+        qWarning("%s", qPrintable(missed));
         return nullptr;
+    }
     auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
     if (!list || !QTest::qWaitFor([list] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 10000))
         return nullptr;
     return list;
+}
+
+// The way back of the screen on top of a navigation: the bar's back button, or the screen's own
+// button at the bar's left where it has one.
+inline QWidget *backControl(NavigationController *navigation)
+{
+    NavigationBar *bar = navigation->navigationBar();
+    BarButtonItem *left = bar->topItem() ? bar->topItem()->leftBarButtonItem() : nullptr;
+    return bar->backButton()->isVisible() || !left ? static_cast<QWidget *>(bar->backButton()) : left->widget();
+}
+
+// Waits until a press at the centre of `widget` would land on it (nothing sliding over it).
+inline bool settledUnderMouse(QWidget *widget)
+{
+    return QTest::qWaitFor([widget] {
+        QWidget *under = UserInput::widgetUnder(widget, widget->rect().center());
+        return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
+    }, 3000);
+}
+
+// The box of the first element matching `selector` in a page, in the coordinates of the web
+// engine's own widget (scrolled into view first, as a person scrolls to it); empty when none.
+QRect elementBox(WebView *view, const QString &selector)
+{
+    const QString selectorArray = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact));
+    const QString script = QStringLiteral(
+        "(function(){var e=document.querySelector(%1[0]); if(!e) return '';"
+        "e.scrollIntoView({block:'center'}); var r=e.getBoundingClientRect();"
+        "return JSON.stringify({x:r.left,y:r.top,w:r.width,h:r.height});})()")
+                               .arg(selectorArray);
+    const QJsonObject box = QJsonDocument::fromJson(view->stringByEvaluatingJavaScript(script).toUtf8()).object();
+    if (box.isEmpty())
+        return {};
+    return QRectF(box.value(QStringLiteral("x")).toDouble(), box.value(QStringLiteral("y")).toDouble(),
+                  box.value(QStringLiteral("w")).toDouble(), box.value(QStringLiteral("h")).toDouble())
+        .toAlignedRect();
+}
+
+// Where a point of the page (in the web engine's coordinates) lies in the view.
+QPoint inView(WebView *view, QPoint inPage)
+{
+    auto *engine = view->findChild<QWebEngineView *>();
+    return engine ? engine->mapTo(view, inPage) : inPage;
 }
 
 // The sample forum's plain account logged in, as a newcomer who has signed in once.
