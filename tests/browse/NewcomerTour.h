@@ -170,6 +170,18 @@ inline CategoryController_iPad *openTravelBoard(App &app)
     return list;
 }
 
+// The lists shown at launch, then the window at the row's size with the lists still shown (opened
+// again from the list button when the resize closed them).
+inline bool listsAtRowSize(App &app)
+{
+    if (!app.launched() || !QTest::qWaitFor([&app] { return app.listsShown(); }))
+        return false;
+    app.takeRowSize();
+    if (!app.listsShown() && !UserInput::click(app.listButton()).isEmpty())
+        return false;
+    return QTest::qWaitFor([&app] { return app.listsShown(); });
+}
+
 // The way back of the screen on top of a navigation: the bar's back button, or the screen's own
 // button at the bar's left where it has one.
 inline QWidget *backControl(NavigationController *navigation)

@@ -284,12 +284,7 @@ void TestNewcomerTourLists::listsInTheirPopover()
 void TestNewcomerTourLists::weatherOverTheLists()
 {
     App app(QStringLiteral("weather"));
-    QVERIFY(app.launched());
-    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
-    app.takeRowSize();
-    if (!app.listsShown())
-        TOUR_CLICK(app.listButton());
-    QTRY_VERIFY(app.listsShown());
+    QVERIFY(listsAtRowSize(app));
     auto *hot = app.tab<HotViewController>(Hot);
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
@@ -331,12 +326,7 @@ void TestNewcomerTourLists::weatherOverTheLists()
 void TestNewcomerTourLists::searching()
 {
     App app(QStringLiteral("search"));
-    QVERIFY(app.launched());
-    QTRY_VERIFY_WITH_TIMEOUT(app.listsShown(), 5000);
-    app.takeRowSize();
-    if (!app.listsShown())
-        TOUR_CLICK(app.listButton());
-    QTRY_VERIFY(app.listsShown());
+    QVERIFY(listsAtRowSize(app));
     TestEnvironment::forum().clearLog();
 
     // The search tab, then its field, each with one click; the field says what it searches.
