@@ -56,6 +56,18 @@ QStringList folderState(const QString &folder)
     return state;
 }
 
+// Whether a process has come to a halt on SIGSTOP (the signal is delivered asynchronously).
+bool isStopped(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the command name, which is in parentheses and may hold spaces.
+    const int close = line.lastIndexOf(')');
+    return close >= 0 && line.size() > close + 2 && (line.at(close + 2) == 'T' || line.at(close + 2) == 't');
+}
+
 } // namespace
 
 class TestAppProcess : public QObject {
@@ -171,6 +183,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!folderState(data.path()).isEmpty(), 60000);
         const auto firstPid = static_cast<pid_t>(first.processId());
         ::kill(firstPid, SIGSTOP);
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped(firstPid), 10000);
         const QStringList before = folderState(data.path());
 
         QProcess second;
@@ -180,12 +193,14 @@ private Q_SLOTS:
         second.start(QStringLiteral(MOLAN_APP_PATH), {});
         const bool ended = second.waitForFinished(60000);
         const qint64 took = clock.elapsed();
+        // Read before the thaw: the running copy may write again as soon as it goes on.
+        const QStringList after = folderState(data.path());
         ::kill(firstPid, SIGCONT);
         QVERIFY2(ended, "the second start keeps running");
         qInfo().noquote() << QStringLiteral("the second start ended after %1 ms").arg(took);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(folderState(data.path()), before);
+        QCOMPARE(after, before);
 
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();

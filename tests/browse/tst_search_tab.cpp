@@ -378,13 +378,15 @@ void TestSearchTab::nightAndBrightness()
     QTest::qWait(50);
     keep(fx.window.grab().toImage(), QStringLiteral("search_tab_more_night"));
 
-    // A burst of brightness changes reloads once, 0.1 s after the last.
+    // A burst of brightness changes reloads once, after the last. The burst runs without the event
+    // loop in between: spacing it in time would race the delay on a loaded machine.
     const qint64 brightness = settings->brightness();
     for (int i = 0; i < 5; ++i) {
         settings->setBrightness(40 + i * 5);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
     }
     QCOMPARE(fx.screen.brightnessReloads, 0);
+    QTRY_COMPARE(fx.screen.brightnessReloads, 1);
     QTest::qWait(250);
     QCOMPARE(fx.screen.brightnessReloads, 1);
     settings->setBrightness(brightness);

@@ -18,5 +18,7 @@
         TestEnvironment::prepareAfterApplication();                      \
         TestClass tc;                                                    \
         QTEST_SET_MAIN_SOURCE_PATH                                       \
-        return QTest::qExec(&tc, argc, argv);                            \
+        const int status = QTest::qExec(&tc, argc, argv);                \
+        TestEnvironment::stopForum();                                    \
+        return status;                                                   \
     }

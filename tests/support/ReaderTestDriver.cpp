@@ -82,14 +82,18 @@ bool ReaderTestDriver::waitRendered(const QString &url, int timeoutMs)
     return false;
 }
 
+// A loaded machine can keep the page's process from answering for seconds; the wait ends as soon
+// as the answer comes, so a long limit costs nothing when it is quiet.
+constexpr int kScriptAnswerWaitMs = 60000;
+
 QVariant ReaderTestDriver::eval(const QString &script)
 {
-    return m_reader->webView()->evaluateJavaScriptAndWait(script, 5000);
+    return m_reader->webView()->evaluateJavaScriptAndWait(script, kScriptAnswerWaitMs);
 }
 
 QString ReaderTestDriver::text(const QString &script)
 {
-    return m_reader->webView()->stringByEvaluatingJavaScript(script, 5000);
+    return m_reader->webView()->stringByEvaluatingJavaScript(script, kScriptAnswerWaitMs);
 }
 
 QString ReaderTestDriver::sectionText(const QString &id)

@@ -62,6 +62,12 @@ SampleForum &forum()
     return *g_forum;
 }
 
+void stopForum()
+{
+    if (g_forum)
+        g_forum->stop();
+}
+
 QString dataDir()
 {
     const QByteArray fromEnv = qgetenv("MOLAN_TEST_DATA_DIR");

@@ -16,6 +16,9 @@ void prepareAfterApplication();
 // The process-wide sample forum, started on first use on a free port, with http_proxy pointing
 // at it and the system proxy configuration switched on.
 SampleForum &forum();
+// Ends the forum's server thread while the application still exists: a request still being
+// answered at exit (a picture drawn with QPainter) must not outlive the GUI it paints with.
+void stopForum();
 
 // tests/data, or a file in it.
 QString dataDir();
