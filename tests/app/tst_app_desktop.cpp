@@ -148,16 +148,6 @@ QRect geometryOf(Display *display, Window window)
     return QRect(x, y, attributes.width, attributes.height);
 }
 
-// True once the process's mapped window is the one seen a second ago (updating `window`).
-bool settledWindowOf(Display *display, qint64 pid, Window &window)
-{
-    QTest::qWait(1000);
-    const Window now = windowOf(display, pid);
-    const bool settled = now != 0 && now == window;
-    window = now;
-    return settled;
-}
-
 // The window's picture as the X server shows it; null when it is gone.
 QImage pictureOf(Display *display, Window window)
 {
@@ -306,26 +296,36 @@ private Q_SLOTS:
                 return;
 
             if (launch == 1) {
-                QTRY_VERIFY_WITH_TIMEOUT(moveAndResize(m_x.display(), windowOfApp(app), chosen), 30000);
-                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), windowOfApp(app)), chosen, 10000);
+                Window moved = 0;
                 // The app has heard of it once it keeps the new place in its defaults.
-                QTRY_COMPARE_WITH_TIMEOUT(keptGeometryIn(data.path()), chosen, 30000);
+                QVERIFY2(QTest::qWaitFor(
+                             [&] {
+                                 actOnEachWindow(app, moved, [&](Window window) {
+                                     return moveAndResize(m_x.display(), window, chosen);
+                                 });
+                                 return geometryOf(m_x.display(), windowOfApp(app)) == chosen
+                                     && keptGeometryIn(data.path()) == chosen;
+                             },
+                             60000),
+                         "the window was not moved, or the app did not keep its new place");
             } else {
-                QTRY_COMPARE_WITH_TIMEOUT(geometryOf(m_x.display(), windowOfApp(app)), chosen, 10000);
+                QVERIFY2(QTest::qWaitFor([&] { return geometryOf(m_x.display(), windowOfApp(app)) == chosen; }, 30000),
+                         "the window did not open where it was left");
                 QImage picture;
-                QTRY_VERIFY_WITH_TIMEOUT(!(picture = pictureOf(m_x.display(), windowOfApp(app))).isNull(), 10000);
+                QVERIFY(QTest::qWaitFor([&] { return !(picture = pictureOf(m_x.display(), windowOfApp(app))).isNull(); },
+                                        30000));
                 QCOMPARE(picture.size(), chosen.size());
                 const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
                 QVERIFY(picture.save(path));
                 qInfo().noquote() << "screenshot:" << path;
             }
 
-            // Sent again only when it could not be sent: the window it went to was gone.
             if (quitKey)
-                QTRY_VERIFY_WITH_TIMEOUT(pressControlQ(m_x.display(), windowOfApp(app)), 30000);
+                endByAsking(app, [this](Window window) { return pressControlQ(m_x.display(), window); });
             else
-                QTRY_VERIFY_WITH_TIMEOUT(askToClose(m_x.display(), windowOfApp(app)), 30000);
-            QVERIFY2(app.waitForFinished(30000), "the app did not end");
+                endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(app.exitStatus(), QProcess::NormalExit);
             QCOMPARE(app.exitCode(), 0);
 
@@ -358,13 +358,17 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             QRect place;
-            QTRY_VERIFY_WITH_TIMEOUT(!(place = geometryOf(m_x.display(), windowOfApp(app))).isEmpty(), 10000);
+            QVERIFY(QTest::qWaitFor([&] { return !(place = geometryOf(m_x.display(), windowOfApp(app))).isEmpty(); },
+                                    30000));
             places << place;
-            if (byClosing)
-                QTRY_VERIFY_WITH_TIMEOUT(askToClose(m_x.display(), windowOfApp(app)), 30000);
-            else
+            if (byClosing) {
+                endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
+                if (QTest::currentTestFailed())
+                    return;
+            } else {
                 app.terminate();
-            QVERIFY2(app.waitForFinished(30000), "the app did not end");
+                QVERIFY2(app.waitForFinished(60000), "the app did not end");
+            }
             QCOMPARE(app.exitCode(), 0);
         }
         QCOMPARE(places.at(1), places.at(0));
@@ -383,22 +387,31 @@ private Q_SLOTS:
 
         Display *display = m_x.display();
         const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
-        XMapRaised(display, cover);
-        XSync(display, False);
-        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), cover, 10000);
+        // A window the app makes anew opens on top of all by itself: only a round in which the
+        // window the cover hid is the one that comes back on top shows the raise.
+        Window covered = 0;
+        for (int round = 1; round <= 3 && (covered == 0 || windowOfApp(app) != covered); ++round) {
+            QVERIFY(QTest::qWaitFor([&] { return (covered = windowOfApp(app)) != 0; }, 30000));
+            XMapRaised(display, cover);
+            XSync(display, False);
+            QVERIFY(QTest::qWaitFor([&] { return topWindow(display) == cover; }, 30000));
 
-        QProcess second;
-        second.setProcessEnvironment(environment(data.path()));
-        second.start(QStringLiteral(MOLAN_APP_PATH), {});
-        QVERIFY(second.waitForFinished(60000));
-        QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(topWindow(display), windowOfApp(app), 30000);
+            QProcess second;
+            second.setProcessEnvironment(environment(data.path()));
+            second.start(QStringLiteral(MOLAN_APP_PATH), {});
+            QVERIFY(second.waitForFinished(60000));
+            QCOMPARE(second.exitCode(), 0);
+            QVERIFY2(QTest::qWaitFor([&] { return topWindow(display) == windowOfApp(app); }, 30000),
+                     "the app's window did not come to the front");
+        }
+        QCOMPARE(windowOfApp(app), covered);
 
         XDestroyWindow(display, cover);
         XSync(display, False);
         QVERIFY2(app.state() == QProcess::Running, "the running copy ended on its own");
-        QTRY_VERIFY_WITH_TIMEOUT(askToClose(display, windowOfApp(app)), 30000);
-        QVERIFY(app.waitForFinished(30000));
+        endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(app.exitCode(), 0);
     }
 
@@ -406,19 +419,41 @@ private:
     // Starts the app on this test's X server with its data in `dataDir`, and waits for its window.
     void startApp(QProcess &app, const QString &dataDir)
     {
-        Window window = 0;
         app.setProcessEnvironment(environment(dataDir));
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT((window = windowOf(m_x.display(), app.processId())) != 0, 90000);
-        // The app replaces its first native window while it lays out the split view (a second or
-        // two later, more on a loaded machine): wait until the same window has stood for a while.
-        QTRY_VERIFY_WITH_TIMEOUT(settledWindowOf(m_x.display(), app.processId(), window), 30000);
+        QVERIFY2(QTest::qWaitFor([&] { return windowOfApp(app) != 0; }, 90000), "the app showed no window");
     }
 
-    // The app's window as it is now: the app may still replace it, so each act asks again.
+    // The app's window as it is now. The app makes its window anew once, when its first web page
+    // comes up (the window turns to GL drawing then): each act asks again, and conditions on it
+    // are waited for with qWaitFor, which does not ask again once they held as QTRY does.
     Window windowOfApp(const QProcess &app) const { return windowOf(m_x.display(), app.processId()); }
+
+    // Does `act` on the app's window, and again on a window that replaces it: what went to the
+    // old window is lost with it. `actedOn` is the window it was last done on.
+    template<typename Act>
+    void actOnEachWindow(const QProcess &app, Window &actedOn, Act act) const
+    {
+        const Window now = windowOfApp(app);
+        if (now && now != actedOn && act(now))
+            actedOn = now;
+    }
+
+    // Asks the app to end by `ask` and waits until it has.
+    template<typename Ask>
+    void endByAsking(QProcess &app, Ask ask) const
+    {
+        Window asked = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         actOnEachWindow(app, asked, ask);
+                         return app.state() == QProcess::NotRunning;
+                     },
+                     60000),
+                 "the app did not end");
+    }
 
     // The app on this test's X server, with its data in `dataDir`.
     QProcessEnvironment environment(const QString &dataDir) const
