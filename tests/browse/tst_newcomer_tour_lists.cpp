@@ -245,8 +245,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     }
     app.shot(QStringLiteral("boards"));
 
-    QSKIP("the ways back from a board pushed in the popover do not yet act the same in every run: Alt+Left, Esc and "
-          "Backspace sometimes leave the board on top, and a click on a board row sometimes lands on the lists' content view");
     // A board pushed inside the popover; each way back (Alt+Left, Backspace, Esc, the bar's back
     // button just after the popover opened again) goes back one level and keeps the lists shown.
     const auto pushBoard = [&app] { return openTravelBoard(app); };
@@ -258,7 +256,7 @@ void TestNewcomerTourLists::listsInTheirPopover()
         QVERIFY(settledUnderMouse(list->tableView()));
         app.shot(QStringLiteral("board-pushed"));
         UserInput::press(way.key, way.modifiers);
-        QTRY_VERIFY2(app.lists()->topViewController() == app.tabs(), way.name);
+        QTRY_VERIFY2(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()), way.name);
         QVERIFY2(app.listsShown(), way.name);
     }
     // With nothing pushed Esc closes the lists.
