@@ -183,6 +183,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
+    QVERIFY(settledUnderMouse(reader->toolPanel()->btnReply()));
     app.shot(QStringLiteral("menu"));
     QVERIFY(!NewcomerTour::shownText(reader->toolPanel(), QStringLiteral("分享微博")));
     QVERIFY(!(reader->toolPanel()->btnWeibo() && reader->toolPanel()->btnWeibo()->isVisible()));
@@ -202,14 +203,25 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
             if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible(); }))
                 return nullptr;
         }
-        if (!UserInput::click(reader->toolPanel()->btnReply()).isEmpty())
+        // The menu slides up from the bar: a person clicks once it has come to rest.
+        if (!settledUnderMouse(reader->toolPanel()->btnReply()))
+            qWarning("the menu's reply button stays covered");
+        if (const QString missed = UserInput::click(reader->toolPanel()->btnReply()); !missed.isEmpty()) {
+            qWarning("%s", qPrintable(missed));
             return nullptr;
+        }
         ReplyWebViewController *replyPage = nullptr;
         const bool ready = QTest::qWaitFor([&] {
             replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
             return replyPage && !replyPage->isBeingPresented() && !replyPage->webView()->isLoading()
                    && !elementBox(replyPage->webView(), QStringLiteral("textarea")).isEmpty();
         }, 20000);
+        if (!ready) {
+            ViewController *shown = reader->presentedViewController();
+            qWarning("no reply page: %s shown, loading %d", shown ? shown->metaObject()->className() : "nothing",
+                     replyPage ? int(replyPage->webView()->isLoading()) : -1);
+            app.shot(QStringLiteral("no-reply-page"));
+        }
         return ready ? replyPage : nullptr;
     };
     const QString typed = QStringLiteral("hello 墨岚");
