@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +16,19 @@
 namespace {
 constexpr int kWidth = 272;
 constexpr int kRowHeight = 44;
+
+// A check mark at the right end of a row, in its title's colour.
+void markChecked(QPushButton *button, const QString &colour)
+{
+    auto *mark = new QLabel(QStringLiteral("✓"), button);
+    mark->setObjectName(QStringLiteral("checkMark"));
+    mark->setStyleSheet(QStringLiteral("color: %1; font-size: 19px; background: transparent;").arg(colour));
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 16, 0);
+    layout->addStretch();
+    layout->addWidget(mark);
+}
 } // namespace
 
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
@@ -122,6 +136,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 19px; border: none; border-bottom: 1px solid #DBDBDF;"
                                              " background: transparent; %2 } QPushButton:pressed { background: #E5E5EA; }")
                                   .arg(colour, i == m_cancelIndex ? QStringLiteral("font-weight: bold;") : QString()));
+        if (i == m_checkedIndex)
+            markChecked(button, colour);
         connect(button, &QPushButton::clicked, this, [self, i] {
             if (self)
                 self->pressButton(i);

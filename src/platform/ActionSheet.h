@@ -42,6 +42,10 @@ public:
     void setCancelButtonIndex(int index) { m_cancelIndex = index; }
     int destructiveButtonIndex() const { return m_destructiveIndex; }
     int firstOtherButtonIndex() const;
+    // The button of the choice now in force, shown with a check mark beside its title (-1: none).
+    // Its title and index stay as they are.
+    int checkedButtonIndex() const { return m_checkedIndex; }
+    void setCheckedButtonIndex(int index) { m_checkedIndex = index; }
 
     // Shown in the middle of `view` (the key window's content when nullptr).
     void showInView(QWidget *view);
@@ -60,6 +64,7 @@ private:
     QStringList m_buttons;
     int m_cancelIndex = -1;
     int m_destructiveIndex = -1;
+    int m_checkedIndex = -1;
     int m_tag = 0;
     int m_style = StyleAutomatic;
     QPointer<PopoverController> m_popover;

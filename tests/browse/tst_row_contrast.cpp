@@ -135,7 +135,11 @@ class TestRowContrast : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { History::defaultHistory()->clear(); }
-    void cleanupTestCase() { Settings::defaultSetting()->setNight(false); }
+    void cleanupTestCase()
+    {
+        Settings::defaultSetting()->setNight(false);
+        Settings::defaultSetting()->setThreadBKOption(0);
+    }
 
     void rowTexts_data()
     {
@@ -190,20 +194,28 @@ private Q_SLOTS:
     }
 
     // The tab bar under the lists: each tab's title and icon against the bar, the selected tab and
-    // the others. At night both read at 4.5:1; by day the bar keeps the design's own colours.
+    // the others, on every bar colour of the day (one per reading theme) and of the night: 4.5:1
+    // or more, the selected tab blue and the others grey.
     void tabBar_data()
     {
         QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("background");
         QTest::addColumn<bool>("selected");
-        for (bool night : {false, true})
-            for (bool selected : {true, false})
-                QTest::addRow("%s, %s", night ? "night" : "day", selected ? "selected tab" : "other tab") << night << selected;
+        for (bool selected : {true, false}) {
+            const char *tab = selected ? "selected tab" : "other tab";
+            for (int option = 0; option < 4; ++option)
+                QTest::addRow("day, background %d, %s", option, tab) << false << option << selected;
+            QTest::addRow("night, %s", tab) << true << 0 << selected;
+        }
     }
     void tabBar()
     {
         QFETCH(bool, night);
+        QFETCH(int, background);
         QFETCH(bool, selected);
-        Settings::defaultSetting()->setNight(night);
+        Settings *settings = Settings::defaultSetting();
+        settings->setThreadBKOption(background);
+        settings->setNight(night);
         VLBBSTabBarController tabs;
         QList<ViewController *> screens;
         for (const char *title : MainInterface::kTabTitles) {
@@ -219,21 +231,26 @@ private Q_SLOTS:
         QToolButton *button = bar->buttonAt(index);
         QVERIFY(item && button && !button->text().isEmpty());
         const QImage picture = bar->grab().toImage();
-        keep(picture, QStringLiteral("tab-bar-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
-        const QColor background = backgroundUnder(picture, button->geometry());
-        QCOMPARE(background.rgb(), Settings::defaultSetting()->backgroundColor().rgb());
+        keep(picture, night ? QStringLiteral("tab-bar-night") : QStringLiteral("tab-bar-day-%1").arg(background));
+        const QColor under = backgroundUnder(picture, button->geometry());
+        QCOMPARE(under.rgb(), settings->backgroundColor().rgb());
         const QColor title = item->titleColor(selected);
         const QColor icon = glyphColour((selected ? item->selectedImage() : item->image()).pixmap(56).toImage());
-        const double titleRatio = ratioOf(title, background), iconRatio = ratioOf(icon, background);
-        qInfo("%s %s: title %s %.2f:1, icon %s %.2f:1 on %s", night ? "night" : "day", selected ? "selected" : "other",
-              qPrintable(title.name()), titleRatio, qPrintable(icon.name()), iconRatio, qPrintable(background.name()));
+        const double titleRatio = ratioOf(title, under), iconRatio = ratioOf(icon, under);
+        qInfo("%s: title %s %.2f:1, icon %s %.2f:1 on %s", QTest::currentDataTag(), qPrintable(title.name()), titleRatio,
+              qPrintable(icon.name()), iconRatio, qPrintable(under.name()));
         QVERIFY(button->font().pixelSize() >= 11);
-        if (night) {
-            QVERIFY2(titleRatio >= kBodyTextFloor, qPrintable(QStringLiteral("title %1:1").arg(titleRatio, 0, 'f', 2)));
-            QVERIFY2(iconRatio >= kBodyTextFloor, qPrintable(QStringLiteral("icon %1:1").arg(iconRatio, 0, 'f', 2)));
-        } else {
-            QCOMPARE(title, selected ? QColor(0, 123, 255) : QColor(174, 180, 191));
+        QVERIFY2(titleRatio >= kBodyTextFloor, qPrintable(QStringLiteral("title %1:1").arg(titleRatio, 0, 'f', 2)));
+        QVERIFY2(iconRatio >= kBodyTextFloor, qPrintable(QStringLiteral("icon %1:1").arg(iconRatio, 0, 'f', 2)));
+        // Told apart by colour: the selected tab a saturated blue, the others a grey.
+        for (const QColor &ink : {title, icon}) {
+            if (selected) {
+                QVERIFY2(ink.hsvHue() >= 200 && ink.hsvHue() <= 230 && ink.hsvSaturation() >= 200, qPrintable(ink.name()));
+            } else {
+                QVERIFY2(ink.hsvSaturation() <= 60, qPrintable(ink.name()));
+            }
         }
+        QCOMPARE(icon.rgb(), title.rgb());
     }
 
     // An ad row's source tag "推广": readable in colour and size on every list background, and

@@ -31,6 +31,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/words/VLBlackListViewController.h"
 #include "screens/shell/VLNavigationController.h"
+#include "SheetMarks.h"
 #include "platform/WebImageLoader.h"
 #include "platform/Window.h"
 
@@ -196,6 +197,8 @@ private Q_SLOTS:
     void historyKeepsWhatTheSheetChose();
     void sheetPointsAtItsRow_data();
     void sheetPointsAtItsRow();
+    void themeSheetMarksTheThemeInForce_data();
+    void themeSheetMarksTheThemeInForce();
     void textBrightnessStaysInItsRange_data();
     void textBrightnessStaysInItsRange();
     void screenBrightnessChangesNothing();
@@ -420,6 +423,41 @@ void TestSettingsTab::sheetPointsAtItsRow()
     case PopoverController::ArrowDown: QVERIFY2(qAbs(box.bottom() - rowRect.top()) <= near, qPrintable(QStringLiteral("%1 %2").arg(box.bottom()).arg(rowRect.top()))); break;
     default: QVERIFY(box.top() <= rowRect.center().y() && box.bottom() >= rowRect.center().y()); break;
     }
+}
+
+void TestSettingsTab::themeSheetMarksTheThemeInForce_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("night") << true << 2 << "夜行小虾";
+    QTest::newRow("plain") << false << 0 << "凡人百姓";
+    QTest::newRow("pink") << false << 3 << "红粉佳人";
+}
+
+void TestSettingsTab::themeSheetMarksTheThemeInForce()
+{
+    QFETCH(bool, night);
+    QFETCH(int, background);
+    QFETCH(QString, marked);
+    Settings *settings = Settings::defaultSetting();
+    settings->setThreadBKOption(background);
+    settings->setNight(night);
+    SettingsScreen f;
+    QStringList seen;
+    QStringList titles;
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        seen = checkedSheetTitles(record.dialog);
+        titles = record.buttonTitles;
+        keep(f.window.grab().toImage(), QStringLiteral("theme-sheet-%1").arg(QTest::currentDataTag()));
+        return record.cancelButtonIndex;
+    });
+    f.click(1090);
+    QTRY_VERIFY(!titles.isEmpty());
+    QCOMPARE(seen, QStringList{marked});
+    // The titles stay the choices' own.
+    QCOMPARE(titles, (QStringList{"取消操作", "夜行小虾", "凡人百姓", "青竹居士", "仿古极客", "红粉佳人", "取消"}));
+    QCOMPARE(f.shown(1090), marked);
 }
 
 void TestSettingsTab::historyKeepsWhatTheSheetChose()

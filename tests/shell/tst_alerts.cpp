@@ -1,5 +1,5 @@
-// The app's dialogs and notices: which index each question answers for which button, the wait
-// that keeps the app running, the tagged form, the self-closing notice, the tip box and the
+// The app's dialogs and notices: which index each question answers for which button, a sheet's mark
+// of the choice in force, the wait that keeps the app running, the tagged form, the self-closing notice, the tip box and the
 // status message line.
 #include "MolanTest.h"
 
@@ -12,6 +12,8 @@
 #include "screens/shell/VLStatusBar.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "Screenshot.h"
+#include "SheetMarks.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -99,6 +101,40 @@ private Q_SLOTS:
             QCOMPARE(records.first().style, 2);
         // The dialog is gone from the screen.
         QTRY_VERIFY(!records.first().dialog);
+    }
+
+    // A sheet marks the choice in force beside its title; titles and indexes stay as they were.
+    void sheetMarksTheChoiceInForce_data()
+    {
+        QTest::addColumn<QString>("destructive");
+        QTest::addColumn<int>("checkedOther");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<qint64>("answer");   // pressing the marked button, else cancel
+        QTest::newRow("none") << kNull << -1 << QStringList() << qint64(3);
+        QTest::newRow("the first choice") << kNull << 0 << QStringList{t("小号")} << qint64(0);
+        QTest::newRow("after a destructive button") << t("取消操作") << 2 << QStringList{t("大号")} << qint64(3);
+        QTest::newRow("past the choices") << kNull << 3 << QStringList() << qint64(3);
+    }
+    void sheetMarksTheChoiceInForce()
+    {
+        QFETCH(QString, destructive);
+        QFETCH(int, checkedOther);
+        QFETCH(QStringList, marked);
+        QFETCH(qint64, answer);
+        const QStringList choices{t("小号"), t("中号"), t("大号")};
+        QStringList seen;
+        DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+            seen = checkedSheetTitles(record.dialog);
+            Screenshot::keep(m_window->grab().toImage(), QStringLiteral("sheet-mark-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+            return seen.isEmpty() ? record.cancelButtonIndex : static_cast<int>(record.buttonTitles.indexOf(seen.first()));
+        });
+        const qint64 index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+            0, t("选择阅读字体大小"), t("取消"), destructive, m_window->rootViewController()->view(), choices, checkedOther);
+        QCOMPARE(seen, marked);
+        QCOMPARE(index, answer);
+        const QList<DialogRecord> records = DialogTestHook::shownDialogs();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().buttonTitles, (destructive.isNull() ? QStringList() : QStringList{destructive}) + choices + QStringList{t("取消")});
     }
 
     void waitingKeepsTheAppRunning()

@@ -82,7 +82,7 @@ void TestShellUi::mainWindowAtLaunch()
     }
     QCOMPARE(tabBar->backgroundColor().rgb(), settings->backgroundColor().rgb());
     const QColor titleColour = tabBar->items().first()->titleColor(false);
-    QCOMPARE(titleColour, night ? QColor(148, 148, 148) : QColor(174, 180, 191));
+    QCOMPARE(titleColour, night ? QColor(148, 148, 148) : QColor(96, 105, 121));
 
     const QImage picture = window->grab().toImage();
     const QString path = QStringLiteral("/tmp/molan-shell-main-%1.png").arg(night ? "night" : "day");

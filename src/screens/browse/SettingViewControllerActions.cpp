@@ -98,12 +98,14 @@ void SettingViewController::showActionSheet(int tag, QWidget *anchor)
         QWidget *sheetView = navigation ? navigation->view() : view();
         const int style = Settings::defaultSetting()->actionSheetStyle();
         const QString title = QString::fromUtf16(sheet.title);
+        // The theme sheet marks the theme in force, the one its row shows.
+        const int current = tag == 1090 ? static_cast<int>(buttons.indexOf(viewMode())) : -1;
         // From the clicked row the arrow points at that row, not at the middle of the screen.
         const qint64 index =
             anchor ? NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
-                         style, title, QStringLiteral("取消"), destructive, anchor, buttons)
+                         style, title, QStringLiteral("取消"), destructive, anchor, buttons, current)
                    : NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
-                         style, title, QStringLiteral("取消"), destructive, sheetView, buttons);
+                         style, title, QStringLiteral("取消"), destructive, sheetView, buttons, current);
         // The destructive button comes first, then the choices, then cancel.
         const int firstOther = destructive.isNull() ? 0 : 1;
         if (index >= firstOther && index < firstOther + buttons.size())

@@ -80,12 +80,14 @@ qint64 NLBaseAlert::runAlert(const QString &title, const QString &message, const
 }
 
 qint64 NLBaseAlert::runSheet(int style, const QString &title, const QString &cancel, const QString &destructive,
-                             QWidget *view, const QStringList &others, QWidget *anchor)
+                             QWidget *view, const QStringList &others, QWidget *anchor, int checkedOther)
 {
     QEventLoop loop;
     ModalAlertDelegate delegate(&loop);
     QPointer<ActionSheet> sheet = new ActionSheet(title, &delegate, cancel, destructive, others);
     sheet->setActionSheetStyle(style);
+    if (checkedOther >= 0 && checkedOther < others.size())
+        sheet->setCheckedButtonIndex(sheet->firstOtherButtonIndex() + checkedOther);
     if (anchor)
         sheet->showFromRect(anchor->rect(), anchor, false);
     else
@@ -121,18 +123,18 @@ qint64 NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOthe
 
 qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
     int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle, QWidget *view,
-    const QStringList &otherButtonTitles)
+    const QStringList &otherButtonTitles, int checkedOther)
 {
     const QStringList others = otherButtonTitles.size() <= kMaxSheetTitles ? otherButtonTitles : QStringList();
-    return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, view, others);
+    return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, view, others, nullptr, checkedOther);
 }
 
 qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
     int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
-    QWidget *anchor, const QStringList &otherButtonTitles)
+    QWidget *anchor, const QStringList &otherButtonTitles, int checkedOther)
 {
     const QStringList others = otherButtonTitles.size() <= kMaxSheetTitles ? otherButtonTitles : QStringList();
-    return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, nullptr, others, anchor);
+    return runSheet(style, title, cancelButtonTitle, destructiveButtonTitle, nullptr, others, anchor, checkedOther);
 }
 
 qint64 NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleOtherButtonTitles(

@@ -29,13 +29,14 @@ public:
         const QString &confirmButtonTitle, const QString &otherButtonTitle);
 
     // 1 to 10 other titles are shown; none, or more than 10, give a sheet without other buttons.
+    // `checkedOther`, when one of the other titles' positions, marks that title as the choice in force.
     static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
         int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
-        QWidget *view, const QStringList &otherButtonTitles);
+        QWidget *view, const QStringList &otherButtonTitles, int checkedOther = -1);
     // The same sheet pointing at `anchor` (what was clicked) instead of at the middle of a view.
     static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
         int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
-        QWidget *anchor, const QStringList &otherButtonTitles);
+        QWidget *anchor, const QStringList &otherButtonTitles, int checkedOther = -1);
     static qint64 ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleOtherButtonTitles(
         int style, const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
         const QStringList &otherButtonTitles);
@@ -56,5 +57,5 @@ public:
 private:
     static qint64 runAlert(const QString &title, const QString &message, const QString &cancel, const QStringList &others);
     static qint64 runSheet(int style, const QString &title, const QString &cancel, const QString &destructive,
-                           QWidget *view, const QStringList &others, QWidget *anchor = nullptr);
+                           QWidget *view, const QStringList &others, QWidget *anchor = nullptr, int checkedOther = -1);
 };

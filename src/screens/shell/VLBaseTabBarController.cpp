@@ -127,10 +127,11 @@ void VLBaseTabBarController::updateBackground()
 {
     Settings *settings = Settings::defaultSetting();
     const bool night = settings->night();
-    const QColor normal = night ? QColor(148, 148, 148) : QColor(174, 180, 191);
-    // The day colours are the design's; its night blue read 1.6:1 on the night bar, so the
-    // selected tab takes the bright blue of night themes (5:1), as its icons do.
-    const QColor chosen = night ? QColor(10, 132, 255) : QColor(0, 123, 255);
+    // Each reads at 4.5:1 or more on every bar colour of its time of day (the reading themes'
+    // by day, one at night), in the hues of the design: a blue for the selected tab, a grey for
+    // the others. The tab pictures carry the same colours.
+    const QColor normal = night ? QColor(148, 148, 148) : QColor(96, 105, 121);
+    const QColor chosen = night ? QColor(10, 132, 255) : QColor(0, 98, 204);
     TabBar *bar = tabBar();
     const QList<TabBarItem *> items = bar->items();
     for (int i = 0; i < items.size(); ++i) {
