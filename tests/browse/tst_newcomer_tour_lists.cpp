@@ -210,8 +210,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     }
 
     // The tab bar reads, the selected tab as well as the others; the hot rows' titles are whole.
-    if (!app.night())
-        QEXPECT_FAIL("", "by day the tab labels are grey #aeb4bf on #f7f7f7 (1.9:1) and the selected one #007bff (3.7:1)", Continue);
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
     QVERIFY2(cutRowTitles(hot->tableView()).isEmpty(), qPrintable(cutRowTitles(hot->tableView()).join(QStringLiteral("; "))));
 
@@ -228,8 +226,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     QTRY_COMPARE(app.tabs()->selectedViewController(), focus);
     QTRY_VERIFY_WITH_TIMEOUT(focus->cellArray() && !focus->cellArray()->isEmpty() && !focus->isLoading(), 10000);
     app.shot(QStringLiteral("focus"));
-    if (!app.night())
-        QEXPECT_FAIL("", "by day the tab labels are grey #aeb4bf on #f7f7f7 (1.9:1) and the selected one #007bff (3.7:1)", Continue);
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
     QVERIFY2(cutRowTitles(focus->tableView()).isEmpty(), qPrintable(cutRowTitles(focus->tableView()).join(QStringLiteral("; "))));
 

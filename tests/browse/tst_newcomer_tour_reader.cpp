@@ -253,6 +253,8 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     app.shot(QStringLiteral("in-app-browser"));
     TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    // The browser slides away; the first click once the button shows opens the menu.
+    QVERIFY2(settledUnderMouse(reader->shareBtn()), qPrintable(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {}))));
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     UserInput::press(Qt::Key_Escape);
