@@ -14,6 +14,8 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NavigationItem.h"
 #include "platform/NotificationCenter.h"
+#include "screens/browse/ButtonCell.h"
+#include "screens/browse/SettingViewController_iPad.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
 #include "screens/words/VLBlackListViewController.h"
@@ -135,6 +137,46 @@ struct EditorScreen {
     }
 };
 
+// The settings screen in its navigation, as the lists hold it; its "黑名单" row pushes the list.
+struct FromSettings {
+    Window window;
+    QPointer<VLNavigationController> nav;
+    QPointer<SettingViewController_iPad> settings;
+
+    FromSettings()
+    {
+        settings = new SettingViewController_iPad;
+        nav = new VLNavigationController(settings);
+        window.resize(320, 760);
+        window.setRootViewController(nav);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    VLBlackListViewController *list() const
+    {
+        auto *top = qobject_cast<VLBlackListViewController *>(nav->topViewController());
+        return top && top->isVisible() ? top : nullptr;
+    }
+    // Clicks the settings row titled `title`.
+    void clickRow(const QString &title) const
+    {
+        TableView *table = settings->tableView();
+        QTRY_VERIFY(settings->isVisible() && table->numberOfSections() > 0);
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                const IndexPath path(section, row);
+                table->scrollToRowAtIndexPath(path, TableView::ScrollPosition::Middle, false);
+                auto *cell = qobject_cast<ButtonCell *>(table->cellForRowAtIndexPath(path));
+                if (cell && cell->titleLabel() && cell->titleLabel()->text() == title) {
+                    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(60, cell->height() / 2));
+                    return;
+                }
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no settings row %1").arg(title)));
+    }
+};
+
 } // namespace
 
 class TestBlacklistEditor : public QObject {
@@ -186,6 +228,37 @@ private Q_SLOTS:
         EditorScreen::press(Qt::Key_Return);
         QTRY_VERIFY(s.editor());
         QCOMPARE(s.editor()->mTextView()->toPlainText(), kThreeNames.at(0));
+    }
+
+    // Opened from settings, the list has the keyboard as soon as it is on top, and so have the add
+    // editor and, back from it, the list: keys pressed while a screen slides in reach it.
+    void keysReachTheScreenOnTopFromSettings()
+    {
+        FromSettings s;
+        s.clickRow(QStringLiteral("黑名单"));
+        QTRY_VERIFY(s.list());
+        VLBlackListViewController *list = s.list();
+        EditorScreen::press(Qt::Key_Down);
+        EditorScreen::press(Qt::Key_Delete);
+        const QStringList shorter = kThreeNames.mid(1);
+        QCOMPARE(list->dataSources(), shorter);
+
+        EditorScreen::clickBarButton(list->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(s.nav->topViewController()));
+        auto *editor = qobject_cast<EditComWordsViewController *>(s.nav->topViewController());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("newbie"));
+        QCOMPARE(editor->editTextString(), QStringLiteral("newbie"));
+        EditorScreen::clickBarButton(editor->navigationItem()->rightBarButtonItem());
+        QTRY_COMPARE(s.list(), list);
+        QCOMPARE(list->dataSources(), shorter + QStringList{QStringLiteral("newbie")});
+        // Up from no choice chooses the last name, the one just added.
+        EditorScreen::press(Qt::Key_Up);
+        EditorScreen::press(Qt::Key_Delete);
+        QCOMPARE(list->dataSources(), shorter);
+        QCOMPARE(Settings::defaultSetting()->getFilterPosters(), shorter);
+        // Once the slides are over the list still has the keys.
+        QTRY_VERIFY(list->appearanceState() == ViewController::AppearanceState::Appeared);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->mTableView()));
     }
 
     void addEditorTakesTheKeysInAVisibleField()

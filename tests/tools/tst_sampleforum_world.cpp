@@ -9,6 +9,7 @@
 #include "SampleForum.h"
 #include "SampleListedThread.h"
 #include "Screenshot.h"
+#include "UserInput.h"
 
 #include "app/AppDelegate.h"
 #include "app/LifeCycleServices.h"
@@ -187,6 +188,28 @@ private Q_SLOTS:
         QCOMPARE(m_reader->postList().size(), thread.replies + 1 - (thread.pages() - 1) * 25);
         QVERIFY(!last->isEnabled());
         shot(QStringLiteral("thread-last-page"));
+    }
+
+    // A listed thread of several pages paged with the arrow keys, pressed where the keyboard is
+    // after the click on its row: → to the next page and ← back, as the bar's › and ‹ do, again
+    // and again.
+    void arrowKeysPageAListedThread()
+    {
+        const SampleListedThread thread = openHotThread([](const SampleListedThread &t) { return t.pages() >= 2; });
+        QVERIFY(thread.id != 0);
+        const auto settledOn = [this](qint64 page) {
+            return QTest::qWaitFor([this, page] {
+                return readerShowsPage() && !m_reader->isDownloading() && m_reader->nextLinks()
+                       && m_reader->nextLinks()->currentPage() == page;
+            }, 30000);
+        };
+        QVERIFY(settledOn(1));
+        for (int round = 0; round < 3; ++round) {
+            UserInput::press(Qt::Key_Right);
+            QVERIFY(settledOn(2));
+            UserInput::press(Qt::Key_Left);
+            QVERIFY2(settledOn(1), qPrintable(UserInput::describe(QApplication::focusWidget())));
+        }
     }
 
     // A thread of the hot list whose first post has pictures: a double click on one opens the

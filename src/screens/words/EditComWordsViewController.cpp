@@ -7,6 +7,7 @@
 #include "services/Settings.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "platform/UiClassRegistry.h"
+#include "screens/words/FocusWhenShown.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -58,31 +59,22 @@ void EditComWordsViewController::viewDidLoad()
         // The field is as wide as the screen and of its colour: a frame shows where to write.
         m_mTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
                                        .arg(settings->frontGrayColor().name()));
+        FocusWhenShown::install(m_mTextView);
     }
 }
 
 void EditComWordsViewController::viewWillAppear(bool animated)
 {
     BaseModalViewController::viewWillAppear(animated);
-    if (m_mTextView)
-        m_mTextView->setFocus();
     UIViewController_ImageBackButton::setUpImageBackButton(this);
-    if (m_mItem && m_mTextView)
+    if (m_mItem && m_mTextView) {
         m_mTextView->setPlainText(m_mItem->content());
+        m_mTextView->moveCursor(QTextCursor::End);
+    }
     if (!m_mTitle.isEmpty())
         setTitle(m_mTitle);
     else
         setTitle(m_isAdd ? QStringLiteral("增加常用语") : QStringLiteral("编辑常用语"));
-}
-
-void EditComWordsViewController::viewDidAppear(bool animated)
-{
-    BaseModalViewController::viewDidAppear(animated);
-    // Only a shown field can take the keyboard; before this, keys went to the list left behind.
-    if (m_mTextView) {
-        m_mTextView->setFocus(Qt::OtherFocusReason);
-        m_mTextView->moveCursor(QTextCursor::End);
-    }
 }
 
 void EditComWordsViewController::viewDidDisappear(bool animated)

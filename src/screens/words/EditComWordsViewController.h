@@ -36,7 +36,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:

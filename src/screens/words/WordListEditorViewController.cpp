@@ -10,6 +10,7 @@
 #include "platform/TableView.h"
 #include "screens/shell/EmptyListNote.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
+#include "screens/words/FocusWhenShown.h"
 #include "screens/words/VLWordsView.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
 #include "screens/words/WordCell.h"
@@ -47,6 +48,7 @@ void WordListEditorViewController::viewDidLoad()
         m_mTableView->setDelegate(this);
         m_mTableView->setBackgroundColor(background);
         m_mTableView->installEventFilter(this);
+        FocusWhenShown::install(m_mTableView);
     }
     setFilledBackground(view(), background);
 }
@@ -61,10 +63,8 @@ void WordListEditorViewController::viewDidAppear(bool animated)
 {
     BaseModalViewController::viewDidAppear(animated);
     setDismissBackItem([this] { back(); });
-    if (m_mTableView) {
+    if (m_mTableView)
         m_mTableView->reloadData();
-        m_mTableView->setFocus(Qt::OtherFocusReason);
-    }
     refreshEmptyListNote();
 }
 
