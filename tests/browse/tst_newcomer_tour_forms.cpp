@@ -177,7 +177,6 @@ void TestNewcomerTourForms::settingsPages()
     app.shot(QStringLiteral("blacklist-one-entry"));
     UserInput::press(Qt::Key_Down);
     UserInput::press(Qt::Key_Delete);
-    QEXPECT_FAIL("", "back from the editor the list has not the focus: Down and Delete do not reach it", Continue);
     QVERIFY(QTest::qWaitFor([blacklist] { return blacklist->dataSources().isEmpty(); }, 2000));
     backToSettings();
 
