@@ -35,8 +35,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace NewcomerTour {
@@ -131,13 +133,32 @@ private:
     int m_step = 0;
 };
 
+// No screen of the navigation is sliding in or out (keys and clicks wait for the slide's end, as
+// a person's eye does).
+inline bool navigationSettled(NavigationController *navigation)
+{
+    const QList<QVariantAnimation *> slides = navigation->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(slides.cbegin(), slides.cend(),
+                        [](const QVariantAnimation *slide) { return slide->state() == QAbstractAnimation::Running; });
+}
+
+// Waits until a press at `at` in `widget` (its centre when null) would land on it (nothing
+// sliding over it).
+inline bool settledUnderMouse(QWidget *widget, QPoint at = QPoint())
+{
+    return QTest::qWaitFor([widget, at] {
+        QWidget *under = UserInput::widgetUnder(widget, at.isNull() ? widget->rect().center() : at);
+        return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
+    }, 3000);
+}
+
 // The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
 // folded), with its first page of threads; nullptr when a step did not act.
 inline CategoryController_iPad *openTravelBoard(App &app)
 {
     // A person clicks once the lists have settled (a screen sliding out no longer covers the tab).
     QToolButton *tab = app.tabButton(Boards);
-    if (!QTest::qWaitFor([tab] { return UserInput::widgetUnder(tab, tab->rect().center()) == tab; }, 3000))
+    if (!QTest::qWaitFor([&app, tab] { return navigationSettled(app.lists()) && UserInput::widgetUnder(tab, tab->rect().center()) == tab; }, 3000))
         qWarning("the boards tab stays covered by %s", qPrintable(UserInput::describe(UserInput::widgetUnder(tab, tab->rect().center()))));
     if (const QString missed = UserInput::click(tab); !missed.isEmpty()) {
         qWarning("%s", qPrintable(missed));
@@ -160,14 +181,18 @@ inline CategoryController_iPad *openTravelBoard(App &app)
         return nullptr;
     }
     TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
-    if (const QString missed = UserInput::click(row, QPoint(150, row->height() / 2)); !missed.isEmpty()) {
+    const QPoint onRow(150, row->height() / 2);
+    settledUnderMouse(row, onRow);
+    if (const QString missed = UserInput::click(row, onRow); !missed.isEmpty()) {
         qWarning("%s", qPrintable(missed));
         return nullptr;
     }
-    auto *list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
-    if (!list || !QTest::qWaitFor([list] { return list->items() && !list->items()->isEmpty() && !list->isLoading(); }, 10000))
-        return nullptr;
-    return list;
+    CategoryController_iPad *list = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
+        return list && navigationSettled(app.lists()) && list->items() && !list->items()->isEmpty() && !list->isLoading();
+    }, 10000);
+    return shown ? list : nullptr;
 }
 
 // The lists shown at launch, then the window at the row's size with the lists still shown (opened
@@ -189,15 +214,6 @@ inline QWidget *backControl(NavigationController *navigation)
     NavigationBar *bar = navigation->navigationBar();
     BarButtonItem *left = bar->topItem() ? bar->topItem()->leftBarButtonItem() : nullptr;
     return bar->backButton()->isVisible() || !left ? static_cast<QWidget *>(bar->backButton()) : left->widget();
-}
-
-// Waits until a press at the centre of `widget` would land on it (nothing sliding over it).
-inline bool settledUnderMouse(QWidget *widget)
-{
-    return QTest::qWaitFor([widget] {
-        QWidget *under = UserInput::widgetUnder(widget, widget->rect().center());
-        return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
-    }, 3000);
 }
 
 // The box of the first element matching `selector` in a page, in the coordinates of the web

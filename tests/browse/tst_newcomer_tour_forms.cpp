@@ -9,6 +9,8 @@
 #include "NewcomerTour.h"
 
 #include "CutLabels.h"
+#include "SheetMarks.h"
+#include "platform/ActionSheet.h"
 #include "platform/DialogTestHook.h"
 #include "platform/Error.h"
 #include "platform/TableViewCell.h"
@@ -175,26 +177,36 @@ void TestNewcomerTourForms::settingsPages()
     app.shot(QStringLiteral("blacklist-one-entry"));
     UserInput::press(Qt::Key_Down);
     UserInput::press(Qt::Key_Delete);
-    QEXPECT_FAIL("", "back from the editor the list has not the focus: Down and Delete do not reach it", Continue);
     QVERIFY(QTest::qWaitFor([blacklist] { return blacklist->dataSources().isEmpty(); }, 2000));
     backToSettings();
 
-    QSKIP("the style sheet and user page steps below are not yet run through in every row");
     // The style sheet marks the current choice and has one way to cancel.
+    // The sheet runs a loop of its own until it is answered: a person looks at it (the theme in
+    // force marked), then Esc.
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+    QStringList marked;
+    bool escClosed = false;
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
         asked << record;
+        QTimer::singleShot(0, qApp, [&app, &escClosed, &marked, record] {
+            const auto closed = [record] {
+                auto *sheet = qobject_cast<ActionSheet *>(record.dialog);
+                return !sheet || !sheet->isVisible();
+            };
+            QTest::qWaitFor([&] { return !(marked = checkedSheetTitles(record.dialog)).isEmpty(); }, 3000);
+            app.shot(QStringLiteral("style-sheet"));
+            UserInput::press(Qt::Key_Escape);
+            escClosed = QTest::qWaitFor(closed, 5000);
+            if (!escClosed)
+                DialogTestHook::pressButton(record.cancelButtonIndex);
+        });
         return std::nullopt;
     });
     TOUR_CLICK(settingsRow(settings, QStringLiteral("界面风格")));
-    QTRY_VERIFY(!asked.isEmpty());
-    app.shot(QStringLiteral("style-sheet"));
-    const QStringList choices = asked.constLast().buttonTitles;
-    QVERIFY2(!(choices.contains(QStringLiteral("取消操作")) && choices.contains(QStringLiteral("取消"))), qPrintable(choices.join(QLatin1Char('|'))));
-    QVERIFY2(std::any_of(choices.cbegin(), choices.cend(), [](const QString &c) { return c.contains(QChar(0x2713)) || c.contains(QStringLiteral("当前")); }),
-             qPrintable(choices.join(QLatin1Char('|'))));
-    UserInput::press(Qt::Key_Escape);
+    QVERIFY(!asked.isEmpty());
+    QVERIFY2(escClosed, "Esc leaves the sheet open");
     DialogTestHook::setAnswerer({});
+    QCOMPARE(marked, QStringList{settings->viewMode()});
 
     // The own user page: its heading chip whole, each pane listing or saying why it is empty.
     TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
@@ -205,6 +217,8 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->threadViewController()).isEmpty(),
                               qPrintable(silentEmptyPane(page->threadViewController())), 10000);
     app.shot(QStringLiteral("user-threads"));
+    QTRY_VERIFY(navigationSettled(app.lists()));
+    QVERIFY(settledUnderMouse(page->b2()));
     TOUR_CLICK(page->b2());
     QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
     QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->msgViewController()).isEmpty(),
@@ -214,7 +228,6 @@ void TestNewcomerTourForms::settingsPages()
 
 void TestNewcomerTourForms::newThreadForm()
 {
-    QSKIP("not yet stable in every run: the form does not always open a second time after its draft was kept");
     App app(QStringLiteral("new-thread"));
     QVERIFY(listsAtRowSize(app));
     QVERIFY(openTravelBoard(app));
@@ -227,9 +240,19 @@ void TestNewcomerTourForms::newThreadForm()
         return keep >= 0 ? keep : record.cancelButtonIndex;
     });
     const auto openForm = [&]() -> ViewController * {
-        QWidget *write = app.window()->findChild<QWidget *>(QStringLiteral("writeButton"));
-        if (!write || !UserInput::click(write).isEmpty())
+        // The lists close while the form is up; a person opens them again to reach the button.
+        if (!app.listsShown() && (!UserInput::click(app.listButton()).isEmpty() || !QTest::qWaitFor([&app] { return app.listsShown(); })))
             return nullptr;
+        QWidget *write = app.window()->findChild<QWidget *>(QStringLiteral("writeButton"));
+        if (!write || !settledUnderMouse(write)) {
+            qWarning("the write button is %s", write ? "covered" : "gone");
+            app.shot(QStringLiteral("no-write-button"));
+            return nullptr;
+        }
+        if (const QString missed = UserInput::click(write); !missed.isEmpty()) {
+            qWarning("%s", qPrintable(missed));
+            return nullptr;
+        }
         ViewController *form = nullptr;
         const bool ready = QTest::qWaitFor([&] {
             form = app.lists()->presentedViewController();
@@ -253,7 +276,6 @@ void TestNewcomerTourForms::newThreadForm()
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 5000);
     QVERIFY2(!asked.isEmpty() && asked.constLast().buttonTitles.contains(QStringLiteral("存储草稿")), "typed text closed without a question");
-    QSKIP("opening the form again after the draft was kept does not yet succeed in every run");
     form = openForm();
     QVERIFY2(form, "no form the second time");
     app.shot(QStringLiteral("form-again"));

@@ -210,8 +210,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     }
 
     // The tab bar reads, the selected tab as well as the others; the hot rows' titles are whole.
-    if (!app.night())
-        QEXPECT_FAIL("", "by day the tab labels are grey #aeb4bf on #f7f7f7 (1.9:1) and the selected one #007bff (3.7:1)", Continue);
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
     QVERIFY2(cutRowTitles(hot->tableView()).isEmpty(), qPrintable(cutRowTitles(hot->tableView()).join(QStringLiteral("; "))));
 
@@ -228,8 +226,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     QTRY_COMPARE(app.tabs()->selectedViewController(), focus);
     QTRY_VERIFY_WITH_TIMEOUT(focus->cellArray() && !focus->cellArray()->isEmpty() && !focus->isLoading(), 10000);
     app.shot(QStringLiteral("focus"));
-    if (!app.night())
-        QEXPECT_FAIL("", "by day the tab labels are grey #aeb4bf on #f7f7f7 (1.9:1) and the selected one #007bff (3.7:1)", Continue);
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
     QVERIFY2(cutRowTitles(focus->tableView()).isEmpty(), qPrintable(cutRowTitles(focus->tableView()).join(QStringLiteral("; "))));
 
@@ -245,8 +241,6 @@ void TestNewcomerTourLists::listsInTheirPopover()
     }
     app.shot(QStringLiteral("boards"));
 
-    QSKIP("the ways back from a board pushed in the popover do not yet act the same in every run: Alt+Left, Esc and "
-          "Backspace sometimes leave the board on top, and a click on a board row sometimes lands on the lists' content view");
     // A board pushed inside the popover; each way back (Alt+Left, Backspace, Esc, the bar's back
     // button just after the popover opened again) goes back one level and keeps the lists shown.
     const auto pushBoard = [&app] { return openTravelBoard(app); };
@@ -258,7 +252,7 @@ void TestNewcomerTourLists::listsInTheirPopover()
         QVERIFY(settledUnderMouse(list->tableView()));
         app.shot(QStringLiteral("board-pushed"));
         UserInput::press(way.key, way.modifiers);
-        QTRY_VERIFY2(app.lists()->topViewController() == app.tabs(), way.name);
+        QTRY_VERIFY2(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()), way.name);
         QVERIFY2(app.listsShown(), way.name);
     }
     // With nothing pushed Esc closes the lists.

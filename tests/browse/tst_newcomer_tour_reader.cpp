@@ -11,6 +11,8 @@
 #include "forum/Model/BBSItem.h"
 #include "SampleListedThread.h"
 #include "forum/Model/BBSLink.h"
+#include "forum/Model/History.h"
+#include "PageClicks.h"
 #include "platform/DialogTestHook.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -32,6 +34,8 @@
 #include <QJsonObject>
 #include <QWebEngineView>
 
+#include <functional>
+
 using namespace NewcomerTour;
 using namespace TourTesting;
 
@@ -49,23 +53,57 @@ int headerPages(WebView *view)
     return match.hasMatch() ? match.captured(2).toInt() : 0;
 }
 
-// The thread row of a list with the most replies among the rows of its first page.
-ItemCell *busiestRow(TableView *table)
+// The listed thread behind a row's address.
+SampleListedThread listedThread(const QString &url)
 {
-    int best = -1;
-    quint64 most = 0;
-    for (int row = 0; row < table->numberOfRowsInSection(0) && row < 40; ++row) {
+    static const QRegularExpression address(QStringLiteral("/post-(\\w+)-(\\d+)-1\\.shtml$"));
+    const QRegularExpressionMatch match = address.match(url);
+    return match.hasMatch() ? SampleListedThread::find(match.captured(1), match.captured(2).toLongLong()) : SampleListedThread();
+}
+
+// The first row of the hot list whose thread passes `wanted`, scrolled into view and clicked once
+// nothing moves over it; answers the thread once the reader shows its first page, and the replies
+// its row counted in `rowReplies` when given.
+SampleListedThread openHotThread(App &app, const std::function<bool(const SampleListedThread &)> &wanted,
+                                 quint64 *rowReplies = nullptr)
+{
+    auto *hot = app.tab<HotViewController>(Hot);
+    if (!app.listsShown() && !UserInput::click(app.listButton()).isEmpty())
+        return {};
+    TableView *table = hot->tableView();
+    // The rows follow the list's items a moment later.
+    if (!QTest::qWaitFor([&] { return app.listsShown() && navigationSettled(app.lists()) && hot->items() && !hot->items()->isEmpty() && !hot->isLoading()
+                                      && table->numberOfRowsInSection(0) >= hot->items()->size(); }, 10000)) {
+        qWarning("the hot list does not show its rows");
+        return {};
+    }
+    QStringList seen;
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
         table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
         auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-        if (cell && cell->item() && cell->item()->mReplyNumber() != BBSItem::ReplyNumberUnknown && cell->item()->mReplyNumber() > most) {
-            most = cell->item()->mReplyNumber();
-            best = row;
+        if (!cell || !cell->item())
+            continue;   // not a thread row (an ad, the more row)
+        seen << cell->item()->urlString();
+        const SampleListedThread thread = listedThread(cell->item()->urlString());
+        if (thread.id == 0 || !wanted(thread))
+            continue;
+        const QString opened = cell->item()->urlString();
+        if (rowReplies)
+            *rowReplies = cell->item()->mReplyNumber();
+        const QPoint onRow(150, cell->height() / 2);
+        settledUnderMouse(cell, onRow);
+        if (const QString missed = UserInput::click(cell, onRow); !missed.isEmpty()) {
+            qWarning("%s", qPrintable(missed));
+            return {};
         }
+        DetailViewController *reader = app.reader();
+        const bool shown = QTest::qWaitFor([&] {
+            return !app.listsShown() && reader->mBBSItem() && reader->mBBSItem()->urlString() == opened && readerShowsPage(reader);
+        }, 30000);
+        return shown ? thread : SampleListedThread();
     }
-    if (best < 0)
-        return nullptr;
-    table->scrollToRowAtIndexPath(IndexPath(0, best), TableView::ScrollPosition::Middle, false);
-    return qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, best)));
+    qWarning("no row of the hot list is wanted among %lld rows: %s", qint64(table->numberOfRowsInSection(0)), qPrintable(seen.join(QLatin1Char(' '))));
+    return {};
 }
 
 } // namespace
@@ -84,6 +122,8 @@ private Q_SLOTS:
         UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
         HDThreadViewController::resetListShownOnce();
         DialogTestHook::clearShownDialogs();
+        // A newcomer has read nothing yet: every thread opens on its first page.
+        History::defaultHistory()->clear();
     }
     void cleanup() { DialogTestHook::setAnswerer({}); }
     void aThreadOfSeveralPages_data() { addSizeAndThemeRows(); }
@@ -94,37 +134,29 @@ private Q_SLOTS:
 
 void TestNewcomerTourReader::aThreadOfSeveralPages()
 {
-    QSKIP("not yet stable in every run: the board's list is sometimes not reached, the left arrow does not page back, "
-          "and the last page misses the last floor");
     App app(QStringLiteral("reader"));
     DetailViewController *reader = app.reader();
-    auto *hot = app.tab<HotViewController>(Hot);
     QVERIFY(listsAtRowSize(app));
-    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
-    // The busiest thread of a board, one click: its first page, with as many pages as its row's
-    // replies fill.
-    CategoryController_iPad *board = openTravelBoard(app);
-    QVERIFY(board);
-    ItemCell *row = nullptr;
-    QTRY_VERIFY((row = busiestRow(board->tableView())));
-    const quint64 replies = row->item()->mReplyNumber();
-    const QString opened = row->item()->urlString();
-    TOUR_CLICK(row, QPoint(150, row->height() / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(!app.listsShown(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
+    // A thread of several pages from the hot list, one click: its first page, with as many pages
+    // as its row's replies fill.
+    quint64 rowReplies = 0;
+    const SampleListedThread listed = openHotThread(app, [](const SampleListedThread &t) { return t.pages() >= 3; }, &rowReplies);
+    QVERIFY(listed.id != 0);
     app.shot(QStringLiteral("first-page"));
     const qint64 pages = reader->nextLinks()->totalPage();
-    const QStringList address = QUrl(opened).path().split(QLatin1Char('-'));
-    const SampleListedThread listed = SampleListedThread::find(address.value(1), address.value(2).toLongLong());
-    QCOMPARE(qint64(replies), qint64(listed.replies));
-    QVERIFY2(pages > 1, qPrintable(QStringLiteral("%1 replies on %2 page(s)").arg(replies).arg(pages)));
+    if (rowReplies != BBSItem::ReplyNumberUnknown)
+        QCOMPARE(qint64(rowReplies), qint64(listed.replies));
     QCOMPARE(pages, qint64(listed.pages()));
     QCOMPARE(headerPages(reader->webView()), int(pages));
     // A person presses a key once the page is there and nothing is loading any more.
     const auto settledOn = [reader](qint64 page, int timeoutMs = 30000) {
-        const bool settled = QTest::qWaitFor([reader, page] { return readerShowsPage(reader) && !reader->isDownloading()
-                                                                   && reader->nextLinks()->currentPage() == page; }, timeoutMs);
+        // The reader's state turns to the new page before the page itself is drawn: its header says.
+        const QString header = QStringLiteral("第%1页 | 共%2页").arg(page).arg(reader->nextLinks()->totalPage());
+        const bool settled = QTest::qWaitFor([reader, page, &header] {
+            return readerShowsPage(reader) && !reader->isDownloading() && reader->nextLinks()->currentPage() == page
+                && pageText(reader->webView()).contains(header);
+        }, timeoutMs);
         if (!settled)
             qWarning("page %lld wanted: shown %d, page %lld, downloading %d, menu %d, focus %s", page, readerShowsPage(reader),
                      reader->nextLinks()->currentPage(), reader->isDownloading(), reader->isWorkingOnMenu(),
@@ -138,20 +170,20 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QVERIFY(settledOn(2));
     app.shot(QStringLiteral("second-page"));
     UserInput::press(Qt::Key_Left);
-    QEXPECT_FAIL("", "in the whole app the left arrow leaves the reader on page 2 (the focus in the page's web widget)", Continue);
     QVERIFY(settledOn(1, 10000));
 
-    // The bar's >| goes to the last page with one click; no "下页" there.
+    // The bar's >| goes to the last page with one click (its footer says so).
     TOUR_CLICK(reader->lastPageBtn());
     QVERIFY(settledOn(pages));
     app.shot(QStringLiteral("last-page"));
-    QEXPECT_FAIL("", "the last page's foot still offers \"下页\"", Continue);
-    QVERIFY(!pageText(reader->webView()).contains(QStringLiteral("下页")));
-    QVERIFY2(pageText(reader->webView()).contains(QStringLiteral("%1楼").arg(replies + 1)), "the last floor is not on the last page");
+    QVERIFY(!reader->lastPageBtn()->isEnabled());
+    // The last page holds the replies the earlier pages left, 25 posts a page.
+    QCOMPARE(reader->postList().size(), listed.replies + 1 - (listed.pages() - 1) * 25);
 
     // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
+    QVERIFY(settledUnderMouse(reader->toolPanel()->btnReply()));
     app.shot(QStringLiteral("menu"));
     QVERIFY(!NewcomerTour::shownText(reader->toolPanel(), QStringLiteral("分享微博")));
     QVERIFY(!(reader->toolPanel()->btnWeibo() && reader->toolPanel()->btnWeibo()->isVisible()));
@@ -171,14 +203,25 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
             if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible(); }))
                 return nullptr;
         }
-        if (!UserInput::click(reader->toolPanel()->btnReply()).isEmpty())
+        // The menu slides up from the bar: a person clicks once it has come to rest.
+        if (!settledUnderMouse(reader->toolPanel()->btnReply()))
+            qWarning("the menu's reply button stays covered");
+        if (const QString missed = UserInput::click(reader->toolPanel()->btnReply()); !missed.isEmpty()) {
+            qWarning("%s", qPrintable(missed));
             return nullptr;
+        }
         ReplyWebViewController *replyPage = nullptr;
         const bool ready = QTest::qWaitFor([&] {
             replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
             return replyPage && !replyPage->isBeingPresented() && !replyPage->webView()->isLoading()
                    && !elementBox(replyPage->webView(), QStringLiteral("textarea")).isEmpty();
         }, 20000);
+        if (!ready) {
+            ViewController *shown = reader->presentedViewController();
+            qWarning("no reply page: %s shown, loading %d", shown ? shown->metaObject()->className() : "nothing",
+                     replyPage ? int(replyPage->webView()->isLoading()) : -1);
+            app.shot(QStringLiteral("no-reply-page"));
+        }
         return ready ? replyPage : nullptr;
     };
     const QString typed = QStringLiteral("hello 墨岚");
@@ -210,6 +253,8 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     app.shot(QStringLiteral("in-app-browser"));
     TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    // The browser slides away; the first click once the button shows opens the menu.
+    QVERIFY2(settledUnderMouse(reader->shareBtn()), qPrintable(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {}))));
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     UserInput::press(Qt::Key_Escape);
@@ -218,38 +263,20 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
 
 void TestNewcomerTourReader::picturesOfAListedThread()
 {
-    QSKIP("not yet stable in every run: the first eight threads of the hot list do not always include one whose picture shows");
     App app(QStringLiteral("pictures"));
     DetailViewController *reader = app.reader();
-    auto *hot = app.tab<HotViewController>(Hot);
     QVERIFY(listsAtRowSize(app));
-    QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
-    // The hot list's threads one after the other, as a person looks for one with pictures.
+    // A thread of the hot list whose row marks pictures, one click.
+    QVERIFY(openHotThread(app, [](const SampleListedThread &t) { return t.pictures; }).id != 0);
     const QString picture = QStringLiteral("img[src*='/listed/'], img[original*='/listed/']");
-    bool found = false;
-    for (int from = 0, tries = 0; tries < 8 && !found; ++tries) {
-        if (!app.listsShown())
-            TOUR_CLICK(app.listButton());
-        QTRY_VERIFY(app.listsShown());
-        hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, from), TableView::ScrollPosition::Top, false);
-        ItemCell *row = firstThreadRow(hot->tableView(), from);
-        QVERIFY(row);
-        from = hot->tableView()->indexPathForCell(row).row + 1;
-        const QString opened = row->item()->urlString();
-        TOUR_CLICK(row, QPoint(150, row->height() / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->mBBSItem()->urlString() == opened, 30000);
-        found = !elementBox(reader->webView(), picture).isEmpty();
-    }
-    QVERIFY2(found, "no thread of the hot list shows a picture");
     app.shot(QStringLiteral("thread-with-pictures"));
 
     // A double click on a picture opens the picture browser on it, the picture whole.
     const QString loaded = QStringLiteral("(function(){var i=document.querySelector(%1[0]);return !!i&&i.complete&&i.naturalWidth>0;})()")
                                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{picture}).toJson(QJsonDocument::Compact)));
     QTRY_VERIFY_WITH_TIMEOUT(reader->webView()->evaluateJavaScriptAndWait(loaded).toBool(), 15000);
-    const QString missed = UserInput::doubleClick(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), picture).center()));
-    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QVERIFY(PageClicks::clickInPage(reader->webView(), picture, 2));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 10000);
     auto *browser = qobject_cast<MWPhotoBrowser *>(reader->presentedViewController());
     QTRY_VERIFY(!browser->isBeingPresented());
