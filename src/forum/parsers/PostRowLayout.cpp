@@ -1,5 +1,7 @@
 #include "forum/parsers/PostRowLayout.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -183,10 +185,20 @@ enum class Phase { Head, Body, Tail, Done };
 struct Tails {
     QList<Tag> starts;
     bool usual = false;
+    // Rows of each class (the owner's post may be written in a class of its own, without a tail):
+    // how many of them end with a tail and how many without.
+    QHash<QString, QPair<qsizetype, qsizetype>> byClass;
 
     bool startsWith(const Tag &tag) const
     {
         return std::any_of(starts.cbegin(), starts.cend(), [&tag](const Tag &start) { return start.sameKind(tag); });
+    }
+    // Whether rows of this row's class end with a tail: only then does one that ended without it
+    // leave its body open.
+    bool usualFor(const Tag &row) const
+    {
+        const auto counts = byClass.value(row.classes.toString());
+        return usual && counts.first > counts.second;
     }
 };
 
@@ -208,7 +220,7 @@ Tails tailsOf(const QList<Tag> &tags)
                 if (phase == Phase::Body && depth < level)
                     phase = Phase::Tail;
                 else if (depth <= 0 && phase == Phase::Tail)
-                    ++bare, phase = Phase::Done;
+                    ++bare, ++tails.byClass[tags.at(first).classes.toString()].second, phase = Phase::Done;
                 else if (depth <= 0)
                     phase = Phase::Done;
                 continue;
@@ -217,6 +229,7 @@ Tails tailsOf(const QList<Tag> &tags)
                 if (!tails.startsWith(tag))
                     tails.starts.append(tag);
                 ++tailed;
+                ++tails.byClass[tags.at(first).classes.toString()].first;
                 phase = Phase::Done;
                 continue;
             }
@@ -247,6 +260,7 @@ QList<qsizetype> PostRowLayout::ownRows(const QString &page, QStringView rowStar
     qsizetype rowDepth = 0;
     qsizetype level = 0;
     bool tailSeen = false;
+    bool rowHasTail = false;
     // A row ended without its tail: its body closed it early and runs on until the tail shows up.
     bool bodyRunsOn = false;
     for (const Tag &tag : tags) {
@@ -255,18 +269,19 @@ QList<qsizetype> PostRowLayout::ownRows(const QString &page, QStringView rowStar
             if (phase == Phase::Body && depth < level) {
                 phase = Phase::Tail;
             } else if (phase != Phase::Body && phase != Phase::Done && depth <= rowDepth) {
-                bodyRunsOn = phase == Phase::Tail && tails.usual && !tailSeen;
+                bodyRunsOn = phase == Phase::Tail && rowHasTail && !tailSeen;
                 phase = Phase::Done;
             }
             continue;
         }
         // Until its tail has come, a row that the page's rows end with a tail is still its body.
-        const bool inBody = phase == Phase::Body || bodyRunsOn || (phase == Phase::Tail && tails.usual && !tailSeen);
+        const bool inBody = phase == Phase::Body || bodyRunsOn || (phase == Phase::Tail && rowHasTail && !tailSeen);
         if (tag.row && tag.div && !inBody) {
             rows.append(tag.at);
             phase = Phase::Head;
             rowDepth = depth;
             tailSeen = false;
+            rowHasTail = tails.usualFor(tag);
         } else if (tag.body && tag.div && phase == Phase::Head) {
             phase = Phase::Body;
             level = depth + 1;
