@@ -144,10 +144,11 @@ private Q_SLOTS:
         QVERIFY(snapshot);
         const int startY = snapshot->y();
         QVERIFY(!snapshot->pixmap().isNull());
-        QTest::qWait(500);
+        // Seen on its way (however slowly a loaded machine draws the slide), not after a set time.
         QPointer<QLabel> watched = snapshot;
-        if (watched)
-            QVERIFY(forward ? watched->y() < startY : watched->y() > startY);
+        bool slid = false;
+        QTRY_VERIFY_WITH_TIMEOUT((slid = slid || (watched && (forward ? watched->y() < startY : watched->y() > startY))) || !watched, 5000);
+        QVERIFY2(slid, "the old page's picture went without sliding");
         // A 1 s slide, then the picture is gone.
         QTRY_VERIFY_WITH_TIMEOUT(!watched, 3000);
         QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(forward ? from + 1 : from - 1))));
