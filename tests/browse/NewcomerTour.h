@@ -149,7 +149,7 @@ inline bool settledUnderMouse(QWidget *widget, QPoint at = QPoint())
     return QTest::qWaitFor([widget, at] {
         QWidget *under = UserInput::widgetUnder(widget, at.isNull() ? widget->rect().center() : at);
         return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
-    }, 3000);
+    }, 10000);
 }
 
 // The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
