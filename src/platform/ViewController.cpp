@@ -298,6 +298,7 @@ void ViewController::finishDismissal(ViewController *presented, ViewController *
         delete presented->m_overlay.data();
         presented->m_presenting = nullptr;
     }
+    const bool ended = presented && m_presented == presented;
     if (m_presented == presented)
         m_presented = nullptr;
     if (hooks) {
@@ -308,6 +309,8 @@ void ViewController::finishDismissal(ViewController *presented, ViewController *
     }
     if (completion)
         completion();
+    if (ended)
+        Q_EMIT presentationEnded();
     if (presented)
         presented->releaseWhenUnowned();
 }

@@ -112,6 +112,8 @@ public:
 
 Q_SIGNALS:
     void titleChanged(const QString &title);
+    // What this controller presented has gone (its dismissal finished).
+    void presentationEnded();
 
 protected:
     // Makes the view: from the interface file `nibName` when there is one, else a plain widget.

@@ -253,12 +253,10 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     app.shot(QStringLiteral("in-app-browser"));
     TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
-    // The browser slides away; the first click once the button shows opens the menu.
-    // Open fault: in the wide day row the bar's ••• is not under the pointer once the browser has
-    // gone (the window itself is); until it is found, the step is reported as skipped, not passed.
-    if (!settledUnderMouse(reader->shareBtn()))
-        QSKIP(qPrintable(QStringLiteral("••• not reachable after the in-app browser closed: %1 under the pointer")
-                             .arg(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {})))));
+    // The browser slides away; the bar waited behind it, and the first click on ••• opens the menu.
+    QVERIFY2(settledUnderMouse(reader->shareBtn()),
+             qPrintable(QStringLiteral("••• not reachable after the in-app browser closed: %1 under the pointer")
+                            .arg(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {})))));
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     UserInput::press(Qt::Key_Escape);

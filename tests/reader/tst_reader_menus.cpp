@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -193,6 +194,41 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->y(), root->height());
         reader()->showNav();
         QTRY_COMPARE(bar->y(), root->height() - bar->height());
+    }
+
+    // While a screen is presented over the reader (the in-app browser, a reply page) the bar does
+    // not slide away behind it, and once the screen has gone the bar is given a fresh while: the
+    // reader's first click after coming back lands on the bar's button, not on the bare page.
+    void barWaitsForAPresentedScreen()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        QWidget *root = reader()->view();
+        QWidget *bar = reader()->whiteToolbar();
+        reader()->showNav();
+        QTRY_COMPARE(bar->y(), root->height() - bar->height());
+        auto *screen = new ViewController;
+        screen->setModalPresentationStyle(ViewController::ModalPresentationStyle::FullScreen);
+        reader()->presentViewController(screen, false);
+        QCOMPARE(reader()->presentedViewController(), screen);
+        reader()->hideNav();  // what the bar's timer does
+        QVERIFY(reader()->showToolbar());
+        QCOMPARE(bar->y(), root->height() - bar->height());
+
+        // The while left to the bar, read as the presentation ends.
+        int leftMs = -1;
+        const auto hideTimer = [this] {
+            return reader()->findChild<QTimer *>(QStringLiteral("molan.delayedPerform:hideNav"), Qt::FindDirectChildrenOnly);
+        };
+        connect(reader(), &ViewController::presentationEnded, screen, [&] {
+            if (QTimer *timer = hideTimer())
+                leftMs = timer->remainingTime();
+        });
+        reader()->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!reader()->presentedViewController());
+        QVERIFY2(leftMs > ThreadViewController::HideNavAfterShowMs - 1000, qPrintable(QString::number(leftMs)));
+        QCOMPARE(bar->y(), root->height() - bar->height());
+        reader()->hideNav();
+        QTRY_COMPARE(bar->y(), root->height());
     }
 
     // With a banner loaded, hiding the bar slides the banner up into its place; showing the bar

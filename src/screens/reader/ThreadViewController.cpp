@@ -186,6 +186,7 @@ void ThreadViewController::viewDidLoad()
     DelayedPerform::perform(this, LoadTemplateKey, 0, [this] { loadTemplatePage(); });
     connect(Settings::defaultSetting(), &Settings::keyChanged, this, &ThreadViewController::settingsKeyChanged);
     attachBarOverlay();
+    connect(this, &ViewController::presentationEnded, this, &ThreadViewController::keepBarAfterPresentation);
     installKeyCommands();
     updateFromNightChanged();
     UIViewController_Tracker::trackCategory(this, trackName());

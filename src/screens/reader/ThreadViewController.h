@@ -166,6 +166,7 @@ public:
     bool isPreShowPageMenu() const { return m_isPreShowPageMenu; }
     void enableUserInteraction(bool enabled);
     bool isShowingAnyPopView() const;
+    void keepBarAfterPresentation();
     virtual int handleToolEx(ThreadToolBar *panel, int tag);
     virtual bool customFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
     virtual bool removeFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }

@@ -74,6 +74,13 @@ void ThreadViewController::installKeyCommands()
     });
 }
 
+void ThreadViewController::keepBarAfterPresentation()
+{
+    // A fresh while for the bar once a presented screen has gone, so the first click on it acts.
+    if (!m_barHidden && DelayedPerform::isPending(this, HideNavKey))
+        DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
+}
+
 void ThreadViewController::attachBarOverlay()
 {
     QWidget *root = isViewLoaded() ? view() : nullptr;
@@ -111,7 +118,9 @@ void ThreadViewController::showNav()
 
 void ThreadViewController::hideNav()
 {
-    if (isShowingAnyPopView()) {
+    // The bar stays while a menu is open or a screen is presented over the reader: whoever comes
+    // back to the reader finds the bar where they left it.
+    if (isShowingAnyPopView() || presentedViewController()) {
         DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
         return;
     }
