@@ -364,6 +364,8 @@ void BBSDelegate::applicationHandleLuanchUI(const QVariantMap &)
 {
     if (m_window && m_splitViewController)
         m_window->setRootViewController(m_splitViewController);
+    if (auto *reader = dynamic_cast<ThreadReaderEntry *>(m_detailViewController.data()))
+        reader->loadScheduledPageNow();
     if (m_window)
         m_window->makeKeyAndVisible();
 }

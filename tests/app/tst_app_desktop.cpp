@@ -167,6 +167,26 @@ QImage pictureOf(Display *display, Window window)
     return picture;
 }
 
+// Whether the reader's page is drawn in the window by day: dark text on a light ground right of
+// the list popover (which opens at launch over the reader's left), where a page not drawn yet is
+// a flat veil, or black before the window is first drawn. The bars above and below are left out:
+// they are drawn before the page comes.
+bool showsDrawnPage(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRect reader(picture.width() * 45 / 100, picture.height() / 5, picture.width() * 55 / 100, picture.height() * 3 / 5);
+    int dark = 0, light = 0, all = 0;
+    for (int y = reader.top(); y <= reader.bottom(); y += 2) {
+        for (int x = reader.left(); x <= reader.right(); x += 2, ++all) {
+            const int grey = qGray(picture.pixel(x, y));
+            dark += grey < 96;
+            light += grey > 192;
+        }
+    }
+    return light > all / 2 && dark > all / 500;
+}
+
 // Moves and resizes the window as a window manager does for the user; false when it is gone.
 bool moveAndResize(Display *display, Window window, const QRect &place)
 {
@@ -338,6 +358,36 @@ private Q_SLOTS:
         }
     }
 
+    // The window first shown is the one that stays: it is not made anew as its page comes up
+    // (that was a flicker at every start, and a window gone under whoever held it).
+    void firstWindowStays()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QProcess app;
+        startApp(app, data.path());
+        if (QTest::currentTestFailed())
+            return;
+        const Window first = windowOfApp(app);
+        Window now = first;
+        QImage picture;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         now = windowOfApp(app);
+                         return now != first || showsDrawnPage(picture = pictureOf(m_x.display(), now));
+                     },
+                     60000),
+                 "the window never showed its page");
+        QCOMPARE(now, first);
+        const QString path = QStringLiteral("/tmp/molan-desktop-first-window.png");
+        QVERIFY(picture.save(path));
+        qInfo().noquote() << "screenshot:" << path;
+        endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(app.exitCode(), 0);
+    }
+
     void windowStaysPut_data()
     {
         QTest::addColumn<bool>("byClosing");
@@ -387,8 +437,8 @@ private Q_SLOTS:
 
         Display *display = m_x.display();
         const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
-        // A window the app makes anew opens on top of all by itself: only a round in which the
-        // window the cover hid is the one that comes back on top shows the raise.
+        // A window made anew would open on top of all by itself: only a round in which the window
+        // the cover hid is the one that comes back on top shows the raise.
         Window covered = 0;
         for (int round = 1; round <= 3 && (covered == 0 || windowOfApp(app) != covered); ++round) {
             QVERIFY(QTest::qWaitFor([&] { return (covered = windowOfApp(app)) != 0; }, 30000));
@@ -426,9 +476,10 @@ private:
         QVERIFY2(QTest::qWaitFor([&] { return windowOfApp(app) != 0; }, 90000), "the app showed no window");
     }
 
-    // The app's window as it is now. The app makes its window anew once, when its first web page
-    // comes up (the window turns to GL drawing then): each act asks again, and conditions on it
-    // are waited for with qWaitFor, which does not ask again once they held as QTRY does.
+    // The app's window as it is now. The window first shown is meant to stay (firstWindowStays
+    // holds it to that); the other cases still ask again for each act, so that a window made anew
+    // fails only the case that says so. Conditions on it are waited for with qWaitFor, which does
+    // not ask again once they held as QTRY does.
     Window windowOfApp(const QProcess &app) const { return windowOf(m_x.display(), app.processId()); }
 
     // Does `act` on the app's window, and again on a window that replaces it: what went to the

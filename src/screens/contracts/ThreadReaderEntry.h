@@ -13,4 +13,7 @@ public:
     virtual void setMBBSItem(std::shared_ptr<BBSItem> item) = 0;
     virtual void reSetLoadPage() = 0;
     virtual void startParseBBS() = 0;
+    // The window is about to be shown for the first time: start now the page the reader meant to
+    // load on the next turn of the event loop.
+    virtual void loadScheduledPageNow() {}
 };

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QFile>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QLabel>
@@ -36,6 +37,25 @@ const QString UpdateLinkbuttonKey = QStringLiteral("updateLinkbutton");
 const QString HideNavKey = QStringLiteral("hideNav");
 const QString LoadTemplateKey = QStringLiteral("loadTemplatePage");
 const QString GenerateHtmlKey = QStringLiteral("generateHTML");
+
+// A veil over the whole of its parent, whatever size the parent takes while the veil is up (the
+// window is laid out while the first page loads).
+class ParentVeil : public QWidget {
+public:
+    explicit ParentVeil(QWidget *parent)
+        : QWidget(parent)
+    {
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -132,7 +152,7 @@ void ThreadViewController::bindOutlets()
     bind(m_shareBtn, &ThreadViewController::sharePage);
 
     // The web view's alpha 0 while the template loads: a veil of the page colour over it.
-    m_webViewVeil = new QWidget(m_webView);
+    m_webViewVeil = new ParentVeil(m_webView);
     m_webViewVeil->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_webViewVeil->setAutoFillBackground(true);
     m_webViewVeil->hide();
@@ -315,6 +335,17 @@ bool ThreadViewController::loadTemplatePage()
     m_templateLoading = true;
     m_webView->loadHTMLString(html, base);
     return true;
+}
+
+void ThreadViewController::loadScheduledPageNow()
+{
+    // The web view adds its drawing surface to the window as it starts a page; added after the
+    // window is shown, the surface makes the window anew (it flickers, and its first native
+    // window is gone).
+    if (!DelayedPerform::isPending(this, LoadTemplateKey))
+        return;
+    DelayedPerform::cancel(this, LoadTemplateKey);
+    loadTemplatePage();
 }
 
 QString ThreadViewController::templateBaseUrlText() const

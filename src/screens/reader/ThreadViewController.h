@@ -167,6 +167,7 @@ public:
     void enableUserInteraction(bool enabled);
     bool isShowingAnyPopView() const;
     void keepBarAfterPresentation();
+    void loadScheduledPageNow() override;
     virtual int handleToolEx(ThreadToolBar *panel, int tag);
     virtual bool customFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
     virtual bool removeFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }
