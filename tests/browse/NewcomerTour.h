@@ -9,6 +9,10 @@
 #include "app/AppDelegate.h"
 #include "app/LifeCycleServices.h"
 #include "app/MainInterface.h"
+#include "forum/Model/History.h"
+#include "platform/DialogTestHook.h"
+#include "platform/UserDefaults.h"
+#include "screens/reader/HDThreadViewController.h"
 #include "screens/browse/CategoryController_iPad.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Error.h"
@@ -60,6 +64,17 @@ inline void addSizeAndThemeRows()
         for (const bool night : {false, true})
             QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
     }
+}
+
+// What a newcomer starts from, before each path: no board state, no cached hot list, the lists
+// not yet shown, no dialog seen and no thread read (every thread opens on its first page).
+inline void startAsNewcomer()
+{
+    BoardIndexTesting::resetBoardState();
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
+    HDThreadViewController::resetListShownOnce();
+    DialogTestHook::clearShownDialogs();
+    History::defaultHistory()->clear();
 }
 
 // The tab titles of the lists, in their order on the tab bar.

@@ -8,7 +8,7 @@
 
 #include "BrowseTesting.h"
 #include "TourTesting.h"
-#include "UserClick.h"
+#include "UserInput.h"
 
 #include "app/AppDelegate.h"
 #include "app/VLBBSTabBarController.h"
@@ -73,26 +73,26 @@ void TestFirstClickTour::everyClickActsOnce()
 
     // A thread from the list, clicked in the popover.
     QTRY_VERIFY(firstThreadRow(hot->tableView(), 3));
-    UserClick::at(firstThreadRow(hot->tableView(), 3), QPoint(150, 30));
+    QCOMPARE(UserInput::click(firstThreadRow(hot->tableView(), 3), QPoint(150, 30)), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!popoverShown(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader), 30000);
     reader->showNav();
 
     // The lists again from the bar's exit button; ••• beside the popover closes it and opens the
     // tool panel, with one click.
-    UserClick::at(reader->exitPageBtn());
+    QCOMPARE(UserInput::click(reader->exitPageBtn()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
-    UserClick::at(reader->shareBtn());
+    QCOMPARE(UserInput::click(reader->shareBtn()), QString());
     QVERIFY(!popoverShown());
     QTRY_VERIFY(reader->toolPanel());
     keep(window->grab().toImage(), QStringLiteral("first-click-tool-panel"));
 
     // A toolbar button while the tool panel is open: the panel goes and the button acts.
-    UserClick::at(reader->exitPageBtn());
+    QCOMPARE(UserInput::click(reader->exitPageBtn()), QString());
     QVERIFY(!reader->toolPanel());
     QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
     // The list button closes the popover it opened, with one click.
-    UserClick::at(listButton->widget());
+    QCOMPARE(UserInput::click(listButton->widget()), QString());
     QVERIFY(!popoverShown());
 
     // ••• while the in-app browser slides away.
@@ -103,10 +103,10 @@ void TestFirstClickTour::everyClickActsOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!browser->isBeingPresented(), 10000);
     auto *close = browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
     QVERIFY(close);
-    UserClick::at(close);
+    QCOMPARE(UserInput::click(close), QString());
     QVERIFY(reader->presentedViewController());
     reader->showNav();
-    UserClick::at(reader->shareBtn());
+    QCOMPARE(UserInput::click(reader->shareBtn()), QString());
     QTRY_VERIFY(!reader->presentedViewController());
     QTRY_VERIFY(reader->toolPanel());
     press(Qt::Key_Escape);
@@ -114,11 +114,11 @@ void TestFirstClickTour::everyClickActsOnce()
 
     // The weather sheet from the list popover: the popover closes, the sheet is on top and takes
     // its first click.
-    UserClick::at(listButton->widget());
+    QCOMPARE(UserInput::click(listButton->widget()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
     auto *weather = reader->pop()->contentViewController()->view()->findChild<WeatherTitleView *>();
     QVERIFY(weather && weather->isVisible());
-    UserClick::at(weather);
+    QCOMPARE(UserInput::click(weather), QString());
     ViewController *split = delegate.window()->rootViewController();
     QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 5000);
     QVERIFY(!popoverShown());
@@ -131,11 +131,11 @@ void TestFirstClickTour::everyClickActsOnce()
 
     // A board's list pushed inside the popover: Esc goes back to the boards, Backspace does
     // nothing more at the root, Esc then closes the popover.
-    UserClick::at(listButton->widget());
+    QCOMPARE(UserInput::click(listButton->widget()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
     QToolButton *boardsTab = tabs->tabBar()->buttonAt(2);
     QVERIFY(boardsTab);
-    UserClick::at(boardsTab);
+    QCOMPARE(UserInput::click(boardsTab), QString());
     QTRY_COMPARE(tabs->selectedIndex(), 2);
     NavigationController *lists = delegate.navigationController();
     const qsizetype depth = lists->viewControllers().size();
@@ -160,7 +160,7 @@ void TestFirstClickTour::everyClickActsOnce()
                                                                     .arg(tabBarFrame().x()).arg(tabBarFrame().y())
                                                                     .arg(tabBarFrame().width()).arg(tabBarFrame().height())));
     keep(window->grab().toImage(), QStringLiteral("first-click-popover-after-resize"));
-    UserClick::at(tabs->tabBar()->buttonAt(0));
+    QCOMPARE(UserInput::click(tabs->tabBar()->buttonAt(0)), QString());
     QTRY_COMPARE(tabs->selectedIndex(), 0);
     press(Qt::Key_Escape);
     QVERIFY(!popoverShown());

@@ -110,9 +110,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        resetBoardState();
-        HDThreadViewController::resetListShownOnce();
-        DialogTestHook::clearShownDialogs();
+        startAsNewcomer();
         Settings::defaultSetting()->setFilterPosters({});
     }
     void cleanup() { DialogTestHook::setAnswerer({}); }

@@ -167,9 +167,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        resetBoardState();
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
-        HDThreadViewController::resetListShownOnce();
+        startAsNewcomer();
     }
     void listsInTheirPopover_data() { addSizeAndThemeRows(); }
     void listsInTheirPopover();

@@ -118,12 +118,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        BoardIndexTesting::resetBoardState();
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
-        HDThreadViewController::resetListShownOnce();
-        DialogTestHook::clearShownDialogs();
-        // A newcomer has read nothing yet: every thread opens on its first page.
-        History::defaultHistory()->clear();
+        startAsNewcomer();
     }
     void cleanup() { DialogTestHook::setAnswerer({}); }
     void aThreadOfSeveralPages_data() { addSizeAndThemeRows(); }

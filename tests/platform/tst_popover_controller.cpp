@@ -4,7 +4,7 @@
 // a sheet sliding away takes no click.
 #include "MolanTest.h"
 
-#include "UserClick.h"
+#include "UserInput.h"
 
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationController.h"
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(bool, staysOpen);
         Stage stage;
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
-        UserClick::at(stage.item->widget());
+        QCOMPARE(UserInput::click(stage.item->widget()), QString());
         QVERIFY(stage.popover->isPopoverVisible());
         const QRect box = stage.popover->popoverFrame();
         QVERIFY(stage.window.rect().contains(box));
@@ -104,12 +104,12 @@ private Q_SLOTS:
         QVERIFY(!box.intersects(QRect(stage.screen->button->mapTo(&stage.window, QPoint(0, 0)), stage.screen->button->size())));
 
         if (where == QLatin1String("beside")) {
-            UserClick::at(stage.screen->button);
+            QCOMPARE(UserInput::click(stage.screen->button), QString());
             QCOMPARE(stage.screen->clicks, 1);
         } else if (where == QLatin1String("opener")) {
-            UserClick::at(stage.item->widget());
+            QCOMPARE(UserInput::click(stage.item->widget()), QString());
         } else {
-            UserClick::at(stage.insideRoot()->button);
+            QCOMPARE(UserInput::click(stage.insideRoot()->button), QString());
             QCOMPARE(stage.insideRoot()->clicks, 1);
         }
         QCOMPARE(stage.popover->isPopoverVisible(), staysOpen);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         // Whatever stays open, the sheet is on top: a click on its button reaches it.
         QWidget *sheetLayer = sheet->view()->parentWidget();
         QVERIFY(OverlayStack::isTopmost(sheetLayer));
-        UserClick::at(sheet->button);
+        QCOMPARE(UserInput::click(sheet->button), QString());
         QCOMPARE(sheet->clicks, 1);
         QCOMPARE(stage.popover->isPopoverVisible(), fromInside);
         presenter->dismissViewControllerAnimated(false);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(sheet->view()->geometry().contains(stage.screen->button->mapTo(&stage.window, stage.screen->button->rect().center())));
         stage.screen->dismissViewControllerAnimated(true);
         QVERIFY(stage.screen->presentedViewController());
-        UserClick::at(stage.screen->button);
+        QCOMPARE(UserInput::click(stage.screen->button), QString());
         QCOMPARE(stage.screen->clicks, 1);
         QTRY_VERIFY(!stage.screen->presentedViewController());
     }

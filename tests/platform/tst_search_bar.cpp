@@ -3,7 +3,7 @@
 // buttons, and the results table laid over the contents screen while the search is active.
 #include "MolanTest.h"
 
-#include "UserClick.h"
+#include "UserInput.h"
 
 #include "platform/SearchBar.h"
 #include "platform/SearchDisplayController.h"
@@ -179,9 +179,9 @@ void TestSearchBar::firstClickIntoAnIdleFieldActs()
     }
     QVERIFY(clear);
     if (onClearButton)
-        UserClick::at(clear);
+        QCOMPARE(UserInput::click(clear), QString());
     else
-        UserClick::at(field, QPoint(field->width() - 40, field->height() / 2));
+        QCOMPARE(UserInput::click(field, QPoint(field->width() - 40, field->height() / 2)), QString());
     QTRY_VERIFY(s.bar->isFirstResponder());
     QVERIFY(field->hasFocus());
     QVERIFY(s.bar->cancelButton()->isVisible());
