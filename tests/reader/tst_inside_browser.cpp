@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(browser.waitSettled());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
         QVERIFY(!browser.screen->mActivityView()->parentWidget());
-        QCOMPARE(browser.screen->title(), QStringLiteral("墨岚样板页"));
+        QTRY_COMPARE(browser.screen->title(), QStringLiteral("墨岚样板页"));
         QCOMPARE(browser.screen->mTopTitleLabel()->text(), QStringLiteral("墨岚样板页"));
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         Browser browser(kSecond);
         QVERIFY(browser.waitSettled());
-        QCOMPARE(browser.screen->title(), QStringLiteral("湖边茶室"));
+        QTRY_COMPARE(browser.screen->title(), QStringLiteral("湖边茶室"));
         QVERIFY(!browser.screen->mBarBtnBackItem()->isEnabled());
         QVERIFY(!browser.screen->mBarBtnNextItem()->isEnabled());
 
@@ -192,6 +192,20 @@ private Q_SLOTS:
         QVERIFY(!browser.screen->mBarBtnNextItem()->isEnabled());
         QVERIFY(browser.waitSettled());
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
+    }
+
+    // The page's finish reaches a screen whose release is already on its way (it was closed a
+    // moment before): handling the finish must not run the event loop, in which the screen would
+    // be destroyed under the call.
+    void finishWhileTheScreenGoes()
+    {
+        Browser browser(kSecond);
+        QVERIFY(browser.waitSettled());
+        QPointer<InsideWebViewController> screen = browser.screen;
+        QMetaObject::invokeMethod(qApp, [screen] { delete screen.data(); }, Qt::QueuedConnection);
+        screen->webViewDidFinishLoad(screen->webView());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen);
     }
 
     void followingLinkDuringStalledLoadRaisesNoAlert()

@@ -416,21 +416,34 @@ void InsideWebViewController::webViewDidFinishLoad(WebView *webView)
     ++m_endCounts;
     hideApplicationNetworkStatus();
     updateHistoryButtons();
-    QString documentTitle = m_webView ? m_webView->getCurrentHtmlDocumentTitle() : QString();
+    uploadingView();
+    if (!m_webView)
+        return;
+    // Asked without waiting for the answer: waiting runs the event loop, in which the screen may
+    // be closed and destroyed under this call. A page going with the screen answers while the
+    // screen is half destroyed: the answer is dropped once this class's part is gone.
+    m_webView->evaluateJavaScript(QStringLiteral("document.title"),
+                                  [this, alive = std::weak_ptr<const char>(m_lifetime)](const QVariant &answer) {
+                                      if (!alive.expired())
+                                          showDocumentTitle(answer.toString());
+                                  });
+}
+
+void InsideWebViewController::showDocumentTitle(QString documentTitle)
+{
     if (documentTitle.isEmpty() && m_webView) {
-        // A busy engine may answer the script too late; the page's own title is the same text
-        // (it falls back to the address when the document has none, which is no title).
+        // The page's own title is the same text (it falls back to the address when the document
+        // has none, which is no title).
         const QString pageTitle = m_webView->title();
         const QUrl address = m_webView->url();
         if (pageTitle != address.toString() && pageTitle != address.toString(QUrl::RemoveScheme).mid(2))
             documentTitle = pageTitle;
     }
-    if (!documentTitle.isEmpty()) {
-        setTitle(documentTitle);
-        if (m_mTopTitleLabel)
-            m_mTopTitleLabel->setText(documentTitle);
-    }
-    uploadingView();
+    if (documentTitle.isEmpty())
+        return;
+    setTitle(documentTitle);
+    if (m_mTopTitleLabel)
+        m_mTopTitleLabel->setText(documentTitle);
 }
 
 void InsideWebViewController::webViewDidFailLoad(WebView *webView, const Error &error)

@@ -79,6 +79,8 @@ public:
     void showMBActive();
     void hideMBActive();
     void uploadingView();
+    // Shows the loaded document's title (or the page's, when the document names none).
+    void showDocumentTitle(QString documentTitle);
     void promptError(const Error &error);
 
     // ---- selection menu
@@ -111,6 +113,8 @@ private:
     void updateHistoryButtons();
 
     QPointer<VLWebView> m_webView;
+    // Lives exactly as long as this class's part of the screen (see webViewDidFinishLoad).
+    const std::shared_ptr<const char> m_lifetime = std::make_shared<const char>();
     QPointer<QWidget> m_mNavigationView;
     QPointer<QAbstractButton> m_mBarBtnBackItem;
     QPointer<QAbstractButton> m_mBarBtnNextItem;
