@@ -34,7 +34,6 @@ bool OutsidePressWatcher::eventFilter(QObject *watched, QEvent *event)
             setWatching(true);
         else if (event->type() == QEvent::Hide)
             setWatching(false);
-        return false;
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
@@ -42,16 +41,21 @@ bool OutsidePressWatcher::eventFilter(QObject *watched, QEvent *event)
     if (!target || !m_view->isVisible() || target->window() != m_view->window())
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    // The same press handed on to a parent widget is the same touch.
-    if (mouse->timestamp() == m_lastTimestamp && m_lastReceiver && target->isAncestorOf(qobject_cast<QWidget *>(m_lastReceiver.data())))
+    // The same press heard again (through the view's own filter as well as the application's) or
+    // handed on to a parent widget is the same touch.
+    if (mouse->timestamp() == m_lastTimestamp && m_lastReceiver
+        && (watched == m_lastReceiver || target->isAncestorOf(qobject_cast<QWidget *>(m_lastReceiver.data()))))
         return false;
     m_lastReceiver = watched;
     m_lastTimestamp = mouse->timestamp();
     if (m_passThrough && (target == m_passThrough || m_passThrough->isAncestorOf(target)))
         return false;
+    // A press on a widget lying over the view (a bar the view slides out beneath) is outside it,
+    // wherever the view is.
+    const bool onTheView = target == m_view || m_view->isAncestorOf(target);
     const QPoint inView = m_view->mapFromGlobal(mouse->globalPosition().toPoint());
     const QRegion area = m_view->mask().isEmpty() ? QRegion(m_view->rect()) : m_view->mask();
-    if (!area.contains(inView) && m_handler)
+    if ((!onTheView || !area.contains(inView)) && m_handler)
         m_handler();
     return false;
 }
