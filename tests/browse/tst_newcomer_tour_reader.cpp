@@ -254,6 +254,8 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
                             .arg(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {})))));
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
+    QVERIFY(settledUnderMouse(reader->toolPanel()->btnReply()));
+    app.shot(QStringLiteral("menu-after-browser"));
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY(!reader->toolPanel() || !reader->toolPanel()->isVisible());
 }
