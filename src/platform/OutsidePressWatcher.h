@@ -9,8 +9,8 @@ class QWidget;
 
 // Hears every mouse press in the window of a view and reports the ones that land outside the
 // view (outside its mask, when it has one, or on a widget lying over it), the way a tablet view
-// hit-tests every touch of its window. The press itself goes on to the widget under it. Watching starts when the view is shown
-// and stops when it is hidden.
+// hit-tests every touch of its window. The press itself goes on to the widget under it. Watching
+// starts when the view is shown and stops when it is hidden.
 class OutsidePressWatcher : public QObject {
     Q_OBJECT
 public:

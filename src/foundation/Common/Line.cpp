@@ -1,8 +1,8 @@
 #include "foundation/Common/Line.h"
 
 #include "foundation/Common/VLTableViewCell.h"
+#include "platform/ParentCover.h"
 
-#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -11,10 +11,8 @@ Line::Line(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
-    if (parent) {
-        setGeometry(parent->rect());
-        parent->installEventFilter(this);
-    }
+    // Flexible size: the line always covers the content view it lies in.
+    new ParentCover(this);
 }
 
 void Line::paintEvent(QPaintEvent *event)
@@ -23,12 +21,4 @@ void Line::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     m_cell->customDraw(&painter, event->rect());
-}
-
-bool Line::eventFilter(QObject *watched, QEvent *event)
-{
-    // Flexible size: the line always covers the content view it lies in.
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
 #include "platform/HttpRequest.h"
+#include "platform/ParentCover.h"
 #include "services/Settings.h"
 #include "platform/StatusBar.h"
 #include "screens/shell/UIViewController+Tracker.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QFile>
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QLabel>
@@ -34,28 +34,8 @@ const QString ShowActiveKey = QStringLiteral("showActive");
 const QString HideActiveKey = QStringLiteral("hideActive");
 const QString StarParseKey = QStringLiteral("starParse");
 const QString UpdateLinkbuttonKey = QStringLiteral("updateLinkbutton");
-const QString HideNavKey = QStringLiteral("hideNav");
 const QString LoadTemplateKey = QStringLiteral("loadTemplatePage");
 const QString GenerateHtmlKey = QStringLiteral("generateHTML");
-
-// A veil over the whole of its parent, whatever size the parent takes while the veil is up (the
-// window is laid out while the first page loads).
-class ParentVeil : public QWidget {
-public:
-    explicit ParentVeil(QWidget *parent)
-        : QWidget(parent)
-    {
-        parent->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-};
 
 } // namespace
 
@@ -152,7 +132,10 @@ void ThreadViewController::bindOutlets()
     bind(m_shareBtn, &ThreadViewController::sharePage);
 
     // The web view's alpha 0 while the template loads: a veil of the page colour over it.
-    m_webViewVeil = new ParentVeil(m_webView);
+    // It covers the whole page whatever size the page takes while the veil is up (the window is
+    // laid out while the first page loads).
+    m_webViewVeil = new QWidget(m_webView);
+    new ParentCover(m_webViewVeil);
     m_webViewVeil->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_webViewVeil->setAutoFillBackground(true);
     m_webViewVeil->hide();
@@ -321,7 +304,6 @@ bool ThreadViewController::loadTemplatePage()
         return false;
     if (!m_webView)
         return false;
-    m_webViewVeil->setGeometry(m_webView->rect());
     QPalette palette = m_webViewVeil->palette();
     palette.setColor(QPalette::Window, Settings::defaultSetting()->backgroundColor());
     m_webViewVeil->setPalette(palette);
@@ -371,7 +353,7 @@ void ThreadViewController::webViewDidFinishLoad(WebView *webView)
         DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
         DelayedPerform::perform(this, StarParseKey, StarParseAfterTemplateMs, [this] { starParse(); });
         DelayedPerform::perform(this, UpdateLinkbuttonKey, 0, [this] { updateLinkbutton(); });
-        DelayedPerform::perform(this, HideNavKey, HideNavAfterTemplateMs, [this] { hideNav(); });
+        hideNavAfter(HideNavAfterTemplateMs);
     } else {
         loadHelpPage();
     }

@@ -167,6 +167,8 @@ public:
     void enableUserInteraction(bool enabled);
     bool isShowingAnyPopView() const;
     void keepBarAfterPresentation();
+    // Slides the bar away after `ms`; a later call replaces the pending one.
+    void hideNavAfter(int ms);
     void loadScheduledPageNow() override;
     virtual int handleToolEx(ThreadToolBar *panel, int tag);
     virtual bool customFavoryThread(const std::shared_ptr<BBSItem> &item) { Q_UNUSED(item); return true; }

@@ -78,7 +78,13 @@ void ThreadViewController::keepBarAfterPresentation()
 {
     // A fresh while for the bar once a presented screen has gone, so the first click on it acts.
     if (!m_barHidden && DelayedPerform::isPending(this, HideNavKey))
-        DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
+        hideNavAfter(HideNavAfterShowMs);
+}
+
+void ThreadViewController::hideNavAfter(int ms)
+{
+    // A new time replaces the one pending.
+    DelayedPerform::perform(this, HideNavKey, ms, [this] { hideNav(); });
 }
 
 void ThreadViewController::attachBarOverlay()
@@ -101,8 +107,7 @@ void ThreadViewController::showNav()
 {
     m_showToolbar = true;
     m_barHidden = false;
-    DelayedPerform::cancel(this, HideNavKey);
-    DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
+    hideNavAfter(HideNavAfterShowMs);
     QWidget *root = isViewLoaded() ? view() : nullptr;
     if (!root)
         return;
@@ -121,7 +126,7 @@ void ThreadViewController::hideNav()
     // The bar stays while a menu is open or a screen is presented over the reader: whoever comes
     // back to the reader finds the bar where they left it.
     if (isShowingAnyPopView() || presentedViewController()) {
-        DelayedPerform::perform(this, HideNavKey, HideNavAfterShowMs, [this] { hideNav(); });
+        hideNavAfter(HideNavAfterShowMs);
         return;
     }
     m_showToolbar = false;
