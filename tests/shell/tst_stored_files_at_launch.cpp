@@ -3,7 +3,7 @@
 // a second process starts the settings and services on it and saves, and the test checks that it
 // started, recorded what it lost, kept everything else, and wrote over nothing it did not read.
 // Then the app itself on a hostile disk (a damaged archive with a good last copy, both copies
-// damaged, a read-only folder, a full disk, a named pipe, an endless or oversized file, a window
+// damaged, a read-only folder, a full disk or file system, a named pipe, an endless or oversized file, a window
 // saved off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on
 // the disk what it must, byte for byte.
 #include "MolanTest.h"
@@ -176,6 +176,24 @@ QByteArray geometryOf(const QRect &frame)
     window.setGeometry(frame);
     return window.saveGeometry();
 }
+
+// Runs the app with its data folder on a small file system of its own that is full: in a mount
+// namespace of its own, the folder's files are copied onto a tmpfs mounted over it and the rest of
+// the tmpfs is filled; SIGTERM is handed on to the app; once it has ended, the folder as it then
+// is goes to <out>/after for the test to look at. Arguments: the data folder, <out>, the app.
+const char *const kOnAFullFileSystem = R"(
+data=$1; out=$2; app=$3
+trap 'kill -TERM $child' TERM
+cp -a "$data" "$out/staging" && mount -t tmpfs -o size=1m tmpfs "$data" && cp -a "$out/staging/." "$data/" || exit 90
+dd if=/dev/zero of="$data/filler" bs=4k 2>/dev/null
+"$app" & child=$!
+wait $child
+wait $child
+status=$?
+rm -f "$data/filler"
+mkdir "$out/after" && cp -a "$data/." "$out/after/" || exit 91
+exit $status
+)";
 
 // The app's soft limit on the size of the files it writes; past it a write fails with EFBIG, as on
 // a full disk (SIGXFSZ ignored, so that it is a failure and not the end of the process).
@@ -417,6 +435,7 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing_data()
     QTest::newRow("read-only folder") << "read-only folder" << QStringList{notSaved.arg("没有写入权限", "Permission denied")};
     QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
     QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device")};
     const QString unread = QStringLiteral("设置文件无法读取（") + data + QStringLiteral("UserDefaults\\.plist: %1），文件保持原样，不会被覆盖；已换用上次保存的备份；本次运行的设置改动不会保存。");
     QTest::newRow("named pipe") << "named pipe" << QStringList{unread.arg("not a regular file \\(a named pipe\\)")};
     QTest::newRow("endless file") << "endless file" << QStringList{unread.arg("not a regular file \\(a device\\)")};
@@ -482,6 +501,12 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     const QString backupBefore = describe(backupPath);
     const QStringList folderBefore = QDir(dataDir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
+    // A file system of its own needs a mount namespace, which not every machine grants.
+    const bool fullFileSystem = hostile == QLatin1String("full file system");
+    QTemporaryDir out;
+    if (fullFileSystem && QProcess::execute(QStringLiteral("unshare"), {"-m", "--propagation", "private", "true"}) != 0)
+        QSKIP("no mount namespace can be made here for a small file system");
+
     TestEnvironment::forum();
     QProcess app;
     QProcessEnvironment env = AppProcess::environment(home.path() + QStringLiteral("/data"), runtime.path());
@@ -506,7 +531,11 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     });
     QByteArray errors;
     connect(&app, &QProcess::readyReadStandardError, this, [&] { errors += app.readAllStandardError(); });
-    app.start(QStringLiteral(MOLAN_APP_PATH), {});
+    if (fullFileSystem)
+        app.start(QStringLiteral("unshare"), {"-m", "--propagation", "private", "sh", "-c", QString::fromLatin1(kOnAFullFileSystem), "sh",
+                                              QDir(dataDir).absolutePath(), out.path(), QStringLiteral(MOLAN_APP_PATH)});
+    else
+        app.start(QStringLiteral(MOLAN_APP_PATH), {});
     QVERIFY(app.waitForStarted(10000));
     const qint64 pid = app.processId();
     auto stop = qScopeGuard([&app] {
@@ -558,15 +587,16 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY2(QRegularExpression(QLatin1Char('^') + told.at(i) + QLatin1Char('$')).match(lines.at(i)).hasMatch(),
                  qPrintable(QStringLiteral("told \"%1\", not /%2/").arg(lines.at(i), told.at(i))));
 
-    // What is on the disk afterwards.
+    // What is on the disk afterwards (for a file system of its own, as it was when the app ended).
     QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QStringList folderAfter = QDir(dataDir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
-    const bool leftAlone = hostile == QLatin1String("read-only folder") || hostile == QLatin1String("full disk") || hostile == QLatin1String("named pipe")
-        || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
+    const QString after = fullFileSystem ? out.path() + QStringLiteral("/after/") : dataDir;
+    const QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    const bool leftAlone = hostile == QLatin1String("read-only folder") || hostile == QLatin1String("full disk") || fullFileSystem
+        || hostile == QLatin1String("named pipe") || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
     if (leftAlone) {
         // Both files byte for byte, nothing new beside them (no temporary file left behind).
-        QCOMPARE(describe(defaultsPath), defaultsBefore);
-        QCOMPARE(describe(backupPath), backupBefore);
+        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
+        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
         QCOMPARE(folderAfter, folderBefore);
         return;
     }
