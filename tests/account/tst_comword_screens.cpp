@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -341,9 +342,18 @@ private Q_SLOTS:
 
         QList<DialogRecord> asked;
         DialogTestHook::clearShownDialogs();
-        DialogTestHook::setAnswerer([&asked, answer](const DialogRecord &record) -> std::optional<int> {
+        // One question is looked at before it is answered.
+        const bool shot = QString::fromUtf8(QTest::currentDataTag()).startsWith(QStringLiteral("编辑常用语 typed, 取消"));
+        DialogTestHook::setAnswerer([&asked, answer, shot, &window](const DialogRecord &record) -> std::optional<int> {
             asked << record;
-            return int(record.buttonTitles.indexOf(answer));
+            const int index = int(record.buttonTitles.indexOf(answer));
+            if (!shot)
+                return index;
+            QTimer::singleShot(0, &window, [&window, index] {
+                Screenshot::keep(window.grab().toImage(), QStringLiteral("phrase-editor-esc-question"));
+                DialogTestHook::pressButton(index);
+            });
+            return std::nullopt;
         });
         QTest::keyClick(editor->mTextView(), Qt::Key_Escape);
         if (stays) {

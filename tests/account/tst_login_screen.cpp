@@ -625,6 +625,10 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtUser()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plain"));
         QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+        if (fromTheReader) {
+            QTRY_VERIFY(!login->navigationController()->isBeingPresented());
+            Screenshot::keep(driver->window()->grab().toImage(), QStringLiteral("login-sheet-typed-at-once"));
+        }
     }
 
     void screenshots_data() { Screenshot::addDayAndNightRows(); }

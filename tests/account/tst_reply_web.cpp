@@ -644,13 +644,14 @@ void TestReplyWeb::navigationsThatAreNoSuccess()
 void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne_data()
 {
     QTest::addColumn<QString>("answer");  // to the question about the silent page
-    QTest::newRow("取消: stays, and asks about the draft once the page answers") << QStringLiteral("取消");
+    QTest::newRow("取消: stays; left again once the page answers, the draft question") << QStringLiteral("取消");
+    QTest::newRow("等待: the draft question once the page answers") << QStringLiteral("等待");
     QTest::newRow("离开: leaves") << QStringLiteral("离开");
 }
 
 // The page is busy (a script of its own waits for the forum) when the form is left with typed
-// text: the screen does not decide by itself that nothing was typed. It waits, asks whether to
-// leave anyway, and never closes unasked.
+// text: the screen does not decide by itself that nothing was typed. It waits, then asks whether
+// to wait on, leave anyway or stay, and never closes unasked.
 void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne()
 {
     QFETCH(QString, answer);
@@ -672,10 +673,13 @@ void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne()
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, held).isEmpty(), 10000);
 
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked, answer](const DialogRecord &record) -> std::optional<int> {
+    QWidget *window = driver.window();
+    DialogTestHook::setAnswerer([&asked, answer, window](const DialogRecord &record) -> std::optional<int> {
         asked << record;
-        const bool silent = record.message == ReplyWebViewController::unansweredFormQuestion();
-        return int(record.buttonTitles.indexOf(silent ? answer : QStringLiteral("存储草稿")));
+        if (record.message != ReplyWebViewController::unansweredFormQuestion())
+            return int(record.buttonTitles.indexOf(QStringLiteral("存储草稿")));
+        clickWhenSettled(answer, QStringLiteral("reply-web-silent-page-question"), window);
+        return std::nullopt;
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ReplyWebViewController::kFormAnswerPatienceMs + 10000);
@@ -686,6 +690,16 @@ void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne()
         QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
         QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
         TestEnvironment::forum().releaseHeld();
+        return;
+    }
+    if (answer == QStringLiteral("等待")) {
+        // The page answers: the way back goes on with the draft question.
+        QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+        QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 10000);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.constLast().kind, DialogRecord::Kind::ActionSheet);
+        QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
         return;
     }
     // Stays; the page's late answer closes nothing.

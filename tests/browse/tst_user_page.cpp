@@ -502,6 +502,10 @@ void TestUserPage::loginShowsTheOwnRows()
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(rows(f.threads()) > 0, 5000);
         QCOMPARE(f.page->facePhoto()->getPhotoURL(), QStringLiteral("http://avatar.molan.test/logo/1001"));
+        if (round == QLatin1String("first login")) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.page->imageView()->pixmap().width() > 0, 10000);
+            keep(f.window.grab().toImage(), QStringLiteral("user-page-after-first-login"));
+        }
         // The main-board threads of the account: the id is in the request.
         f.threads()->didSelecteChannel(nullptr, 1);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()) && rows(f.threads()) > 0, 10000);
@@ -512,12 +516,6 @@ void TestUserPage::loginShowsTheOwnRows()
         QVERIFY(f.messages());
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.messages()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(rows(f.messages()) > 0, 5000);
-        if (round == QLatin1String("first login")) {
-            f.page->b1()->click();
-            QTRY_VERIFY(f.threads()->view()->isVisible());
-            QTRY_VERIFY_WITH_TIMEOUT(f.page->imageView()->pixmap().width() > 0, 10000);
-            keep(f.window.grab().toImage(), QStringLiteral("user-page-after-first-login"));
-        }
 
         // "退出登录" on the tools pane.
         f.page->b3()->click();

@@ -135,7 +135,7 @@ ReplyWebViewController::~ReplyWebViewController()
 
 QString ReplyWebViewController::unansweredFormQuestion()
 {
-    return QStringLiteral("网页还没有回应，其中输入的文字可能会丢失。仍然离开？");
+    return QStringLiteral("网页还没有回应：现在离开，其中输入的文字可能会丢失。");
 }
 
 QString ReplyWebViewController::textAreaScript(const QString &quote)
@@ -409,17 +409,31 @@ void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormR
     QPointer<ReplyWebViewController> self(this);
     QPointer<QObject> from(sender);
     read->asking = true;
-    const qint64 answer = NLBaseAlert::ModeAlertTitle(QString(), unansweredFormQuestion(), QStringLiteral("取消"),
-                                                      QStringLiteral("离开"));
+    // "等待" comes first: Enter waits on, Esc stays.
+    const qint64 answer = NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOtherButtonTitle(
+        QString(), unansweredFormQuestion(), QStringLiteral("取消"), QStringLiteral("等待"), QStringLiteral("离开"));
     if (!self)
         return;
     read->asking = false;
-    read->settled = true;
-    if (answer != 1 || m_finished) {
+    if (m_finished) {
+        read->settled = true;
         m_leaving = false;
         return;
     }
-    // The page answered while the question was up: what it holds is asked about as always.
+    if (answer == 1 && !read->answered) {
+        // Waiting on: the page's answer goes on as always; asked again if it stays silent.
+        QTimer::singleShot(kFormAnswerPatienceMs, this, [self, from, read] {
+            if (self && !read->settled)
+                self->askWhileTheFormIsSilent(read, from);
+        });
+        return;
+    }
+    read->settled = true;
+    if (answer != 1 && answer != 2) {
+        m_leaving = false;
+        return;
+    }
+    // The page answered meanwhile: what it holds is asked about as always.
     if (read->answered)
         leaveAfterAsking(read->form, from);
     else

@@ -41,7 +41,8 @@ public:
     // How long the way back waits for the page to tell what was typed before it asks whether to
     // leave without knowing; it never leaves unasked while the page may hold typed text.
     static constexpr int kFormAnswerPatienceMs = 3000;
-    // The question asked then ("取消" stays, "离开" leaves).
+    // The question asked then: "等待" waits on for the page (and asks again after a while), "离开"
+    // leaves, "取消" stays.
     static QString unansweredFormQuestion();
 
     explicit ReplyWebViewController(QObject *parent = nullptr);
@@ -127,7 +128,7 @@ private:
     // Asks the page for its form; `done` runs once, with the page's answer, or with no form when
     // the page has gone (its renderer ended, or there is none).
     void readForm(const std::function<void(const FormText &)> &done);
-    // The page has not answered for a while: leave without knowing, or stay.
+    // The page has not answered for a while: wait on, leave without knowing, or stay.
     void askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, QObject *sender);
     void leaveAfterAsking(const FormText &form, QObject *sender);
     void leave(QObject *sender);
