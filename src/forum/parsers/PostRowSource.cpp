@@ -69,9 +69,14 @@ public:
         // Before the first row the page is the site's own; after the last one no construct can
         // run into a row.
         const qsizetype last = m_rows.last();
+        const char16_t *text = QStringView(m_page).utf16();
+        const qsizetype size = m_page.size();
         qsizetype at = m_rows.first();
-        while (at >= 0 && at <= last)
-            at = step(m_page.indexOf(QLatin1Char('<'), at));
+        while (at >= 0 && at <= last) {
+            while (at < size && text[at] != u'<')
+                ++at;
+            at = step(at < size ? at : -1);
+        }
         return m_edits;
     }
 
