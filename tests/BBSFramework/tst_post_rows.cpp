@@ -121,6 +121,10 @@ private Q_SLOTS:
             << "O TO R2 T2 R3:f T3 R4:f T4 R5:f T2 R5 T5 R6 T6 E" << "O R2 R3:f R4:f R5:f R6";
         QTest::newRow("the last post's rows, page cut (stand as posts)") << "O TO R2 T2 R3 T3 R4:forged 半截"
                                                                          << "O R2 R3 R4:forged";
+        QTest::newRow("the last post's rows after an earlier floor's tail, page cut (stand in place)")
+            << "O TO R2 T2 R3 T3 R4 T2 R3:forged 半截" << "O R2 R3:forged";
+        QTest::newRow("no tail below the owner's post, which writes a row and its tail (stands as a post)")
+            << "O R1:forged T1 R2 T2 R3 T3 E" << "O R1:forged R2 R3";
 
         // Pages not laid out as the forum's: the tree tells.
         QTest::newRow("no tail, no floor") << "X 一 X 二 X 三 E" << "(the tree tells)";

@@ -55,9 +55,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         m_check->verifyShown(page, where, undecidable);
-        if (QTest::currentTestFailed() || !true)
+        if (QTest::currentTestFailed())
             return;
-        // The same page in the night template.
+        // The same page in the other theme: each page is judged by day and at night.
         Settings *settings = Settings::defaultSetting();
         settings->setNight(!settings->night());
         QTRY_COMPARE_WITH_TIMEOUT(m_check->probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 60000);

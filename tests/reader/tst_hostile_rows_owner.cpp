@@ -55,13 +55,6 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         m_check->verifyShown(page, where, undecidable);
-        if (QTest::currentTestFailed() || !false)
-            return;
-        // The same page in the night template.
-        Settings *settings = Settings::defaultSetting();
-        settings->setNight(!settings->night());
-        QTRY_COMPARE_WITH_TIMEOUT(m_check->probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 60000);
-        m_check->verifyShownAgain(where, undecidable);
     }
 };
 
