@@ -7,6 +7,10 @@
 #include "MolanTest.h"
 
 #include "HostileRowsCheck.h"
+#include "HostileTemplate.h"
+#include "platform/Window.h"
+#include "ReaderTestDriver.h"
+#include "Screenshot.h"
 #include "services/Settings.h"
 #include "platform/UserDefaults.h"
 
@@ -57,11 +61,34 @@ private Q_SLOTS:
         m_check->verifyShown(page, where, undecidable);
         if (QTest::currentTestFailed())
             return;
+        keepPicture();
         // The same page in the other theme: each page is judged by day and at night.
         Settings *settings = Settings::defaultSetting();
         settings->setNight(!settings->night());
         QTRY_COMPARE_WITH_TIMEOUT(m_check->probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 60000);
         m_check->verifyShownAgain(where, undecidable);
+        keepPicture();
+    }
+
+private:
+    // What a reader sees of the second post holding the author line, once the page has drawn two
+    // frames after scrolling to it.
+    void keepPicture()
+    {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (!tag.contains(QLatin1String("with a link and a time, floor 2")))
+            return;
+        WebView *view = m_check->reader()->reader()->webView();
+        QCOMPARE(HostileTemplate::answerOf(view, QStringLiteral(
+                     "document.querySelectorAll('#postwrap > div.postcontent')[1].scrollIntoView(); window.scrollBy(0, -60);"
+                     "window.drawn = 0; requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                     " window.drawn = 1; }); }); String(window.drawn)")),
+                 QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(HostileTemplate::answerOf(view, QStringLiteral("String(window.drawn)")), QStringLiteral("1"),
+                                  HostileTemplate::AnswerWaitMs);
+        const bool night = Settings::defaultSetting()->night();
+        Screenshot::keep(m_check->reader()->window()->grab().toImage(),
+                         QStringLiteral("owners-look-in-a-body-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
     }
 };
 
