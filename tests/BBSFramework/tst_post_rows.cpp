@@ -9,6 +9,8 @@
 #include "forum/parsers/PostRowLayout.h"
 #include "forum/parsers/PostRowTag.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 const PostRowFacts kFacts{u"<div class=\"atl-item", u"atl-item",  u"atl-item host-item",
@@ -135,6 +137,68 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QFETCH(QString, rows);
         QCOMPARE(rowsOf(pageOf(words)), rows);
+    }
+
+    // Bodies made of the page's own pieces in any order (rows of any floor, tails of any floor,
+    // the owner's tail, rows without ids, a second owner, text), in any post of a whole page or of
+    // a page cut in its last post: every row after the writer's stays the page's own, and a body
+    // holding no tail changes nothing. (With a tail, a body may write the rows from that tail's
+    // floor up to its own, which the page cannot tell from its own: see the rows above.)
+    void randomBodiesKeepTheRowsAfterThem()
+    {
+        QRandomGenerator random(66);
+        const int floors = 8;
+        for (int round = 0; round < 400; ++round) {
+            const int writer = random.bounded(1, floors + 1);  // 1: the owner's post
+            const bool cut = random.bounded(2) == 1 && writer < floors;
+            QStringList body;
+            bool tail = false;
+            for (int piece = random.bounded(1, 14); piece > 0; --piece) {
+                const int floor = random.bounded(1, floors + 5);
+                switch (random.bounded(6)) {
+                case 0:
+                    body << QStringLiteral("R%1:forged").arg(floor);
+                    break;
+                case 1:
+                    body << QStringLiteral("T%1").arg(floor);
+                    tail = true;
+                    break;
+                case 2:
+                    body << QStringLiteral("TO");
+                    tail = true;
+                    break;
+                case 3:
+                    body << QStringLiteral("X:forged");
+                    break;
+                case 4:
+                    body << QStringLiteral("O:forged");
+                    break;
+                default:
+                    body << QStringLiteral("文字");
+                }
+            }
+            QStringList words{QStringLiteral("O")};
+            QStringList rows{QStringLiteral("O")};
+            if (writer == 1)
+                words << body;
+            words << QStringLiteral("TO");
+            for (int floor = 2; floor <= floors; ++floor) {
+                words << QStringLiteral("R%1").arg(floor);
+                rows << QStringLiteral("R%1").arg(floor);
+                if (floor == writer)
+                    words << body;
+                if (!(cut && floor == floors))
+                    words << QStringLiteral("T%1").arg(floor);
+            }
+            words << (cut ? QStringLiteral("半截") : QStringLiteral("E"));
+            const QString page = words.join(QLatin1Char(' '));
+            const QStringList read = rowsOf(pageOf(page)).split(QLatin1Char(' '));
+            const QStringList after = rows.mid(writer);
+            QVERIFY2(read.size() >= after.size() && read.mid(read.size() - after.size()) == after,
+                     qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
+            if (!tail)
+                QVERIFY2(read == rows, qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
+        }
     }
 
     // A body holding very many row starts that never close: still read, and the rows stay the
