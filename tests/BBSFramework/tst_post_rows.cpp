@@ -113,6 +113,8 @@ private Q_SLOTS:
         QTest::newRow("the owner's tail in the last post, page cut") << "O TO R2 T2 R3 T3 R4 TO R2:forged 半截" << "O R2 R3 R4";
         // What the page cannot tell: these read as the body wants.
         QTest::newRow("a copy of its own row (renames it)") << "O TO R2 T2 R3 T2 R3:copy T3 E" << "O R2 R3:copy";
+        QTest::newRow("a lower floor, then back up to its own (renames it)")
+            << "O TO R2 T2 R3 T3 R2:forged T2 R3:forged T3 R4 T4 E" << "O R2 R3:forged R4";
         // Rows claiming the floors from an earlier tail up to its own: a page where the earlier
         // post wrote the later rows ahead reads alike, byte for byte, and the later rows win.
         QTest::newRow("copies of the rows before it (stand in their place)")
@@ -198,6 +200,13 @@ private Q_SLOTS:
                      qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
             if (!tail)
                 QVERIFY2(read == rows, qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
+            // Whatever the body wrote, the rows read climb the floors, the owner's first.
+            int floor = 0;
+            for (const QString &row : read) {
+                const int next = row.startsWith(QLatin1Char('O')) ? 1 : row.section(QLatin1Char(':'), 0, 0).mid(1).toInt();
+                QVERIFY2(next > floor, qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
+                floor = next;
+            }
         }
     }
 
