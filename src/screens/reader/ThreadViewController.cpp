@@ -62,6 +62,9 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
 {
     if (item == m_mBBSItem)
         return;
+    // A page of the thread read before that is still awaited is not this thread's: its answer
+    // would fill this thread's record (and history) with the other thread's page.
+    releaseRequest();
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
