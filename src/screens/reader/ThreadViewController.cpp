@@ -16,6 +16,7 @@
 #include "platform/StatusBar.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "foundation/Common/Utility.h"
+#include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
 #include <QAbstractButton>
@@ -193,6 +194,8 @@ void ThreadViewController::viewDidLoad()
     connect(Settings::defaultSetting(), &Settings::keyChanged, this, &ThreadViewController::settingsKeyChanged);
     attachBarOverlay();
     connect(this, &ViewController::presentationEnded, this, &ThreadViewController::keepBarAfterPresentation);
+    m_barWatcher = new ReaderBarWatcher(
+        view(), [this](QPoint at) { pointerMovedInReader(at); }, [this] { barUsed(true); });
     installKeyCommands();
     updateFromNightChanged();
     UIViewController_Tracker::trackCategory(this, trackName());
@@ -268,6 +271,8 @@ void ThreadViewController::starParse()
         hideActive();
         return;
     }
+    // A thread just opened shows the bar, for at least the while a bar shown is given.
+    barUsed(true);
     const QString resume = m_mBBSItem->getHistoryUrl();
     if (!resume.isEmpty()) {
         m_loadingPage = m_mBBSItem->mLastPageIndex();
@@ -352,6 +357,9 @@ void ThreadViewController::webViewDidFinishLoad(WebView *webView)
     if (m_mBBSItem) {
         m_loadingPage = 1;
         m_viewType = ViewAll;
+        // The template loads again after the help page: a bar hidden meanwhile comes back.
+        if (m_barHidden)
+            showNav();
         m_showToolbar = true;
         DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
         DelayedPerform::perform(this, StarParseKey, StarParseAfterTemplateMs, [this] { starParse(); });
