@@ -14,6 +14,7 @@
 #include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
@@ -322,6 +323,9 @@ void ThreadViewController::showChoosePageMenu(bool animated)
     });
     const int barHeight = m_whiteToolbar ? m_whiteToolbar->height() : 0;
     slide(menu, QPoint(x, root->height() - menu->height() - barHeight), animated ? PanelSlideMs : 0);
+    // Typing a page number is what the panel is for: its field takes the keys at once.
+    if (menu->pageField())
+        menu->pageField()->setFocus(Qt::PopupFocusReason);
 }
 
 void ThreadViewController::hideChoosePageMenu(bool animated)
@@ -335,6 +339,9 @@ void ThreadViewController::hideChoosePageMenu(bool animated)
     KeyCommands::setHandler(menu, KeyCommand::Escape, {});
     // The bar answers at once: the click that closed the menu may be meant for one of its buttons.
     enableUserInteraction(true);
+    // The keys go back to the page they came from, not to whatever follows the field.
+    if (QWidget *focus = QApplication::focusWidget(); focus && menu->isAncestorOf(focus) && m_webView)
+        m_webView->setFocus(Qt::PopupFocusReason);
     const auto finish = [menu] {
         menu->deleteLater();
         menu->hide();
