@@ -16,6 +16,7 @@
 #include "platform/StatusBar.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "foundation/Common/Utility.h"
+#include "screens/reader/BarButtonPicture.h"
 #include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
@@ -122,7 +123,7 @@ void ThreadViewController::bindOutlets()
         // The picture the interface file names for the button.
         const QString image = b->property("image").toString();
         if (!image.isEmpty()) {
-            b->setIcon(QIcon(AppPaths::resourceFile(image)));
+            b->setIcon(BarButtonPicture::icon(image));
             b->setIconSize(QSize(44, 44));
         }
         connect(b, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });

@@ -11,6 +11,7 @@
 #include "platform/KeyCommands.h"
 #include "services/Settings.h"
 #include "foundation/Common/Utility.h"
+#include "screens/reader/BarButtonPicture.h"
 #include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
@@ -207,7 +208,7 @@ void ThreadViewController::updateToolbar()
             return;
         const QString file = QLatin1String(name) + suffix;
         button->setProperty("image", file);
-        button->setIcon(QIcon(AppPaths::resourceFile(file)));
+        button->setIcon(BarButtonPicture::icon(file));
     };
     picture(m_exitPageBtn, "page_btn_exit");
     picture(m_choosePageBtn, "page_btn_page");
