@@ -222,11 +222,33 @@ private Q_SLOTS:
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
     }
 
-    void droppedConnectionAlertsLater()
+    // A page that fails (its connection dropped, a 404 without a page of its own) raises an
+    // alert a moment later, in the app's words and with the page's address; Chromium's English
+    // text stays out of it.
+    void failedPageAlertsLater_data()
     {
-        forum().setFault(QStringLiteral("www.molan.test"), QStringLiteral("/browser/drop.html"), SampleForum::Fault::Drop);
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("connection dropped") << QStringLiteral("/browser/drop.html") << QStringLiteral("连接中断了");
+        QTest::newRow("404 without a page") << QStringLiteral("/browser/missing.html") << QStringLiteral("找不到这个网页（404）");
+    }
+    void failedPageAlertsLater()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        if (path.contains(QLatin1String("drop"))) {
+            forum().setFault(QStringLiteral("www.molan.test"), path, SampleForum::Fault::Drop);
+        } else {
+            forum().addRoute(QStringLiteral("www.molan.test"), path, [](const SampleRequest &) {
+                SampleResponse missing = SampleResponse::notFound();
+                missing.body.clear();
+                missing.setHeader("Content-Type", "text/html");
+                return missing;
+            });
+        }
+        const QString address = QStringLiteral("http://www.molan.test") + path;
         QElapsedTimer sinceFailure;
-        Browser browser(QStringLiteral("http://www.molan.test/browser/drop.html"));
+        Browser browser(address);
         connect(browser.web(), &WebView::loadFailed, this, [&sinceFailure] { sinceFailure.start(); });
         qint64 alertAfter = -1;
         DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
@@ -236,7 +258,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 20000);
         const DialogRecord alert = DialogTestHook::shownDialogs().first();
         QCOMPARE(alert.kind, DialogRecord::Kind::Alert);
-        QVERIFY(!alert.message.isEmpty());
+        QCOMPARE(alert.message, QStringLiteral("网页打不开：%1。\n%2").arg(reason, address));
         QVERIFY2(alertAfter >= InsideWebViewController::kErrorAlertDelayMs - 20, qPrintable(QString::number(alertAfter)));
         QCOMPARE(browser.screen->startCounts(), browser.screen->endCounts());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
