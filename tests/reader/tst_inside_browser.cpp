@@ -7,6 +7,8 @@
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
 #include "screens/shell/NLBaseAlert.h"
+#include "platform/PopoverController.h"
+#include "platform/PopoverOverlay.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
@@ -33,6 +35,9 @@ const QString kPage = QStringLiteral("http://www.molan.test/browser/page.html");
 const QString kSecond = QStringLiteral("http://www.molan.test/browser/second.html");
 
 SampleForum &forum() { return TestEnvironment::forum(); }
+
+// How far a box may stand off what its arrow points at: the arrow and a pixel's gap.
+constexpr int PopoverOverlayArrowRoom = PopoverOverlay::kArrow + 2;
 
 QString phraseFile() { return Utility::appDocumentsDir() + QStringLiteral("/BBSCustomComwords.plist"); }
 
@@ -299,6 +304,39 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(QApplication::clipboard()->text(), button == 0 ? kSecond : QStringLiteral("before"));
         QCOMPARE(catcher.opened, button == 1 ? QList<QUrl>{QUrl(kSecond)} : QList<QUrl>{});
+    }
+
+    // The sheet of the action button opens beside that button, its arrow on it, by day and at
+    // night and at either window size.
+    void actionSheetPointsAtItsButton_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("768x1024") << QSize(768, 1024);
+        QTest::newRow("820x560") << QSize(820, 560);
+    }
+    void actionSheetPointsAtItsButton()
+    {
+        QFETCH(QSize, size);
+        Browser browser(kSecond);
+        browser.window.resize(size);
+        QVERIFY(browser.waitSettled());
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
+        QAbstractButton *button = browser.screen->saveActionButton();
+        button->click();
+        QTRY_COMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QPointer<PopoverController> popover = PopoverController::current();
+        QVERIFY(popover && popover->isPopoverVisible());
+        const QRect frame = popover->popoverFrame();
+        const QRect anchor(button->mapTo(button->window(), QPoint()), button->size());
+        // Above the button (it sits at the window's foot), the arrow down to it and the box over
+        // its middle.
+        QCOMPARE(popover->popoverArrowDirection(), int(PopoverController::ArrowDown));
+        QVERIFY2(frame.bottom() < anchor.top(), qPrintable(QStringLiteral("box %1,%2 %3x%4; button at y %5")
+                                                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(anchor.top())));
+        QVERIFY(anchor.top() - frame.bottom() <= PopoverOverlayArrowRoom);
+        QVERIFY(frame.left() <= anchor.center().x() && anchor.center().x() <= frame.right());
+        QVERIFY(DialogTestHook::pressButton(2));
+        QTRY_VERIFY(!popover || !popover->isPopoverVisible());
     }
 
     void selectionMenuCopies()

@@ -296,7 +296,14 @@ void InsideWebViewController::saveAction()
                                   {QStringLiteral("复制链接"), QStringLiteral("在浏览器打开")});
     sheet->setActionSheetStyle(Settings::defaultSetting()->night() ? ActionSheet::StyleBlackTranslucent
                                                                     : ActionSheet::StyleDefault);
-    sheet->showInView(m_webView ? static_cast<QWidget *>(m_webView) : view());
+    QWidget *in = m_webView ? static_cast<QWidget *>(m_webView) : view();
+    // Shown over the page, its arrow on the button that asked for it.
+    if (m_saveActionButton && m_saveActionButton->isVisible())
+        sheet->showFromRect(QRect(m_saveActionButton->mapTo(in->window(), QPoint()) - in->mapTo(in->window(), QPoint()),
+                                  m_saveActionButton->size()),
+                            in, true);
+    else
+        sheet->showInView(in);
 }
 
 void InsideWebViewController::actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex)
