@@ -258,12 +258,15 @@ private Q_SLOTS:
         qint64 alertAfter = -1;
         DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
             alertAfter = sinceFailure.isValid() ? sinceFailure.elapsed() : -1;
-            return 0;
+            return std::nullopt;
         });
         QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 20000);
         const DialogRecord alert = DialogTestHook::shownDialogs().first();
         QCOMPARE(alert.kind, DialogRecord::Kind::Alert);
         QCOMPARE(alert.message, QStringLiteral("网页打不开：%1。\n%2").arg(reason, address));
+        Screenshot::keep(browser.window.grab().toImage(),
+                         QStringLiteral("browser-failed-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(DialogTestHook::pressButton(0));
         QVERIFY2(alertAfter >= InsideWebViewController::kErrorAlertDelayMs - 20, qPrintable(QString::number(alertAfter)));
         QCOMPARE(browser.screen->startCounts(), browser.screen->endCounts());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
@@ -335,6 +338,7 @@ private Q_SLOTS:
                                                                 .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(anchor.top())));
         QVERIFY(anchor.top() - frame.bottom() <= PopoverOverlayArrowRoom);
         QVERIFY(frame.left() <= anchor.center().x() && anchor.center().x() <= frame.right());
+        Screenshot::keep(browser.window.grab().toImage(), QStringLiteral("browser-action-sheet-%1x%2").arg(size.width()).arg(size.height()));
         QVERIFY(DialogTestHook::pressButton(2));
         QTRY_VERIFY(!popover || !popover->isPopoverVisible());
     }
