@@ -249,6 +249,9 @@ void ThreadViewController::updateCoverText()
 
 void ThreadViewController::hideActive()
 {
+    // A cover asked for on the next turn of the event loop belongs to the load that has just
+    // ended (its answer may come first on a busy machine): it is not shown over the page after.
+    DelayedPerform::cancel(this, ShowActiveKey);
     if (m_coverView && m_coverView->parentWidget())
         m_coverView->hide();
 }
