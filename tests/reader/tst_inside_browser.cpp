@@ -229,7 +229,7 @@ private Q_SLOTS:
 
     // A page that fails (its connection dropped, a 404 without a page of its own) raises an
     // alert a moment later, in the app's words and with the page's address; Chromium's English
-    // text stays out of it.
+    // text stays out of it, and out of the page behind it.
     void failedPageAlertsLater_data()
     {
         QTest::addColumn<QString>("path");
@@ -264,6 +264,9 @@ private Q_SLOTS:
         const DialogRecord alert = DialogTestHook::shownDialogs().first();
         QCOMPARE(alert.kind, DialogRecord::Kind::Alert);
         QCOMPARE(alert.message, QStringLiteral("网页打不开：%1。\n%2").arg(reason, address));
+        // Behind the alert, no page of the web engine's own (in English).
+        QCOMPARE(browser.web()->evaluateJavaScriptAndWait(QStringLiteral("document.body ? document.body.innerText.trim() : ''")).toString(),
+                 QString());
         Screenshot::keep(browser.window.grab().toImage(),
                          QStringLiteral("browser-failed-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         QVERIFY(DialogTestHook::pressButton(0));

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -141,8 +142,13 @@ void InsideWebViewController::viewDidLoad()
         return true;
     });
 
-    if (m_webView)
+    if (m_webView) {
         m_webView->setDelegate(this);
+        // A page that fails is told in the app's alert: the web engine's own error page (in
+        // English) is not put behind it.
+        if (QWebEnginePage *page = m_webView->page())
+            page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    }
     ThemedStatusBarProgressViewController::viewDidLoad();
 
     const QString title = QStringLiteral("沃岭阅读");
