@@ -26,6 +26,8 @@ const QString ShowTipKey = QStringLiteral("showTip1");
 
 // Every text reads at 4.5:1 or more on what lies under it, by day on each reading background and
 // at night: the night rules lighten what the day colours leave too dark on the night greys.
+// An ad's box is one link, but only the ad itself (its texts, its picture, its tag) takes a
+// click: the blank rest of the box is page, and a click there opens nothing.
 const char *const BaseCss = R"CSS(img{width:auto;height:auto;max-width:100%;}
 body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}
 body.night{background-color:#181818;}
@@ -89,6 +91,9 @@ body.night .nad{background-color:#202020;}
 .nads{padding-top:5px;display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:2;max-height:30px;font-size:12px;}
 .ads_gdt{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
 .ads{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
+a.adc,.nad{pointer-events:none;}
+.nad>*{pointer-events:auto;}
+.nadt,.nads{width:fit-content;max-width:100%;}
 )CSS";
 
 // The template's functions: the only script of the page. Handlers of the page's own controls are
