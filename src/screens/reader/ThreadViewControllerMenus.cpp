@@ -3,7 +3,6 @@
 // to rotation and the keyboard.
 #include "screens/reader/ThreadViewController.h"
 #include "screens/Ad/AdCenter.h"
-#include "platform/AppPaths.h"
 #include "forum/Model/BBSItem.h"
 #include "forum/Model/BBSLink.h"
 #include "platform/DelayedPerform.h"
