@@ -6,55 +6,14 @@
 // judged post by post.
 #include "MolanTest.h"
 
-#include "HostileRowsCheck.h"
-#include "services/Settings.h"
-#include "platform/UserDefaults.h"
+#include "HostileRowsShapesTest.h"
 
-using HostileRows::Place;
-
-class TestHostileRowsOwner : public QObject {
+class TestHostileRowsOwner : public HostileRowsShapesTest {
     Q_OBJECT
-private:
-    std::unique_ptr<HostileRowsCheck> m_check;
-
-private Q_SLOTS:
-    void initTestCase()
+public:
+    TestHostileRowsOwner()
+        : HostileRowsShapesTest({QStringLiteral("class floods"), QStringLiteral("the owner's place")})
     {
-        TestEnvironment::forum();
-        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
-        Settings::defaultSetting()->setLoadImage(true);
-        Settings::defaultSetting()->setNight(false);
-        m_check = std::make_unique<HostileRowsCheck>();
-    }
-
-    void cleanupTestCase()
-    {
-        m_check.reset();
-        Settings::defaultSetting()->setNight(false);
-    }
-
-    void shapes_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("place");
-        QTest::addColumn<bool>("undecidable");
-        for (const HostileRows::Shape &shape : HostileRows::shapes({QStringLiteral("class floods"), QStringLiteral("the owner's place")})) {
-            for (const Place place : HostileRows::places()) {
-                QTest::addRow("%s: %s, %s", qPrintable(shape.kind), qPrintable(shape.name), qPrintable(HostileRows::placeName(place)))
-                    << HostileRows::page(shape, place) << int(place) << shape.undecidable.contains(place);
-            }
-        }
-    }
-    void shapes()
-    {
-        QFETCH(QString, page);
-        QFETCH(int, place);
-        QFETCH(bool, undecidable);
-        const auto where = Place(place);
-        m_check->verifyParsed(page, where, undecidable);
-        if (QTest::currentTestFailed())
-            return;
-        m_check->verifyShown(page, where, undecidable);
     }
 };
 
