@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "platform/WhileShownWatcher.h"
+
 #include <QPoint>
 #include <QPointer>
 
@@ -15,29 +16,26 @@ class QWidget;
 //
 // Only what happens inside the reader's view counts: a sheet, a popover or another column lying
 // over it or beside it takes its own pointer and keys.
-class ReaderBarWatcher : public QObject {
+class ReaderBarWatcher : public WhileShownWatcher {
     Q_OBJECT
 public:
     // `moved` gets the point (in the view) of each pointer move over the reader with no button
     // held; `keyPressed` runs for each key pressed in the reader. Owned by `view`.
     ReaderBarWatcher(QWidget *view, std::function<void(QPoint)> moved, std::function<void()> keyPressed);
-    ~ReaderBarWatcher() override;
 
     // Whether the pointer was last seen over the reader, inside the rectangle of `widget` as it
     // lies now (it may have slid under a pointer at rest).
     bool pointerRestsOn(const QWidget *widget) const;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool watch(QObject *watched, QEvent *event) override;
+    void watchingChanged(bool watching) override;
 
 private:
-    void setWatching(bool watching);
     bool insideView(const QWidget *widget) const;
 
-    QWidget *m_view;
     std::function<void(QPoint)> m_moved;
     std::function<void()> m_keyPressed;
-    bool m_watching = false;
     // Where the pointer was last seen (global), and whether that was over the reader.
     QPoint m_lastGlobal;
     bool m_overReader = false;
