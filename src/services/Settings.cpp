@@ -465,7 +465,7 @@ QString Settings::threadCssModel() const
 
 QColor Settings::titleSelectedColor() const
 {
-    return colour("A54A00FF");
+    return Theme::segmentSelectedColorFor(m_night);
 }
 
 QFont Settings::readedTextFont() const

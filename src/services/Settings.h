@@ -138,6 +138,8 @@ public:
     QImage placeholderImage() const;
     // The reading page's CSS class: "night", else "day0" to "day3".
     QString threadCssModel() const;
+    // The selected title of the tab-like controls (the theme's segmentSelectedColor): the house
+    // colour by day, a lighter one at night.
     QColor titleSelectedColor() const;
     QFont readedTextFont() const;
     QColor cellNameDayColor() const;

@@ -8,6 +8,7 @@
 #include "screens/shell/BaseModalViewControllerDelegate.h"
 #include "BrowseTesting.h"
 #include "ContrastRatio.h"
+#include "InkContrast.h"
 #include "screens/shell/EmptyListNote.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "platform/KeyedArchiver.h"
@@ -284,10 +285,14 @@ private Q_SLOTS:
         const QColor under = ContrastRatio::commonestColour(picture, area);
         const QColor ink = text->palette().color(QPalette::WindowText);
         const double ratio = ContrastRatio::between(ContrastRatio::composite(ink, under), under);
-        qInfo("%s: %s on %s, %.2f:1", QTest::currentDataTag(), qPrintable(ink.name()), qPrintable(under.name()), ratio);
+        // The name as drawn on the row.
+        const InkContrast drawn = InkContrast::measure(picture, area);
+        qInfo("%s: %s (drawn %s) on %s, %.2f:1, drawn %.2f:1", QTest::currentDataTag(), qPrintable(ink.name()),
+              qPrintable(drawn.ink.name()), qPrintable(under.name()), ratio, drawn.ratio);
         // The chosen row stands out from the others, and its text reads.
         QVERIFY(under.rgb() != Settings::defaultSetting()->backgroundColor2().rgb());
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        QVERIFY2(drawn.ratio >= 4.5, qPrintable(QStringLiteral("drawn %1:1").arg(drawn.ratio, 0, 'f', 2)));
         BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-chosen-%1").arg(QTest::currentDataTag()));
         Settings::defaultSetting()->setNight(false);
     }

@@ -2,8 +2,9 @@
 // by day and at night: the text colour each label is given and the background measured from a
 // picture of the row, as WCAG contrast ratios (4.5:1 for body text). The same for the tabs under
 // the lists, for an ad row's source tag, which also keeps clear of the list's scroll bar, for the
-// hints of the search fields, and by day for the tab-like controls over the lists (the board
-// modes, a board's sub-boards, the search scopes, the user page's panes).
+// hints of the search fields, for the tab-like controls over the lists (the board modes, a
+// board's sub-boards, the search scopes, the user page's panes and channels), for the yellow
+// action buttons and for the phrase picker's chosen row.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -38,10 +39,17 @@
 #include "screens/browse/ListViewController_iPad.h"
 #include "screens/browse/SearchViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
+#include "screens/account/AddUserViewController.h"
+#include "screens/reader/MenuView.h"
+#include "screens/words/VLWordsView.h"
+#include "screens/words/WordCell.h"
+#include "platform/TableView.h"
 #include "screens/contracts/UserAccountScreen.h"
 #include "screens/shell/VLNavigationController.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractButton>
+#include <functional>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,7 +178,10 @@ Measured measure(const QImage &picture, const QRect &area)
 }
 
 // The tab-like controls over the lists.
-enum class Tabs { BoardModes, SubBoards, SearchScopes, UserPanes };
+enum class Tabs { BoardModes, SubBoards, SearchScopes, UserPanes, UserChannels };
+
+// The yellow action buttons.
+enum class ActionButton { LogOut, DeleteAccount, LogIn, PageChooserOk };
 
 // The author record of the logged-in user: the user page with its three panes.
 std::shared_ptr<BBSAuthor> ownAccount()
@@ -180,6 +191,16 @@ std::shared_ptr<BBSAuthor> ownAccount()
     record->setAuthor_name(QStringLiteral("测试用户"));
     record->setAuthor_login(true);
     return record;
+}
+
+// The own user page, with its three panes.
+UserAccountViewController *ownUserPage()
+{
+    ViewController *made = UiClassRegistry::createViewController(QStringLiteral("UserAccountViewController"));
+    auto *page = qobject_cast<UserAccountViewController *>(made);
+    if (auto *screen = dynamic_cast<UserAccountScreen *>(made))
+        screen->setAuthor(ownAccount());
+    return page;
 }
 
 // A screen of the lists on a navigation in a window of the master pane's size.
@@ -196,7 +217,8 @@ struct ListScreen {
     }
 };
 
-// The tab boxes of a channel strip in `on`'s coordinates, the selected one first.
+// The tab boxes of a channel strip in `on`'s coordinates, the selected one first: those in sight
+// (a strip wider than its place scrolls the others into sight).
 QList<QRect> stripTabs(ChannelScrollView *strip, QWidget *on)
 {
     ChannelView *channel = strip->channelView();
@@ -204,6 +226,8 @@ QList<QRect> stripTabs(ChannelScrollView *strip, QWidget *on)
     const QVector<QRectF> rects = channel->rectArray();
     for (int i = 0; i < rects.size(); ++i) {
         const QRect box(channel->mapTo(on, rects.at(i).toAlignedRect().topLeft()), rects.at(i).toAlignedRect().size());
+        if (!on->rect().contains(box))
+            continue;
         if (i == channel->selectedItem())
             boxes.prepend(box);
         else
@@ -244,6 +268,7 @@ AdMediationNativeInfoPtr adFrom(const QString &source)
 
 Q_DECLARE_METATYPE(Row)
 Q_DECLARE_METATYPE(Tabs)
+Q_DECLARE_METATYPE(ActionButton)
 
 class TestRowContrast : public QObject {
     Q_OBJECT
@@ -474,42 +499,59 @@ private Q_SLOTS:
         const QColor ground = ContrastRatio::commonestColour(picture, field->rect());
         const QColor hint = field->palette().color(QPalette::PlaceholderText);
         const double ratio = ratioOf(hint, ground);
-        qInfo("%s: \"%s\" %s on %s, %.2f:1", QTest::currentDataTag(), qPrintable(field->placeholderText()),
-              qPrintable(QColor(hint.rgba()).name(QColor::HexArgb)), qPrintable(ground.name()), ratio);
+        // The hint as drawn: the ink inside the field's rounded corners (an empty field without
+        // the keys draws nothing else there).
+        const QRect line = field->rect().adjusted(6, 0, -6, 0);
+        const Measured drawn = measure(picture, line);
+        qInfo("%s: \"%s\" %s (drawn %s) on %s, %.2f:1, drawn %.2f:1", QTest::currentDataTag(), qPrintable(field->placeholderText()),
+              qPrintable(QColor(hint.rgba()).name(QColor::HexArgb)), qPrintable(drawn.ink.name()), qPrintable(ground.name()), ratio,
+              drawn.ratio());
         keep(picture, QStringLiteral("search-hint-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
         // A hint of its own colour, not the text's at half strength.
         QCOMPARE(hint.alpha(), 255);
         QVERIFY2(ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        QCOMPARE(drawn.ground.rgb(), ground.rgb());
+        QVERIFY2(drawn.ratio() >= kBodyTextFloor, qPrintable(QStringLiteral("drawn %1:1").arg(drawn.ratio(), 0, 'f', 2)));
         settings->setFilterOption(0);
         settings->setNight(false);
         settings->setThreadBKOption(0);
     }
 
-    // The tab-like controls over the lists by day, on every reading background: the selected
-    // title and the others, as drawn. (Their night titles keep the design's own colours.)
-    void tabTitlesByDay_data()
+    // The tab-like controls over the lists, on every reading background by day and at night: the
+    // selected title and the others, as drawn. A screen built by day and switched to the night
+    // while it shows (and back) takes the new colours too.
+    void tabTitles_data()
     {
         QTest::addColumn<Tabs>("tabs");
         QTest::addColumn<int>("background");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("switchedWhileShown");
         const QList<std::pair<const char *, Tabs>> controls{{"所有/收藏", Tabs::BoardModes},
                                                              {"全部/原创/图片", Tabs::SubBoards},
                                                              {"全文/标题/作者", Tabs::SearchScopes},
-                                                             {"帖子/消息/工具", Tabs::UserPanes}};
+                                                             {"帖子/消息/工具", Tabs::UserPanes},
+                                                             {"主帖/回帖", Tabs::UserChannels}};
         for (const auto &[name, tabs] : controls) {
             for (int option = 0; option < 4; ++option)
-                QTest::addRow("%s, background %d", name, option) << tabs << option;
+                QTest::addRow("%s, day, background %d", name, option) << tabs << option << false << false;
+            QTest::addRow("%s, night", name) << tabs << 0 << true << false;
+            QTest::addRow("%s, night, switched while shown", name) << tabs << 0 << true << true;
+            QTest::addRow("%s, day, switched while shown", name) << tabs << 0 << false << true;
         }
     }
-    void tabTitlesByDay()
+    void tabTitles()
     {
         QFETCH(Tabs, tabs);
         QFETCH(int, background);
+        QFETCH(bool, night);
+        QFETCH(bool, switchedWhileShown);
         Settings *settings = Settings::defaultSetting();
-        settings->setNight(false);
+        settings->setNight(switchedWhileShown ? !night : night);
         settings->setThreadBKOption(background);
         settings->setFilterOption(0);
-        QList<QRect> boxes;
-        QImage picture;
+        // The control's widget, and where its titles are once it shows.
+        QWidget *control = nullptr;
+        std::function<QList<QRect>()> titleBoxes;
         std::unique_ptr<ListScreen> screen;
         switch (tabs) {
         case Tabs::BoardModes: {
@@ -517,8 +559,8 @@ private Q_SLOTS:
             screen = std::make_unique<ListScreen>(boards);
             ChannelScrollView *strip = nullptr;
             QTRY_VERIFY((strip = boards->topSectionScrollView()) && strip->isVisible());
-            picture = strip->grab().toImage();
-            boxes = stripTabs(strip, strip);
+            control = strip;
+            titleBoxes = [strip] { return stripTabs(strip, strip); };
             break;
         }
         case Tabs::SubBoards: {
@@ -529,8 +571,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((strip = board->view()->findChild<ChannelScrollView *>(QStringLiteral("sectionScrollView")))
                                          && strip->isVisible() && strip->channelView()->items().size() >= 3,
                                      10000);
-            picture = strip->grab().toImage();
-            boxes = stripTabs(strip, strip);
+            control = strip;
+            titleBoxes = [strip] { return stripTabs(strip, strip); };
             break;
         }
         case Tabs::SearchScopes: {
@@ -538,38 +580,183 @@ private Q_SLOTS:
             screen = std::make_unique<ListScreen>(search);
             QTRY_VERIFY(search->mSearchBar() && search->mSearchBar()->scopeBar() && search->mSearchBar()->scopeBar()->isVisible());
             SearchBar *bar = search->mSearchBar();
-            picture = bar->grab().toImage();
-            boxes = buttonTexts(bar->scopeButtons(), bar, bar->selectedScopeButtonIndex());
+            control = bar;
+            titleBoxes = [bar] { return buttonTexts(bar->scopeButtons(), bar, bar->selectedScopeButtonIndex()); };
             break;
         }
-        case Tabs::UserPanes: {
-            ViewController *made = UiClassRegistry::createViewController(QStringLiteral("UserAccountViewController"));
-            auto *page = qobject_cast<UserAccountViewController *>(made);
+        case Tabs::UserPanes:
+        case Tabs::UserChannels: {
+            UserAccountViewController *page = ownUserPage();
             QVERIFY(page);
-            dynamic_cast<UserAccountScreen *>(made)->setAuthor(ownAccount());
             screen = std::make_unique<ListScreen>(page);
+            if (tabs == Tabs::UserChannels) {
+                ChannelScrollView *strip = nullptr;
+                QTRY_VERIFY((strip = page->view()->findChild<ChannelScrollView *>(QStringLiteral("sectionScrollView")))
+                            && strip->isVisible() && strip->channelView()->items().size() >= 2);
+                control = strip;
+                titleBoxes = [strip] { return stripTabs(strip, strip); };
+                break;
+            }
             QWidget *segments = nullptr;
             QTRY_VERIFY((segments = page->view()->findChild<QWidget *>(QStringLiteral("segView"))) && segments->isVisible());
-            picture = segments->grab().toImage();
             QList<QPushButton *> buttons;
             for (const char *name : {"b1", "b2", "b3"})
                 buttons << segments->findChild<QPushButton *>(QString::fromLatin1(name));
             QVERIFY(!buttons.contains(nullptr));
-            boxes = buttonTexts(buttons, segments, 0);
+            control = segments;
+            titleBoxes = [buttons, segments] { return buttonTexts(buttons, segments, 0); };
             break;
         }
         }
+        if (switchedWhileShown)
+            settings->setNight(night);
+        const QImage picture = control->grab().toImage();
+        const QList<QRect> boxes = titleBoxes();
         QVERIFY(boxes.size() >= 2);
-        const char *pictureNames[] = {"board-modes", "sub-boards", "search-scopes", "user-panes"};
-        keep(picture, QStringLiteral("tabs-day-%1-background-%2").arg(QLatin1String(pictureNames[int(tabs)])).arg(background));
+        const char *pictureNames[] = {"board-modes", "sub-boards", "search-scopes", "user-panes", "user-channels"};
+        const QString pictureName = QStringLiteral("tabs-%1-%2-background-%3%4")
+                                        .arg(QLatin1String(night ? "night" : "day"), QLatin1String(pictureNames[int(tabs)]))
+                                        .arg(background)
+                                        .arg(QLatin1String(switchedWhileShown ? "-switched" : ""));
+        keep(picture, pictureName);
+        keep(screen->window.grab().toImage(), pictureName + QStringLiteral("-window"));
         for (int i = 0; i < boxes.size(); ++i) {
             const Measured text = measure(picture, boxes.at(i));
             qInfo("%s, %s: %s on %s, %.2f:1", QTest::currentDataTag(), i == 0 ? "selected" : "other",
                   qPrintable(text.ink.name()), qPrintable(text.ground.name()), text.ratio());
+            // Measured on the theme's own ground: a dark one at night, a light one by day.
+            const double groundLuminance = ContrastRatio::relativeLuminance(text.ground);
+            QVERIFY2(night ? groundLuminance < 0.05 : groundLuminance > 0.7, qPrintable(text.ground.name()));
             QVERIFY2(text.ratio() >= kBodyTextFloor,
                      qPrintable(QStringLiteral("%1 tab %2: %3:1").arg(i == 0 ? "selected" : "other").arg(i).arg(text.ratio(), 0, 'f', 2)));
         }
+        // The selected title stands apart from the others by its colour, not by its weight alone.
+        const Measured selected = measure(picture, boxes.at(0)), other = measure(picture, boxes.at(1));
+        QVERIFY2(selected.ink.hsvSaturation() >= 150 && other.ink.hsvSaturation() <= 30,
+                 qPrintable(selected.ink.name() + QLatin1Char(' ') + other.ink.name()));
+        settings->setNight(false);
         settings->setThreadBKOption(0);
+    }
+
+    // The yellow action buttons: "退出登录" and "删除帐号" of the own user page's tools, "登录" of
+    // the login sheet and "确定" of the reader's page chooser, their titles as drawn on the
+    // button, by day and at night. All four wear the same colours.
+    void actionButtons_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<ActionButton>("which");
+        const QList<std::pair<const char *, ActionButton>> buttons{{"退出登录", ActionButton::LogOut},
+                                                                    {"删除帐号", ActionButton::DeleteAccount},
+                                                                    {"登录", ActionButton::LogIn},
+                                                                    {"确定", ActionButton::PageChooserOk}};
+        for (bool night : {false, true}) {
+            for (const auto &[name, which] : buttons)
+                QTest::addRow("%s, %s", name, night ? "night" : "day") << night << which;
+        }
+    }
+    void actionButtons()
+    {
+        QFETCH(bool, night);
+        QFETCH(ActionButton, which);
+        Settings::defaultSetting()->setNight(night);
+        QAbstractButton *button = nullptr;
+        std::unique_ptr<ListScreen> screen;
+        std::unique_ptr<QWidget> chooserWindow;
+        switch (which) {
+        case ActionButton::LogIn: {
+            auto *login = new AddUserViewController;
+            screen = std::make_unique<ListScreen>(login);
+            QTRY_VERIFY((button = login->loginButton()) && button->isVisible());
+            break;
+        }
+        case ActionButton::LogOut:
+        case ActionButton::DeleteAccount: {
+            UserAccountViewController *page = ownUserPage();
+            QVERIFY(page);
+            screen = std::make_unique<ListScreen>(page);
+            QTRY_VERIFY(page->b3() && page->b3()->isVisible());
+            page->b3()->click();
+            const QString name = which == ActionButton::LogOut ? QStringLiteral("btnLogin") : QStringLiteral("btnDel");
+            QTRY_VERIFY((button = page->view()->findChild<QPushButton *>(name)) && button->isVisible());
+            break;
+        }
+        case ActionButton::PageChooserOk: {
+            // The chooser over a reading page of the theme's colour, as the reader shows it.
+            chooserWindow = std::make_unique<QWidget>();
+            chooserWindow->resize(400, 400);
+            QPalette palette = chooserWindow->palette();
+            palette.setColor(QPalette::Window, Settings::defaultSetting()->backgroundColor());
+            chooserWindow->setPalette(palette);
+            chooserWindow->setAutoFillBackground(true);
+            MenuView *chooser = MenuView::loadFromNib();
+            QVERIFY(chooser);
+            chooser->setParent(chooserWindow.get());
+            chooser->move(20, 20);
+            chooser->setTotalRow(3);
+            chooserWindow->show();
+            QTRY_VERIFY((button = chooser->btnOk()) && button->isVisible());
+            break;
+        }
+        }
+        QVERIFY(!button->text().isEmpty());
+        const QImage picture = button->grab().toImage();
+        const QFontMetrics metrics(button->font());
+        QRect title(QPoint(0, 0), QSize(metrics.horizontalAdvance(button->text()), metrics.height()));
+        title.moveCenter(button->rect().center());
+        const Measured text = measure(picture, title);
+        qInfo("%s: \"%s\" %s on %s, %.2f:1", QTest::currentDataTag(), qPrintable(button->text()), qPrintable(text.ink.name()),
+              qPrintable(text.ground.name()), text.ratio());
+        const char *pictureNames[] = {"logout", "delete-account", "login", "page-chooser"};
+        keep((chooserWindow ? chooserWindow->grab() : screen->window.grab()).toImage(),
+             QStringLiteral("action-button-%1-%2").arg(QLatin1String(pictureNames[int(which)]), QLatin1String(night ? "night" : "day")));
+        // The theme's button: its fill is the theme's, whichever screen drew it.
+        const Theme theme = Settings::defaultSetting()->theme();
+        QCOMPARE(text.ground.rgb(), theme.actionButtonColor().rgb());
+        QVERIFY2(text.ratio() >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(text.ratio(), 0, 'f', 2)));
+        Settings::defaultSetting()->setNight(false);
+    }
+
+    // The composer's phrase picker: a row under the pointer's press lies on a ground of its own
+    // and its text reads there, by day and at night.
+    void phrasePickerChosenRow_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void phrasePickerChosenRow()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        std::unique_ptr<VLWordsView> picker(VLWordsView::loadFromNib());
+        QVERIFY(picker);
+        picker->autoUpdate();
+        picker->resize(360, 300);
+        picker->show();
+        TableView *table = picker->mTableView();
+        QTRY_VERIFY(table && table->numberOfRowsInSection(0) >= 3);
+        WordCell *cell = nullptr;
+        QTRY_VERIFY((cell = qobject_cast<WordCell *>(table->cellForRowAtIndexPath(IndexPath(0, 1)))) && cell->isVisible());
+        const QImage before = picker->grab().toImage();
+        const QPoint middle = cell->rect().center();
+        QTest::mousePress(cell, Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(cell->isHighlighted());
+        QLabel *label = cell->mTextLabel();
+        QVERIFY(label && !label->text().isEmpty());
+        const QImage picture = cell->grab().toImage();
+        const QFontMetrics metrics(label->font());
+        const QRect area(label->mapTo(cell, QPoint(0, (label->height() - metrics.height()) / 2)),
+                         QSize(qMin(label->width(), metrics.horizontalAdvance(label->text())), metrics.height()));
+        const Measured text = measure(picture, area);
+        const QColor rowGround = ContrastRatio::commonestColour(before, QRect(cell->mapTo(picker.get(), QPoint(0, 0)), cell->size()));
+        qInfo("%s: %s on %s (rows on %s), %.2f:1", QTest::currentDataTag(), qPrintable(text.ink.name()),
+              qPrintable(text.ground.name()), qPrintable(rowGround.name()), text.ratio());
+        keep(picker->grab().toImage(), QStringLiteral("phrase-picker-chosen-%1").arg(QLatin1String(night ? "night" : "day")));
+        // Marked: the chosen row's ground is not the others'.
+        QVERIFY2(text.ground.rgb() != rowGround.rgb(), qPrintable(text.ground.name()));
+        QVERIFY2(text.ratio() >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(text.ratio(), 0, 'f', 2)));
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(-10, -10));
+        Settings::defaultSetting()->setNight(false);
     }
 };
 

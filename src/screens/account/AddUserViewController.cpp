@@ -182,9 +182,9 @@ void AddUserViewController::updateBtn(QAbstractButton *button)
 {
     if (!button)
         return;
-    const bool night = Settings::defaultSetting()->night();
-    const QColor background = UIColor_ex::vl_colorWithString(night ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"));
-    const QColor text = UIColor_ex::vl_colorWithString(night ? QStringLiteral("846936FF") : QStringLiteral("784E2CFF"));
+    const Theme theme = Settings::defaultSetting()->theme();
+    const QColor background = theme.actionButtonColor();
+    const QColor text = theme.actionButtonTitleColor();
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 4px; font-size: 16px; }")
                               .arg(cssColor(background), cssColor(text)));
 }

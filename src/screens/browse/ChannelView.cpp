@@ -124,14 +124,26 @@ void ChannelView::refreshRect()
             m_underLine->setAutoFillBackground(true);
             m_underLine->show();
         }
-        QPalette palette = m_underLine->palette();
-        palette.setColor(QPalette::Window, m_selectUnderLineColor);
-        m_underLine->setPalette(palette);
+        paintUnderLine();
         if (m_selectedItem >= 0 && m_selectedItem < m_rectArray.size())
             m_underLine->setGeometry(underLineRect(m_selectedItem).toRect());
     }
     m_totalWidth = total + m_paddingLeft + m_paddingRight;
     update();
+}
+
+void ChannelView::setSelectUnderLineColor(const QColor &color)
+{
+    m_selectUnderLineColor = color;
+    if (m_underLine && color.isValid())
+        paintUnderLine();
+}
+
+void ChannelView::paintUnderLine()
+{
+    QPalette palette = m_underLine->palette();
+    palette.setColor(QPalette::Window, m_selectUnderLineColor);
+    m_underLine->setPalette(palette);
 }
 
 QRectF ChannelView::underLineRect(int index) const

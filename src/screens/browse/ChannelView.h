@@ -67,9 +67,9 @@ public:
     void setBackgroundNormalColor(const QColor &color) { m_backgroundNormalColor = color; }
     QColor backgroundSelectedColor() const { return m_backgroundSelectedColor; }
     void setBackgroundSelectedColor(const QColor &color) { m_backgroundSelectedColor = color; }
-    // An invalid colour: no underline.
+    // An invalid colour: no underline. An underline already shown takes the new colour at once.
     QColor selectUnderLineColor() const { return m_selectUnderLineColor; }
-    void setSelectUnderLineColor(const QColor &color) { m_selectUnderLineColor = color; }
+    void setSelectUnderLineColor(const QColor &color);
     QWidget *underLine() const { return m_underLine; }
     bool thumbnailStyle() const { return m_thumbnailStyle; }
     void setThumbnailStyle(bool value) { m_thumbnailStyle = value; }
@@ -101,6 +101,7 @@ protected:
 
 private:
     QRectF underLineRect(int index) const;
+    void paintUnderLine();
     QSizeF titleSize(const QString &title) const;
 
     QVariantList m_items;

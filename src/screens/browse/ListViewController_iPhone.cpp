@@ -11,6 +11,7 @@
 #include "screens/browse/SearchResultsTable.h"
 #include "screens/shell/EmptyListNote.h"
 #include "services/Settings.h"
+#include "foundation/Common/ScopeButtonLook.h"
 #include "foundation/Common/SearchFieldLook.h"
 #include "platform/Sites.h"
 #include "platform/TableView.h"
@@ -346,12 +347,7 @@ void ListViewController_iPhone::refreshSearchBar()
         return;
     const Settings *settings = Settings::defaultSetting();
     m_searchBar->setBackgroundColor(settings->backgroundColor2());
-    const QString scopeStyle = QStringLiteral(
-        "QPushButton { border: none; background: transparent; color: #585858; font-size: 17px; font-weight: normal; }"
-        "QPushButton:checked { color: #A54A00; font-weight: bold; }"
-        "QPushButton:disabled { background: transparent; }");
-    for (QPushButton *button : m_searchBar->scopeButtons())
-        button->setStyleSheet(scopeStyle);
+    ScopeButtonLook::apply(m_searchBar->scopeButtons(), settings->theme());
     if (QLineEdit *field = searchTextField()) {
         SearchFieldLook::apply(field, settings->backgroundColor(), settings->frontColor(), settings->night());
     }

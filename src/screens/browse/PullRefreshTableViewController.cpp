@@ -30,18 +30,17 @@ const QString BrightnessKey = QStringLiteral("PullRefresh.updateFromBrightness")
 const QString ExtendResetKey = QStringLiteral("PullRefresh.extendReset");
 constexpr int InsetAnimationMs = 300;
 
-QColor named(const char *rgba)
-{
-    const uint value = QByteArray(rgba).toUInt(nullptr, 16);
-    return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
+// The strip's titles and underline in the theme's segment colours.
 void configureStripColours(ChannelScrollView *strip)
 {
+    if (!strip)
+        return;
+    const Theme theme = Settings::defaultSetting()->theme();
     ChannelView *channel = strip->channelView();
-    channel->setSelectUnderLineColor(named("A54A00FF"));
-    channel->setTitleSelectedColor(named("A54A00FF"));
-    channel->setTitleNormalColor(named("585858FF"));
+    channel->setSelectUnderLineColor(theme.segmentSelectedColor());
+    channel->setTitleSelectedColor(theme.segmentSelectedColor());
+    channel->setTitleNormalColor(theme.segmentTitleColor());
+    channel->update();
 }
 } // namespace
 
@@ -688,10 +687,12 @@ void PullRefreshTableViewController::updateBackground()
     updateHeaderView();
     if (m_sectionScrollView) {
         m_sectionScrollView->setBackgroundColor(settings->backgroundColor2());
+        configureStripColours(m_sectionScrollView);
         m_sectionScrollView->update();
     }
     if (m_topSectionScrollView) {
         m_topSectionScrollView->setBackgroundColor(settings->backgroundColor());
+        configureStripColours(m_topSectionScrollView);
         m_topSectionScrollView->update();
     }
     updateStatuesBar(true);

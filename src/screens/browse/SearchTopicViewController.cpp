@@ -12,6 +12,7 @@
 #include "services/SPScope.h"
 #include "screens/browse/SearchResultsTable.h"
 #include "services/Settings.h"
+#include "foundation/Common/ScopeButtonLook.h"
 #include "foundation/Common/SearchFieldLook.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
@@ -326,12 +327,7 @@ void SearchTopicViewController::configureSearchBar(SearchBar *searchBar)
     if (!searchBar)
         return;
     searchBar->setBackgroundColor(Settings::defaultSetting()->backgroundColor2());
-    const QString scopeStyle = QStringLiteral(
-        "QPushButton { border: none; background: transparent; color: #585858; font-size: 17px; font-weight: normal; }"
-        "QPushButton:checked { color: #A54A00; font-weight: bold; }"
-        "QPushButton:disabled { background: transparent; }");
-    for (QPushButton *button : searchBar->scopeButtons())
-        button->setStyleSheet(scopeStyle);
+    ScopeButtonLook::apply(searchBar->scopeButtons(), Settings::defaultSetting()->theme());
     configureSearchBarTextField(searchBar->textField());
 }
 

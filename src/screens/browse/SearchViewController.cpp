@@ -15,6 +15,7 @@
 #include "platform/PlatformUiClasses.h"
 #include "platform/SearchBar.h"
 #include "services/Settings.h"
+#include "foundation/Common/ScopeButtonLook.h"
 #include "foundation/Common/SearchFieldLook.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
@@ -447,11 +448,7 @@ void SearchViewController::configureSearchBar(SearchBar *searchBar)
     if (!searchBar)
         return;
     searchBar->setBackgroundColor(Settings::defaultSetting()->backgroundColor());
-    const QString scopeStyle = QStringLiteral(
-        "QPushButton { border: none; background: transparent; color: #585858; font-size: 17px; font-weight: normal; }"
-        "QPushButton:checked { color: #A54A00; font-weight: bold; }");
-    for (QPushButton *button : searchBar->scopeButtons())
-        button->setStyleSheet(scopeStyle);
+    ScopeButtonLook::apply(searchBar->scopeButtons(), Settings::defaultSetting()->theme());
     configureSearchBarTextField(searchBar->textField());
 }
 

@@ -48,6 +48,13 @@ QColor rgba(quint32 value)
 {
     return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
 }
+
+// The title switch's popover is light by day and at night: its chosen title takes the segment
+// colour of a light ground.
+QColor switchPopoverSelectedColor()
+{
+    return Theme::segmentSelectedColorFor(false);
+}
 } // namespace
 
 TopicViewController::TopicViewController(QObject *parent) : PullRefreshTableViewController(parent)
@@ -794,7 +801,7 @@ void TopicViewController::switchTopicAction()
     PopoverView *popover = PopoverView::showPopoverAtPointInViewWithStringArrayDelegate(at, view(), m_mTopicListDict.allKeys(), this);
     m_popSwitchView = popover;
     if (popover) {
-        popover->setMSelectedTitleColor(Settings::defaultSetting()->titleSelectedColor());
+        popover->setMSelectedTitleColor(switchPopoverSelectedColor());
         popover->setSelectedIndex(m_mTopicSelectedIndex);
     }
     m_showTopicSwitch = true;
@@ -871,5 +878,5 @@ void TopicViewController::updateBackground()
     if (m_mNavTopicSwitchBtn)
         m_mNavTopicSwitchBtn->updateTitleColor(Settings::defaultSetting()->frontColor());
     if (m_popSwitchView)
-        m_popSwitchView->setMSelectedTitleColor(Settings::defaultSetting()->titleSelectedColor());
+        m_popSwitchView->setMSelectedTitleColor(switchPopoverSelectedColor());
 }

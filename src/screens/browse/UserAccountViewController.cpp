@@ -218,11 +218,11 @@ void UserAccountViewController::focus(int index)
     if (index < 0 || index >= buttons.size() || !m_segView || !buttons.at(index))
         return;
     m_segView->focusOn(buttons.at(index)->geometry().center().x());
-    const Settings *settings = Settings::defaultSetting();
+    const Theme theme = Settings::defaultSetting()->theme();
     for (int i = 0; i < buttons.size(); ++i) {
         if (!buttons.at(i))
             continue;
-        const QColor colour = i == index ? settings->titleSelectedColor() : QColor(0x58, 0x58, 0x58);
+        const QColor colour = i == index ? theme.segmentSelectedColor() : theme.segmentTitleColor();
         buttons.at(i)->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 15px; }").arg(colour.name()));
     }
 }
@@ -291,6 +291,15 @@ void UserAccountViewController::updateBackground()
                                      .arg(kChipInset)
                                      .arg(settings->backgroundColor2().name(), settings->frontColor().name()));
     focus(m_selectIndex);
+}
+
+void UserAccountViewController::addObservers()
+{
+    BaseModalViewController::addObservers();
+    connect(Settings::defaultSetting(), &Settings::keyChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+            updateBackground();
+    });
 }
 
 void UserAccountViewController::viewWillAppear(bool animated)

@@ -64,6 +64,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The page takes the night's colours while it shows (the reader beside it can switch them).
+    void addObservers() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QList<ViewController *> childViewControllersForAppearance() const override;
 

@@ -3,7 +3,6 @@
 #include "services/BBSUser.h"
 #include "platform/NavigationController.h"
 #include "services/Settings.h"
-#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
 
@@ -43,6 +42,15 @@ void UserToolViewController::viewWillAppear(bool animated)
     updateBackground();
 }
 
+void UserToolViewController::addObservers()
+{
+    BaseModalViewController::addObservers();
+    connect(Settings::defaultSetting(), &Settings::keyChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("night") || key == QLatin1String("threadBKOption"))
+            updateBackground();
+    });
+}
+
 void UserToolViewController::updateBackground()
 {
     setFilledBackground(view(), Settings::defaultSetting()->backgroundColor2());
@@ -54,9 +62,9 @@ void UserToolViewController::updateBtn(QPushButton *button)
 {
     if (!button)
         return;
-    const bool night = Settings::defaultSetting()->night();
-    const QColor background = UIColor_ex::vl_colorWithString(night ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"));
-    const QColor text = UIColor_ex::vl_colorWithString(night ? QStringLiteral("846936FF") : QStringLiteral("784E2CFF"));
+    const Theme theme = Settings::defaultSetting()->theme();
+    const QColor background = theme.actionButtonColor();
+    const QColor text = theme.actionButtonTitleColor();
     button->setAutoFillBackground(true);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; font-size: 16px; }")
                               .arg(background.name(), text.name()));

@@ -36,6 +36,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The buttons take the night's colours while they show.
+    void addObservers() override;
 
 private:
     void leave();

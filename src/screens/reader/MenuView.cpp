@@ -7,7 +7,6 @@
 #include "platform/PlatformUiClasses.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
-#include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
 
@@ -117,9 +116,9 @@ void MenuView::awakeFromNib()
         connect(m_pageField, &QLineEdit::returnPressed, this, &MenuView::goToPage);
     }
     if (m_btnOk) {
-        const QColor background = UIColor_ex::vl_colorWithString(settings->night() ? QStringLiteral("251D16FF") : QStringLiteral("FFE25AFF"));
+        const Theme theme = settings->theme();
         m_btnOk->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
-                                   .arg(colourCss(background), colourCss(UIColor_ex::vl_colorWithString(QStringLiteral("784E2CFF")))));
+                                   .arg(colourCss(theme.actionButtonColor()), colourCss(theme.actionButtonTitleColor())));
         connect(m_btnOk, &QPushButton::clicked, this, &MenuView::goToPage);
     }
     if (m_tableView) {

@@ -3,6 +3,7 @@
 #include "services/Settings.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 
 #include <QLabel>
 
@@ -51,9 +52,18 @@ void WordCell::layoutSubviews()
 void WordCell::updateBackground()
 {
     setNeedsDisplay();
+    const Settings *settings = Settings::defaultSetting();
     if (m_mTextLabel) {
         QPalette palette = m_mTextLabel->palette();
-        palette.setColor(QPalette::WindowText, Settings::defaultSetting()->frontColor());
+        palette.setColor(QPalette::WindowText, settings->frontColor());
         m_mTextLabel->setPalette(palette);
     }
+    // A chosen (or pressed) row lies on the theme's highlight, under the theme's text: it reads
+    // by day and at night (the table's own grey is a day colour).
+    QWidget *chosen = selectedBackgroundView();
+    if (!chosen) {
+        chosen = new QWidget;
+        setSelectedBackgroundView(chosen);
+    }
+    setFilledBackground(chosen, settings->hightLightColor());
 }

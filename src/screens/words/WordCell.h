@@ -21,7 +21,8 @@ public:
 
     QLabel *mTextLabel() const { return m_mTextLabel; }
 
-    // Redraws the separator and paints the text in the theme's text colour.
+    // Redraws the separator, paints the text in the theme's text colour and lays a chosen row on
+    // the theme's highlight.
     void updateBackground() override;
     void awakeFromNib() override;
 

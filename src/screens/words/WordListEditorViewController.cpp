@@ -172,11 +172,6 @@ TableViewCell *WordListEditorViewController::tableViewCellForRowAtIndexPath(Tabl
                                                         : TableViewCell::AccessoryType::None);
     if (row)
         row->updateBackground();
-    // A chosen row lies on the theme's highlight, under the theme's text: it reads by day and at
-    // night (the table's own grey is a day colour).
-    auto *chosen = new QWidget;
-    setFilledBackground(chosen, Settings::defaultSetting()->hightLightColor());
-    cell->setSelectedBackgroundView(chosen);
     return cell;
 }
 
