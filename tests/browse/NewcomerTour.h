@@ -157,14 +157,24 @@ inline bool navigationSettled(NavigationController *navigation)
                         [](const QVariantAnimation *slide) { return slide->state() == QAbstractAnimation::Running; });
 }
 
-// Waits until a press at `at` in `widget` (its centre when null) would land on it (nothing
-// sliding over it).
+// Waits until a press at `at` in `widget` (its centre when null) would land on it (nothing lying
+// or sliding over it) and nothing moves it any more.
 inline bool settledUnderMouse(QWidget *widget, QPoint at = QPoint())
 {
-    return QTest::qWaitFor([widget, at] {
-        QWidget *under = UserInput::widgetUnder(widget, at.isNull() ? widget->rect().center() : at);
-        return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
-    }, 10000);
+    return UserInput::waitSettled(widget, at);
+}
+
+using UserInput::clickOnceSettled;
+using UserInput::SettleMs;
+
+// A click made once its target has settled, as a step of a helper that answers a bool: a click
+// that cannot be made is told (with what lay in the way) and answers false.
+inline bool clickedOnceSettled(QWidget *widget, QPoint at = QPoint())
+{
+    const QString missed = clickOnceSettled(widget, at);
+    if (!missed.isEmpty())
+        qWarning("%s", qPrintable(missed));
+    return missed.isEmpty();
 }
 
 // The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
@@ -172,13 +182,8 @@ inline bool settledUnderMouse(QWidget *widget, QPoint at = QPoint())
 inline CategoryController_iPad *openTravelBoard(App &app)
 {
     // A person clicks once the lists have settled (a screen sliding out no longer covers the tab).
-    QToolButton *tab = app.tabButton(Boards);
-    if (!QTest::qWaitFor([&app, tab] { return navigationSettled(app.lists()) && UserInput::widgetUnder(tab, tab->rect().center()) == tab; }, 3000))
-        qWarning("the boards tab stays covered by %s", qPrintable(UserInput::describe(UserInput::widgetUnder(tab, tab->rect().center()))));
-    if (const QString missed = UserInput::click(tab); !missed.isEmpty()) {
-        qWarning("%s", qPrintable(missed));
+    if (!QTest::qWaitFor([&app] { return navigationSettled(app.lists()); }, SettleMs) || !clickedOnceSettled(app.tabButton(Boards)))
         return nullptr;
-    }
     auto *boards = app.tab<ListViewController_iPad>(Boards);
     if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                       && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
@@ -187,7 +192,7 @@ inline CategoryController_iPad *openTravelBoard(App &app)
     table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
     if (table->numberOfRowsInSection(0) == 0) {
         QWidget *header = table->headerViewForSection(0);
-        if (!header || !UserInput::click(header, QPoint(100, header->height() / 2)).isEmpty())
+        if (!header || !clickedOnceSettled(header, QPoint(100, header->height() / 2)))
             return nullptr;
     }
     const QString name = QStringLiteral("旅游");
@@ -196,12 +201,8 @@ inline CategoryController_iPad *openTravelBoard(App &app)
         return nullptr;
     }
     TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
-    const QPoint onRow(150, row->height() / 2);
-    settledUnderMouse(row, onRow);
-    if (const QString missed = UserInput::click(row, onRow); !missed.isEmpty()) {
-        qWarning("%s", qPrintable(missed));
+    if (!clickedOnceSettled(row, QPoint(150, row->height() / 2)))
         return nullptr;
-    }
     CategoryController_iPad *list = nullptr;
     const bool shown = QTest::qWaitFor([&] {
         list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
@@ -217,7 +218,7 @@ inline bool listsAtRowSize(App &app)
     if (!app.launched() || !QTest::qWaitFor([&app] { return app.listsShown(); }))
         return false;
     app.takeRowSize();
-    if (!app.listsShown() && !UserInput::click(app.listButton()).isEmpty())
+    if (!app.listsShown() && !clickedOnceSettled(app.listButton()))
         return false;
     return QTest::qWaitFor([&app] { return app.listsShown(); });
 }
@@ -307,9 +308,10 @@ inline QStringList shownTexts(QWidget *root)
 
 } // namespace NewcomerTour
 
-// One click that must act: the press lands on the widget meant (nothing lies over it).
+// One click that must act: once the widget meant has come to rest under the pointer, the press
+// lands on it.
 #define TOUR_CLICK(widget, ...)                                                                  \
     do {                                                                                         \
-        const QString missed_ = UserInput::click(widget __VA_OPT__(, ) __VA_ARGS__);             \
+        const QString missed_ = UserInput::clickOnceSettled(widget __VA_OPT__(, ) __VA_ARGS__); \
         QVERIFY2(missed_.isEmpty(), qPrintable(missed_));                                        \
     } while (false)

@@ -24,6 +24,7 @@
 #include "platform/WebView.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "screens/words/VLBlackListViewController.h"
+#include "screens/shell/EmptyListNote.h"
 #include "services/BBSLoginCenter.h"
 #include "services/BBSUser.h"
 
@@ -39,19 +40,24 @@ using namespace TourTesting;
 
 namespace {
 
-// A pane with nothing to list says why in a line a person can read.
-QString silentEmptyPane(ViewController *pane)
+// A pane with nothing to list says why in its empty-list note, in the words meant: an empty
+// string when its list shows rows or the note reads `words`, else what it shows instead.
+QString paneListsOrSays(ViewController *pane, const QString &words)
 {
     if (!pane || !pane->view())
         return QStringLiteral("no pane");
     const QList<TableView *> tables = pane->view()->findChildren<TableView *>();
     for (TableView *table : tables) {
-        if (table->isVisible() && table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0)
+        if (!table->isVisible())
+            continue;
+        if (table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0)
             return QString();
+        const QString note = EmptyListNote::shown(table);
+        return note == words ? QString()
+                             : QStringLiteral("%1 lists nothing and says \"%2\", not \"%3\"")
+                                   .arg(QLatin1String(pane->metaObject()->className()), note, words);
     }
-    const QStringList texts = shownTexts(pane->view());
-    return texts.isEmpty() ? QStringLiteral("%1 shows nothing and says nothing").arg(QLatin1String(pane->metaObject()->className()))
-                           : QString();
+    return QStringLiteral("%1 shows no list").arg(QLatin1String(pane->metaObject()->className()));
 }
 
 // Whether a form shows `text` in one of its fields (a web form's fields or the app's own).
@@ -131,7 +137,7 @@ void TestNewcomerTourForms::settingsPages()
     // The way back of a pushed screen: the bar's back button, or the screen's own at its left.
     const auto backToSettings = [&] {
         TOUR_CLICK(backControl(app.lists()));
-        QTRY_COMPARE(app.lists()->topViewController(), app.tabs());
+        QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
         app.shot(QStringLiteral("back-in-settings"));
     };
 
@@ -161,7 +167,8 @@ void TestNewcomerTourForms::settingsPages()
     auto *blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(blacklist->view()->isVisible());
     app.shot(QStringLiteral("blacklist-empty"));
-    QVERIFY2(silentEmptyPane(blacklist).isEmpty(), qPrintable(silentEmptyPane(blacklist)));
+    const QString noPosters = QStringLiteral("还没有屏蔽的作者，点“+”添加");
+    QVERIFY2(paneListsOrSays(blacklist, noPosters).isEmpty(), qPrintable(paneListsOrSays(blacklist, noPosters)));
     TOUR_CLICK(app.window()->findChild<QToolButton *>(QStringLiteral("addButton")));
     QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
     auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
@@ -212,15 +219,16 @@ void TestNewcomerTourForms::settingsPages()
     auto *page = qobject_cast<UserAccountViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(page->view()->isVisible() && page->threadViewController());
     QVERIFY2(cutLabels(page->topHolder()).isEmpty(), qPrintable(cutLabels(page->topHolder()).join(QStringLiteral("; "))));
-    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->threadViewController()).isEmpty(),
-                              qPrintable(silentEmptyPane(page->threadViewController())), 10000);
+    const QString noThreads = QStringLiteral("还没有帖子");
+    QTRY_VERIFY2_WITH_TIMEOUT(paneListsOrSays(page->threadViewController(), noThreads).isEmpty(),
+                              qPrintable(paneListsOrSays(page->threadViewController(), noThreads)), 10000);
     app.shot(QStringLiteral("user-threads"));
     QTRY_VERIFY(navigationSettled(app.lists()));
-    QVERIFY(settledUnderMouse(page->b2()));
     TOUR_CLICK(page->b2());
     QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
-    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->msgViewController()).isEmpty(),
-                              qPrintable(silentEmptyPane(page->msgViewController())), 10000);
+    const QString noMessages = QStringLiteral("还没有消息");
+    QTRY_VERIFY2_WITH_TIMEOUT(paneListsOrSays(page->msgViewController(), noMessages).isEmpty(),
+                              qPrintable(paneListsOrSays(page->msgViewController(), noMessages)), 10000);
     app.shot(QStringLiteral("user-messages"));
 }
 
@@ -239,16 +247,11 @@ void TestNewcomerTourForms::newThreadForm()
     });
     const auto openForm = [&]() -> ViewController * {
         // The lists close while the form is up; a person opens them again to reach the button.
-        if (!app.listsShown() && (!UserInput::click(app.listButton()).isEmpty() || !QTest::qWaitFor([&app] { return app.listsShown(); })))
+        if (!app.listsShown() && (!clickedOnceSettled(app.listButton()) || !QTest::qWaitFor([&app] { return app.listsShown(); })))
             return nullptr;
         QWidget *write = app.window()->findChild<QWidget *>(QStringLiteral("writeButton"));
-        if (!write || !settledUnderMouse(write)) {
-            qWarning("the write button is %s", write ? "covered" : "gone");
+        if (!clickedOnceSettled(write)) {
             app.shot(QStringLiteral("no-write-button"));
-            return nullptr;
-        }
-        if (const QString missed = UserInput::click(write); !missed.isEmpty()) {
-            qWarning("%s", qPrintable(missed));
             return nullptr;
         }
         ViewController *form = nullptr;

@@ -25,6 +25,7 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/SearchViewController_iPad.h"
 #include "platform/SearchBar.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/VLWeather/VLWeatherViewController.h"
 #include "screens/VLWeather/WeatherBarBtn.h"
 #include "screens/VLWeather/WeatherView.h"
@@ -383,7 +384,7 @@ void TestNewcomerTourLists::searching()
     QVERIFY(settle());
     app.shot(QStringLiteral("search-no-hits"));
     QVERIFY2(resultTitles(table).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
-    QVERIFY2(!shownTexts(table).isEmpty(), "no hits leave a blank list");
+    QCOMPARE(EmptyListNote::shown(table), QStringLiteral("没有找到相关的帖子"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourLists)

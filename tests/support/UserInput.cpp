@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -80,6 +82,46 @@ QString click(QWidget *target, QPoint at)
 QString doubleClick(QWidget *target, QPoint at)
 {
     return clickTimes(target, at, true);
+}
+
+bool moving(const QWidget *widget)
+{
+    for (const QWidget *holder = widget; holder; holder = holder->parentWidget()) {
+        const QList<QPropertyAnimation *> animations = holder->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly);
+        for (const QPropertyAnimation *animation : animations) {
+            if (animation->state() == QAbstractAnimation::Running && animation->targetObject() == holder)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool waitSettled(QWidget *target, QPoint at, int timeoutMs)
+{
+    const QPointer<QWidget> watched = target;
+    return QTest::qWaitFor([watched, at] {
+        if (!watched || !watched->isVisible() || moving(watched))
+            return false;
+        QWidget *under = widgetUnder(watched, pointIn(watched, at));
+        return under == watched || watched->isAncestorOf(under);
+    }, timeoutMs);
+}
+
+QString clickOnceSettled(QWidget *target, QPoint at)
+{
+    if (!target)
+        return QStringLiteral("nothing to click");
+    const QPointer<QWidget> watched = target;
+    if (!waitSettled(target, at)) {
+        if (!watched)
+            return QStringLiteral("the widget to click went away");
+        if (!watched->isVisible())
+            return QStringLiteral("%1 is not shown").arg(describe(watched));
+        return QStringLiteral("%1 did not come to rest under the pointer: %2 lies there%3")
+            .arg(describe(watched), describe(widgetUnder(watched, pointIn(watched, at))),
+                 moving(watched) ? QStringLiteral(", and it still moves") : QString());
+    }
+    return click(target, at);
 }
 
 void press(int key, Qt::KeyboardModifiers modifiers)
