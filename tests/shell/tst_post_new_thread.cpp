@@ -12,6 +12,7 @@
 #include "platform/DialogTestHook.h"
 #include "screens/reader/HDThreadViewController.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopoverController.h"
 #include "QuietLaunch.h"
@@ -158,8 +159,8 @@ void TestPostNewThread::loggedOut()
         QTRY_COMPARE_WITH_TIMEOUT(int(navigation->viewControllers().size()), depth + 1, 3000);
         QVERIFY(navigation->topViewController()->inherits("AddUserViewController"));
     }
-    // The board is not remembered: no compose page, now or later.
-    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    // The board is not remembered: nothing is put off for later, and no compose page comes.
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
     QCOMPARE(int(navigation->viewControllers().size()), depth + (loginPushed ? 1 : 0));
     QVERIFY(!navigation->presentedViewController());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
@@ -188,11 +189,12 @@ void TestPostNewThread::withBoard()
     clock.start();
     m_delegate->postNewThread(BBSTopic::initWithValueLink(name, link));
     QVERIFY(DialogTestHook::shownDialogs().isEmpty());
-    // Not before the second has passed.
-    QTest::qWait(AppDelegate::kPostThreadDelayMs - 200);
+    // Put off for a second: not before it has passed (each look at the screens comes right after
+    // the app's loop has turned, so the first that finds the page sees when it came).
+    QVERIFY(PendingSteps::any(m_delegate.get()));
     QVERIFY(!composeScreen());
-    QTRY_VERIFY_WITH_TIMEOUT(composeScreen(), 2000);
-    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    QVERIFY(QTest::qWaitFor([this] { return composeScreen() != nullptr; }, 30000));
+    QVERIFY2(clock.elapsed() >= AppDelegate::kPostThreadDelayMs, qPrintable(QString::number(clock.elapsed())));
     ReplyWebViewController *screen = composeScreen();
     QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
     QVERIFY(waitCompose(screen));
@@ -272,7 +274,7 @@ void TestPostNewThread::leavingTheChooser()
     BBSSplitViewController *split = m_delegate->splitViewController();
     chooser->backAction();
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
-    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
     QVERIFY(!composeScreen());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
 }
