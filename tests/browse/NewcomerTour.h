@@ -188,14 +188,34 @@ inline CategoryController_iPad *openTravelBoard(App &app)
     if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                       && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
         return nullptr;
+    const QString name = QStringLiteral("旅游");
+    // The board's area in the fetched index; the table shows the index a moment after it came, and
+    // a person looks at what it shows: the area unfolded (its rows in view) or folded (a header to
+    // click).
+    const QList<std::shared_ptr<BBSArea>> areas = Settings::defaultSetting()->bbsArray();
+    const auto holds = [&name](const std::shared_ptr<BBSArea> &area) {
+        const auto boardsOfArea = area ? area->list() : BBSArea::Topics();
+        return std::any_of(boardsOfArea.cbegin(), boardsOfArea.cend(), [&name](const auto &topic) { return topic && topic->name() == name; });
+    };
+    const int section = int(std::find_if(areas.cbegin(), areas.cend(), holds) - areas.cbegin());
+    if (section >= areas.size()) {
+        qWarning("no area of the index holds the board");
+        return nullptr;
+    }
+    const std::shared_ptr<BBSArea> area = areas.at(section);
     TableView *table = boards->tableView();
-    table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    if (table->numberOfRowsInSection(0) == 0) {
-        QWidget *header = table->headerViewForSection(0);
+    if (!QTest::qWaitFor([&] { return table->numberOfSections() > section
+                                      && table->numberOfRowsInSection(section) == (area->collapse() ? 0 : int(area->list().size())); }, 10000)) {
+        qWarning("the board index does not show its areas");
+        return nullptr;
+    }
+    if (area->collapse()) {
+        QWidget *header = table->headerViewForSection(section);
         if (!header || !clickedOnceSettled(header, QPoint(100, header->height() / 2)))
             return nullptr;
+    } else {
+        table->scrollToRowAtIndexPath(IndexPath(section, 0), TableView::ScrollPosition::Top, false);
     }
-    const QString name = QStringLiteral("旅游");
     if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; })) {
         qWarning("no row of the board shown");
         return nullptr;
