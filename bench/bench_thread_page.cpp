@@ -7,12 +7,16 @@
 // of their answers timed alone. Prints median times (the bare parse and the read timed in turn,
 // round by round, and so the reads that ask and do not ask the video sites), their ratios, and
 // the peak memory of one read next to the bare tree's (measured in a child process each).
+// A page whose second post holds many row starts that never close is set against the same page
+// holding plain markup of the same length instead.
 //   bench_thread_page [rounds]
 //   bench_thread_page --profile <times> [reads] [bare|videos|asked]   only the whole read of the page
 //                                      at that size (or its bare parse, or the read with the video
 //                                      sites' answers remembered, or asked afresh every time), over
 //                                      and over, for perf or callgrind (whose instruction counts a
 //                                      busy machine leaves alone)
+//   bench_thread_page --profile-starts <count> [reads] [rows|plain]   the same for the page whose
+//                                      second post holds that many row starts (or plain markup)
 #include "forum/parsers/BBSParserCenter.h"
 #include "forum/Model/BBSPost.h"
 #include "forum/parsers/BBSVideoAnswers.h"
@@ -34,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxyFactory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -158,7 +163,9 @@ __attribute__((noinline)) void profileRounds(int reads, const std::function<void
         work();
 }
 
-// The sample thread's page with its post items repeated `times` times.
+// The sample thread's page with its post items repeated `times` times, each copy numbered on
+// from the one before it (floors, reply ids and the floor in each item's tail), as a longer page
+// of the forum would be.
 QString threadPageTimes(const QString &page, int times)
 {
     const qsizetype first = page.indexOf(QStringLiteral("<div class=\"atl-item\" _host="));
@@ -166,8 +173,39 @@ QString threadPageTimes(const QString &page, int times)
     const qsizetype end = pages < 0 ? -1 : page.lastIndexOf(QStringLiteral("</div>"), pages - 1);  // the list's own end
     if (first < 0 || end < first)
         qFatal("the sample thread's post items were not found");
-    return page.left(first) + page.mid(first, end - first).repeated(times) + page.mid(end);
+    const QString items = page.mid(first, end - first);
+    static const QRegularExpression numbered(QStringLiteral("( id=\"|replyid=\"|<span class=\"atl-floor\">)(\\d+)"));
+    const qsizetype perCopy = items.count(QStringLiteral("<div class=\"atl-item\" _host="));
+    QString all = page.left(first);
+    for (int copy = 0; copy < times; ++copy) {
+        QString renumbered;
+        qsizetype copied = 0;
+        for (auto match = numbered.globalMatch(items); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const qint64 step = m.captured(1) == QLatin1String("replyid=\"") ? 1000 * copy : perCopy * copy;
+            renumbered += QStringView(items).sliced(copied, m.capturedStart(2) - copied);
+            renumbered += QString::number(m.captured(2).toLongLong() + step);
+            copied = m.capturedEnd(2);
+        }
+        all += renumbered;
+        all += QStringView(items).sliced(copied);
+    }
+    return all + page.mid(end);
 }
+
+// The sample thread's page whose second post holds `count` copies of `markup` and nothing else.
+QString pageWithBody(const QString &page, const QString &markup, int count)
+{
+    const QString open = QStringLiteral("<div class=\"bbs-content\">");
+    const qsizetype start = page.indexOf(open, page.indexOf(QStringLiteral("replyid=\"27300000\""))) + open.size();
+    const qsizetype end = page.indexOf(QStringLiteral("</div>"), start);
+    return page.left(start) + markup.repeated(count) + page.mid(end);
+}
+
+// A row of the forum and its body begun and never closed, and markup of the same length that
+// begins no row.
+const QString kRowStart = QStringLiteral("<div class=\"atl-item\"><div class=\"bbs-content\">");
+const QString kPlainStart = QStringLiteral("<div class=\"atl-note\"><div class=\"bbs-comment\">");
 
 QString sitePage(const QString &relative)
 {
@@ -240,6 +278,19 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString thread = sitePage(QStringLiteral("bbs.molan.test/post-travel-4512378-1.shtml"));
     const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+    if (argc > 2 && qstrcmp(argv[1], "--profile-starts") == 0) {
+        const int count = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
+        const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 10;
+        const bool plain = argc > 4 && qstrcmp(argv[4], "plain") == 0;
+        const QByteArray gbk = SampleEncoding::toGbk(pageWithBody(thread, plain ? kPlainStart : kRowStart, count));
+        readThreadPage(gbk, url, false);
+        QElapsedTimer clock;
+        clock.start();
+        profileRounds(reads, [&] { readThreadPage(gbk, url, false); });
+        out << reads << " whole reads of the page with " << count << (plain ? " plain starts, " : " row starts, ")
+            << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
+        return 0;
+    }
     if (profile) {
         const int times = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
         const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 100;
@@ -333,6 +384,21 @@ int main(int argc, char **argv)
         if (bareKb > 0 && readKb >= 0)
             out << ", ratio " << QString::number(double(readKb) / double(bareKb), 'f', 2);
         out << "\n\n";
+        out.flush();
+    }
+
+    // Row starts that never close in one post, against plain markup of the same length there.
+    for (const int count : {4000, 16000, 64000}) {
+        const QByteArray rows = SampleEncoding::toGbk(pageWithBody(thread, kRowStart, count));
+        const QByteArray plain = SampleEncoding::toGbk(pageWithBody(thread, kPlainStart, count));
+        const int startRounds = qMax(1, qMin(rounds, 64000 / count * 3));
+        const auto [plainMs, rowsMs] = pairedMediansMs(startRounds, [&] { readThreadPage(plain, url, false); },
+                                                        [&] { readThreadPage(rows, url, false); });
+        out << "second post holding " << count << " unclosed row starts: " << rows.size() << " GBK bytes, "
+            << readThreadPage(rows, url, false) << " posts and owner\n";
+        out << "  whole read, plain markup of the same length: " << ms(plainMs) << "\n";
+        out << "  whole read, row starts:                      " << ms(rowsMs) << "   ratio "
+            << QString::number(rowsMs / plainMs, 'f', 2) << "\n\n";
         out.flush();
     }
 

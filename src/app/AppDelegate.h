@@ -36,7 +36,8 @@ public:
     void postNewThread(std::shared_ptr<BBSTopic> topic) override;
     // The board chooser's choice: it closes, and the board's compose page opens 1 s later.
     void didTopicSelected(const std::shared_ptr<BBSTopic> &topic) override;
-    // Presents the compose page of the board as a form sheet.
+    // Presents the compose page of the board as a form sheet; on a board whose posting goes
+    // through the app's composers, the forum's new-thread composer instead.
     void gotoPostThread(const std::shared_ptr<BBSTopic> &topic);
     // The compose page of the board ("list-<id>-" in its link; a null request otherwise), its
     // board id and name escaped one by one, with the board's link as Referer; the login cookies

@@ -1,5 +1,6 @@
 // The application delegate's new-thread entry: the login question, the board chooser and the
-// forum's mobile compose page in a web screen.
+// forum's mobile compose page in a web screen, or the forum's composer on the boards whose
+// posting goes through the app's composers.
 #include "app/AppDelegate.h"
 
 #include "screens/browse/AreaSelectControllerEx.h"
@@ -10,6 +11,8 @@
 #include "platform/IcuRegex.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/PopoverController.h"
+#include "screens/account/MLNewThreadViewController.h"
+#include "services/PostingRoute.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
@@ -94,6 +97,21 @@ void AppDelegate::gotoPostThread(const std::shared_ptr<BBSTopic> &topic)
     VLNavigationController *navigation = navigationController();
     if (!navigation)
         return;
+    const QString board = topic ? PostingRoute::boardOfListAddress(topic->link()) : QString();
+    if (PostingRoute::throughComposers(board)) {
+        // The forum's composer, in a navigation controller of its own (it pushes the board
+        // chooser there), with this delegate answering its posting steps.
+        auto *composer = new MLNewThreadViewController;
+        composer->setMPostDelegate(this);
+        composer->setDelegate(this);
+        composer->setSelectAreaStr(board);
+        composer->setSelectDesc(topic->name());
+        auto *sheet = new VLNavigationController(composer);
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        closeListPopover(detailViewController());
+        navigation->presentViewController(sheet, true);
+        return;
+    }
     auto *page = qobject_cast<ReplyWebViewController *>(UiClassRegistry::createViewController(QStringLiteral("ReplyWebViewController")));
     if (!page)
         return;

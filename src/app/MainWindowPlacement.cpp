@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 const QString MainWindowPlacement::kGeometryKey = QStringLiteral("MolanWindowGeometry");
@@ -28,15 +29,37 @@ QSize MainWindowPlacement::firstSizeFor(const QSize &available)
     return size.expandedTo(kMinimumSize.boundedTo(available));
 }
 
+bool MainWindowPlacement::titleBarIsOnScreens(const QRect &geometry, int titleBarHeight, const QList<QRect> &screens)
+{
+    const QRect titleBar(geometry.left(), geometry.top() - titleBarHeight, geometry.width(), titleBarHeight);
+    int shown = 0;
+    for (const QRect &screen : screens) {
+        const QRect part = titleBar.intersected(screen);
+        // A bar cut at its top or bottom edge cannot be counted on to be grabbed there.
+        if (part.height() == titleBar.height())
+            shown += part.width();
+    }
+    return shown * 2 >= titleBar.width();
+}
+
 void MainWindowPlacement::place()
 {
-    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kPreferredSize);
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect(QPoint(0, 0), kPreferredSize);
     m_window->setMinimumSize(kMinimumSize.boundedTo(available.size()));
-    // restoreGeometry() brings a window saved on a screen that is gone back onto this one.
+    // restoreGeometry() brings a window saved on a screen that is gone back onto one, but keeps
+    // one whose title bar's corner alone is left on a screen; such a window is placed afresh.
     const QByteArray saved = m_defaults.dataForKey(kGeometryKey);
-    if (!saved.isEmpty() && m_window->restoreGeometry(saved))
-        return;
+    if (!saved.isEmpty() && m_window->restoreGeometry(saved)) {
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        const int titleBarHeight = qMax(m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+        if (titleBarIsOnScreens(m_window->geometry(), titleBarHeight, screens))
+            return;
+    }
     QRect frame(QPoint(0, 0), firstSizeFor(available.size()));
     frame.moveCenter(available.center());
     m_window->setGeometry(frame);

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -9,7 +11,8 @@ class UserDefaults;
 
 // The main window as a desktop window: the app's icon, a minimum size at which the list pane and
 // the reader pane both still work, the size and place it had when last used (kept in the user
-// defaults), or on a first launch an iPad-like landscape size that fits the screen, centred.
+// defaults) where its title bar is then on a screen, or otherwise (and on a first launch) an
+// iPad-like landscape size that fits the primary screen, centred on it.
 class MainWindowPlacement : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +26,10 @@ public:
 
     // The size a first launch opens at on a screen with this free area.
     static QSize firstSizeFor(const QSize &available);
+    // Whether a window with this geometry (its client area) and a title bar this high above it
+    // can be seen and moved on these screens (their free areas): the title bar lies on them from
+    // top to bottom over at least half its width.
+    static bool titleBarIsOnScreens(const QRect &geometry, int titleBarHeight, const QList<QRect> &screens);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

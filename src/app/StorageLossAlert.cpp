@@ -1,9 +1,13 @@
 #include "app/StorageLossAlert.h"
 
+#include "platform/AppLog.h"
 #include "screens/shell/NLBaseAlert.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -14,6 +18,7 @@ QString nameOf(const QString &item)
 {
     static const QHash<QString, QString> names = {
         {QStringLiteral("UserDefaults.plist"), QStringLiteral("设置文件")},
+        {QStringLiteral("UserDefaults.plist.bak"), QStringLiteral("设置文件的备份")},
         {QStringLiteral("setting"), QStringLiteral("设置")},
         {QStringLiteral("favoriesList"), QStringLiteral("收藏")},
         {QStringLiteral("historyList"), QStringLiteral("浏览历史")},
@@ -24,20 +29,57 @@ QString nameOf(const QString &item)
     return names.value(item, item);
 }
 
+// Why a write failed, as a user would put it.
+QString whyNotWritten(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("磁盘已满");
+    case EDQUOT:
+        return QStringLiteral("超出磁盘配额");
+    case EROFS:
+        return QStringLiteral("磁盘只读");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case EFBIG:
+        return QStringLiteral("文件超出允许的大小");
+    case EIO:
+        return QStringLiteral("磁盘读写出错");
+    default:
+        return QStringLiteral("写入出错");
+    }
+}
+
+// What a failed save of the item holds back.
+QString changesOf(const QString &item)
+{
+    if (item == QLatin1String("UserDefaults.plist"))
+        return QStringLiteral("设置、收藏和浏览历史的改动");
+    if (item == QLatin1String("filterposters"))
+        return QStringLiteral("黑名单的改动");
+    return QStringLiteral("改动");
+}
+
 QString lineFor(const Loss &loss)
 {
     const QString name = nameOf(loss.item);
+    if (loss.kind == Loss::Kind::NotWritten)
+        return QStringLiteral("%1无法保存：%2（%3）。%4暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。")
+            .arg(name, whyNotWritten(loss.errorNumber), loss.reason, changesOf(loss.item));
+    // A backup copy is no file of its own to the user: nothing of its own starts anew.
+    const bool backup = loss.item.endsWith(QLatin1String(".bak"));
     QString line = loss.kind == Loss::Kind::Unreadable ? QStringLiteral("%1无法读取（%2）").arg(name, loss.reason)
                                                        : QStringLiteral("%1已损坏（%2）").arg(name, loss.reason);
     if (!loss.keptAt.isEmpty())
-        line += QStringLiteral("，原文件已移到 %1").arg(loss.keptAt);
+        line += (backup ? QStringLiteral("，已移到 %1") : QStringLiteral("，原文件已移到 %1")).arg(loss.keptAt);
     else if (loss.notSaved)
         line += QStringLiteral("，文件保持原样，不会被覆盖");
     else
         line += QStringLiteral("，未能另存副本");
     if (loss.restoredFromBackup)
         line += QStringLiteral("；已换用上次保存的备份");
-    else if (!loss.keptAt.isEmpty())
+    else if (!loss.keptAt.isEmpty() && !backup)
         line += QStringLiteral("；已重新开始");
     if (loss.notSaved && loss.item == QLatin1String("UserDefaults.plist"))
         line += QStringLiteral("；本次运行的设置改动不会保存");
@@ -54,8 +96,13 @@ StorageLossAlert::StorageLossAlert(QObject *parent) : QObject(parent)
     QMetaObject::invokeMethod(this, &StorageLossAlert::showUnreported, Qt::QueuedConnection);
 }
 
-QString StorageLossAlert::title()
+QString StorageLossAlert::titleFor(const QList<Loss> &losses)
 {
+    const auto notWritten = [](const Loss &loss) { return loss.kind == Loss::Kind::NotWritten; };
+    if (std::all_of(losses.cbegin(), losses.cend(), notWritten))
+        return QStringLiteral("改动无法保存");
+    if (std::any_of(losses.cbegin(), losses.cend(), notWritten))
+        return QStringLiteral("部分数据未能读取或保存");
     return QStringLiteral("部分数据未能读取");
 }
 
@@ -72,5 +119,10 @@ void StorageLossAlert::showUnreported()
     const QList<Loss> losses = StorageLossReport::shared().takeUnreported();
     if (losses.isEmpty())
         return;
-    NLBaseAlert::SystemAlertMessageViewController(title(), messageFor(losses), nullptr);
+    const QString title = titleFor(losses);
+    const QString message = messageFor(losses);
+    qCInfo(lcMolan).noquote() << QStringLiteral("storage alert: %1").arg(title);
+    for (const QString &line : message.split(QLatin1Char('\n')))
+        qCInfo(lcMolan).noquote() << QStringLiteral("storage alert line: %1").arg(line);
+    NLBaseAlert::SystemAlertMessageViewController(title, message, nullptr);
 }

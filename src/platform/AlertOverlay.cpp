@@ -1,11 +1,11 @@
 #include "platform/AlertOverlay.h"
 
 #include "platform/KeyCommands.h"
+#include "platform/WrappingTextView.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,9 +46,8 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
     auto addText = [&](const QString &text, int pixels, bool bold) {
         if (text.isEmpty())
             return;
-        auto *label = new QLabel(text, m_box);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
+        // A long file path in a message wraps inside itself rather than being cut at both sides.
+        auto *label = new WrappingTextView(text, m_box);
         label->setContentsMargins(16, 0, 16, 0);
         QFont f = label->font();
         f.setPixelSize(pixels);
@@ -102,12 +101,16 @@ void AlertOverlay::paintEvent(QPaintEvent *)
 void AlertOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int width = qMin(300, qMax(200, this->width() - 40));
+    // Wrapped text needs the height it takes at this width, not at its preferred one, or a long
+    // message is cut off; a message too tall for the window gets a wider box.
+    const int room = this->width() - 40;
+    int width = qMin(300, qMax(200, room));
+    auto heightAt = [this](int w) { return m_box->hasHeightForWidth() ? m_box->heightForWidth(w) : m_box->sizeHint().height(); };
+    while (heightAt(width) > this->height() - 40 && width + 100 <= qMin(room, 600))
+        width += 100;
     m_box->setFixedWidth(width);
     m_box->adjustSize();
-    // Wrapped text needs the height it takes at this width, not at its preferred one, or a long
-    // message is cut off.
-    const int height = m_box->hasHeightForWidth() ? m_box->heightForWidth(width) : m_box->sizeHint().height();
+    const int height = heightAt(width);
     QRect box(QPoint(0, 0), QSize(width, height));
     box.moveCenter(rect().center());
     m_box->setGeometry(box);

@@ -19,6 +19,11 @@ CookieStoreWebMirror::CookieStoreWebMirror(CookieStore *store, QWebEngineCookieS
     webStore->loadAllCookies();
 }
 
+CookieStoreWebMirror *CookieStoreWebMirror::of(QWebEngineCookieStore *webStore)
+{
+    return webStore ? webStore->findChild<CookieStoreWebMirror *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 QString CookieStoreWebMirror::identity(const QNetworkCookie &cookie)
 {
     return QString::fromUtf8(cookie.name()) + QLatin1Char('\n') + cookie.domain().toLower() + QLatin1Char('\n')

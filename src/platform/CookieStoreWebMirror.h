@@ -17,6 +17,12 @@ class CookieStoreWebMirror : public QObject {
 public:
     CookieStoreWebMirror(CookieStore *store, QWebEngineCookieStore *webStore);
 
+    // The mirror of a web engine's store, or nullptr when it has none.
+    static CookieStoreWebMirror *of(QWebEngineCookieStore *webStore);
+    // Whether the cookie has been handed to the web engine and the engine has not yet taken it:
+    // a load started now might go without it.
+    bool isOnItsWay(const QNetworkCookie &cookie) const { return m_expectedAdds.contains(identity(cookie)); }
+
 private:
     static QString identity(const QNetworkCookie &cookie);
 

@@ -82,4 +82,10 @@ bool isPending(const QObject *owner, const QString &key)
     return pendingTimer(owner, key) != nullptr;
 }
 
+int remainingMs(const QObject *owner, const QString &key)
+{
+    const QTimer *timer = pendingTimer(owner, key);
+    return timer ? qMax(0, timer->remainingTime()) : -1;
+}
+
 } // namespace DelayedPerform

@@ -18,5 +18,7 @@ void cancel(QObject *owner, const QString &key);
 void cancelAll(QObject *owner);
 // On the owner's thread.
 bool isPending(const QObject *owner, const QString &key);
+// The time left before the pending perform of `key` runs (ms), or -1 when none is pending.
+int remainingMs(const QObject *owner, const QString &key);
 
 } // namespace DelayedPerform

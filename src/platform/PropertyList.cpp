@@ -4,6 +4,7 @@
 #include "platform/PropertyListOpenStepReader.h"
 #include "platform/PropertyListXmlReader.h"
 #include "platform/PropertyListXmlWriter.h"
+#include "platform/StoredFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -49,14 +50,15 @@ QVariant PropertyList::read(const QByteArray &data, QString *error, Format *form
 
 QVariant PropertyList::readFile(const QString &path, QString *error, Format *format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a bounded size: a pipe or a device in its place never blocks the reader.
+    const StoredFile::Contents file = StoredFile::read(path);
+    if (file.outcome != StoredFile::Outcome::Read) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = file.errorText;
         return QVariant();
     }
     QString reason;
-    const QVariant value = read(file.readAll(), &reason, format);
+    const QVariant value = read(file.bytes, &reason, format);
     if (error)
         *error = reason.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(path, reason);
     return value;

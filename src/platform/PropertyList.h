@@ -43,6 +43,7 @@ public:
     // and sets *error (cleared on success; a binary list whose root is null is the only success
     // that answers an invalid QVariant).
     static QVariant read(const QByteArray &data, QString *error = nullptr, Format *format = nullptr);
+    // A file is read only when it is a regular one of at most StoredFile::maximumSize bytes.
     static QVariant readFile(const QString &path, QString *error = nullptr, Format *format = nullptr);
 
     // The value as an XML property list (UTF-8), or an empty array and *error when the value is

@@ -84,7 +84,9 @@ BarButtonItem *SplitViewController::masterBarButtonItem()
             if (popover->isPopoverVisible())
                 popover->dismissPopoverAnimated(true);
             else
-                popover->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, true);
+                // The lists hang from their bar button, shortened to the room below the bar, never
+                // beside the button over the bar.
+                popover->presentPopoverFromBarButtonItem(item, PopoverController::ArrowUp | PopoverController::ArrowDown, true);
         });
     }
     return m_barItem;

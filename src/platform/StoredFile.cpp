@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,84 @@ StoredFile::Contents failure(const QString &path, int errorNumber)
     return contents;
 }
 
+StoredFile::Contents unreadable(const QString &path, int errorNumber, const QString &why)
+{
+    StoredFile::Contents contents;
+    contents.outcome = StoredFile::Outcome::Unreadable;
+    contents.errorNumber = errorNumber;
+    contents.errorText = QStringLiteral("%1: %2").arg(path, why);
+    return contents;
+}
+
+QString sizeText(qint64 bytes)
+{
+    return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024)) : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+StoredFile::Contents tooLarge(const QString &path, qint64 maximumSize)
+{
+    return unreadable(path, EFBIG, QStringLiteral("larger than %1").arg(sizeText(maximumSize)));
+}
+
+// What is there instead of a regular file. A folder keeps the system's own words.
+StoredFile::Contents noFile(const QString &path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return failure(path, EISDIR);
+    const char *what = S_ISFIFO(mode) ? "a named pipe" : S_ISSOCK(mode) ? "a socket" : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device" : "no file";
+    return unreadable(path, 0, QStringLiteral("not a regular file (%1)").arg(QLatin1String(what)));
+}
+
+StoredFile::Written writeFailure(const QString &path, int errorNumber, const QString &why = QString())
+{
+    StoredFile::Written written;
+    written.errorNumber = errorNumber;
+    written.errorText = QStringLiteral("%1: %2").arg(path, why.isNull() ? QString::fromLocal8Bit(std::strerror(errorNumber)) : why);
+    return written;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[permission, bit] : bits) {
+        if (permissions & permission)
+            mode |= bit;
+    }
+    return mode;
+}
+
+// The file a link leads to (through links to links), or the path itself.
+QString followedLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
 } // namespace
 
 bool StoredFile::Contents::permissionDenied() const
@@ -28,29 +107,90 @@ bool StoredFile::Contents::permissionDenied() const
     return outcome == Outcome::Unreadable && (errorNumber == EACCES || errorNumber == EPERM);
 }
 
-StoredFile::Contents StoredFile::read(const QString &path)
+StoredFile::Contents StoredFile::read(const QString &path, qint64 maximumSize)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: opening a named pipe waits for a writer, and opening a
+    // device may act on it.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return failure(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return noFile(path, info.st_mode);
+    if (info.st_size > maximumSize)
+        return tooLarge(path, maximumSize);
+    // Should something else have taken the file's place since, opening it does not wait either.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return failure(path, errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        return S_ISREG(info.st_mode) ? failure(path, error) : noFile(path, info.st_mode);
+    }
     Contents contents;
     contents.outcome = Outcome::Read;
+    contents.bytes.reserve(qMin<qint64>(info.st_size, maximumSize));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
+            // A file that grows while it is read, or one whose size says nothing (the kernel's own).
+            if (contents.bytes.size() + n > maximumSize) {
+                contents = tooLarge(path, maximumSize);
+                break;
+            }
             contents.bytes.append(buffer, n);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            contents = failure(path, errno);   // EISDIR for a folder, EIO for a bad disk
+            contents = failure(path, errno);   // EIO for a bad disk
         break;
     }
     ::close(fd);
     return contents;
+}
+
+StoredFile::Written StoredFile::write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    if (bytes.size() > maximumSize)
+        return writeFailure(path, EFBIG, QStringLiteral("larger than %1").arg(sizeText(maximumSize)));
+    const QByteArray target = QFile::encodeName(followedLinks(path));
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat info {};
+    if (permissions)
+        mode = modeOf(permissions);
+    else if (::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        mode = info.st_mode & 07777;
+
+    QByteArray temporary = target + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return writeFailure(path, errno);
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    // close() reports what a network file system kept back until then.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return writeFailure(path, error);
+    }
+    // The new name lasts once the folder that holds it is on the disk too.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    Written done;
+    done.ok = true;
+    return done;
 }
 
 QString StoredFile::asideName(const QString &path)

@@ -739,8 +739,8 @@ bool TableView::deleteRowByUser(const IndexPath &path)
 void TableView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    // Delete removes the current row; Backspace is left to go back one level, as everywhere.
     case Qt::Key_Delete:
-    case Qt::Key_Backspace:
         if (deleteRowByUser(m_current))
             event->accept();
         else

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 // The app's user defaults: small settings and state under text keys, kept in one XML property
 // list in the app's data folder that only its user can read (mode 0600: it holds the login name
@@ -15,19 +18,39 @@
 // dictionaries of them); records are stored as their keyed archive (KeyedArchiver::archivedData).
 //
 // Changes are written soon after they are made (one write for a burst of changes), when the
-// application quits, and on synchronize(); each write replaces the file atomically and then keeps
-// the same values beside it as "<name>.bak", the last good copy.
+// application quits, and on synchronize(); each write replaces the file atomically (StoredFile)
+// and then keeps the same values beside it as "<name>.bak", the last good copy. A write that fails
+// (a full or read-only disk) leaves the file as it was; the changes stay in memory, the failure is
+// recorded once in StorageLossReport, and the write is tried again every retryDelayMs and with
+// each later change, so a disk that frees up takes them.
+//
+// The last good copy never takes a value that is not known to be good: an archive that no reader
+// has read back this run (readValue) keeps, in the copy, the value the copy held, so a damaged
+// archive cannot replace its good copy before it is found.
 //
 // A file whose bytes are damaged is moved aside (next to it, as "<name>.corrupt-<time>") and the
-// last good copy takes its place; without one the defaults start empty. A file that is there but
-// cannot be read (no permission, a folder in its place) is not damaged: it is left alone and
-// nothing is written over it this run; the values come from the last good copy when there is one.
-// Either is recorded in StorageLossReport. Safe to use from any thread.
+// last good copy takes its place; without one the defaults start empty, and a damaged last good
+// copy is moved aside too. A file that is there but cannot be read (no permission, a folder, a
+// named pipe or a device in its place, or larger than StoredFile::maximumSize) is not damaged: it
+// is left alone and nothing is written over it this run; the values come from the last good copy
+// when there is one. Each is recorded in StorageLossReport. Safe to use from any thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
     // How long after a change the file is written.
     static constexpr int saveDelayMs = 500;
+    // How long after a failed write it is tried again.
+    static constexpr int retryDelayMs = 5000;
+
+    // What a reader found when it read a value back (readValue).
+    enum class ValueRead {
+        Absent,               // no value under the key
+        Read,                 // the reader took the stored value
+        RestoredFromBackup,   // the stored value was damaged; the last good copy's value took its place
+        Lost,                 // the stored value was damaged and the last good copy holds none that reads
+    };
+    // Reads a stored value: answers whether it could, and why not in *error.
+    using ValueReader = std::function<bool(const QVariant &value, QString *error)>;
 
     // The app's defaults, in AppPaths::dataDir(). Made on first use; lives for the process.
     static UserDefaults &standard();
@@ -70,6 +93,14 @@ public:
     // registration of a key replaces the earlier one.
     void registerDefaults(const QVariantMap &defaults);
 
+    // Hands the value under `key` to `read`. A value it cannot read is copied beside the file
+    // as "<file>.<key>.corrupt-<time>" and removed; the last good copy's value for the key, when
+    // it holds another one, is handed to `read` next and, when it reads, stored in its place (a
+    // copy's value that does not read either is copied aside as "<file>.bak.<key>.corrupt-<time>").
+    // The loss is recorded in StorageLossReport. From then on the key's value is known good, and
+    // the last good copy follows it. `read` may be called twice: it starts afresh each time.
+    ValueRead readValue(const QString &key, const ValueReader &read);
+
     // For a stored value its reader could not understand (a damaged archive): the value is
     // copied beside the file as "<file>.<key>.corrupt-<time>", removed from the defaults, and
     // recorded in StorageLossReport. Answers where the copy went; null when no copy could be
@@ -77,7 +108,7 @@ public:
     QString setAsideDamagedValue(const QString &key, const QString &reason);
 
     // Writes the changes not yet written, now. Answers false when the file could not be written
-    // (the changes stay pending and are tried again on the next write).
+    // (the changes stay pending and are tried again later).
     bool synchronize();
 
 Q_SIGNALS:
@@ -85,17 +116,28 @@ Q_SIGNALS:
     void saved();
 
 private:
+    struct Backup;
     void load();
-    bool loadBackup();
-    void changed();
+    Backup readBackup() const;
     void scheduleSave();
+    void takeBackup(const Backup &backup, bool mainIsSound);
+    void startTimer(QTimer &timer);
+    void writeFailed(const QString &error, int errorNumber);
+    void writeBackup(const QVariantMap &snapshot, const QSet<QString> &checked, const QByteArray &xml);
+    QString copyValueAside(const QString &file, const QString &key, const QVariant &value, QString *error);
 
     const QString m_filePath;
-    mutable QMutex m_mutex;     // guards m_values and m_dirty
-    QMutex m_writeMutex;        // one write of the file at a time
+    mutable QMutex m_mutex;     // guards m_values, m_dirty, m_checked and m_registered
+    QMutex m_writeMutex;        // one write at a time; guards the members below it
     QVariantMap m_values;
-    QVariantMap m_registered;   // guarded by m_mutex; never written
+    QVariantMap m_registered;   // never written
+    QSet<QString> m_checked;    // keys whose value (or absence) is known good this run
     bool m_dirty = false;
     bool m_writable = true;     // set once in load()
+    QVariantMap m_backupValues;     // what the last good copy holds
+    bool m_backupWritable = true;   // false: it is there but could not be read, and is left alone
+    bool m_writeFailing = false;
+    bool m_toldNotWritten = false;
     QTimer m_saveTimer;
+    QTimer m_retryTimer;
 };

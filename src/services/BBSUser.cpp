@@ -144,6 +144,15 @@ void BBSUser::setUserid(const QString &userid)
     lockedWrite(m_userid, userid);
 }
 
+QString BBSUser::knownUserid() const
+{
+    const QString stored = userid();
+    if (!stored.isEmpty())
+        return stored;
+    const QString fromCookies = getUserIDFromCookie(m_cookies->cookieList());
+    return fromCookies.isEmpty() ? getUID() : fromCookies;
+}
+
 bool BBSUser::updateUser(const QString &name, const QString &password)
 {
     QMutexLocker locker(&m_dataMutex);

@@ -60,6 +60,10 @@ public:
     QString password() const;
     QString userid() const;
     void setUserid(const QString &userid);
+    // The id to show the user's own pages with: the stored one, else while none is stored (a
+    // login leaves it unset; loading the archived user fills it from the cookies) the one the
+    // login's cookies carry, else the login info's.
+    QString knownUserid() const;
     QString showName() const { return name(); }
     virtual std::shared_ptr<BBSAuthor> showAuthor() const { return nullptr; }
     // Stores both; another name also drops the login info. Answers whether anything changed.

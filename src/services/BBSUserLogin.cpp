@@ -30,17 +30,15 @@ std::shared_ptr<BBSUser> BBSUserLogin::currentUser()
 {
     if (m_currentUser)
         return m_currentUser;
-    const QByteArray data = UserDefaults::standard().objectForKey(archiveKey()).toByteArray();
     std::shared_ptr<BBSUser> user;
-    if (!data.isEmpty()) {
-        QString error;
-        user = KeyedUnarchiver::unarchiveObject<BBSUser>(data, &error);
-        // A damaged archive is kept aside before the next save replaces it.
-        if (!error.isEmpty())
-            UserDefaults::standard().setAsideDamagedValue(archiveKey(), error);
-        if (!acceptsUser(user))
-            user = nullptr;
-    }
+    // A damaged archive is kept aside and gives way to its last good copy when that reads.
+    UserDefaults::standard().readValue(archiveKey(), [&user](const QVariant &stored, QString *error) {
+        const QByteArray data = stored.toByteArray();
+        user = data.isEmpty() ? nullptr : KeyedUnarchiver::unarchiveObject<BBSUser>(data, error);
+        return error->isEmpty();
+    });
+    if (!acceptsUser(user))
+        user = nullptr;
     if (!user)
         user = makeUser();
     m_currentUser = user;

@@ -11,6 +11,7 @@
 #include "platform/StoredFile.h"
 #include "foundation/Common/ThemeCenter.h"
 #include "platform/DelayedPerform.h"
+#include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -21,7 +22,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
+
+#include <atomic>
 
 namespace {
 const QString kBlackListChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
@@ -105,9 +107,19 @@ void writeFilterPostersFile(const QStringList &posters)
 {
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(QVariant(posters), &error);
-    QSaveFile file(AppPaths::documentsFile(kFilterPostersFile));
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(error.isEmpty() ? file.errorString() : error);
+    if (data.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(error);
+        return;
+    }
+    const StoredFile::Written written = StoredFile::write(AppPaths::documentsFile(kFilterPostersFile), data);
+    // The user hears once a run that the list cannot be saved; each later save tries again.
+    static std::atomic_bool told = false;
+    if (!written.ok) {
+        qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(written.errorText);
+        if (!told.exchange(true))
+            StorageLossReport::shared().record({kFilterPostersFile, StorageLossReport::Loss::Kind::NotWritten, written.errorText, QString(),
+                                                false, true, written.errorNumber});
+    }
 }
 } // namespace
 
@@ -127,24 +139,26 @@ Settings *Settings::defaultSetting()
             History::defaultHistory()->setHistoryEntry(g_defaultSetting->historyEntry());
     });
     g_defaultSetting->publishTheme();
-    // The blacklist is read now, with the launch's other stored files, so that a list that cannot
-    // be read is told with their losses rather than never (the reader may not ask for it).
+    // The favourites and the blacklist are read now, with the launch's other stored files, so that
+    // one that cannot be read is told (and restored from its last good copy) at launch rather than
+    // when, if ever, it is first used.
+    Favories::defaultFavories();
     g_defaultSetting->filterPosters();
     return g_defaultSetting;
 }
 
 std::shared_ptr<Settings> Settings::fromDefaults(UserDefaults &defaults)
 {
-    const QVariant stored = defaults.objectForKey(kSettingKey);
-    if (!stored.isValid())
-        return nullptr;
-    QString error;
-    const std::shared_ptr<Coding> object = stored.typeId() == QMetaType::QByteArray
-        ? KeyedUnarchiver::unarchiveObject(stored.toByteArray(), &error)
-        : nullptr;
-    if (!object) {
-        // A damaged archive is kept aside and dropped; another class's archive is ignored but kept.
-        defaults.setAsideDamagedValue(kSettingKey, error.isEmpty() ? QStringLiteral("not a keyed archive") : error);
+    // A damaged archive is kept aside and gives way to its last good copy, or dropped; another
+    // class's archive is ignored but kept.
+    std::shared_ptr<Coding> object;
+    const UserDefaults::ValueRead outcome = defaults.readValue(kSettingKey, [&object](const QVariant &stored, QString *error) {
+        object = stored.typeId() == QMetaType::QByteArray ? KeyedUnarchiver::unarchiveObject(stored.toByteArray(), error) : nullptr;
+        if (!object && error->isEmpty())
+            *error = QStringLiteral("not a keyed archive");
+        return object != nullptr;
+    });
+    if (outcome == UserDefaults::ValueRead::Lost) {
         defaults.synchronize();
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "MolanTest.h"
 
 #include "screens/Ad/AdCenter.h"
+#include "screens/Ad/AdItemObj.h"
 #include "screens/Ad/GDTNativeAdExtended.h"
 #include "screens/Ad/IMNativeExtended.h"
 #include "platform/NotificationCenter.h"
@@ -257,6 +258,18 @@ private Q_SLOTS:
             QCOMPARE(a->type(), type);
         std::unique_ptr<GDTNativeAdExtended> b(center->getGDTNativeAdsForType(type));
         QCOMPARE(bool(b), expectB);
+    }
+
+    // The full-screen slot the centre owns goes with the centre, as a whole object.
+    void releasedCentreLetsItsFullScreenSlotGo()
+    {
+        QObject controller;
+        AdCenter *center = AdCenter::defaultCenter();
+        QPointer<AdItemObj> slot = new AdItemObj(QStringLiteral("fullkey"), &controller);
+        center->setMFullAd(slot);
+        QCOMPARE(center->mFullAd(), slot.data());
+        AdCenter::releaseCenter();
+        QVERIFY(!slot);
     }
 
     void releasedCentreComesBackEmpty()

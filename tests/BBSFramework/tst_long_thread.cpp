@@ -132,7 +132,7 @@ private Q_SLOTS:
                 QString all;
                 for (const auto &post : posts)
                     all += post->mContentString();
-                QVERIFY(all.contains(QStringLiteral("class=\"quote\"")));
+                QVERIFY(all.contains(QStringLiteral("class=\"user-content-quote\"")));
             }
         }
     }

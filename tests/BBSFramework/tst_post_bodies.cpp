@@ -157,10 +157,10 @@ private Q_SLOTS:
                                               << "<img src=\"http://p.test/b.jpg\">";
         QTest::newRow("on, no address") << true << "<img class=\"x\" alt=\"图\">" << "<img>";
         QTest::newRow("off, placeholder") << false << "<img src=\"loading.gif\" original=\"http://p.test/a.jpg\">"
-                                          << "<a class=\"append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
+                                          << "<a class=\"user-content-append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
                                              "图片设置不下载，请点击查看</a><img original=\"http://p.test/a.jpg\" id=\"ID\">";
         QTest::newRow("off, only src") << false << "<img src=\"http://p.test/c.jpg\">"
-                                       << "<a class=\"append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
+                                       << "<a class=\"user-content-append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
                                           "图片设置不下载，请点击查看</a><img original=\"http://p.test/c.jpg\" id=\"ID\">";
     }
     void picturePass()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const IcuRegex::Match id = IcuRegex(QStringLiteral("id=\"([^\"]+)\"")).match(content);
         if (id.hasMatch)
             content.replace(id.captured(1), QStringLiteral("ID"));
-        QCOMPARE(content, QStringLiteral("<div class=\"bbs-content\">%1</div>").arg(expected));
+        QCOMPARE(content, QStringLiteral("<div class=\"user-content-bbs-content\">%1</div>").arg(expected));
     }
 
     void placeholdersHaveDistinctIds()

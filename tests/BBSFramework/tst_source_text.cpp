@@ -83,7 +83,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QFETCH(QString, repaired);
-        QCOMPARE(PostRowSource::repaired(source, u"<div class=\"row\""), repaired);
+        const QString start = QStringLiteral("<div class=\"row\"");
+        QList<qsizetype> rows;
+        for (qsizetype at = source.indexOf(start); at >= 0; at = source.indexOf(start, at + 1))
+            rows.append(at);
+        QCOMPARE(PostRowSource::repaired(source, rows, 4, {}), repaired);
     }
 
     // libxml2 itself: the text after a stray page end or a script it reads where the browser

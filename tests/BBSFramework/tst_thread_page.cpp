@@ -386,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(!owner.contains(QStringLiteral("/web/download")));
         QVERIFY(owner.contains(QStringLiteral("href=\"http://bbs.molan.test/post-travel-3398121-1.shtml\"")));
         // A quote keeps its markup.
-        QVERIFY(first.posts.at(4)->mContentString().contains(QStringLiteral("class=\"quote\"")));
+        QVERIFY(first.posts.at(4)->mContentString().contains(QStringLiteral("class=\"user-content-quote\"")));
         // The Youku player became a video of its playlist.
         QVERIFY(first.posts.at(10)->mContentString().contains(
             QStringLiteral("<video src=\"http://v.youku.test/player/getRealM3U8/vid/XNjYxMjM0NTY4/type/video.m3u8\"")));

@@ -1,9 +1,10 @@
-// The city search: what each typed text lists, and how a chosen row or a cancel reaches the
-// delegate (or closes the screen without one).
+// The city search: what each typed text lists (and the line of a search that finds nothing), and
+// how a chosen row or a cancel reaches the delegate (or closes the screen without one).
 #include "MolanTest.h"
 
 #include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/VLWeather/CalWeather.h"
+#include "screens/shell/EmptyListNote.h"
 #include "platform/RunLoopWait.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -46,14 +47,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("0") << "0" << QStringList();
-        QTest::newRow("01") << "01" << QStringList();
-        QTest::newRow("bei") << "bei" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
-        QTest::newRow("BEI") << "BEI" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
-        QTest::newRow("chinese") << QStringLiteral("北") << QStringList{QStringLiteral("北京"), QStringLiteral("北海")};
-        QTest::newRow("xi'an") << "xi'an" << QStringList{QStringLiteral("西安")};
-        QTest::newRow("other apostrophe") << "bei'" << QStringList();
-        QTest::newRow("empty") << "" << QStringList();
+        // A search that found nothing says so in a line; an area code too short to search, or
+        // no text, says nothing.
+        QTest::addColumn<QString>("note");
+        const QString none = QStringLiteral("没有找到相关的城市");
+        QTest::newRow("0") << "0" << QStringList() << QString();
+        QTest::newRow("01") << "01" << QStringList() << QString();
+        QTest::newRow("bei") << "bei" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")} << QString();
+        QTest::newRow("BEI") << "BEI" << QStringList{QStringLiteral("北京"), QStringLiteral("北海")} << QString();
+        QTest::newRow("chinese") << QStringLiteral("北") << QStringList{QStringLiteral("北京"), QStringLiteral("北海")} << QString();
+        QTest::newRow("xi'an") << "xi'an" << QStringList{QStringLiteral("西安")} << QString();
+        QTest::newRow("other apostrophe") << "bei'" << QStringList() << none;
+        QTest::newRow("no such city") << "zzz" << QStringList() << none;
+        QTest::newRow("no such code") << "0999" << QStringList() << none;
+        QTest::newRow("empty") << "" << QStringList() << QString();
     }
 
     void typedTextLists()
@@ -69,6 +76,29 @@ private Q_SLOTS:
         std::sort(names.begin(), names.end());
         QCOMPARE(shown, names);
         QCOMPARE(screen.listTable()->numberOfRowsInSection(0), int(names.size()));
+        QFETCH(QString, note);
+        QCOMPARE(EmptyListNote::shown(screen.listTable()), note);
+    }
+
+    // A text that finds nothing after one that found cities, and back: the line comes and goes
+    // with the rows.
+    void noMatchLineFollowsTheText()
+    {
+        AddSearchViewController screen;
+        screen.view()->resize(320, 530);
+        screen.view()->show();
+        screen.pSearchBar()->setText(QStringLiteral("bei"));
+        QCOMPARE(EmptyListNote::shown(screen.listTable()), QString());
+        screen.pSearchBar()->setText(QStringLiteral("beiz"));
+        QCOMPARE(screen.listTable()->numberOfRowsInSection(0), 0);
+        QCOMPARE(EmptyListNote::shown(screen.listTable()), QStringLiteral("没有找到相关的城市"));
+        const QString keep = qEnvironmentVariable("MOLAN_SHOTS_DIR");
+        if (!keep.isEmpty())
+            screen.view()->grab().save(keep + QStringLiteral("/city-search-none.png"));
+        screen.pSearchBar()->setText(QStringLiteral("bei"));
+        QCOMPARE(EmptyListNote::shown(screen.listTable()), QString());
+        screen.pSearchBar()->clear();
+        QCOMPARE(EmptyListNote::shown(screen.listTable()), QString());
     }
 
     void areaCodeListsByCode()

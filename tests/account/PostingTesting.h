@@ -20,6 +20,8 @@
 #include "screens/account/VLAscView.h"
 #include "platform/Window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -62,6 +64,25 @@ inline void answerWith(const QString &title)
     DialogTestHook::setAnswerer([title](const DialogRecord &record) -> std::optional<int> {
         const int index = int(record.buttonTitles.indexOf(title));
         return index >= 0 ? std::optional<int>(index) : std::optional<int>(-1);
+    });
+}
+
+// Answers every dialog by a mouse click on its button titled `title`, as a person does (the
+// click gives the button the keys first, as a press by hand does).
+inline void clickInDialogs(const QString &title)
+{
+    DialogTestHook::setAnswerer([title](const DialogRecord &) -> std::optional<int> {
+        QTimer::singleShot(0, [title] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *button = qobject_cast<QAbstractButton *>(widget);
+                if (button && button->isVisible() && button->text() == title) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+            qWarning("no button %s to click", qPrintable(title));
+        });
+        return std::nullopt;
     });
 }
 

@@ -35,6 +35,7 @@
 #include "screens/account/mlReplyTextViewController_ipad.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -674,11 +675,17 @@ private Q_SLOTS:
     {
         Fixture f;
         f.type(QStringLiteral("还没写完"));
-        answerWith(QStringLiteral("取消"));
+        f.textView()->moveCursor(QTextCursor::End);
+        QTRY_VERIFY(f.textView()->hasFocus());
+        clickInDialogs(QStringLiteral("取消"));
         QTest::keyClick(f.textView(), Qt::Key_Escape);
         QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
         QCOMPARE(DialogTestHook::shownDialogs().first().kind, DialogRecord::Kind::ActionSheet);
         QVERIFY(f.shown());
+        // "取消" gives the keys back to the text: typing goes on where it was.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.textView()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+        QCOMPARE(f.composer->postMessage(), QStringLiteral("还没写完!"));
         answerWith(QStringLiteral("删除草稿"));
         QTest::keyClick(f.textView(), Qt::Key_Escape);
         QVERIFY(f.closed());

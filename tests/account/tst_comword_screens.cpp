@@ -1,5 +1,6 @@
-// The phrase panel of the composer, the phrase list screen and its editor, over the user's file in
-// a fresh Documents folder and the shipped defaults.
+// The phrase panel of the composer, the phrase list screen and its editor (with the question Esc
+// asks before typed text goes), over the user's file in a fresh Documents folder and the shipped
+// defaults.
 #include "MolanTest.h"
 
 #include "forum/Model/BBSComWord.h"
@@ -8,6 +9,8 @@
 #include "screens/words/CustomComWordsViewController.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "platform/NavigationItem.h"
+#include "platform/DialogTestHook.h"
+#include "platform/PopoverController.h"
 #include "platform/PropertyList.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
@@ -20,9 +23,12 @@
 #include "screens/words/WordCell.h"
 #include "screens/words/WordsSetCell.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -56,6 +62,17 @@ int defaultCount()
 {
     auto defaults = BBSComWordManager::initWithPath(VLWordsBaseView::defaultWordsPath());
     return defaults ? int(defaults->getWords().size()) : -1;
+}
+
+// Types the text key by key, Chinese too, as a keyboard with an input method sends it.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 QString rowText(TableView *table, int row)
@@ -269,6 +286,93 @@ private Q_SLOTS:
         QCOMPARE(s.table()->numberOfRowsInSection(0), 3 + defaultCount());
         QCOMPARE(rowText(s.table(), 0), QStringLiteral("甲"));
         QCOMPARE(s.list->dataSources().at(2)->content(), QStringLiteral("第三句"));
+    }
+
+    // Esc in the editor, which sits in the settings' popover as the app shows it: an untouched
+    // text goes at once; a changed one asks, and "取消" leaves the text and the keys in the editor.
+    void escapeAsksBeforeTypedTextGoes_data()
+    {
+        QTest::addColumn<int>("row");          // -1: the add button
+        QTest::addColumn<QString>("typed");    // typed key by key; empty: nothing
+        QTest::addColumn<QString>("answer");   // the question's button; empty: no question
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<QStringList>("stored");
+        const QStringList unchanged{"甲", "乙", "丙"};
+        QTest::newRow("编辑常用语 untouched: back at once") << 1 << "" << "" << false << unchanged;
+        QTest::newRow("增加常用语 untouched: back at once") << -1 << "" << "" << false << unchanged;
+        QTest::newRow("编辑常用语 typed, 取消: stays") << 1 << "又一句" << "取消" << true << unchanged;
+        QTest::newRow("增加常用语 typed, 取消: stays") << -1 << "新的话" << "取消" << true << unchanged;
+        QTest::newRow("增加常用语 typed, 不保存") << -1 << "新的话" << "不保存" << false << unchanged;
+        QTest::newRow("编辑常用语 typed, 保存") << 1 << "又一句" << "保存" << false << QStringList{"甲", "第二句又一句", "丙"};
+        QTest::newRow("增加常用语 typed, 保存") << -1 << "新的话" << "保存" << false << QStringList{"新的话", "甲", "乙", "丙"};
+    }
+    void escapeAsksBeforeTypedTextGoes()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, stays);
+        QFETCH(QStringList, stored);
+        writeUserFile();
+        Window window;
+        auto *root = new ViewController;
+        window.setRootViewController(root);
+        window.resize(1024, 768);
+        window.show();
+        QTRY_VERIFY(root->isVisible());
+        auto *list = new CustomComWordsViewController;
+        auto *nav = new VLNavigationController(list);
+        auto *popover = new PopoverController(nav, root);
+        popover->setPopoverContentSize(QSize(320, 480));
+        popover->presentPopoverFromRect(QRect(10, 10, 40, 40), root->view(), PopoverController::ArrowAny, false);
+        QTRY_VERIFY(list->isVisible());
+        if (row < 0) {
+            ListScreen::clickBarButton(list->navigationItem()->rightBarButtonItem());
+        } else {
+            list->mTableView()->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
+            TableViewCell *cell = list->mTableView()->cellForRowAtIndexPath(IndexPath(0, row));
+            QVERIFY(cell);
+            QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        }
+        QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(nav->topViewController()));
+        QPointer<EditComWordsViewController> editor = qobject_cast<EditComWordsViewController *>(nav->topViewController());
+        QTRY_VERIFY(editor->isVisible() && editor->mTextView()->hasFocus());
+        typeInto(editor->mTextView(), typed);
+        const QString before = editor->mTextView()->toPlainText();
+
+        QList<DialogRecord> asked;
+        DialogTestHook::clearShownDialogs();
+        // One question is looked at before it is answered.
+        const bool shot = QString::fromUtf8(QTest::currentDataTag()).startsWith(QStringLiteral("编辑常用语 typed, 取消"));
+        DialogTestHook::setAnswerer([&asked, answer, shot, &window](const DialogRecord &record) -> std::optional<int> {
+            asked << record;
+            const int index = int(record.buttonTitles.indexOf(answer));
+            if (!shot)
+                return index;
+            QTimer::singleShot(0, &window, [&window, index] {
+                Screenshot::keep(window.grab().toImage(), QStringLiteral("phrase-editor-esc-question"));
+                DialogTestHook::pressButton(index);
+            });
+            return std::nullopt;
+        });
+        QTest::keyClick(editor->mTextView(), Qt::Key_Escape);
+        if (stays) {
+            QTRY_COMPARE(asked.size(), 1);
+            // The keys go back to the text, which is as it was.
+            QTRY_VERIFY(editor && editor->mTextView()->hasFocus());
+            QCOMPARE(nav->topViewController(), editor.data());
+            QCOMPARE(editor->mTextView()->toPlainText(), before);
+        } else {
+            QTRY_VERIFY(list->isVisible() && nav->topViewController() == list);
+            QCOMPARE(asked.size(), answer.isEmpty() ? 0 : 1);
+        }
+        if (!asked.isEmpty()) {
+            QCOMPARE(asked.first().buttonTitles.value(asked.first().cancelButtonIndex), QStringLiteral("取消"));
+            QCOMPARE(asked.first().message, QStringLiteral("输入的文字还没有保存。"));
+        }
+        QCOMPARE(storedDescriptions(), stored);
+        DialogTestHook::setAnswerer({});
+        popover->dismissPopoverAnimated(false);
     }
 
     void unversionedFileChangesOnlyInMemory()

@@ -94,6 +94,9 @@ private Q_SLOTS:
     void damagedArchivesGiveAFreshUser()
     {
         QFETCH(QByteArray, data);
+        // No good copy to fall back on: the last one kept holds no user either.
+        UserDefaults::standard().removeObjectForKey(BBSUserLogin::archiveKey());
+        QVERIFY(UserDefaults::standard().synchronize());
         UserDefaults::standard().setObject(data, BBSUserLogin::archiveKey());
         BBSUserLogin centre;
         const auto user = centre.currentUser();

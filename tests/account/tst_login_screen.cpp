@@ -14,6 +14,7 @@
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHud.h"
+#include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
@@ -26,6 +27,7 @@
 #include "platform/Window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -578,6 +580,55 @@ private Q_SLOTS:
         const QRect field(host.login->txtUser()->mapTo(screen, QPoint(0, 0)), host.login->txtUser()->size());
         Screenshot::keep(host.window.grab().toImage(), QStringLiteral("login-") + QString::number(width));
         QVERIFY(field.width() > 100);
+    }
+
+    // Whichever way the screen comes, typing goes into the name field at once.
+    void opensWithTheNameFieldFocused_data()
+    {
+        QTest::addColumn<bool>("fromTheReader");
+        QTest::newRow("a reply from the reader, logged out: a sheet") << true;
+        QTest::newRow("pushed, as the settings push it") << false;
+    }
+    void opensWithTheNameFieldFocused()
+    {
+        QFETCH(bool, fromTheReader);
+        Settings::defaultSetting()->setUsername(QString());
+        Settings::defaultSetting()->setPassword(QString());
+        std::unique_ptr<ReaderTestDriver> driver;
+        std::unique_ptr<LoginHost> host;
+        QPointer<AddUserViewController> login;
+        if (fromTheReader) {
+            driver = std::make_unique<ReaderTestDriver>();
+            const QString thread = ReaderTestDriver::forumUrl(QStringLiteral("/post-reader-7000123-1.shtml"));
+            driver->open(thread);
+            QVERIFY(driver->waitRendered(thread));
+            // The reader's page had the keys.
+            QWidget *page = driver->reader()->webView()->inputWidget();
+            page->activateWindow();
+            page->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), page);
+            DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
+                return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
+            });
+            driver->reader()->private_gotoReplyViewController(QString());
+            QTRY_VERIFY(driver->reader()->presentedViewController());
+            auto *sheet = qobject_cast<NavigationController *>(driver->reader()->presentedViewController());
+            QVERIFY(sheet);
+            login = qobject_cast<AddUserViewController *>(sheet->topViewController());
+        } else {
+            host = std::make_unique<LoginHost>();
+            host->window.activateWindow();
+            login = host->login;
+        }
+        QVERIFY(login);
+        QTRY_VERIFY(login->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtUser()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plain"));
+        QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+        if (fromTheReader) {
+            QTRY_VERIFY(!login->navigationController()->isBeingPresented());
+            Screenshot::keep(driver->window()->grab().toImage(), QStringLiteral("login-sheet-typed-at-once"));
+        }
     }
 
     void screenshots_data() { Screenshot::addDayAndNightRows(); }

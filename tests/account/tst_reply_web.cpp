@@ -3,8 +3,10 @@
 // footer hidden on every page, the quote in the focused text area (hostile quotes as text), what
 // closes the screen with the success message and what leaves it open (the error page, a thread
 // link inside the page, the way back), the draft kept on disk across a post that is lost, the
-// draft question on every way out of a form with typed text, and the arrow keys typed into the
-// form moving its caret, never the reader's page below.
+// draft question on every way out of a form with typed text (the keys back in the form after
+// "取消"), a busy page never taken for an empty form, the sheet while its page is awaited (a
+// turning wheel, the theme's colours from the first frame, dark pages at night), and the arrow
+// keys typed into the form moving its caret, never the reader's page below.
 #include "services/BBSCookies.h"
 #include "platform/DialogTestHook.h"
 #include "forum/Model/BBSLink.h"
@@ -14,8 +16,10 @@
 #include "forum/Model/BBSPost.h"
 #include "services/BBSUser.h"
 #include "platform/CookieStore.h"
+#include "platform/CookieStoreWebMirror.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgressHud.h"
 #include "platform/PropertyList.h"
 #include "ReaderTestDriver.h"
 #include "screens/reader/ReplyWebViewController.h"
@@ -27,10 +31,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -85,22 +91,22 @@ QString displayOf(ReplyWebViewController *screen, const QString &selector)
                           .arg(selector));
 }
 
-// The screen has loaded a page at `path` (on the forum) and run its scripts on it.
+// The screen has loaded a page at `path` (on the forum) and run its scripts on it: the screen runs
+// them when the load finishes, before the page answers any script sent after that.
 bool waitPage(ReplyWebViewController *screen, const QString &path, int timeoutMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (screen->webView() && !screen->webView()->isLoading()
-            && screen->webView()->url().path() == path
-            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete"))
-            break;
-        QTest::qWait(50);
-    }
-    if (clock.elapsed() >= timeoutMs)
-        return false;
-    QTest::qWait(300);  // the finish script runs a moment after the load
-    return true;
+    return QTest::qWaitFor([screen, path] {
+        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == path
+            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
+    }, timeoutMs);
+}
+
+// Waits until the page has answered everything sent to it before, and the answers have been
+// handled: what a key or a click started in the page has come back to the app.
+void settlePage(ReplyWebViewController *screen)
+{
+    js(screen, QStringLiteral("1"));
+    QCoreApplication::processEvents();
 }
 
 QString textAreaValue(ReplyWebViewController *screen)
@@ -121,18 +127,40 @@ bool focusTextArea(ReplyWebViewController *screen)
                            5000);
 }
 
-// Answers the draft question with the button titled `title`; with a picture's name, the question
-// stays on screen for a moment first and its picture is kept.
+// The visible button titled `title`, or null.
+QAbstractButton *visibleButton(const QString &title)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && button->isVisible() && button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+// Clicks the button titled `title` with the mouse once the question holding it has come to rest
+// (first keeping a picture of it when `shot` names one).
+void clickWhenSettled(const QString &title, const QString &shot, QWidget *window, QPoint last = QPoint(-1, -1))
+{
+    QTimer::singleShot(50, window, [title, shot, window, last] {
+        QAbstractButton *button = visibleButton(title);
+        const QPoint at = button ? button->mapToGlobal(QPoint()) : QPoint(-1, -1);
+        if (!button || at != last) {
+            clickWhenSettled(title, shot, window, at);
+            return;
+        }
+        if (!shot.isEmpty())
+            Screenshot::keep(window->grab().toImage(), shot);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+// Answers the draft question by a click on its button titled `title`, as a person does; with a
+// picture's name, a picture of the question is kept first.
 void answerDraftQuestion(const QString &title, const QString &shot, QWidget *window)
 {
-    DialogTestHook::setAnswerer([title, shot, window](const DialogRecord &record) -> std::optional<int> {
-        const int index = int(record.buttonTitles.indexOf(title));
-        if (shot.isEmpty())
-            return index;
-        QTimer::singleShot(400, window, [index, shot, window] {
-            Screenshot::keep(window->grab().toImage(), shot);
-            DialogTestHook::pressButton(index);
-        });
+    DialogTestHook::setAnswerer([title, shot, window](const DialogRecord &) -> std::optional<int> {
+        clickWhenSettled(title, shot, window);
         return std::nullopt;
     });
 }
@@ -174,6 +202,8 @@ private Q_SLOTS:
         DialogTestHook::setAnswerer({});
         logOut();
         TestEnvironment::forum().clearFaults();
+        TestEnvironment::forum().releaseHeld();
+        Settings::defaultSetting()->setNight(false);
     }
 
     void replyRequest_data();
@@ -190,6 +220,12 @@ private Q_SLOTS:
     void withoutLoginCookies();
     void navigationsThatAreNoSuccess_data();
     void navigationsThatAreNoSuccess();
+    void silentPageIsNeverTakenForAnEmptyOne_data();
+    void silentPageIsNeverTakenForAnEmptyOne();
+    void sheetWhileItsPageIsAwaited_data();
+    void sheetWhileItsPageIsAwaited();
+    void pageAskedOnceTheLoginIsIn_data();
+    void pageAskedOnceTheLoginIsIn();
 };
 
 void TestReplyWeb::replyRequest_data()
@@ -281,10 +317,8 @@ void TestReplyWeb::replyScreenOverTheReader()
     QVERIFY(textAreaValue(screen).startsWith(QStringLiteral("　　@") + post->rpUserName()));
     QCOMPARE(screen->labTitle()->text(), QStringLiteral("回复"));
 
-    QTest::qWait(300);
-    const QString shot = QStringLiteral("/tmp/molan-reply-web-over-reader.png");
-    QVERIFY(driver.window()->grab().toImage().save(shot));
-    qInfo().noquote() << "screenshot:" << shot;
+    QTRY_VERIFY(!screen->isBeingPresented());
+    Screenshot::keep(driver.window()->grab().toImage(), QStringLiteral("reply-web-over-reader"));
 
     // A thread link inside the page: followed in the screen, which stays open without a message;
     // the new page is styled too.
@@ -298,7 +332,7 @@ void TestReplyWeb::replyScreenOverTheReader()
     // The back button closes it without a message.
     QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
-    QTest::qWait(200);
+    // A message would have been posted before the screen went.
     QVERIFY(log.messages.isEmpty());
 }
 
@@ -334,15 +368,14 @@ void TestReplyWeb::submitting()
         WebView::scriptCall(QStringLiteral("(function (text) { document.getElementById('textAreaContainer').value = text; })"), {typed})
         + send);
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
-    // Sent once, with what was typed kept first.
-    QTest::qWait(300);
-    QCOMPARE(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).size(), 1);
     const SampleRequest posted = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).constFirst();
     QCOMPARE(posted.method, QByteArray("POST"));
     QCOMPARE(posted.formFieldsGbk().value(QStringLiteral("content")), typed);
     QCOMPARE(posted.formFieldsGbk().value(QStringLiteral("id")), QStringLiteral("7000123"));
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 10000);
+        // Sent once, with what was typed kept first.
+        QCOMPARE(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).size(), 1);
         QCOMPARE(log.messages, QStringList{QStringLiteral("回复成功！")});
         // The redirect was taken as the answer: the thread page itself is never fetched.
         QVERIFY(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/post-reader-7000123-1.shtml")).isEmpty());
@@ -352,6 +385,8 @@ void TestReplyWeb::submitting()
         QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
         QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("(document.getElementById('formError') || {}).textContent || ''")),
                                   QStringLiteral("内容不能为空"), 5000);
+        // The form's answer has come: it was sent once.
+        QCOMPARE(TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).size(), 1);
         QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
         QVERIFY(log.messages.isEmpty());
         // The page the form answered with is styled as the first one.
@@ -382,7 +417,8 @@ void TestReplyWeb::lostPostKeepsTheDraft()
     const QVariantMap onDisk = PropertyList::readFile(UserDefaults::standard().filePath()).toMap();
     QCOMPARE(onDisk.value(DraftKey).toString(), typed);
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
-    QTest::qWait(1000);
+    // The lost answer ends the load: the wheel stops, the screen stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->webView()->isLoading() && !screen->mShowView(), 20000);
     QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
     QVERIFY(log.messages.isEmpty());
     // Leaving with the text asks; the draft is kept.
@@ -457,10 +493,20 @@ void TestReplyWeb::leavingTheForm()
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
     } else {
-        QTest::qWait(1500);
+        // The way out has run to its end: the question answered, or the key gone unused.
+        if (answer.isEmpty())
+            settlePage(screen);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(UserDefaults::standard().stringForKey(DraftKey), before, 8000);
         QVERIFY(screen && !screen->isBeingDismissed());
         QCOMPARE(reader->presentedViewController(), screen.data());
         QCOMPARE(textAreaValue(screen), before);
+        if (!answer.isEmpty()) {
+            // "取消" gives the keys back to the form: typing goes on in the text area.
+            QTRY_COMPARE(QApplication::focusWidget(), screen->webView()->inputWidget());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+            QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), before + QStringLiteral("!"), 5000);
+        }
     }
     const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
     QCOMPARE(shown.size(), answer.isEmpty() ? 0 : 1);
@@ -514,7 +560,10 @@ void TestReplyWeb::arrowKeysStayInTheForm()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(js(screen, QStringLiteral("String(document.getElementById('textAreaContainer').selectionStart)")),
                               QStringLiteral("3"), 5000);
-    QTest::qWait(1000);
+    // Every key has been through both pages and back.
+    settlePage(screen);
+    driver.text(QStringLiteral("'settled'"));
+    QCoreApplication::processEvents();
     QCOMPARE(reader->presentedViewController(), screen.data());
     QCOMPARE(reader->nextLinks()->currentPage(), qint64(6));
     QVERIFY(!reader->isDownloading());
@@ -531,7 +580,6 @@ void TestReplyWeb::hostileQuoteStaysText()
     const QString hostile = QStringLiteral("\"; window.hacked = 1; var x = \"</textarea><img src=x onerror=\"window.hacked=2\">&#13;&#10;'\\");
     ReplyWebViewController *screen = openReplyScreen(reader, hostile);
     QVERIFY(screen);
-    QTest::qWait(300);
     QString expected = hostile;
     expected.replace(QStringLiteral("&#13;&#10;"), QStringLiteral("\n"));
     QCOMPARE(textAreaValue(screen), expected);
@@ -589,8 +637,174 @@ void TestReplyWeb::navigationsThatAreNoSuccess()
     navigation.mainFrame = mainFrame;
     navigation.urlText = address;
     QVERIFY(screen.webViewShouldStartLoad(nullptr, navigation));
-    QTest::qWait(50);
+    // Success would have said so at once.
     QVERIFY(log.messages.isEmpty());
+}
+
+void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne_data()
+{
+    QTest::addColumn<QString>("answer");  // to the question about the silent page
+    QTest::newRow("取消: stays; left again once the page answers, the draft question") << QStringLiteral("取消");
+    QTest::newRow("等待: the draft question once the page answers") << QStringLiteral("等待");
+    QTest::newRow("离开: leaves") << QStringLiteral("离开");
+}
+
+// The page is busy (a script of its own waits for the forum) when the form is left with typed
+// text: the screen does not decide by itself that nothing was typed. It waits, then asks whether
+// to wait on, leave anyway or stay, and never closes unasked.
+void TestReplyWeb::silentPageIsNeverTakenForAnEmptyOne()
+{
+    QFETCH(QString, answer);
+    logIn();
+    ReaderTestDriver driver;
+    QVERIFY(openThread(driver, Thread));
+    ThreadReaderUnderTest *reader = driver.reader();
+    QPointer<ReplyWebViewController> screen = openReplyScreen(reader, QString());
+    QVERIFY(screen);
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), QStringLiteral("typed"), 5000);
+
+    const QString held = QStringLiteral("/m/list-free-1.shtml");
+    TestEnvironment::forum().clearLog();
+    TestEnvironment::forum().setFault(Forum, held, SampleForum::Fault::Hold, 1);
+    screen->webView()->evaluateJavaScript(
+        QStringLiteral("var x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send(); 'done';").arg(held));
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, held).isEmpty(), 10000);
+
+    QList<DialogRecord> asked;
+    QWidget *window = driver.window();
+    DialogTestHook::setAnswerer([&asked, answer, window](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        if (record.message != ReplyWebViewController::unansweredFormQuestion())
+            return int(record.buttonTitles.indexOf(QStringLiteral("存储草稿")));
+        clickWhenSettled(answer, QStringLiteral("reply-web-silent-page-question"), window);
+        return std::nullopt;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ReplyWebViewController::kFormAnswerPatienceMs + 10000);
+    QCOMPARE(asked.constFirst().kind, DialogRecord::Kind::Alert);
+    QCOMPARE(asked.constFirst().message, ReplyWebViewController::unansweredFormQuestion());
+    QCOMPARE(asked.constFirst().buttonTitles.value(asked.constFirst().cancelButtonIndex), QStringLiteral("取消"));
+    if (answer == QStringLiteral("离开")) {
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+        QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
+        TestEnvironment::forum().releaseHeld();
+        return;
+    }
+    if (answer == QStringLiteral("等待")) {
+        // The page answers: the way back goes on with the draft question.
+        QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+        QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 10000);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.constLast().kind, DialogRecord::Kind::ActionSheet);
+        QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
+        return;
+    }
+    // Stays; the page's late answer closes nothing.
+    QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), QStringLiteral("typed"), 10000);
+    settlePage(screen);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(screen && !screen->isBeingDismissed());
+    QCOMPARE(reader->presentedViewController(), screen.data());
+    // Left again, now that the page answers: the draft question, as always.
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.constLast().kind, DialogRecord::Kind::ActionSheet);
+    QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
+}
+
+void TestReplyWeb::sheetWhileItsPageIsAwaited_data()
+{
+    Screenshot::addDayAndNightRows();
+}
+
+// While the forum keeps the reply page back the sheet shows a turning wheel over the page area
+// (the way back free), in the screen's colours from its first frame; the page shows as soon as it
+// answers, dark at night as well.
+void TestReplyWeb::sheetWhileItsPageIsAwaited()
+{
+    QFETCH(bool, night);
+    Settings::defaultSetting()->setNight(night);
+    logIn();
+    ReaderTestDriver driver;
+    QVERIFY(openThread(driver, Thread));
+    ThreadReaderUnderTest *reader = driver.reader();
+    TestEnvironment::forum().clearLog();
+    TestEnvironment::forum().setFault(Forum, QStringLiteral("/m/reply.jsp"), SampleForum::Fault::Hold, 1);
+
+    reader->private_gotoReplyViewController(QString());
+    QPointer<ReplyWebViewController> screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    const QColor background = Settings::defaultSetting()->backgroundColor();
+    // The first frame: the page area wears the screen's colour, not a white page.
+    const QImage first = screen->webView()->grab().toImage();
+    QVERIFY(!first.isNull());
+    QCOMPARE(first.pixelColor(first.width() / 2, first.height() / 2), background);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp")).isEmpty(), 10000);
+    QVERIFY(screen->mShowView() && screen->mShowView()->isVisible());
+    QCOMPARE(screen->mShowView()->geometry(), screen->webView()->geometry());
+    QTRY_VERIFY(!screen->isBeingPresented());
+    const QImage waiting = driver.window()->grab().toImage();
+    Screenshot::keep(waiting, QStringLiteral("reply-web-awaited-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
+
+    QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    QTRY_VERIFY(!screen->mShowView());
+    const QString bodyColour = js(screen, QStringLiteral("getComputedStyle(document.body).backgroundColor"));
+    const QString areaColour = js(screen, QStringLiteral("getComputedStyle(document.getElementById('textAreaContainer')).color"));
+    if (night) {
+        QCOMPARE(bodyColour, QStringLiteral("rgb(%1, %2, %3)").arg(background.red()).arg(background.green()).arg(background.blue()));
+        const QColor front = Settings::defaultSetting()->frontColor();
+        QCOMPARE(areaColour, QStringLiteral("rgb(%1, %2, %3)").arg(front.red()).arg(front.green()).arg(front.blue()));
+    } else {
+        // By day the forum's page keeps its own look.
+        QCOMPARE(bodyColour, QStringLiteral("rgba(0, 0, 0, 0)"));
+    }
+    Screenshot::keep(driver.window()->grab().toImage(),
+                     QStringLiteral("reply-web-answered-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
+    Settings::defaultSetting()->setNight(false);
+}
+
+void TestReplyWeb::pageAskedOnceTheLoginIsIn_data()
+{
+    QTest::addColumn<bool>("cookieNew");
+    QTest::newRow("the web engine holds the login: asked at once") << false;
+    QTest::newRow("the login just stored: asked once the engine has it") << true;
+}
+
+void TestReplyWeb::pageAskedOnceTheLoginIsIn()
+{
+    QFETCH(bool, cookieNew);
+    logIn();
+    ReaderTestDriver driver;
+    QVERIFY(openThread(driver, Thread));
+    ThreadReaderUnderTest *reader = driver.reader();
+    // The login goes into the app's store, and from there into the web engine's.
+    reader->getReplyRequest(QString());
+    QVERIFY(!CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://bbs.molan.test/m/reply.jsp"))).isEmpty());
+    QVERIFY(QTest::qWaitFor([] {
+        auto *mirror = CookieStoreWebMirror::of(QWebEngineProfile::defaultProfile()->cookieStore());
+        return mirror && !mirror->isOnItsWay(loginCookie());
+    }, 10000));
+    if (cookieNew)
+        CookieStore::shared().clear();
+    TestEnvironment::forum().clearLog();
+
+    reader->private_gotoReplyViewController(QString());
+    QPointer<ReplyWebViewController> screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+    QVERIFY(screen);
+    QCOMPARE(screen->isPageAsked(), !cookieNew);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->isPageAsked(), ReplyWebViewController::kCookieWaitMs);
+    QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
+    const QList<SampleRequest> asked = TestEnvironment::forum().requestsTo(Forum, QStringLiteral("/m/reply.jsp"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.constFirst().cookies.value(QStringLiteral("sso")), QString::fromUtf8(loginCookie().value()));
 }
 
 MOLAN_TEST_MAIN(TestReplyWeb)

@@ -3,6 +3,8 @@
 // runs per data folder.
 #include "MolanTest.h"
 
+#include "AppProcess.h"
+
 #include "foundation/Common/AppInfo.h"
 #include "platform/PropertyList.h"
 
@@ -15,33 +17,6 @@
 #include <csignal>
 
 namespace {
-
-// Whether the process has installed its own handler for the signal: bit (n-1) of SigCgt in
-// /proc/<pid>/status. Waiting for it, rather than a fixed time, keeps the test sound on a busy machine.
-bool catchesSignal(qint64 pid, int signalNumber)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (mask & (quint64(1) << (signalNumber - 1)));
-        }
-    }
-    return false;
-}
-
-// The app offscreen, its data and its lock in the given folders.
-QProcessEnvironment appEnvironment(const QString &dataDir, const QString &runtimeDir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    return env;
-}
 
 // Every file under the folder with its size and time of change.
 QStringList folderState(const QString &folder)
@@ -148,7 +123,7 @@ private Q_SLOTS:
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(app.processId(), signalNumber), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(app.processId(), signalNumber), 60000);
         // Then let it reach its event loop.
         QTest::qWait(500);
         QCOMPARE(app.state(), QProcess::Running);
@@ -175,10 +150,10 @@ private Q_SLOTS:
         QTemporaryDir runtime;
         QVERIFY(data.isValid() && runtime.isValid());
         QProcess first;
-        first.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        first.setProcessEnvironment(AppProcess::environment(data.path(), runtime.path()));
         first.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(first.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(first.processId(), SIGTERM), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(first.processId(), SIGTERM), 60000);
         // Once it has written its first files, so that there is something a second copy could spoil.
         QTRY_VERIFY_WITH_TIMEOUT(!folderState(data.path()).isEmpty(), 60000);
         const auto firstPid = static_cast<pid_t>(first.processId());
@@ -187,7 +162,7 @@ private Q_SLOTS:
         const QStringList before = folderState(data.path());
 
         QProcess second;
-        second.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        second.setProcessEnvironment(AppProcess::environment(data.path(), runtime.path()));
         QElapsedTimer clock;
         clock.start();
         second.start(QStringLiteral(MOLAN_APP_PATH), {});
@@ -227,21 +202,21 @@ private Q_SLOTS:
         QTemporaryDir runtime;
         QVERIFY(data.isValid() && otherData.isValid() && runtime.isValid());
         QProcess first;
-        first.setProcessEnvironment(appEnvironment(data.path(), runtime.path()));
+        first.setProcessEnvironment(AppProcess::environment(data.path(), runtime.path()));
         first.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(first.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(first.processId(), SIGTERM), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(first.processId(), SIGTERM), 60000);
         if (killFirst) {
             first.kill();
             QVERIFY(first.waitForFinished(30000));
         }
 
         QProcess second;
-        second.setProcessEnvironment(appEnvironment(sameFolder ? data.path() : otherData.path(), runtime.path()));
+        second.setProcessEnvironment(AppProcess::environment(sameFolder ? data.path() : otherData.path(), runtime.path()));
         second.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(second.waitForStarted(10000));
         // It got as far as its own run: a copy that handed over would have ended instead.
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(second.processId(), SIGTERM), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(second.processId(), SIGTERM), 60000);
         QCOMPARE(second.state(), QProcess::Running);
         second.terminate();
         QVERIFY(second.waitForFinished(30000));

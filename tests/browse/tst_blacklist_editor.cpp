@@ -223,11 +223,73 @@ private Q_SLOTS:
         QCOMPARE(blacklistFileNames(), shorter);
         // The next name is chosen at once, so Delete goes on; Enter opens the chosen one.
         QCOMPARE(s.table()->indexPathForSelectedRow(), IndexPath(0, 1));
-        EditorScreen::press(Qt::Key_Backspace);
+        EditorScreen::press(Qt::Key_Delete);
         QTRY_COMPARE(s.rows(), QStringList{kThreeNames.at(0)});
         EditorScreen::press(Qt::Key_Return);
         QTRY_VERIFY(s.editor());
         QCOMPARE(s.editor()->mTextView()->toPlainText(), kThreeNames.at(0));
+    }
+
+    // Backspace goes back one level, as on every screen, and removes nothing: from settings the
+    // list goes back to settings; at the root of its navigation there is no level to go back to.
+    void backspaceGoesBackAndRemovesNothing()
+    {
+        ChangeSpy spy;
+        {
+            EditorScreen s;
+            QTRY_VERIFY(s.listShown());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.table()));
+            EditorScreen::press(Qt::Key_Down);
+            QCOMPARE(s.table()->indexPathForSelectedRow(), IndexPath(0, 0));
+            // A removal would be done before the key press returns.
+            EditorScreen::press(Qt::Key_Backspace);
+            QCOMPARE(s.rows(), kThreeNames);
+            QVERIFY(s.listShown());
+        }
+        FromSettings s;
+        s.clickRow(QStringLiteral("黑名单"));
+        QTRY_VERIFY(s.list());
+        QPointer<VLBlackListViewController> list = s.list();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->mTableView()));
+        EditorScreen::press(Qt::Key_Down);
+        EditorScreen::press(Qt::Key_Backspace);
+        QTRY_COMPARE(s.nav->topViewController(), static_cast<ViewController *>(s.settings.data()));
+        QVERIFY(spy.posted.isEmpty());
+        QCOMPARE(Settings::defaultSetting()->getFilterPosters(), kThreeNames);
+        QCOMPARE(blacklistFileNames(), kThreeNames);
+    }
+
+    // The chosen row reads as well as the others, by day and at night: its text against the
+    // background a chosen row shows.
+    void chosenRowReads_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void chosenRowReads()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.table()));
+        EditorScreen::press(Qt::Key_Down);
+        EditorScreen::press(Qt::Key_Down);
+        auto *cell = qobject_cast<WordCell *>(s.table()->cellForRowAtIndexPath(IndexPath(0, 1)));
+        QVERIFY(cell && cell->isSelected());
+        QLabel *text = cell->mTextLabel();
+        const QImage picture = cell->grab().toImage();
+        const QRect area(text->mapTo(cell, QPoint(0, 0)), text->size());
+        const QColor under = ContrastRatio::commonestColour(picture, area);
+        const QColor ink = text->palette().color(QPalette::WindowText);
+        const double ratio = ContrastRatio::between(ContrastRatio::composite(ink, under), under);
+        qInfo("%s: %s on %s, %.2f:1", QTest::currentDataTag(), qPrintable(ink.name()), qPrintable(under.name()), ratio);
+        // The chosen row stands out from the others, and its text reads.
+        QVERIFY(under.rgb() != Settings::defaultSetting()->backgroundColor2().rgb());
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        BrowseTesting::keep(s.window.grab().toImage(), QStringLiteral("blacklist-chosen-%1").arg(QTest::currentDataTag()));
+        Settings::defaultSetting()->setNight(false);
     }
 
     // Opened from settings, the list has the keyboard as soon as it is on top, and so have the add

@@ -315,6 +315,15 @@ void TestBoardIndex::favouritesFollowTheStar()
     Settings *settings = Settings::defaultSetting();
     BoardScreen<> f;
     QTRY_VERIFY_WITH_TIMEOUT(!f.screen->isLoading() && !settings->bbsArray().isEmpty(), 10000);
+    // With no starred board "收藏" says so in a line; "所有" has its areas and no line.
+    const QString noFavourites = QStringLiteral("还没有收藏的版块，点星号收藏");
+    QCOMPARE(EmptyListNote::shown(f.table()), QString());
+    f.choose(1);
+    QCOMPARE(f.table()->numberOfRowsInSection(0), 0);
+    QCOMPARE(EmptyListNote::shown(f.table()), noFavourites);
+    BrowseTesting::keep(f.window.grab().toImage(), QStringLiteral("board-index-no-favourites"));
+    f.choose(0);
+    QCOMPARE(EmptyListNote::shown(f.table()), QString());
     // Every area of a fresh index is folded.
     QCOMPARE(f.table()->numberOfRowsInSection(0), 0);
     f.clickHeader(0);
@@ -329,10 +338,12 @@ void TestBoardIndex::favouritesFollowTheStar()
 
     f.choose(1);
     QCOMPARE(f.shownBoards(), QStringList{QStringLiteral("杂谈")});
+    QCOMPARE(EmptyListNote::shown(f.table()), QString());
     TopicCell *favourite = f.row(QStringLiteral("杂谈"));
     QVERIFY(favourite);
     f.clickStar(favourite);
     QCOMPARE(f.table()->numberOfRowsInSection(0), 0);
+    QCOMPARE(EmptyListNote::shown(f.table()), noFavourites);
     QVERIFY(settings->favorTopics().isEmpty());
     QVERIFY(restarted()->favorTopics().isEmpty());
 

@@ -144,6 +144,10 @@ void TestBookmarks::deleteRowsByKeyboard()
     QCOMPARE(f.rowCount(), 4);
     const QString doomed = History::defaultHistory()->list().at(1)->urlString();
     QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 1)), Qt::LeftButton, {}, QPoint(100, 30));
+    // Backspace goes back one level, as everywhere: the clicked row stays.
+    QTest::keyClick(f.table(), Qt::Key_Backspace);
+    QCOMPARE(f.rowCount(), 4);
+    QCOMPARE(History::defaultHistory()->list().size(), 3);
     QTest::keyClick(f.table(), Qt::Key_Delete);
     QCOMPARE(f.rowCount(), 3);
     QCOMPARE(History::defaultHistory()->list().size(), 2);

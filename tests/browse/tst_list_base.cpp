@@ -1,6 +1,6 @@
-// The list base: the tab strip (layout, overflow, clicks, selected look), the pull-to-refresh
-// header driven by real drags, wheel runs and F5, the last-refresh line, and the sub-board strip's
-// frames; with a list of thread rows, screenshots in day and night.
+// The list base: the tab strip (layout, overflow, clicks, selected look, a strip wider than its
+// frame), the pull-to-refresh header driven by real drags, wheel runs and F5, the last-refresh
+// line, and the sub-board strip's frames; with a list of thread rows, screenshots in day and night.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -17,6 +17,7 @@
 #include "platform/TableView.h"
 
 #include <QLabel>
+#include <QWheelEvent>
 
 using namespace BrowseTesting;
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void stripClicks();
     void stripSelectedLook_data();
     void stripSelectedLook();
+    void wideStripReachesEveryTab();
     void releaseRefreshesFromTheHeaderHeight_data();
     void releaseRefreshesFromTheHeaderHeight();
     void headerTextStaysBelowTheTop();
@@ -227,6 +229,72 @@ void TestListBase::stripSelectedLook()
         QVERIFY(!view->underLine());
         QCOMPARE(besideTitle.rgb(), pill.rgb());
     }
+}
+
+// A strip wider than its frame (the user page's seven channels in the list's width) reaches its
+// last tab with the mouse alone: the wheel's turn moves it sideways, and a click on a tab cut by
+// the edge brings that tab into view whole, with a part of the next one.
+void TestListBase::wideStripReachesEveryTab()
+{
+    ChannelScrollView strip(QRect(0, 0, 320, 40), nullptr);
+    ChannelView *view = strip.channelView();
+    const QStringList titles{"我的收藏", "主版发帖", "副版发帖", "城市发帖", "主版回帖", "副版回帖", "城市回帖"};
+    view->setItems(titles);
+    strip.update();
+    strip.setContentSize(QSize(qCeil(view->totalWidth()), 40));
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QVERIFY(strip.canScrollHorizontally() && !strip.canScrollVertically());
+    const auto shownWhole = [&](int index) {
+        const QRect tab = view->rectArray().at(index).toAlignedRect();
+        return strip.rect().contains(QRect(view->mapTo(&strip, tab.topLeft()), tab.size()));
+    };
+    QVERIFY(shownWhole(0));
+    QVERIFY(!shownWhole(6));
+
+    // Down turns of the wheel move the strip towards its end. (The tab under the pointer leaves
+    // the wheel to the strip around it.)
+    const QPoint middle(160, 20);
+    QWheelEvent onTab(view->mapFrom(&strip, middle), strip.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &onTab);
+    QVERIFY(!onTab.isAccepted());
+    for (int turn = 0; turn < 3; ++turn) {
+        QWheelEvent down(middle, strip.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&strip, &down);
+        QVERIFY(down.isAccepted());
+    }
+    QTRY_VERIFY(strip.contentOffset().x() > 0);
+    QCOMPARE(strip.contentOffset().y(), 0);
+    QTRY_VERIFY(!strip.isDragging());
+    for (int turn = 0; turn < 20; ++turn) {
+        QWheelEvent down(middle, strip.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&strip, &down);
+    }
+    QTRY_VERIFY(!strip.isDragging() && !strip.isDecelerating());
+    QTRY_COMPARE(strip.contentOffset().x(), strip.maximumOffset().x());
+    QVERIFY(shownWhole(6));
+    keep(strip.grab().toImage(), QStringLiteral("strip-wide-wheeled-to-the-end"));
+
+    // Back at the start, a click on the last tab in view (whole, or cut by the edge) shows it
+    // whole and a part of the next one, which tells that more lie beyond.
+    strip.setContentOffset(QPoint(0, 0));
+    int last = -1;
+    for (int i = 0; i < titles.size(); ++i) {
+        if (view->mapTo(&strip, view->rectArray().at(i).topLeft().toPoint()).x() < strip.width())
+            last = i;
+    }
+    QVERIFY(last > 0 && last < titles.size() - 1);
+    const QRect tab = view->rectArray().at(last).toAlignedRect();
+    const QPoint onStrip = view->mapTo(&strip, tab.topLeft()) + QPoint(4, tab.height() / 2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFrom(&strip, onStrip));
+    QCOMPARE(view->selectedItem(), last);
+    QTRY_VERIFY(shownWhole(last) && !strip.isDecelerating());
+    const QRect next = view->rectArray().at(last + 1).toAlignedRect();
+    QTRY_VERIFY(view->mapTo(&strip, next.topLeft()).x() < strip.width());
+    keep(strip.grab().toImage(), QStringLiteral("strip-wide-cut-tab-clicked"));
 }
 
 void TestListBase::releaseRefreshesFromTheHeaderHeight_data()

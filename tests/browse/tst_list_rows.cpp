@@ -1,5 +1,6 @@
-// The rows of the lists: a thread row's labels and marks (read, current, reused), the two-thread
-// row's halves, the more row, the board row's star, and the section headers.
+// The rows of the lists: a thread row's labels and marks (read, current, reused) and how its
+// bottom line shares the width, the two-thread row's halves, the more row, the board row's star,
+// and the section headers.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void bigRowLoadsItsOwnLayout();
     void twoLineTitleFitsAboveTheBottomLine_data();
     void twoLineTitleFitsAboveTheBottomLine();
+    void bottomLineKeepsTheAuthorWhole_data();
+    void bottomLineKeepsTheAuthorWhole();
     void pairedRowTexts_data();
     void pairedRowTexts();
     void pairedRowHalvesClick();
@@ -215,6 +218,50 @@ void TestListRows::twoLineTitleFitsAboveTheBottomLine()
     cell->updateBackground();
     QCOMPARE(title->geometry(), before);
     QCOMPARE(cell->writterLabel()->geometry(), author);
+}
+
+// The line under the title shares its width: the reply count whole, the author (a short name)
+// whole, and a long description (a search hit's snippet, a date with seconds) ends in "…"
+// rather than the author. Only an author longer than half the line is cut.
+void TestListRows::bottomLineKeepsTheAuthorWhole_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("authorWhole");
+    const QString snippet = QStringLiteral("……冬天的第一场雪落在老城的屋顶上，我们沿着河岸一直走到天黑……");
+    QTest::newRow("search hit") << QStringLiteral("北京的老张") << snippet << true;
+    QTest::newRow("short author, search hit") << QStringLiteral("北京") << snippet << true;
+    QTest::newRow("date with seconds") << QStringLiteral("北京的老张") << QStringLiteral("2026-12-13 09:07:33") << true;
+    QTest::newRow("author longer than half the line") << QStringLiteral("一个名字长得出奇的作者来自很远很远的北方小城") << snippet << false;
+}
+
+void TestListRows::bottomLineKeepsTheAuthorWhole()
+{
+    QFETCH(QString, author);
+    QFETCH(QString, description);
+    QFETCH(bool, authorWhole);
+    std::unique_ptr<ItemCell> cell(ItemCell::loadFromNib());
+    QVERIFY(cell);
+    cell->resize(320, ItemCell::RowHeight);
+    auto item = makeThread(QStringLiteral("502"), QStringLiteral("雪"));
+    item->setAuthor(author);
+    item->setOtherDes(description);
+    item->setMReplyNumber(128);
+    cell->setItem(item);
+    cell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+    keep(cell->grab().toImage(), QStringLiteral("row-bottom-line-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
+    const QLabel *writer = cell->writterLabel(), *date = cell->dateLabel(), *reply = cell->replyLabel();
+    QCOMPARE(reply->text(), QStringLiteral("128回复"));
+    QCOMPARE(writer->text() == author, authorWhole);
+    if (!authorWhole)
+        QVERIFY(writer->text().endsWith(QStringLiteral("…")) && writer->text().size() >= 6);
+    // The three keep apart, inside the row, and the description keeps a readable start.
+    QVERIFY(writer->geometry().right() < date->geometry().left());
+    QVERIFY(date->geometry().right() < reply->geometry().left());
+    QVERIFY(reply->geometry().right() < cell->contentView()->width());
+    QVERIFY2(date->text() == description || (date->text().endsWith(QStringLiteral("…")) && date->text().size() >= 4),
+             qPrintable(date->text()));
 }
 
 void TestListRows::pairedRowTexts_data()

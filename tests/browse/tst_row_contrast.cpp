@@ -1,7 +1,9 @@
 // Whether the texts of the list and settings rows read against what the row paints under them,
 // by day and at night: the text colour each label is given and the background measured from a
 // picture of the row, as WCAG contrast ratios (4.5:1 for body text). The same for the tabs under
-// the lists and for an ad row's source tag, which also keeps clear of the list's scroll bar.
+// the lists, for an ad row's source tag, which also keeps clear of the list's scroll bar, for the
+// hints of the search fields, and by day for the tab-like controls over the lists (the board
+// modes, a board's sub-boards, the search scopes, the user page's panes).
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -24,8 +26,25 @@
 #include "screens/browse/MoreCell.h"
 #include "services/Settings.h"
 #include "screens/browse/SwitchCell.h"
+#include "forum/Model/BBSAuthor.h"
+#include "forum/Model/morlanBBSAuthor.h"
+#include "platform/NavigationController.h"
+#include "platform/SearchBar.h"
+#include "platform/UiClassRegistry.h"
+#include "platform/Window.h"
+#include "screens/browse/CategoryController_iPad.h"
+#include "screens/browse/ChannelScrollView.h"
+#include "screens/browse/ChannelView.h"
+#include "screens/browse/ListViewController_iPad.h"
+#include "screens/browse/SearchViewController_iPad.h"
+#include "screens/browse/UserAccountViewController.h"
+#include "screens/contracts/UserAccountScreen.h"
+#include "screens/shell/VLNavigationController.h"
+#include "TestEnvironment.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
@@ -117,6 +136,100 @@ double ratioOf(const QColor &ink, const QColor &background)
     return ContrastRatio::between(ContrastRatio::composite(ink, background), background);
 }
 
+// The colour a text is drawn in, read from its picture: the pixel of `area` that stands out most
+// from the ground (the core of a glyph's stroke).
+QColor inkIn(const QImage &picture, const QRect &area, const QColor &ground)
+{
+    QColor ink = ground;
+    double best = 1;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const double ratio = ContrastRatio::between(pixel, ground);
+            if (ratio > best) {
+                best = ratio;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
+// One text of a picture, measured: its ground (the commonest colour of its box) and its ink.
+struct Measured {
+    QColor ground;
+    QColor ink;
+    double ratio() const { return ContrastRatio::between(ink, ground); }
+};
+
+Measured measure(const QImage &picture, const QRect &area)
+{
+    const QColor ground = ContrastRatio::commonestColour(picture, area);
+    return {ground, inkIn(picture, area, ground)};
+}
+
+// The tab-like controls over the lists.
+enum class Tabs { BoardModes, SubBoards, SearchScopes, UserPanes };
+
+// The author record of the logged-in user: the user page with its three panes.
+std::shared_ptr<BBSAuthor> ownAccount()
+{
+    auto record = std::make_shared<morlanBBSAuthor>();
+    record->setAuthor_id(QStringLiteral("1001"));
+    record->setAuthor_name(QStringLiteral("测试用户"));
+    record->setAuthor_login(true);
+    return record;
+}
+
+// A screen of the lists on a navigation in a window of the master pane's size.
+struct ListScreen {
+    Window window;
+    QPointer<VLNavigationController> nav;
+
+    explicit ListScreen(ViewController *root)
+    {
+        nav = new VLNavigationController(root);
+        window.resize(320, 660);
+        window.setRootViewController(nav);
+        window.show();
+    }
+};
+
+// The tab boxes of a channel strip in `on`'s coordinates, the selected one first.
+QList<QRect> stripTabs(ChannelScrollView *strip, QWidget *on)
+{
+    ChannelView *channel = strip->channelView();
+    QList<QRect> boxes;
+    const QVector<QRectF> rects = channel->rectArray();
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRect box(channel->mapTo(on, rects.at(i).toAlignedRect().topLeft()), rects.at(i).toAlignedRect().size());
+        if (i == channel->selectedItem())
+            boxes.prepend(box);
+        else
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+// The boxes of the texts of buttons in `on`'s coordinates, the checked one first (or `chosen`).
+QList<QRect> buttonTexts(const QList<QPushButton *> &buttons, QWidget *on, int chosen = -1)
+{
+    QList<QRect> boxes;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *button = buttons.at(i);
+        const QFontMetrics metrics(button->font());
+        QRect text(QPoint(0, 0), QSize(metrics.horizontalAdvance(button->text()), metrics.height()));
+        text.moveCenter(button->rect().center());
+        const QRect box(button->mapTo(on, text.topLeft()), text.size());
+        if (button->isChecked() || i == chosen)
+            boxes.prepend(box);
+        else
+            boxes.append(box);
+    }
+    return boxes;
+}
+
 // An ad of the given source, as the pool hands it to a list row.
 AdMediationNativeInfoPtr adFrom(const QString &source)
 {
@@ -130,10 +243,12 @@ AdMediationNativeInfoPtr adFrom(const QString &source)
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(Tabs)
 
 class TestRowContrast : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
     void init() { History::defaultHistory()->clear(); }
     void cleanupTestCase()
     {
@@ -315,6 +430,145 @@ private Q_SLOTS:
         QVERIFY2(!barArea.intersects(area), qPrintable(QStringLiteral("tag ends at %1, scroll bar starts at %2")
                                                            .arg(area.right()).arg(barArea.left())));
         keep(list.grab().toImage(), QStringLiteral("ad-row-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
+        settings->setThreadBKOption(0);
+    }
+
+    // The hints of the search fields (what the field searches, shown while it is empty) read on
+    // the field by day on every reading background and at night.
+    void searchHints_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("background");
+        QTest::addColumn<bool>("microForums");
+        for (bool micro : {false, true}) {
+            const char *field = micro ? "micro-forum search" : "search tab";
+            for (int option = 0; option < 4; ++option)
+                QTest::addRow("day, background %d, %s", option, field) << false << option << micro;
+            QTest::addRow("night, %s", field) << true << 0 << micro;
+        }
+    }
+    void searchHints()
+    {
+        QFETCH(bool, night);
+        QFETCH(int, background);
+        QFETCH(bool, microForums);
+        Settings *settings = Settings::defaultSetting();
+        settings->setThreadBKOption(background);
+        settings->setNight(night);
+        settings->setFilterOption(microForums ? 3 : 0);
+        ViewController *root = microForums ? static_cast<ViewController *>(new ListViewController_iPad)
+                                           : static_cast<ViewController *>(new SearchViewController_iPad);
+        ListScreen screen(root);
+        SearchBar *bar = nullptr;
+        if (auto *boards = qobject_cast<ListViewController_iPad *>(root)) {
+            QTRY_VERIFY(boards->searchBar() && boards->searchBar()->isVisible());
+            bar = boards->searchBar();
+        } else {
+            auto *search = qobject_cast<SearchViewController_iPad *>(root);
+            QTRY_VERIFY(search->mSearchBar() && search->mSearchBar()->isVisible());
+            bar = search->mSearchBar();
+        }
+        QLineEdit *field = bar->textField();
+        QVERIFY(field->text().isEmpty() && !field->placeholderText().isEmpty());
+        const QImage picture = field->grab().toImage();
+        const QColor ground = ContrastRatio::commonestColour(picture, field->rect());
+        const QColor hint = field->palette().color(QPalette::PlaceholderText);
+        const double ratio = ratioOf(hint, ground);
+        qInfo("%s: \"%s\" %s on %s, %.2f:1", QTest::currentDataTag(), qPrintable(field->placeholderText()),
+              qPrintable(QColor(hint.rgba()).name(QColor::HexArgb)), qPrintable(ground.name()), ratio);
+        keep(picture, QStringLiteral("search-hint-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
+        // A hint of its own colour, not the text's at half strength.
+        QCOMPARE(hint.alpha(), 255);
+        QVERIFY2(ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        settings->setFilterOption(0);
+        settings->setNight(false);
+        settings->setThreadBKOption(0);
+    }
+
+    // The tab-like controls over the lists by day, on every reading background: the selected
+    // title and the others, as drawn. (Their night titles keep the design's own colours.)
+    void tabTitlesByDay_data()
+    {
+        QTest::addColumn<Tabs>("tabs");
+        QTest::addColumn<int>("background");
+        const QList<std::pair<const char *, Tabs>> controls{{"所有/收藏", Tabs::BoardModes},
+                                                             {"全部/原创/图片", Tabs::SubBoards},
+                                                             {"全文/标题/作者", Tabs::SearchScopes},
+                                                             {"帖子/消息/工具", Tabs::UserPanes}};
+        for (const auto &[name, tabs] : controls) {
+            for (int option = 0; option < 4; ++option)
+                QTest::addRow("%s, background %d", name, option) << tabs << option;
+        }
+    }
+    void tabTitlesByDay()
+    {
+        QFETCH(Tabs, tabs);
+        QFETCH(int, background);
+        Settings *settings = Settings::defaultSetting();
+        settings->setNight(false);
+        settings->setThreadBKOption(background);
+        settings->setFilterOption(0);
+        QList<QRect> boxes;
+        QImage picture;
+        std::unique_ptr<ListScreen> screen;
+        switch (tabs) {
+        case Tabs::BoardModes: {
+            auto *boards = new ListViewController_iPad;
+            screen = std::make_unique<ListScreen>(boards);
+            ChannelScrollView *strip = nullptr;
+            QTRY_VERIFY((strip = boards->topSectionScrollView()) && strip->isVisible());
+            picture = strip->grab().toImage();
+            boxes = stripTabs(strip, strip);
+            break;
+        }
+        case Tabs::SubBoards: {
+            auto *board = new CategoryController_iPad;
+            board->setTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+            screen = std::make_unique<ListScreen>(board);
+            ChannelScrollView *strip = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((strip = board->view()->findChild<ChannelScrollView *>(QStringLiteral("sectionScrollView")))
+                                         && strip->isVisible() && strip->channelView()->items().size() >= 3,
+                                     10000);
+            picture = strip->grab().toImage();
+            boxes = stripTabs(strip, strip);
+            break;
+        }
+        case Tabs::SearchScopes: {
+            auto *search = new SearchViewController_iPad;
+            screen = std::make_unique<ListScreen>(search);
+            QTRY_VERIFY(search->mSearchBar() && search->mSearchBar()->scopeBar() && search->mSearchBar()->scopeBar()->isVisible());
+            SearchBar *bar = search->mSearchBar();
+            picture = bar->grab().toImage();
+            boxes = buttonTexts(bar->scopeButtons(), bar, bar->selectedScopeButtonIndex());
+            break;
+        }
+        case Tabs::UserPanes: {
+            ViewController *made = UiClassRegistry::createViewController(QStringLiteral("UserAccountViewController"));
+            auto *page = qobject_cast<UserAccountViewController *>(made);
+            QVERIFY(page);
+            dynamic_cast<UserAccountScreen *>(made)->setAuthor(ownAccount());
+            screen = std::make_unique<ListScreen>(page);
+            QWidget *segments = nullptr;
+            QTRY_VERIFY((segments = page->view()->findChild<QWidget *>(QStringLiteral("segView"))) && segments->isVisible());
+            picture = segments->grab().toImage();
+            QList<QPushButton *> buttons;
+            for (const char *name : {"b1", "b2", "b3"})
+                buttons << segments->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY(!buttons.contains(nullptr));
+            boxes = buttonTexts(buttons, segments, 0);
+            break;
+        }
+        }
+        QVERIFY(boxes.size() >= 2);
+        const char *pictureNames[] = {"board-modes", "sub-boards", "search-scopes", "user-panes"};
+        keep(picture, QStringLiteral("tabs-day-%1-background-%2").arg(QLatin1String(pictureNames[int(tabs)])).arg(background));
+        for (int i = 0; i < boxes.size(); ++i) {
+            const Measured text = measure(picture, boxes.at(i));
+            qInfo("%s, %s: %s on %s, %.2f:1", QTest::currentDataTag(), i == 0 ? "selected" : "other",
+                  qPrintable(text.ink.name()), qPrintable(text.ground.name()), text.ratio());
+            QVERIFY2(text.ratio() >= kBodyTextFloor,
+                     qPrintable(QStringLiteral("%1 tab %2: %3:1").arg(i == 0 ? "selected" : "other").arg(i).arg(text.ratio(), 0, 'f', 2)));
+        }
         settings->setThreadBKOption(0);
     }
 };

@@ -13,6 +13,7 @@
 #include "services/BBSLoginCenter.h"
 #include "services/BBSUser.h"
 #include "screens/browse/ButtonCell.h"
+#include "platform/DelayedPerform.h"
 #include "platform/DialogTestHook.h"
 #include "forum/Model/History.h"
 #include "platform/NavigationItem.h"
@@ -38,6 +39,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 using namespace BrowseTesting;
 
@@ -197,11 +200,12 @@ private Q_SLOTS:
     void historyKeepsWhatTheSheetChose();
     void sheetPointsAtItsRow_data();
     void sheetPointsAtItsRow();
-    void themeSheetMarksTheThemeInForce_data();
-    void themeSheetMarksTheThemeInForce();
+    void sheetsMarkTheChoiceInForce_data();
+    void sheetsMarkTheChoiceInForce();
     void textBrightnessStaysInItsRange_data();
     void textBrightnessStaysInItsRange();
     void screenBrightnessChangesNothing();
+    void textBrightnessDragMovesItAlone();
     void switchesWriteSettings();
     void weatherSheet_data();
     void weatherSheet();
@@ -425,39 +429,69 @@ void TestSettingsTab::sheetPointsAtItsRow()
     }
 }
 
-void TestSettingsTab::themeSheetMarksTheThemeInForce_data()
+// A choice sheet marks the choice in force, the one its row shows, with the same mark the theme
+// sheet uses; its titles stay the choices' own. The weather sheet marks a choice only when its row
+// shows one (a city is no choice of the sheet).
+void TestSettingsTab::sheetsMarkTheChoiceInForce_data()
 {
-    QTest::addColumn<bool>("night");
-    QTest::addColumn<int>("background");
-    QTest::addColumn<QString>("marked");
-    QTest::newRow("night") << true << 2 << "夜行小虾";
-    QTest::newRow("plain") << false << 0 << "凡人百姓";
-    QTest::newRow("pink") << false << 3 << "红粉佳人";
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("choices");
+    const QStringList themes{"夜行小虾", "凡人百姓", "青竹居士", "仿古极客", "红粉佳人"};
+    const QStringList sizes{"小号", "中号", "大号"};
+    const QStringList histories{"100条", "200条", "500条"};
+    const QStringList sliders{"左边", "右边", "系统"};
+    const QStringList weather{"自动定位城市", "手工选择城市", "不使用天气"};
+    QTest::newRow("theme, night") << 1090 << "night" << 2 << QStringList{"夜行小虾"} << themes;
+    QTest::newRow("theme, plain") << 1090 << "background" << 0 << QStringList{"凡人百姓"} << themes;
+    QTest::newRow("theme, pink") << 1090 << "background" << 3 << QStringList{"红粉佳人"} << themes;
+    QTest::newRow("font, small") << 1093 << "font" << 0 << QStringList{"小号"} << sizes;
+    QTest::newRow("font, large") << 1093 << "font" << 2 << QStringList{"大号"} << sizes;
+    QTest::newRow("history, 200") << 1094 << "history" << 1 << QStringList{"200条"} << histories;
+    QTest::newRow("slider, system") << 1095 << "slider" << 2 << QStringList{"系统"} << sliders;
+    QTest::newRow("weather off") << 3091 << "weather" << 0 << QStringList{"不使用天气"} << weather;
+    QTest::newRow("weather of a city") << 3091 << "weather" << 1 << QStringList{} << weather;
 }
 
-void TestSettingsTab::themeSheetMarksTheThemeInForce()
+void TestSettingsTab::sheetsMarkTheChoiceInForce()
 {
-    QFETCH(bool, night);
-    QFETCH(int, background);
-    QFETCH(QString, marked);
+    QFETCH(int, tag);
+    QFETCH(QString, setting);
+    QFETCH(int, value);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, choices);
     Settings *settings = Settings::defaultSetting();
-    settings->setThreadBKOption(background);
-    settings->setNight(night);
+    if (setting == QLatin1String("night")) {
+        settings->setThreadBKOption(value);
+        settings->setNight(true);
+    } else if (setting == QLatin1String("background")) {
+        settings->setThreadBKOption(value);
+    } else if (setting == QLatin1String("font")) {
+        settings->setFontType(value);
+    } else if (setting == QLatin1String("history")) {
+        settings->setHistoryEntry(value);
+    } else if (setting == QLatin1String("slider")) {
+        settings->setWebSliderLeft(value);
+    } else if (setting == QLatin1String("weather")) {
+        settings->setHasWeather(value != 0);
+    }
     SettingsScreen f;
     QStringList seen;
     QStringList titles;
     DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
         seen = checkedSheetTitles(record.dialog);
         titles = record.buttonTitles;
-        keep(f.window.grab().toImage(), QStringLiteral("theme-sheet-%1").arg(QTest::currentDataTag()));
+        keep(f.window.grab().toImage(), QStringLiteral("sheet-mark-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','))));
         return record.cancelButtonIndex;
     });
-    f.click(1090);
+    f.click(tag);
     QTRY_VERIFY(!titles.isEmpty());
-    QCOMPARE(seen, QStringList{marked});
-    // The titles stay the choices' own.
-    QCOMPARE(titles, (QStringList{"取消操作", "夜行小虾", "凡人百姓", "青竹居士", "仿古极客", "红粉佳人", "取消"}));
-    QCOMPARE(f.shown(1090), marked);
+    QCOMPARE(seen, marked);
+    QCOMPARE(titles, QStringList{"取消操作"} + choices + QStringList{"取消"});
+    if (!marked.isEmpty())
+        QCOMPARE(f.shown(tag), marked.first());
 }
 
 void TestSettingsTab::historyKeepsWhatTheSheetChose()
@@ -518,6 +552,50 @@ void TestSettingsTab::screenBrightnessChangesNothing()
     QCOMPARE(f.screen->screenBrighness(), QStringLiteral("1.00"));
 }
 
+// Dragging "文字亮度" moves it alone. Each change of the text brightness reloads the rows (they take
+// the new text colour) while the mouse still holds the slider: the slider under the mouse stays
+// the text brightness's, and "屏幕亮度" keeps its place.
+void TestSettingsTab::textBrightnessDragMovesItAlone()
+{
+    SettingsScreen f;
+    auto *textRow = qobject_cast<SliderCell *>(f.cell(2091));
+    auto *screenRow = qobject_cast<SliderCell *>(f.cell(2090));
+    QVERIFY(textRow && screenRow);
+    Slider *slider = textRow->valueSlider();
+    const float screenValue = screenRow->valueSlider()->floatValue();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    QVERIFY(handle.isValid());
+    const qint64 before = Settings::defaultSetting()->brightness();
+    QPoint at = handle.center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, at);
+    QVERIFY(slider->isSliderDown());
+    for (int step = 0; step < 2; ++step) {
+        at += QPoint(slider->width() / 8, 0);
+        QTest::mouseMove(slider, at);
+        QVERIFY(Settings::defaultSetting()->brightness() > before);
+        // The change asks the rows to reload; wait until they have.
+        QVERIFY(DelayedPerform::isPending(f.screen, QStringLiteral("PullRefresh.updateFromBrightness")));
+        QTRY_VERIFY(!DelayedPerform::isPending(f.screen, QStringLiteral("PullRefresh.updateFromBrightness")));
+        const IndexPath textPath = f.pathOf(2091), screenPath = f.pathOf(2090);
+        auto *textNow = qobject_cast<SliderCell *>(f.table()->cellForRowAtIndexPath(textPath));
+        auto *screenNow = qobject_cast<SliderCell *>(f.table()->cellForRowAtIndexPath(screenPath));
+        QVERIFY(textNow && screenNow);
+        QCOMPARE(textNow->valueSlider(), slider);
+        QCOMPARE(textNow->valueSlider()->tag(), 2091);
+        QCOMPARE(screenNow->valueSlider()->tag(), 2090);
+        QCOMPARE(screenNow->valueSlider()->floatValue(), screenValue);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+    QCOMPARE(f.shown(2090), QString::number(screenValue, 'f', 2));
+}
+
 void TestSettingsTab::switchesWriteSettings()
 {
     Settings *settings = Settings::defaultSetting();
@@ -565,6 +643,7 @@ void TestSettingsTab::weatherSheet()
     if (press == QStringLiteral("自动定位城市"))
         settings->setUseGPSToLocalCity(false);
     SettingsScreen f;
+    QApplication::setActiveWindow(&f.window);
     WeatherSpy spy;
     Answers answers;
     answers.press = press;
@@ -578,6 +657,12 @@ void TestSettingsTab::weatherSheet()
     QCOMPARE(search != nullptr, searchOpens);
     if (search) {
         QCOMPARE(search->delegate(), static_cast<AddSearchViewControllerResultDelegate *>(f.screen.data()));
+        // The search opens with its field taking the keys: a city typed at once is searched.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search->pSearchBar()));
+        QTRY_VERIFY(search->appearanceState() == ViewController::AppearanceState::Appeared);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search->pSearchBar()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bei"));
+        QCOMPARE(search->pSearchBar()->text(), QStringLiteral("bei"));
         // Cancelling the search leaves locating stopped and the weather as it was.
         search->delegate()->SearchViewController(search, QVariant());
         QTRY_VERIFY(!f.screen->presentedViewController());

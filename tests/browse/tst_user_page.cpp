@@ -1,7 +1,7 @@
 // The user page against the sample forum: somebody else's page (thread pane only, from y 120),
 // the own page (collection first, reply channels, messages with their alert, tools), the avatar,
 // the blacklist button, logging out and removing the account, pages opened without a usable
-// author, and the line of an empty pane.
+// author, the line of an empty pane, and the own page right after a login.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -34,6 +34,8 @@
 #include "platform/WebImageLoader.h"
 #include "platform/Window.h"
 #include "forum/Model/morlanBBSAuthor.h"
+#include "screens/browse/SettingViewController_iPad.h"
+#include "platform/Error.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -167,6 +169,7 @@ private Q_SLOTS:
     void userWithoutThreads();
     void emptyPaneSaysWhy_data();
     void emptyPaneSaysWhy();
+    void loginShowsTheOwnRows();
 };
 
 void TestUserPage::anotherUsersPage()
@@ -473,6 +476,55 @@ void TestUserPage::emptyPaneSaysWhy()
     QTRY_COMPARE_WITH_TIMEOUT(rows(f.threads()) > 0, note.isEmpty(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(EmptyListNote::shown(f.threads()->tableView()), note, 5000);
     keep(f.window.grab().toImage(), QStringLiteral("user-page-empty-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+}
+
+// The own page as the settings open it right after a login in this run (no relaunch between):
+// the author record carries the id the login got, so both lists ask for and show their rows; the
+// same after logging out with the page's "退出登录" and logging in again.
+void TestUserPage::loginShowsTheOwnRows()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    user->logout();
+    QTRY_VERIFY(!user->logined());
+    QVERIFY(user->userid().isEmpty());
+    SettingViewController_iPad settings;
+    for (const QString round : {QStringLiteral("first login"), QStringLiteral("logged out and in again")}) {
+        TestEnvironment::forum().clearLog();
+        Error error;
+        QVERIFY2(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr), qPrintable(round));
+        QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+        const std::shared_ptr<BBSAuthor> own = settings.getCurrentAuthor();
+        QVERIFY(own && own->author_login());
+        QCOMPARE(own->author_id(), QStringLiteral("1001"));
+
+        PageFixture f(own);
+        QCOMPARE(f.threads()->getSectionArray().first(), QStringLiteral("我的收藏"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rows(f.threads()) > 0, 5000);
+        QCOMPARE(f.page->facePhoto()->getPhotoURL(), QStringLiteral("http://avatar.molan.test/logo/1001"));
+        if (round == QLatin1String("first login")) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.page->imageView()->pixmap().width() > 0, 10000);
+            keep(f.window.grab().toImage(), QStringLiteral("user-page-after-first-login"));
+        }
+        // The main-board threads of the account: the id is in the request.
+        f.threads()->didSelecteChannel(nullptr, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()) && rows(f.threads()) > 0, 10000);
+        const QList<QUrlQuery> asked = queriesTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.last().queryItemValue(QStringLiteral("params[userId]")), QStringLiteral("1001"));
+        f.page->b2()->click();
+        QVERIFY(f.messages());
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f.messages()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rows(f.messages()) > 0, 5000);
+
+        // "退出登录" on the tools pane.
+        f.page->b3()->click();
+        QVERIFY(f.tools());
+        f.tools()->btnLogin()->click();
+        QTRY_COMPARE(f.nav->topViewController(), f.root.data());
+        QVERIFY(!user->logined());
+        QVERIFY(!settings.getCurrentAuthor());
+    }
 }
 
 MOLAN_TEST_MAIN_WITH_SECRET_SERVICE(TestUserPage)

@@ -199,6 +199,24 @@ private Q_SLOTS:
         QVERIFY2(early.isEmpty(), qPrintable(QStringLiteral("%1 performs ran early").arg(early.size())));
     }
 
+    // The time left is that of the key's pending perform, none (-1) once it was cancelled or
+    // while it runs.
+    void timeLeftOfAPendingPerform()
+    {
+        QObject owner;
+        int leftWhileRunning = 0;
+        DelayedPerform::perform(&owner, QStringLiteral("hide"), 10000, [] {});
+        DelayedPerform::perform(&owner, QStringLiteral("soon"), 0, [&] { leftWhileRunning = DelayedPerform::remainingMs(&owner, QStringLiteral("soon")); });
+        const int left = DelayedPerform::remainingMs(&owner, QStringLiteral("hide"));
+        // A coarse timer may run up to 5 % late, and says so.
+        QVERIFY2(left > 5000 && left <= 10500, qPrintable(QString::number(left)));
+        QCOMPARE(DelayedPerform::remainingMs(&owner, QStringLiteral("other")), -1);
+        QTRY_VERIFY(!DelayedPerform::isPending(&owner, QStringLiteral("soon")));
+        QCOMPARE(leftWhileRunning, -1);
+        DelayedPerform::cancel(&owner, QStringLiteral("hide"));
+        QCOMPARE(DelayedPerform::remainingMs(&owner, QStringLiteral("hide")), -1);
+    }
+
     void cancelledOrOrphanedPerformsNeverRun()
     {
         int runs = 0;

@@ -66,7 +66,9 @@ void TestTableViewEditing::deleteKeyActsOnTheClickedRow_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("after");
     QTest::newRow("delete the clicked row") << 1 << QList<int>{} << int(Qt::Key_Delete) << QStringList{"a", "c", "d"};
-    QTest::newRow("backspace too") << 3 << QList<int>{} << int(Qt::Key_Backspace) << QStringList{"a", "b", "c"};
+    // Backspace goes back one level (the window's business), it removes nothing.
+    QTest::newRow("backspace removes nothing") << 3 << QList<int>{} << int(Qt::Key_Backspace)
+                                               << QStringList{"a", "b", "c", "d"};
     QTest::newRow("a row that may not go stays") << 2 << QList<int>{2} << int(Qt::Key_Delete)
                                                   << QStringList{"a", "b", "c", "d"};
     QTest::newRow("no row clicked") << -1 << QList<int>{} << int(Qt::Key_Delete) << QStringList{"a", "b", "c", "d"};

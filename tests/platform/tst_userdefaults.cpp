@@ -1,6 +1,9 @@
 // User defaults: values survive a reload, the file is the user's alone, a burst of changes is one
 // write, quitting writes what is pending, a damaged file is kept aside and its last good copy
-// read, an unreadable file is left alone, and a damaged value is copied aside on its own.
+// read, an unreadable file (a named pipe, a device, an oversized file) is left alone without
+// blocking, a damaged value is copied aside on its own and gives way to its last good copy, the
+// last good copy never takes a damaged value, and a failed write leaves both files as they were,
+// is told once and is tried again until it succeeds.
 #include "MolanTest.h"
 
 #include "platform/KeyedArchiver.h"
@@ -16,9 +19,20 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cerrno>
-#include <sys/stat.h>
+#include <optional>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -50,6 +64,121 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QByteArray archiveNamed(const QString &name)
+{
+    auto record = std::make_shared<DefaultsTestRecord>();
+    record->name = name;
+    return KeyedArchiver::archivedData(record);
+}
+
+// The reader of a stored DefaultsTestRecord, as a store reads its archive.
+UserDefaults::ValueReader recordReader(QString *name)
+{
+    return [name](const QVariant &value, QString *error) {
+        const auto record = KeyedUnarchiver::unarchiveObject<DefaultsTestRecord>(value.toByteArray(), error);
+        *name = record ? record->name : QString();
+        return record != nullptr;
+    };
+}
+
+// The defaults file and its last good copy, written as the app writes them.
+void writeBoth(const QString &path, const QVariantMap &file, const QVariantMap &backup)
+{
+    QVERIFY(PropertyList::writeFile(path, file));
+    QVERIFY(PropertyList::writeFile(path + QStringLiteral(".bak"), backup));
+}
+
+QStringList entries(const QString &dir, const QString &pattern)
+{
+    return QDir(dir).entryList({pattern}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+QList<StorageLossReport::Loss> lossesSince(qsizetype before)
+{
+    return StorageLossReport::shared().all().mid(before);
+}
+
+// Something other than a regular file in place of a stored file.
+bool makeStrangeFile(const QString &kind, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("named pipe"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("endless file"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/null"), path);
+    if (kind == QLatin1String("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    if (kind == QLatin1String("oversized file")) {
+        // A valid property list past the bound (sparse, so it costs no disk).
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("<?xml version=\"1.0\"?>\n<plist><dict><key>k</key><string>") > 0
+            && file.resize(StoredFile::maximumSize + 1);
+    }
+    return false;
+}
+
+// What is at the path, link or not, to tell that it was left as it was.
+QString describe(const QString &path)
+{
+    const QFileInfo info(path);
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return QStringLiteral("mode %1 size %2 link %3").arg(status.st_mode, 0, 8).arg(qint64(status.st_size)).arg(info.symLinkTarget());
+}
+
+// Reads the file on another thread: a reader that blocks (on a named pipe with no writer) is let go
+// by opening the pipe's other end, and the test fails instead of hanging.
+StoredFile::Contents readWithoutHanging(const QString &path, bool *blocked)
+{
+    auto reading = std::async(std::launch::async, [path] { return StoredFile::read(path); });
+    *blocked = reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    if (*blocked) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return reading.get();
+}
+
+// A limit on the size of the files this process writes: past it a write fails with EFBIG, as on
+// a full disk, instead of the process being stopped. Lifted when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_before.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { lift(); }
+    bool isSet() const { return m_set; }
+    void lift()
+    {
+        if (!std::exchange(m_set, false))
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        ::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    sighandler_t m_handler = SIG_DFL;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -412,6 +541,269 @@ private Q_SLOTS:
         const StorageLossReport::Loss loss = StorageLossReport::shared().all().last();
         QCOMPARE(loss.item, QStringLiteral("favoriesList"));
         QCOMPARE(loss.keptAt, aside);
+    }
+
+    // Anything but a regular file in the defaults' place is unreadable and left as it is: the read
+    // neither blocks (a named pipe) nor runs without end (/dev/zero), the values come from the last
+    // good copy, and nothing is written over either file.
+    void strangeFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");   // the end of the recorded reason
+        QTest::newRow("named pipe") << "named pipe" << "not a regular file (a named pipe)";
+        QTest::newRow("endless file") << "endless file" << "not a regular file (a device)";
+        QTest::newRow("device") << "device" << "not a regular file (a device)";
+        QTest::newRow("socket") << "socket" << "not a regular file (a socket)";
+        QTest::newRow("oversized file") << "oversized file" << "larger than 16 MiB";
+    }
+    void strangeFilesAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        writeBoth(path, {}, {{QStringLiteral("k"), QStringLiteral("kept")}});
+        QVERIFY(QFile::remove(path));
+        QVERIFY2(makeStrangeFile(kind, path), qPrintable(kind));
+        const QString before = describe(path);
+        const QByteArray backup = readFile(path + QStringLiteral(".bak"));
+
+        bool blocked = false;
+        const StoredFile::Contents contents = readWithoutHanging(path, &blocked);
+        QVERIFY2(!blocked, "the read blocked");
+        QCOMPARE(contents.outcome, StoredFile::Outcome::Unreadable);
+        QVERIFY(contents.bytes.isEmpty());
+        QCOMPARE(contents.errorText, path + QStringLiteral(": ") + reason);
+        QString error;
+        QVERIFY(!PropertyList::readFile(path, &error).isValid());
+        QCOMPARE(error, contents.errorText);
+
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: .*left as it is")));
+        {
+            UserDefaults defaults(path);
+            QVERIFY(!defaults.isWritable());
+            QCOMPARE(defaults.stringForKey(QStringLiteral("k")), QStringLiteral("kept"));
+            defaults.setObject(QStringLiteral("changed"), QStringLiteral("k"));
+            QVERIFY(!defaults.synchronize());
+        }
+        QCOMPARE(describe(path), before);
+        QCOMPARE(readFile(path + QStringLiteral(".bak")), backup);
+        QCOMPARE(entries(dir.path(), QStringLiteral("*.corrupt-*")), QStringList());
+        const QList<StorageLossReport::Loss> losses = lossesSince(lossesBefore);
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().kind, StorageLossReport::Loss::Kind::Unreadable);
+        QCOMPARE(losses.first().reason, contents.errorText);
+        QVERIFY(losses.first().restoredFromBackup);
+        QVERIFY(losses.first().notSaved);
+    }
+
+    // A value whose reader cannot read it gives way to the last good copy's value when that reads;
+    // what could not be read is kept aside byte for byte, and the copy follows the value only once
+    // nothing of it can be lost.
+    void aDamagedValueGivesWayToItsLastGoodCopy_data()
+    {
+        QTest::addColumn<QByteArray>("inFile");
+        QTest::addColumn<QByteArray>("inBackup");     // empty: the copy holds no such value
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("name");            // what the reader ends with
+        QTest::addColumn<QStringList>("keptAside");   // the values kept aside, file's first
+        const QByteArray good = archiveNamed(QStringLiteral("收藏的帖子"));
+        const QByteArray truncated = good.left(good.size() / 2);
+        const QByteArray garbage("\x00\x13\x37 not an archive", 19);
+        QTest::newRow("damaged, a good copy") << truncated << good << int(UserDefaults::ValueRead::RestoredFromBackup)
+                                              << "收藏的帖子" << QStringList{QString::fromLatin1(truncated.toBase64())};
+        QTest::newRow("damaged, no copy") << truncated << QByteArray() << int(UserDefaults::ValueRead::Lost) << ""
+                                          << QStringList{QString::fromLatin1(truncated.toBase64())};
+        QTest::newRow("damaged, the copy damaged alike") << truncated << truncated << int(UserDefaults::ValueRead::Lost) << ""
+                                                         << QStringList{QString::fromLatin1(truncated.toBase64())};
+        QTest::newRow("damaged, the copy damaged otherwise")
+            << truncated << garbage << int(UserDefaults::ValueRead::Lost) << ""
+            << QStringList{QString::fromLatin1(truncated.toBase64()), QString::fromLatin1(garbage.toBase64())};
+        QTest::newRow("sound") << good << truncated << int(UserDefaults::ValueRead::Read) << "收藏的帖子" << QStringList();
+    }
+    void aDamagedValueGivesWayToItsLastGoodCopy()
+    {
+        QFETCH(QByteArray, inFile);
+        QFETCH(QByteArray, inBackup);
+        QFETCH(int, outcome);
+        QFETCH(QString, name);
+        QFETCH(QStringList, keptAside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        const QString other = QStringLiteral("other");
+        QVariantMap backup{{other, QStringLiteral("kept")}};
+        if (!inBackup.isEmpty())
+            backup.insert(QStringLiteral("favoriesList"), inBackup);
+        writeBoth(path, {{QStringLiteral("favoriesList"), inFile}, {other, QStringLiteral("kept")}}, backup);
+
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        if (outcome != int(UserDefaults::ValueRead::Read))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"favoriesList\" could not be read")));
+        UserDefaults defaults(path);
+        QString read;
+        QCOMPARE(int(defaults.readValue(QStringLiteral("favoriesList"), recordReader(&read))), outcome);
+        QCOMPARE(read, name);
+
+        QStringList aside;
+        for (const QString &entry : entries(dir.path(), QStringLiteral("*favoriesList.corrupt-*"))) {
+            // The file's own value first, then the copy's.
+            const QString kept = QString::fromLatin1(readFile(dir.filePath(entry)).toBase64());
+            entry.startsWith(QStringLiteral("defaults.plist.bak.")) ? aside.append(kept) : aside.prepend(kept);
+            QCOMPARE(fileMode(dir.filePath(entry)), 0600);
+        }
+        QCOMPARE(aside, keptAside);
+
+        // After a save both files hold what now reads, and nothing else changed.
+        defaults.setObject(QStringLiteral("later"), QStringLiteral("change"));
+        QVERIFY(defaults.synchronize());
+        for (const QString &file : {path, path + QStringLiteral(".bak")}) {
+            const QVariantMap values = PropertyList::readFile(file).toMap();
+            QCOMPARE(values.value(other).toString(), QStringLiteral("kept"));
+            QString again;
+            const bool reads = recordReader(&again)(values.value(QStringLiteral("favoriesList")), &read);
+            QCOMPARE(reads, !name.isEmpty());
+            QCOMPARE(values.contains(QStringLiteral("favoriesList")), !name.isEmpty());
+        }
+        const QList<StorageLossReport::Loss> losses = lossesSince(lossesBefore);
+        if (outcome == int(UserDefaults::ValueRead::Read)) {
+            QVERIFY(losses.isEmpty());
+            return;
+        }
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().item, QStringLiteral("favoriesList"));
+        QCOMPARE(losses.first().restoredFromBackup, outcome == int(UserDefaults::ValueRead::RestoredFromBackup));
+        QVERIFY(losses.first().keptAt.startsWith(path + QStringLiteral(".favoriesList.corrupt-")));
+    }
+
+    // Saves that come before a damaged archive is read back (other keys change first) leave the
+    // last good copy's archive as it was, so that it can still stand in when the archive is read.
+    void theLastGoodCopyKeepsAnArchiveNotYetReadBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        const QByteArray good = archiveNamed(QStringLiteral("收藏的帖子"));
+        const QByteArray damaged = good.left(good.size() / 2);
+        writeBoth(path, {{QStringLiteral("favoriesList"), damaged}}, {{QStringLiteral("favoriesList"), good}});
+        {
+            UserDefaults defaults(path);
+            defaults.setObject(QStringLiteral("g"), QStringLiteral("MolanWindowGeometry"));
+            QVERIFY(defaults.synchronize());
+            const QVariantMap backup = PropertyList::readFile(path + QStringLiteral(".bak")).toMap();
+            QCOMPARE(backup.value(QStringLiteral("favoriesList")).toByteArray(), good);
+            QCOMPARE(backup.value(QStringLiteral("MolanWindowGeometry")).toString(), QStringLiteral("g"));
+            QCOMPARE(PropertyList::readFile(path).toMap().value(QStringLiteral("favoriesList")).toByteArray(), damaged);
+        }
+        // A later run still finds the good copy.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"favoriesList\" could not be read")));
+        UserDefaults defaults(path);
+        QString read;
+        QCOMPARE(defaults.readValue(QStringLiteral("favoriesList"), recordReader(&read)), UserDefaults::ValueRead::RestoredFromBackup);
+        QCOMPARE(read, QStringLiteral("收藏的帖子"));
+    }
+
+    // Both the file and its last good copy damaged: each is moved aside as it was, the defaults
+    // start empty, and fresh files take their places.
+    void bothFilesDamagedAreBothKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        const QByteArray file("<?xml version=\"1.0\"?><plist><dict><key>a</key><str");
+        const QByteArray backup("\x00\x01\x02 not a property list", 23);
+        writeFile(path, file);
+        writeFile(path + QStringLiteral(".bak"), backup);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: .*moved to .*defaults start empty")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: the last good copy is damaged .* moved to ")));
+        UserDefaults defaults(path);
+        QVERIFY(defaults.dictionaryRepresentation().isEmpty());
+        defaults.setObject(QStringLiteral("fresh"), QStringLiteral("k"));
+        QVERIFY(defaults.synchronize());
+
+        const QStringList fileAside = entries(dir.path(), QStringLiteral("defaults.plist.corrupt-*"));
+        const QStringList backupAside = entries(dir.path(), QStringLiteral("defaults.plist.bak.corrupt-*"));
+        QCOMPARE(fileAside.size(), 1);
+        QCOMPARE(backupAside.size(), 1);
+        QCOMPARE(readFile(dir.filePath(fileAside.first())), file);
+        QCOMPARE(readFile(dir.filePath(backupAside.first())), backup);
+        for (const QString &fresh : {path, path + QStringLiteral(".bak")})
+            QCOMPARE(PropertyList::readFile(fresh).toMap().value(QStringLiteral("k")).toString(), QStringLiteral("fresh"));
+
+        const QList<StorageLossReport::Loss> losses = lossesSince(lossesBefore);
+        QCOMPARE(losses.size(), 2);
+        QCOMPARE(losses.at(0).item, QStringLiteral("defaults.plist"));
+        QCOMPARE(losses.at(0).keptAt, dir.filePath(fileAside.first()));
+        QVERIFY(!losses.at(0).restoredFromBackup);
+        QCOMPARE(losses.at(1).item, QStringLiteral("defaults.plist.bak"));
+        QCOMPARE(losses.at(1).keptAt, dir.filePath(backupAside.first()));
+    }
+
+    // A write that fails leaves the file and its last good copy byte for byte, is recorded once
+    // with the system's reason, and is tried again until the disk takes it.
+    void aFailedWriteLosesNothingAndIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("errorNumber");
+        QTest::newRow("read-only folder") << "read-only folder" << EACCES;
+        QTest::newRow("no room for the file") << "file size limit" << EFBIG;
+    }
+    void aFailedWriteLosesNothingAndIsTriedAgain()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, errorNumber);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        QVariantMap values;
+        for (int i = 0; i < 50; ++i)
+            values.insert(QStringLiteral("key%1").arg(i), QStringLiteral("value %1").arg(i));
+        writeBoth(path, values, values);
+        const QByteArray file = readFile(path);
+        const QByteArray backup = readFile(path + QStringLiteral(".bak"));
+        const QStringList before = entries(dir.path(), QStringLiteral("*"));
+
+        UserDefaults defaults(path);
+        QSignalSpy saves(&defaults, &UserDefaults::saved);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        {
+            std::optional<WithoutFileAccessOverride> modes;
+            std::optional<FileSizeLimit> limit;
+            if (failure == QLatin1String("read-only folder")) {
+                QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+                modes.emplace();
+                QVERIFY(modes->modesBind());
+            } else {
+                limit.emplace(rlim_t(file.size() / 2));
+                QVERIFY(limit->isSet());
+            }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: could not write the defaults: ")));
+            defaults.setObject(QStringLiteral("changed"), QStringLiteral("key1"));
+            QVERIFY(!defaults.synchronize());
+            defaults.setObject(QStringLiteral("changed again"), QStringLiteral("key2"));
+            QVERIFY(!defaults.synchronize());
+
+            QCOMPARE(readFile(path), file);
+            QCOMPARE(readFile(path + QStringLiteral(".bak")), backup);
+            QCOMPARE(entries(dir.path(), QStringLiteral("*")), before);
+            const QList<StorageLossReport::Loss> losses = lossesSince(lossesBefore);
+            QCOMPARE(losses.size(), 1);
+            QCOMPARE(losses.first().item, QStringLiteral("defaults.plist"));
+            QCOMPARE(losses.first().kind, StorageLossReport::Loss::Kind::NotWritten);
+            QCOMPARE(losses.first().errorNumber, errorNumber);
+            QCOMPARE(losses.first().reason, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)));
+            QVERIFY(losses.first().notSaved);
+            QCOMPARE(saves.count(), 0);
+        }
+        // Room again: the next try writes the changes, and says nothing more.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTest::ignoreMessage(QtWarningMsg, "UserDefaults: the defaults could be written again");
+        QTRY_COMPARE_WITH_TIMEOUT(saves.count(), 1, UserDefaults::retryDelayMs * 4);
+        for (const QString &written : {path, path + QStringLiteral(".bak")}) {
+            const QVariantMap now = PropertyList::readFile(written).toMap();
+            QCOMPARE(now.value(QStringLiteral("key1")).toString(), QStringLiteral("changed"));
+            QCOMPARE(now.value(QStringLiteral("key2")).toString(), QStringLiteral("changed again"));
+            QCOMPARE(now.size(), values.size());
+        }
+        QCOMPARE(lossesSince(lossesBefore).size(), 1);
     }
 
     void standardDefaultsLiveInTheDataFolder()

@@ -4,10 +4,8 @@
 // parser hands over are placed in a reading view one by one, as the reader places them (a page
 // function setting a post's HTML from a JSON string). Nothing may run (the page counts calls of
 // its trap function), load or navigate to the canary host, or stay active in the DOM; the marker
-// post after the hostile one and every later post must be there with their text. Each body is
-// also served in the sample thread and shown by the reader in its own template: every post by
-// its author, the footer in the template's footer with working buttons, the template's body still
-// the document's body and the theme applied to it.
+// post after the hostile one and every later post must be there with their text. (The same
+// bodies in the reader's own template: tst_hostile_bodies_template.)
 #include "MolanTest.h"
 
 #include "forum/parsers/BBSParserCenter.h"
@@ -15,14 +13,10 @@
 #include "forum/parsers/BBSVideoAnswers.h"
 #include "HostileBodies.h"
 #include "platform/PropertyList.h"
-#include "ReaderTestDriver.h"
 #include "SampleForum.h"
-#include "SampleResponse.h"
-#include "services/Settings.h"
 #include "platform/UserDefaults.h"
-#include "screens/reader/InsideWebViewController.h"
+#include "services/Settings.h"
 #include "screens/reader/VLWebView.h"
-#include "platform/Window.h"
 #include "forum/parsers/morlanContentParser.h"
 
 #include <QJsonDocument>
@@ -107,27 +101,6 @@ QList<std::shared_ptr<BBSPost>> parse(const QString &body, ContentRoute route)
     return parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
 }
 
-// The reader template's own elements as a probe reaches them: from the root element as the
-// document's own getter answers it, so that no name a post gives can fool the probe.
-const char *const kTemplateProbe = R"JS((function () {
-  var root = Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document);
-  var body = root.querySelector(':scope > body');
-  var posts = body.querySelector(':scope > div#postwrap');
-  var footer = body.querySelector(':scope > div#footerwrap');
-  var contents = posts.querySelectorAll(':scope > div.postcontent');
-  return JSON.stringify({
-    bodyIsBody: document.body === body,
-    className: body.className,
-    names: Array.from(posts.querySelectorAll(':scope > div.lk')).map(function (lk) {
-      return lk.querySelector('span:not(.posttime)').textContent.trim(); }),
-    owners: Array.from(posts.querySelectorAll(':scope > div.lk')).map(function (lk) {
-      return lk.querySelector('span.louzhu') !== null; }),
-    contents: Array.from(contents).map(function (c) { return c.innerText; }),
-    footer: footer.innerText,
-    footerButtons: footer.querySelectorAll(':scope > div.longbtn').length
-  });
-})())JS";
-
 // What the page answers to `script`: waited for as long as a loaded machine needs, so that a late
 // answer is never read as an empty one. Null when the page never answered.
 QString answerOf(WebView *view, const QString &script)
@@ -146,9 +119,6 @@ private:
     NavigationWatcher m_watcher;
     QStringList m_names;       // the repliers, in page order
     QStringList m_textStarts;  // how each reply's text begins
-    std::unique_ptr<ReaderTestDriver> m_reader;
-    int m_served = 0;
-    const QString kOwner = QStringLiteral("山间听雨");
 
 private Q_SLOTS:
     void initTestCase()
@@ -184,125 +154,7 @@ private Q_SLOTS:
     {
         delete m_view;
         m_view = nullptr;
-        m_reader.reset();
         Settings::defaultSetting()->setNight(false);
-    }
-
-private:
-    WebView *readerView() const { return m_reader->reader()->webView(); }
-
-    QVariantMap probe() const
-    {
-        return QJsonDocument::fromJson(answerOf(readerView(), QString::fromUtf8(kTemplateProbe)).toUtf8()).toVariant().toMap();
-    }
-
-    // `html` served as a page of the sample thread and shown by the reader in its template: the
-    // template's probe once the page is rendered (empty when it never was).
-    QVariantMap shownInTemplate(const QString &html)
-    {
-        if (!m_reader)
-            m_reader = std::make_unique<ReaderTestDriver>();
-        const QString path = QStringLiteral("/post-travel-%1-1.shtml").arg(4600000 + (++m_served));
-        TestEnvironment::forum().addRoute(QStringLiteral("bbs.molan.test"), path, [html](const SampleRequest &) {
-            return SampleResponse::gbkHtml(html);
-        });
-        const QString url = ReaderTestDriver::forumUrl(path);
-        m_reader->open(url);
-        return m_reader->waitRendered(url) ? probe() : QVariantMap();
-    }
-
-    // The thread as the template shows it, the body at post `hostile` (1 for the second post):
-    // every post by its author, the owner's look on the owner's posts only, the marker post
-    // whole in floor 3 and apart from the second post, every other post with its text, and the
-    // footer in the template's footer with its buttons.
-    void verifyThreadShown(const QVariantMap &page, int hostile) const
-    {
-        QVERIFY(page.value(QStringLiteral("bodyIsBody")).toBool());
-        const QStringList names = QStringList{kOwner} + m_names;
-        QCOMPARE(page.value(QStringLiteral("names")).toStringList(), names);
-        QVariantList owners;
-        for (const QString &name : names)
-            owners << QVariant(name == kOwner);
-        QCOMPARE(page.value(QStringLiteral("owners")).toList(), owners);
-        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
-        QCOMPARE(contents.size(), kReplies + 1);
-        QVERIFY(!withoutBlanks(contents.at(1)).contains(withoutBlanks(HostileBodies::markerText())));
-        QVERIFY(withoutBlanks(contents.at(2)).contains(withoutBlanks(HostileBodies::markerText())));
-        for (int i = 2; i <= kReplies; ++i) {
-            if (i != hostile)
-                QVERIFY2(withoutBlanks(contents.at(i)).contains(m_textStarts.at(i - 1)), qPrintable(contents.at(i).left(200)));
-        }
-        const QString footer = page.value(QStringLiteral("footer")).toString();
-        QVERIFY2(footer.contains(QStringLiteral("第1页 | 共3页")) && footer.contains(QStringLiteral("查看原文")), qPrintable(footer));
-        QCOMPARE(page.value(QStringLiteral("footerButtons")).toInt(), 2);
-    }
-
-private Q_SLOTS:
-    // Each body in the sample thread as the reader shows it in its template.
-    void bodiesLeaveTheTemplateItsOwn_data()
-    {
-        QTest::addColumn<QString>("body");
-        for (const HostileBodies::Case &c : HostileBodies::table())
-            QTest::newRow(qPrintable(c.name)) << c.body;
-    }
-    void bodiesLeaveTheTemplateItsOwn()
-    {
-        QFETCH(QString, body);
-        QVERIFY(!shownInTemplate(HostileBodies::threadPage(body, ContentRoute::BuiltIn)).isEmpty());
-        ThreadReaderUnderTest *reader = m_reader->reader();
-
-        // The theme changes while the body is shown, and reaches the template's body.
-        Settings *settings = Settings::defaultSetting();
-        settings->setNight(!settings->night());
-        QTRY_COMPARE_WITH_TIMEOUT(probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), kAnswerWaitMs);
-        verifyThreadShown(probe(), 1);
-        if (QTest::currentTestFailed())
-            return;
-
-        // The footer's buttons bound.
-        reader->refusedNavigations.clear();
-        QCOMPARE(answerOf(readerView(), QStringLiteral("Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document)"
-                                                       ".querySelector(':scope > body > div#footerwrap > div.longbtn').click(); 'clicked'")),
-                 QStringLiteral("clicked"));
-        QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://weborg/")}, kAnswerWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InsideWebViewController *>(reader->presentedViewController()), kAnswerWaitMs);
-        reader->dismissViewControllerAnimated(false);
-        QTRY_VERIFY(!reader->presentedViewController());
-
-        const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        if (tag == QLatin1String("picture named body") || tag == QLatin1String("the template's footer id")) {
-            const QString file = QStringLiteral("/tmp/molan-template-%1.png").arg(QString(tag).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('\'')));
-            QVERIFY(m_reader->window()->grab().toImage().save(file));
-            qInfo().noquote() << "screenshot:" << file;
-        }
-    }
-
-    // A post row written inside a body, whatever the body leaves open and wherever the page ends,
-    // stays that body's content in the template: no post of its own, never the owner's look.
-    // Harmless bodies in the same places keep every post of the page.
-    void rowsWrittenInABodyStayInIt_data()
-    {
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<int>("place");
-        for (const HostileBodies::RowShape &shape : HostileBodies::rowShapes())
-            QTest::newRow(qPrintable(shape.name)) << shape.body << int(shape.place);
-    }
-    void rowsWrittenInABodyStayInIt()
-    {
-        QFETCH(QString, body);
-        QFETCH(int, place);
-        const auto where = HostileBodies::Place(place);
-        const QVariantMap page = shownInTemplate(HostileBodies::threadPage(body, where));
-        QVERIFY(!page.isEmpty());
-        const int hostile = where == HostileBodies::Place::SecondPost ? 1 : kReplies;
-        verifyThreadShown(page, hostile);
-        if (QTest::currentTestFailed())
-            return;
-        const QStringList contents = page.value(QStringLiteral("contents")).toStringList();
-        for (int i = 0; i < contents.size(); ++i) {
-            if (i != hostile)
-                QVERIFY2(!contents.at(i).contains(QStringLiteral("伪造")), qPrintable(QString::number(i)));
-        }
     }
 
     void bodiesRunNothingAndKeepTheLaterPosts_data()

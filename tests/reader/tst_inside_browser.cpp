@@ -7,6 +7,8 @@
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
 #include "screens/shell/NLBaseAlert.h"
+#include "platform/PopoverController.h"
+#include "platform/PopoverOverlay.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
@@ -33,6 +35,9 @@ const QString kPage = QStringLiteral("http://www.molan.test/browser/page.html");
 const QString kSecond = QStringLiteral("http://www.molan.test/browser/second.html");
 
 SampleForum &forum() { return TestEnvironment::forum(); }
+
+// How far a box may stand off what its arrow points at: the arrow and a pixel's gap.
+constexpr int PopoverOverlayArrowRoom = PopoverOverlay::kArrow + 2;
 
 QString phraseFile() { return Utility::appDocumentsDir() + QStringLiteral("/BBSCustomComwords.plist"); }
 
@@ -222,21 +227,49 @@ private Q_SLOTS:
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
     }
 
-    void droppedConnectionAlertsLater()
+    // A page that fails (its connection dropped, a 404 without a page of its own) raises an
+    // alert a moment later, in the app's words and with the page's address; Chromium's English
+    // text stays out of it, and out of the page behind it.
+    void failedPageAlertsLater_data()
     {
-        forum().setFault(QStringLiteral("www.molan.test"), QStringLiteral("/browser/drop.html"), SampleForum::Fault::Drop);
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("connection dropped") << QStringLiteral("/browser/drop.html") << QStringLiteral("连接中断了");
+        QTest::newRow("404 without a page") << QStringLiteral("/browser/missing.html") << QStringLiteral("找不到这个网页（404）");
+    }
+    void failedPageAlertsLater()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        if (path.contains(QLatin1String("drop"))) {
+            forum().setFault(QStringLiteral("www.molan.test"), path, SampleForum::Fault::Drop);
+        } else {
+            forum().addRoute(QStringLiteral("www.molan.test"), path, [](const SampleRequest &) {
+                SampleResponse missing = SampleResponse::notFound();
+                missing.body.clear();
+                missing.setHeader("Content-Type", "text/html");
+                return missing;
+            });
+        }
+        const QString address = QStringLiteral("http://www.molan.test") + path;
         QElapsedTimer sinceFailure;
-        Browser browser(QStringLiteral("http://www.molan.test/browser/drop.html"));
+        Browser browser(address);
         connect(browser.web(), &WebView::loadFailed, this, [&sinceFailure] { sinceFailure.start(); });
         qint64 alertAfter = -1;
         DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
             alertAfter = sinceFailure.isValid() ? sinceFailure.elapsed() : -1;
-            return 0;
+            return std::nullopt;
         });
         QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 20000);
         const DialogRecord alert = DialogTestHook::shownDialogs().first();
         QCOMPARE(alert.kind, DialogRecord::Kind::Alert);
-        QVERIFY(!alert.message.isEmpty());
+        QCOMPARE(alert.message, QStringLiteral("网页打不开：%1。\n%2").arg(reason, address));
+        // Behind the alert, no page of the web engine's own (in English).
+        QCOMPARE(browser.web()->evaluateJavaScriptAndWait(QStringLiteral("document.body ? document.body.innerText.trim() : ''")).toString(),
+                 QString());
+        Screenshot::keep(browser.window.grab().toImage(),
+                         QStringLiteral("browser-failed-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(DialogTestHook::pressButton(0));
         QVERIFY2(alertAfter >= InsideWebViewController::kErrorAlertDelayMs - 20, qPrintable(QString::number(alertAfter)));
         QCOMPARE(browser.screen->startCounts(), browser.screen->endCounts());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
@@ -277,6 +310,40 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(QApplication::clipboard()->text(), button == 0 ? kSecond : QStringLiteral("before"));
         QCOMPARE(catcher.opened, button == 1 ? QList<QUrl>{QUrl(kSecond)} : QList<QUrl>{});
+    }
+
+    // The sheet of the action button opens beside that button, its arrow on it, by day and at
+    // night and at either window size.
+    void actionSheetPointsAtItsButton_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("768x1024") << QSize(768, 1024);
+        QTest::newRow("820x560") << QSize(820, 560);
+    }
+    void actionSheetPointsAtItsButton()
+    {
+        QFETCH(QSize, size);
+        Browser browser(kSecond);
+        browser.window.resize(size);
+        QVERIFY(browser.waitSettled());
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return std::nullopt; });
+        QAbstractButton *button = browser.screen->saveActionButton();
+        button->click();
+        QTRY_COMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QPointer<PopoverController> popover = PopoverController::current();
+        QVERIFY(popover && popover->isPopoverVisible());
+        const QRect frame = popover->popoverFrame();
+        const QRect anchor(button->mapTo(button->window(), QPoint()), button->size());
+        // Above the button (it sits at the window's foot), the arrow down to it and the box over
+        // its middle.
+        QCOMPARE(popover->popoverArrowDirection(), int(PopoverController::ArrowDown));
+        QVERIFY2(frame.bottom() < anchor.top(), qPrintable(QStringLiteral("box %1,%2 %3x%4; button at y %5")
+                                                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(anchor.top())));
+        QVERIFY(anchor.top() - frame.bottom() <= PopoverOverlayArrowRoom);
+        QVERIFY(frame.left() <= anchor.center().x() && anchor.center().x() <= frame.right());
+        Screenshot::keep(browser.window.grab().toImage(), QStringLiteral("browser-action-sheet-%1x%2").arg(size.width()).arg(size.height()));
+        QVERIFY(DialogTestHook::pressButton(2));
+        QTRY_VERIFY(!popover || !popover->isPopoverVisible());
     }
 
     void selectionMenuCopies()

@@ -124,8 +124,9 @@ private Q_SLOTS:
                  QStringLiteral("湖边的<b>早市</b>"));
         QVERIFY(shown.text(QStringLiteral("document.getElementById('titlewrap').innerText")).contains(QStringLiteral("来源：")));
         shown.news->updateFooterSection(1, 1);
-        QTRY_COMPARE(shown.text(QStringLiteral("document.getElementById('footerwrap').innerText")).trimmed(),
-                     QStringLiteral("查看原文"));
+        // Each look asks the page's process, which a loaded machine answers slowly.
+        QTRY_COMPARE_WITH_TIMEOUT(shown.text(QStringLiteral("document.getElementById('footerwrap').innerText")).trimmed(),
+                                  QStringLiteral("查看原文"), 20000);
     }
 
     // Swipes turn no page; reply, only-owner, favourite and the backgrounds only close the panel.

@@ -17,14 +17,31 @@
 #include "platform/ViewController.h"
 #include "platform/WebImageLoader.h"
 #include "platform/Window.h"
+#include "UserInput.h"
 #include "screens/reader/ZoomingScrollView.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// What the screen below the browser is: a widget holding the keys (the reader's page), which
+// counts the keys it gets.
+class KeyCounter : public QWidget {
+public:
+    explicit KeyCounter(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        ++keys;
+        event->accept();
+    }
+};
 
 const QString Gallery = QStringLiteral("http://photo.molan.test/gallery/");
 const QString Thread = QStringLiteral("http://bbs.molan.test/post-photo-7000200-1.shtml");
@@ -186,6 +203,33 @@ private Q_SLOTS:
                          QPoint(120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(browser->pageDisplayedAtIndex(5), &back);
         QCOMPARE(browser->currentPageIndex(), 4);
+    }
+
+    // The browser opens (sliding in, as the reader opens it) over a screen that holds the keys:
+    // the very first → pressed, through the focus as a person presses it, turns its page, and
+    // the screen below gets no key.
+    void firstArrowTurnsThePage()
+    {
+        std::unique_ptr<KeyCounter> below(new KeyCounter(m_window->rootViewController()->view()));
+        below->setGeometry(0, 0, 200, 200);
+        below->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        below->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(below.get()));
+
+        auto *browser = new MWPhotoBrowser(records(Names));
+        browser->setInitialPageIndex(2);
+        m_window->rootViewController()->presentViewController(browser, true);
+        m_browser = browser;
+        QVERIFY(browser->isBeingPresented());
+        UserInput::press(Qt::Key_Right);
+        QCOMPARE(browser->currentPageIndex(), 3);
+        QCOMPARE(browser->navTitle()->text(), QStringLiteral("4 / 10"));
+        QTRY_VERIFY(!browser->isBeingPresented());
+        UserInput::press(Qt::Key_Left);
+        QCOMPARE(browser->currentPageIndex(), 2);
+        QCOMPARE(below->keys, 0);
     }
 
     void initialIndexPastTheEnd()

@@ -1,10 +1,13 @@
 // Whether every text of a rendered thread page reads against what lies under it: the colours the
 // web engine computed for each text and for the backgrounds beneath it, by day on each reading
 // background and at night, measured as WCAG contrast ratios (4.5:1 for body text). The ads the
-// reader puts in a page carry a source tag "推广" that reads as well, in a readable size.
+// reader puts in a page carry a source tag "推广" that reads as well, in a readable size. On the
+// bar below the page, a button that cannot act (the paging buttons of a one-page thread) stands
+// out from the bar less than every button that can, by day and at night.
 #include "MolanTest.h"
 
 #include "ContrastRatio.h"
+#include "InkContrast.h"
 #include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
 #include "ReaderTestDriver.h"
@@ -13,6 +16,7 @@
 #include "services/Settings.h"
 #include "screens/reader/ThreadViewController.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,15 +139,15 @@ private Q_SLOTS:
         const QList<QPair<const char *, const char *>> texts{
             {"post text", "#postwrap div.postcontent"},
             {"link in a post", "#postwrap div.postcontent a"},
-            {"quote", "#postwrap .quote-text"},
-            {"quote head", "#postwrap .quote-head"},
+            {"quote", "#postwrap .user-content-quote-text"},
+            {"quote head", "#postwrap .user-content-quote-head"},
             {"owner's name", "#postwrap span.louzhu"},
             {"poster's name", "#postwrap span.author"},
             {"post time", "#postwrap span.posttime"},
             {"reply link", "#postwrap a.reply"},
-            {"forum title class", "#postwrap .title"},
-            {"forum green class", "#postwrap .thr"},
-            {"forum important class", "#postwrap .imp"},
+            {"forum title class", "#postwrap .user-content-title"},
+            {"forum green class", "#postwrap .user-content-thr"},
+            {"forum important class", "#postwrap .user-content-imp"},
             {"thread title", "#titlewrap div.header"},
             {"header counts", "#titlewrap span.tb"},
             {"header pages", "#titlewrap span.tp"},
@@ -224,6 +228,47 @@ private Q_SLOTS:
             QCOMPARE(m.text, QStringLiteral("推广"));
             QVERIFY2(m.ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1: %2:1").arg(selector).arg(m.ratio, 0, 'f', 2)));
             QVERIFY2(size >= 12, qPrintable(QStringLiteral("%1: %2 px").arg(selector).arg(size)));
+        }
+    }
+
+    void disabledBarButtonsLookDisabled_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void disabledBarButtonsLookDisabled()
+    {
+        QFETCH(bool, night);
+        applyTheme(night, 0);
+        ThreadViewController *reader = m_driver->reader();
+        const QString suffix = night ? QStringLiteral("_nt.png") : QStringLiteral(".png");
+        QTRY_COMPARE(reader->nextPageBtn()->property("image").toString(), QStringLiteral("page_btn_next") + suffix);
+        reader->showNav(false);
+        const QList<QAbstractButton *> enabled{reader->exitPageBtn(), reader->shareBtn()};
+        const QList<QAbstractButton *> disabled{reader->firstBtn(), reader->prevBtn(), reader->choosePageBtn(),
+                                                reader->nextPageBtn(), reader->lastPageBtn()};
+        for (QAbstractButton *button : enabled)
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        for (QAbstractButton *button : disabled)
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+
+        QWidget *bar = reader->whiteToolbar();
+        const QImage picture = bar->grab().toImage();
+        const auto ratio = [&](QAbstractButton *button) {
+            const InkContrast ink = InkContrast::measure(picture, button->geometry());
+            qInfo("%s %s: %.2f:1 (%s on %s)", night ? "night" : "day", qPrintable(button->objectName()), ink.ratio,
+                  qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
+            return ink.ratio;
+        };
+        double dimmestEnabled = 21;
+        for (QAbstractButton *button : enabled)
+            dimmestEnabled = std::min(dimmestEnabled, ratio(button));
+        for (QAbstractButton *button : disabled) {
+            const double r = ratio(button);
+            // Dimmer than any button that acts, by a margin an eye sees; still there to be seen.
+            QVERIFY2(r < dimmestEnabled * 0.6, qPrintable(QStringLiteral("%1 %2:1 against %3:1").arg(button->objectName()).arg(r, 0, 'f', 2).arg(dimmestEnabled, 0, 'f', 2)));
+            QVERIFY2(r > 1.1, qPrintable(QStringLiteral("%1 %2:1").arg(button->objectName()).arg(r, 0, 'f', 2)));
         }
     }
 

@@ -13,6 +13,7 @@
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "StatusMessages.h"
+#include "UserInput.h"
 #include "TestEnvironment.h"
 #include "forum/Model/BBSComWord.h"
 #include "services/BBSComWordManager.h"
@@ -26,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
@@ -148,6 +150,42 @@ private Q_SLOTS:
         QVERIFY(!TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"),
                                                      QStringLiteral("/post-free-4508816-3.shtml")).isEmpty());
         QTRY_VERIFY(!menu);
+    }
+
+    // The page menu opens with its "跳至页码" field taking the keys: a page number typed and
+    // Return go to that page. Closed (by the page chosen, or by Esc), it gives the keys back to
+    // the page.
+    void pageMenuFieldTakesTheKeys()
+    {
+        QVERIFY(openPage(longThreadPage(1)));
+        m_driver->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_driver->window()));
+        reader()->webView()->setFocus();
+        const auto keysOnThePage = [this] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == reader()->webView() || reader()->webView()->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(keysOnThePage());
+
+        QCOMPARE(UserInput::click(reader()->choosePageBtn()), QString());
+        QPointer<MenuView> menu = reader()->choosePageMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->labelDesc()->text(), QStringLiteral("跳至页码"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(menu->pageField()));
+        UserInput::type(QStringLiteral("5"));
+        UserInput::press(Qt::Key_Return);
+        QVERIFY(!reader()->choosePageMenu());
+        QVERIFY(keysOnThePage());
+        QVERIFY(m_driver->waitRendered(longThreadPage(5)));
+        QTRY_VERIFY(!menu);
+
+        QCOMPARE(UserInput::click(reader()->choosePageBtn()), QString());
+        menu = reader()->choosePageMenu();
+        QVERIFY(menu);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(menu->pageField()));
+        UserInput::press(Qt::Key_Escape);
+        QVERIFY(!reader()->choosePageMenu());
+        QVERIFY(keysOnThePage());
     }
 
     // Turning the window closes an open menu and opens it again; a keyboard lifts it and lowers it.

@@ -265,7 +265,7 @@ private Q_SLOTS:
         reader->dismissViewControllerAnimated(false);
         QTRY_VERIFY(!reader->presentedViewController());
 
-        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.append')");
+        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.user-content-append')");
         QVERIFY(m_driver->eval(QStringLiteral("!!") + placeholder).toBool());
         const QString picture = m_driver->text(
             QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).getAttribute('original')").arg(placeholder));

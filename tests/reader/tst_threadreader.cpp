@@ -117,6 +117,33 @@ private Q_SLOTS:
         QVERIFY(wheel->isAnimating());
     }
 
+    // A thread opened while a page of the one before is still awaited is the thread shown: the
+    // late answer of the other thread never reaches the new thread's record (nor its history,
+    // whose page the new thread would then resume at).
+    void aThreadOpenedWhileAPageIsAwaitedIsTheOneShown()
+    {
+        ReaderTestDriver driver;
+        ThreadReaderUnderTest *reader = driver.reader();
+        driver.open(ReaderTestDriver::forumUrl(ThreadPage1));
+        QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
+        forum().setFault(Forum, ThreadPage2, SampleForum::Fault::Hold);
+        QVERIFY(reader->goToPage(2));
+        QTRY_COMPARE_WITH_TIMEOUT(getsOf(ThreadPage2), 1, 20000);
+
+        const auto opened = driver.open(ReaderTestDriver::forumUrl(LongPage));
+        // The held answer goes out now, if the reader still waits for it.
+        forum().releaseHeld();
+        QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(LongPage)));
+        QVERIFY(driver.sectionText(QStringLiteral("titlewrap")).contains(QStringLiteral("一百二十楼")));
+        QCOMPARE(reader->mBBSItem(), opened);
+        QCOMPARE(opened->urlString(), ReaderTestDriver::forumUrl(LongPage));
+        QVERIFY2(!opened->mLastAccessURL().contains(QStringLiteral("4512378")), qPrintable(opened->mLastAccessURL()));
+        QVERIFY2(!opened->title().isEmpty() && !driver.sectionText(QStringLiteral("postwrap")).isEmpty(), "the opened thread's page is shown");
+        // Opened again from the list, it resumes at its own page.
+        driver.open(ReaderTestDriver::forumUrl(LongPage));
+        QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(LongPage)));
+    }
+
     // Logged out, the page request is the shared store's: the forum's own cookies go with it.
     void loggedOutRequestCarriesTheForumsCookies()
     {

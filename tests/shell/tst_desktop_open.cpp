@@ -1,8 +1,10 @@
 // Addresses handed to the desktop: an ad's landing page and the weather panel's "更多天气". Where
-// the desktop opens nothing, the user reads so in the status message line and the log has it;
+// the desktop opens nothing, the user reads so in the status message line and the app's log
+// category has it (at the info level, off unless asked for: no warning reaches the terminal);
 // where it opens the address, nothing more is said. An opener that fails only when it ends (it
 // found no browser) is a failure too.
 #include "platform/AdFeed.h"
+#include "platform/AppLog.h"
 #include "platform/DesktopOpener.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
@@ -56,7 +58,15 @@ private:
 
 private Q_SLOTS:
     // A desktop without any browser: no launcher (xdg-open, a browser) is found on the path.
-    void initTestCase() { qputenv("PATH", noPrograms()); }
+    // The log lines of the app are asked for, so that the test sees them.
+    void initTestCase()
+    {
+        QVERIFY(!lcMolan().isInfoEnabled());
+        QLoggingCategory::setFilterRules(QStringLiteral("molan.info=true"));
+        qputenv("PATH", noPrograms());
+    }
+    void cleanupTestCase() { QLoggingCategory::setFilterRules(QString()); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("could not open"))); }
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -80,7 +90,7 @@ private Q_SLOTS:
         if (browserThere)
             QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
         else
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the desktop could not open http://")));
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^the desktop could not open http://")));
         StatusMessages status;
         const QUrl address = click(Opener(opener));
         QVERIFY(address.isValid());
@@ -121,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(desktop);
         QSignalSpy ended(desktop.get(), &DesktopOpener::ended);
         if (exitStatus != 0)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the desktop could not open http://.*status %1")
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^the desktop could not open http://.*status %1")
                                                                       .arg(exitStatus)));
         StatusMessages status;
         const QUrl address = click(Opener(opener));

@@ -2,6 +2,10 @@
 // file, the archives in it, the poster blacklist, the two weather databases) is damaged in turn,
 // a second process starts the settings and services on it and saves, and the test checks that it
 // started, recorded what it lost, kept everything else, and wrote over nothing it did not read.
+// Then the app itself on a hostile disk (a damaged archive with a good last copy, both copies
+// damaged, a read-only folder, a full disk or file system, a named pipe, an endless or oversized file, a window
+// saved off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on
+// the disk what it must, byte for byte.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -9,6 +13,8 @@
 #include "screens/VLWeather/CalWeather.h"
 #include "screens/VLWeather/CityInfo.h"
 #include "forum/Model/Favories.h"
+#include "app/MainWindowPlacement.h"
+#include "platform/StoredFile.h"
 #include "platform/PropertyList.h"
 #include "services/Settings.h"
 #include "platform/StorageLossReport.h"
@@ -17,13 +23,23 @@
 #include "screens/VLWeather/WeatherCityListDB.h"
 #include "WithoutFileAccessOverride.h"
 
+#include "AppProcess.h"
+
 #include <QDir>
+#include <QDataStream>
 #include <QDirIterator>
+#include <QScreen>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <csignal>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +133,72 @@ int fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
+// What is at the path, without following a link: kind, size, link target and bytes of a file.
+QString describe(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("nothing");
+    const QString target = QFileInfo(path).symLinkTarget();
+    const QByteArray digest = S_ISREG(info.st_mode) ? QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex() : QByteArray();
+    return QStringLiteral("mode %1 size %2 link %3 sha256 %4").arg(info.st_mode, 0, 8).arg(qint64(info.st_size)).arg(target, QString::fromLatin1(digest));
+}
+
+// Whether the process holds the capability in its effective set.
+bool hasCapability(qint64 pid, int capability)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (quint64(1) << capability);
+    }
+    return false;
+}
+
+// The outer frame of a window geometry saved by QWidget::saveGeometry (its first rectangle).
+QRect savedFrame(const QByteArray &geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    stream >> magic >> major >> minor >> frame;
+    return stream.status() == QDataStream::Ok ? frame : QRect();
+}
+
+QByteArray geometryOf(const QRect &frame)
+{
+    QWidget window;
+    window.setGeometry(frame);
+    return window.saveGeometry();
+}
+
+// Runs the app with its data folder on a small file system of its own that is full: in a mount
+// namespace of its own, the folder's files are copied onto a tmpfs mounted over it and the rest of
+// the tmpfs is filled; SIGTERM is handed on to the app; once it has ended, the folder as it then
+// is goes to <out>/after for the test to look at. Arguments: the data folder, <out>, the app.
+const char *const kOnAFullFileSystem = R"(
+data=$1; out=$2; app=$3
+trap 'kill -TERM $child' TERM
+cp -a "$data" "$out/staging" && mount -t tmpfs -o size=1m tmpfs "$data" && cp -a "$out/staging/." "$data/" || exit 90
+dd if=/dev/zero of="$data/filler" bs=4k 2>/dev/null
+"$app" & child=$!
+wait $child
+wait $child
+status=$?
+rm -f "$data/filler"
+mkdir "$out/after" && cp -a "$data/." "$out/after/" || exit 91
+exit $status
+)";
+
+// The app's soft limit on the size of the files it writes; past it a write fails with EFBIG, as on
+// a full disk (SIGXFSZ ignored, so that it is a failure and not the end of the process).
+constexpr rlim_t kFullDiskBytes = 512;
+
 } // namespace
 
 class TestStoredFilesAtLaunch : public QObject {
@@ -125,6 +207,8 @@ private Q_SLOTS:
     void initTestCase();
     void aDamagedFileCostsOnlyItself_data();
     void aDamagedFileCostsOnlyItself();
+    void aHostileDiskLosesNothing_data();
+    void aHostileDiskLosesNothing();
     // The parts that run in the second process.
     void seedPart();
     void startPart();
@@ -225,9 +309,16 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
     }
     // No blacklist yet is the usual state, not a loss.
     QTest::newRow("blacklist, missing") << "Documents/filterposters" << "missing" << State{{"blacklist", ""}} << "";
+    // A damaged archive in a sound file gives way to the last good copy's: nothing is lost.
     for (const QString &damage : valueDamages) {
-        QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << noSettings << "setting";
-        QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State{{"favourites", ""}} << "favoriesList";
+        QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << State() << "setting";
+        QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State() << "favoriesList";
+    }
+    // Without a good copy the archive alone is lost.
+    for (const QString &damage : valueDamages) {
+        QTest::addRow("settings archive and its copy, %s", qPrintable(damage)) << "<<setting>>" << damage << noSettings << "setting";
+        QTest::addRow("favourites archive and its copy, %s", qPrintable(damage)) << "<<favoriesList>>" << damage << State{{"favourites", ""}}
+                                                                                << "favoriesList";
     }
 }
 
@@ -248,12 +339,19 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
 
     QString path;
     if (file.startsWith('<')) {
-        // One archive inside the defaults file; the file itself stays sound.
-        const QString key = file.mid(1, file.size() - 2);
-        QVariantMap values = PropertyList::readFile(defaultsPath).toMap();
-        QVERIFY(values.contains(key));
-        values.insert(key, damaged(values.value(key).toByteArray(), damage));
-        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        // One archive inside the defaults file ("<<key>>": in its last good copy too); the files
+        // themselves stay sound.
+        const bool inBoth = file.startsWith(QLatin1String("<<"));
+        const QString key = file.mid(inBoth ? 2 : 1, file.size() - (inBoth ? 4 : 2));
+        QStringList files{defaultsPath};
+        if (inBoth)
+            files.append(defaultsPath + QStringLiteral(".bak"));
+        for (const QString &target : files) {
+            QVariantMap values = PropertyList::readFile(target).toMap();
+            QVERIFY(values.contains(key));
+            values.insert(key, damaged(values.value(key).toByteArray(), damage));
+            QVERIFY(PropertyList::writeFile(target, values));
+        }
     } else {
         path = dataDir + file;
         QVERIFY2(QFile::exists(path), qPrintable(path));
@@ -320,6 +418,218 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
         if (!QFileInfo(kept).isDir())
             QCOMPARE(readAll(kept), bytesBefore);
         QVERIFY(QFileInfo(path).isFile());
+    }
+}
+
+void TestStoredFilesAtLaunch::aHostileDiskLosesNothing_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QStringList>("told");   // a pattern for each line of the alert, in order
+    const QString data = QStringLiteral("[^（]*/data/molan/");
+    QTest::newRow("damaged favourites, a good last copy")
+        << "damaged favourites" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+；已换用上次保存的备份。"};
+    QTest::newRow("both files damaged")
+        << "both damaged" << QStringList{"设置文件已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.corrupt-[0-9-]+；已重新开始。",
+                                         "设置文件的备份已损坏（.+），已移到 " + data + "UserDefaults\\.plist\\.bak\\.corrupt-[0-9-]+。"};
+    const QString notSaved = QStringLiteral("设置文件无法保存：%1（") + data + QStringLiteral("UserDefaults\\.plist: %2）。设置、收藏和浏览历史的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
+    QTest::newRow("read-only folder") << "read-only folder" << QStringList{notSaved.arg("没有写入权限", "Permission denied")};
+    QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device")};
+    const QString unread = QStringLiteral("设置文件无法读取（") + data + QStringLiteral("UserDefaults\\.plist: %1），文件保持原样，不会被覆盖；已换用上次保存的备份；本次运行的设置改动不会保存。");
+    QTest::newRow("named pipe") << "named pipe" << QStringList{unread.arg("not a regular file \\(a named pipe\\)")};
+    QTest::newRow("endless file") << "endless file" << QStringList{unread.arg("not a regular file \\(a device\\)")};
+    QTest::newRow("oversized file") << "oversized file" << QStringList{unread.arg("larger than 16 MiB")};
+    QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
+}
+
+void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
+{
+    if (qEnvironmentVariableIsSet(kChildPart))
+        QSKIP("runs in the first process");
+    QFETCH(QString, hostile);
+    QFETCH(QStringList, told);
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    copyTree(m_seeded.path(), home.path());
+    const QString dataDir = home.path() + QStringLiteral("/data/molan/");
+    const QString defaultsPath = dataDir + QStringLiteral("UserDefaults.plist");
+    const QString backupPath = defaultsPath + QStringLiteral(".bak");
+    const QVariantMap seeded = PropertyList::readFile(defaultsPath).toMap();
+    QVERIFY(PropertyList::readFile(backupPath).toMap() == seeded);
+    const QByteArray favourites = seeded.value(QStringLiteral("favoriesList")).toByteArray();
+    QVERIFY(!favourites.isEmpty());
+
+    const QByteArray garbage = damaged(QByteArray(), QStringLiteral("garbage"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();   // the app's offscreen screen is the same
+    const QByteArray offScreen = geometryOf(QRect(screen.right() - 60, screen.bottom() - 40, 700, 500));
+    bool dropFileAccessOverride = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    if (hostile == QLatin1String("damaged favourites")) {
+        QVariantMap values = seeded;
+        values.insert(QStringLiteral("favoriesList"), favourites.left(favourites.size() / 2));
+        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+    } else if (hostile == QLatin1String("both damaged")) {
+        writeAll(defaultsPath, garbage);
+        writeAll(backupPath, garbage + "of the copy");
+    } else if (hostile == QLatin1String("read-only folder")) {
+        QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::ExeOwner));
+        dropFileAccessOverride = ::geteuid() == 0;
+    } else if (hostile.startsWith(QLatin1String("full disk"))) {
+        fileSizeLimit = kFullDiskBytes;
+        QVERIFY(QFileInfo(defaultsPath).size() > qint64(kFullDiskBytes));
+    } else if (hostile == QLatin1String("named pipe")) {
+        QVERIFY(QFile::remove(defaultsPath));
+        QCOMPARE(::mkfifo(QFile::encodeName(defaultsPath).constData(), 0600), 0);
+    } else if (hostile == QLatin1String("endless file")) {
+        QVERIFY(QFile::remove(defaultsPath));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), defaultsPath));
+    } else if (hostile == QLatin1String("oversized file")) {
+        // A sound property list, only past the size bound.
+        QVariantMap values = seeded;
+        values.insert(QStringLiteral("padding"), QByteArray(int(StoredFile::maximumSize), 'x'));
+        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+    } else if (hostile == QLatin1String("window off screen")) {
+        // Only the title bar's corner left on the screen.
+        QVariantMap values = seeded;
+        values.insert(MainWindowPlacement::kGeometryKey, offScreen);
+        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        QVERIFY(PropertyList::writeFile(backupPath, values));
+    }
+    const QString defaultsBefore = describe(defaultsPath);
+    const QString backupBefore = describe(backupPath);
+    const QStringList folderBefore = QDir(dataDir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    // A file system of its own needs a mount namespace, which not every machine grants.
+    const bool fullFileSystem = hostile == QLatin1String("full file system");
+    QTemporaryDir out;
+    if (fullFileSystem && QProcess::execute(QStringLiteral("unshare"), {"-m", "--propagation", "private", "true"}) != 0)
+        QSKIP("no mount namespace can be made here for a small file system");
+
+    TestEnvironment::forum();
+    QProcess app;
+    QProcessEnvironment env = AppProcess::environment(home.path() + QStringLiteral("/data"), runtime.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("molan.info=true"));
+    app.setProcessEnvironment(env);
+    app.setChildProcessModifier([dropFileAccessOverride, fileSizeLimit] {
+        if (dropFileAccessOverride) {
+            // Root passes over file modes: without these the folder's mode binds the app too.
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        }
+        if (fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+    });
+    QByteArray errors;
+    connect(&app, &QProcess::readyReadStandardError, this, [&] { errors += app.readAllStandardError(); });
+    if (fullFileSystem)
+        app.start(QStringLiteral("unshare"), {"-m", "--propagation", "private", "sh", "-c", QString::fromLatin1(kOnAFullFileSystem), "sh",
+                                              QDir(dataDir).absolutePath(), out.path(), QStringLiteral(MOLAN_APP_PATH)});
+    else
+        app.start(QStringLiteral(MOLAN_APP_PATH), {});
+    QVERIFY(app.waitForStarted(10000));
+    const qint64 pid = app.processId();
+    auto stop = qScopeGuard([&app] {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(10000);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(pid, SIGTERM), 60000);
+    if (dropFileAccessOverride && hasCapability(pid, CAP_DAC_OVERRIDE))
+        QSKIP("the app cannot be started without the power to pass over file modes");
+
+    // What the user is told, once the launch is over (a line of the log each).
+    auto toldLines = [&errors] {
+        QStringList lines;
+        for (const QByteArray &line : errors.split('\n')) {
+            const int at = line.indexOf("storage alert line: ");
+            if (at >= 0)
+                lines.append(QString::fromUtf8(line.mid(at + 20)));
+        }
+        return lines;
+    };
+    auto saved = [&defaultsPath] { return PropertyList::readFile(defaultsPath).toMap(); };
+    if (!told.isEmpty()) {
+        QTRY_VERIFY2_WITH_TIMEOUT(toldLines().size() >= told.size(), errors.constData(), 90000);
+    } else {
+        // Nothing to tell: the launch is over once the window has shown and its place is saved.
+        QTRY_VERIFY2_WITH_TIMEOUT(saved().value(MainWindowPlacement::kGeometryKey).toByteArray() != offScreen, errors.constData(), 90000);
+    }
+    if (hostile == QLatin1String("full disk, then room")) {
+        // The disk frees up: the changes held back are written with the next try.
+        QVERIFY(!saved().contains(MainWindowPlacement::kGeometryKey));
+        rlimit limit{};
+        QCOMPARE(::prlimit(pid_t(pid), RLIMIT_FSIZE, nullptr, &limit), 0);
+        limit.rlim_cur = limit.rlim_max;
+        QCOMPARE(::prlimit(pid_t(pid), RLIMIT_FSIZE, &limit, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(saved().contains(MainWindowPlacement::kGeometryKey), 60000);
+    }
+    QCOMPARE(app.state(), QProcess::Running);
+    ::kill(pid_t(pid), SIGTERM);
+    QVERIFY2(app.waitForFinished(30000), "the app did not quit on SIGTERM");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    errors += app.readAllStandardError();
+
+    const QStringList lines = toldLines();
+    QCOMPARE(lines.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(QRegularExpression(QLatin1Char('^') + told.at(i) + QLatin1Char('$')).match(lines.at(i)).hasMatch(),
+                 qPrintable(QStringLiteral("told \"%1\", not /%2/").arg(lines.at(i), told.at(i))));
+
+    // What is on the disk afterwards (for a file system of its own, as it was when the app ended).
+    QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString after = fullFileSystem ? out.path() + QStringLiteral("/after/") : dataDir;
+    const QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    const bool leftAlone = hostile == QLatin1String("read-only folder") || hostile == QLatin1String("full disk") || fullFileSystem
+        || hostile == QLatin1String("named pipe") || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
+    if (leftAlone) {
+        // Both files byte for byte, nothing new beside them (no temporary file left behind).
+        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
+        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
+        QCOMPARE(folderAfter, folderBefore);
+        return;
+    }
+    const QVariantMap file = saved();
+    const QVariantMap backup = PropertyList::readFile(backupPath).toMap();
+    QVERIFY(!file.isEmpty());
+    if (hostile == QLatin1String("damaged favourites")) {
+        // The good favourites are back in the file and still in its copy; the damaged ones kept aside.
+        QCOMPARE(file.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        QCOMPARE(backup.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        const QStringList aside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.favoriesList.corrupt-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(dataDir + aside.first()), favourites.left(favourites.size() / 2));
+    } else if (hostile == QLatin1String("both damaged")) {
+        // Each damaged file kept as it was; fresh ones in their places.
+        const QStringList fileAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.corrupt-*")});
+        const QStringList backupAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.bak.corrupt-*")});
+        QCOMPARE(fileAside.size(), 1);
+        QCOMPARE(backupAside.size(), 1);
+        QCOMPARE(readAll(dataDir + fileAside.first()), garbage);
+        QCOMPARE(readAll(dataDir + backupAside.first()), garbage + "of the copy");
+        QVERIFY(!backup.isEmpty());
+    } else if (hostile == QLatin1String("full disk, then room")) {
+        // The changes of the run, and what was there.
+        QVERIFY(file.contains(MainWindowPlacement::kGeometryKey));
+        QCOMPARE(file.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        QCOMPARE(backup, file);
+    } else if (hostile == QLatin1String("window off screen")) {
+        // Placed afresh, centred on the screen (give or take the frame the platform adds).
+        const QRect frame = savedFrame(file.value(MainWindowPlacement::kGeometryKey).toByteArray());
+        QVERIFY2(screen.adjusted(-4, -4, 4, 4).contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 10);
+        QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 40);
     }
 }
 

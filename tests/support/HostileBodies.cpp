@@ -332,6 +332,12 @@ QString threadPage(const QString &body, Place place)
     if (place == Place::SecondPost)
         return threadPage(body, ContentRoute::BuiltIn);
     QString page = threadPage(QStringLiteral("沙发！照片拍得真清楚。"), ContentRoute::BuiltIn);
+    if (place == Place::OwnerPost) {
+        // At the end of the owner's body: the last end tag before the owner's tail.
+        const qsizetype end = page.lastIndexOf(QStringLiteral("</div>"), page.indexOf(QStringLiteral("<div id=\"alt_action\"")));
+        page.insert(end, body);
+        return page;
+    }
     const QString item = QStringLiteral("replyid=\"");
     const qsizetype last = page.lastIndexOf(item) + item.size();
     const BodySpan span = bodyOf(page, page.mid(last, page.indexOf(QLatin1Char('"'), last) - last));

@@ -33,8 +33,8 @@ const QList<Case> &table();
 const QList<Case> &pageTakers();
 
 // Where a body goes in the sample thread's first page: the second post (the marker post third),
-// the last post, or the last post with the page cut right after the body.
-enum class Place { SecondPost, LastPost, LastPostPageCut };
+// the last post, the last post with the page cut right after the body, or the owner's post.
+enum class Place { SecondPost, LastPost, LastPostPageCut, OwnerPost };
 
 // A whole post row in the forum's markup, its author line naming the thread's owner.
 QString ownersRow(const QString &text);

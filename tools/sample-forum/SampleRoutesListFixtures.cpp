@@ -73,6 +73,9 @@ Board boardFor(const QString &id)
         board = {id, QStringLiteral("周末徒步"), 3, 1, false, {}, {}};
     } else if (id == QLatin1String("1200")) {
         board = {id, QStringLiteral("无名"), 1, 0, false, {}, {}};
+    } else if (id == QLatin1String("photo")) {
+        // The board whose posting the rules send to the app's own composers.
+        board = {id, QStringLiteral("摄影"), 3, 1, false, {}, {}};
     }
     return board;
 }

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 // What the user page shows besides user 2048's own lists (those are served with the list pages):
-// the avatars on the avatar host, the articles of a second user, 小满 (3090), who has main-board
+// the avatars on the avatar host (2048, 3090 and the login account 1001), the articles of a second user, 小满 (3090), who has main-board
 // threads only, and for every other writer of the lists (the login account 1001 among them, the
 // board's moderator) the listed threads they started and the hot threads they replied to on
 // page 1. A user id that writes nowhere (7777, say) has neither threads nor an avatar.
@@ -51,6 +51,11 @@ void registerAvatars(SampleForum &forum)
     });
     forum.addRoute(kAvatar, QStringLiteral("/logo/3090"), [](const SampleRequest &) {
         static const QByteArray png = avatarPng(QColor(0xd9, 0x5c, 0x7a), QColor(0xfb, 0xe3, 0xc8));
+        return SampleResponse::bytes(png, "image/png");
+    });
+    // The login account's own, for the page a newcomer opens after logging in.
+    forum.addRoute(kAvatar, QStringLiteral("/logo/1001"), [](const SampleRequest &) {
+        static const QByteArray png = avatarPng(QColor(0x3f, 0x8f, 0x5a), QColor(0xf3, 0xe6, 0xc4));
         return SampleResponse::bytes(png, "image/png");
     });
 }

@@ -77,9 +77,10 @@ QString SampleThreadPage::html() const
                 .arg(form, pages);
     int floor = (page - 1) * PostsPerPage;
     if (page == 1) {
+        // The owner's post ends as the forum ends it: its own tail below the body.
         html += QStringLiteral("<div class=\"atl-item host-item\">\n  <div class=\"atl-content\">\n"
                                "    <div class=\"atl-con-bd clearfix\">\n      <div class=\"bbs-content clearfix\">\n        %1\n"
-                               "      </div>\n    </div>\n  </div>\n</div>\n")
+                               "      </div>\n      <div id=\"alt_action\" class=\"clearfix\"></div>\n    </div>\n  </div>\n</div>\n")
                     .arg(owner.bodyHtml);
         floor = 1;
     }

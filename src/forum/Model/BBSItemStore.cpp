@@ -35,20 +35,21 @@ BBSItemStore::~BBSItemStore() = default;
 
 void BBSItemStore::load()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    const QVariant stored = defaults.objectForKey(m_defaultsKey);
-    if (!stored.isValid())
-        return;
-    QString error;
-    if (stored.metaType().id() != QMetaType::QByteArray)
-        error = QStringLiteral("the stored value is no archive");
-    else
-        m_list = KeyedUnarchiver::unarchiveObjects<BBSItem>(stored.toByteArray(), &error);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("%1: %2; the list starts empty").arg(m_defaultsKey, error);
+    // A damaged list gives way to its last good copy when that reads; otherwise it starts empty.
+    const UserDefaults::ValueRead outcome = UserDefaults::standard().readValue(m_defaultsKey, [this](const QVariant &stored, QString *error) {
         m_list.clear();
-        defaults.setAsideDamagedValue(m_defaultsKey, error);
-    }
+        if (stored.metaType().id() != QMetaType::QByteArray) {
+            *error = QStringLiteral("the stored value is no archive");
+            return false;
+        }
+        m_list = KeyedUnarchiver::unarchiveObjects<BBSItem>(stored.toByteArray(), error);
+        if (error->isEmpty())
+            return true;
+        m_list.clear();
+        return false;
+    });
+    if (outcome == UserDefaults::ValueRead::Lost)
+        qWarning().noquote() << QStringLiteral("%1: the list starts empty").arg(m_defaultsKey);
 }
 
 void BBSItemStore::setList(const QList<std::shared_ptr<BBSItem>> &list)

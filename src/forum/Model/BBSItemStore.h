@@ -11,7 +11,8 @@ class BBSItem;
 // A list of threads kept in the user defaults as a keyed archive under one key: the common part
 // of the favourite and history stores. The list is saved soon after each change, on quit and
 // when asked (the application saves on going to the background). A stored value that cannot be
-// read is removed and the store starts empty. Main thread only.
+// read is copied aside and gives way to its last good copy, or the store starts empty (see
+// UserDefaults::readValue). Main thread only.
 class BBSItemStore : public QObject {
     Q_OBJECT
 public:

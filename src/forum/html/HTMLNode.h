@@ -227,6 +227,7 @@ private:
     friend class BBSPostItems;
     friend class BBSRuleReads;
     friend class BBSVideoRewriter;
+    friend class PostBodyAside;
     explicit HTMLNode(std::shared_ptr<HTMLNodeRef> ref);
     // The node, or null for a null handle or a node that went away.
     struct _xmlNode *xml() const;

@@ -139,12 +139,20 @@ bool isActiveStyle(const QString &style)
     return false;
 }
 
-// The reader's own placeholder link (see the picture pass): its tap handler is ours.
+// What a body's ids, names and classes are written with, so that none is the id of an element of
+// the reader's page, the name of anything its script reads through the document or the window
+// ("<img name=body>" would be document.body, "<div id=footerwrap>" the page's footer), or a class
+// the page's own elements are drawn by ("<span class=louzhu>" would take the owner's look).
+constexpr char kBodyNamePrefix[] = "user-content-";
+
+// The reader's own placeholder link (see the picture pass): its tap handler is ours. Its class
+// may already carry the body prefix, as every class of a body does.
 bool isReaderPlaceholderHandler(const xmlNode *element, const QString &attribute, const QString &value)
 {
+    const QString classes = attributeText(element, "class");
     return attribute == QLatin1String("onclick") && value == QLatin1String("displayImage(this);")
         && xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar *>("a")) == 0
-        && attributeText(element, "class") == QLatin1String("append")
+        && (classes == QLatin1String("append") || classes == QString::fromLatin1(kBodyNamePrefix) + QLatin1String("append"))
         && attributeText(element, "href").startsWith(QLatin1String("http://showimg/"));
 }
 
@@ -180,6 +188,7 @@ enum class AttributeKind {
     Removed,   // always goes
     Style,     // goes when the style could load or run something
     Name,      // "id" and "name": kept apart from the names of the page the body is shown in
+    Class,     // "class": each of its names kept apart from the classes of that page
     Other,     // goes when its value is a script address or hides a reference in its scheme
 };
 
@@ -189,6 +198,8 @@ AttributeKind kindOf(QStringView lowerName)
         return AttributeKind::Handler;
     if (lowerName == u"id" || lowerName == u"name")
         return AttributeKind::Name;
+    if (lowerName == u"class")
+        return AttributeKind::Class;
     if (lowerName == u"srcdoc" || lowerName == u"formaction" || lowerName == u"form" || lowerName == u"ping")
         return AttributeKind::Removed;
     if (lowerName == u"style")
@@ -221,11 +232,6 @@ bool isPlainlyHarmless(const xmlAttr *attribute)
     return !std::strchr(value, ':') && !std::strchr(value, '&');
 }
 
-// What a body's ids and names are written with, so that none is the id of an element of the
-// reader's page or the name of anything its script reads through the document or the window
-// ("<img name=body>" would be document.body, "<div id=footerwrap>" the page's footer).
-constexpr char kBodyNamePrefix[] = "user-content-";
-
 // The picture pass's placeholder ids: UUIDs, which name nothing of the page.
 bool isPlaceholderId(const QString &value)
 {
@@ -246,6 +252,39 @@ void putApart(xmlAttrPtr attribute, const QString &value)
         return;
     const QByteArray named = kBodyNamePrefix + value.toUtf8();
     HTMLTree::setAttributeValue(attribute, reinterpret_cast<const xmlChar *>(named.constData()));
+}
+
+// Every name of a class attribute with the prefix, once: the browser splits class names at ASCII
+// blanks, and in the reader's page (no document type) matches them in any letter case.
+void putClassesApart(xmlAttrPtr attribute, const QString &value)
+{
+    const auto isClassBlank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || u == '\t' || u == '\n' || u == '\f' || u == '\r';
+    };
+    QString classes;
+    classes.reserve(value.size() + 16);
+    bool changed = false;
+    for (qsizetype i = 0; i < value.size();) {
+        if (isClassBlank(value.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < value.size() && !isClassBlank(value.at(end)))
+            ++end;
+        const QStringView name = QStringView(value).sliced(i, end - i);
+        if (!classes.isEmpty())
+            classes += QLatin1Char(' ');
+        if (!name.startsWith(QLatin1String(kBodyNamePrefix))) {
+            classes += QLatin1String(kBodyNamePrefix);
+            changed = true;
+        }
+        classes += name;
+        i = end;
+    }
+    if (changed)
+        HTMLTree::setAttributeValue(attribute, reinterpret_cast<const xmlChar *>(classes.toUtf8().constData()));
 }
 
 void cleanAttributes(xmlNodePtr element)
@@ -275,6 +314,9 @@ void cleanAttributes(xmlNodePtr element)
             break;
         case AttributeKind::Name:
             putApart(attribute, value);
+            break;
+        case AttributeKind::Class:
+            putClassesApart(attribute, value);
             break;
         case AttributeKind::Other:
             remove = BBSPostBodySanitizer::isScriptURL(value, picture && name == QLatin1String("src"))

@@ -20,7 +20,9 @@ class QString;
 // handler kept is the reader's own tap-to-load link of a picture placeholder. Every id and name
 // is written with the prefix "user-content-" (the picture placeholders' UUIDs aside), so that no
 // body names an element of the reader's page or shadows what its script reads through the
-// document or the window.
+// document or the window; so is every class name, so that no body is drawn as one of the page's
+// own elements (the owner's name, an author line): the page draws a body's classes only by their
+// prefixed names.
 class BBSPostBodySanitizer {
 public:
     BBSPostBodySanitizer() = delete;

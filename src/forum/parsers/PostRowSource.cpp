@@ -1,7 +1,5 @@
 #include "forum/parsers/PostRowSource.h"
 
-#include <QList>
-
 #include <algorithm>
 
 namespace {
@@ -32,42 +30,65 @@ struct Edit {
     QString text;
 };
 
-class Scanner {
+// Where a text next occurs from a position on. The scan asks from positions that only grow, so
+// an answer still ahead of the position is the answer again: the page is searched once per text.
+class NextOccurrence {
 public:
-    Scanner(const QString &page, QStringView rowStart) : m_page(page)
-    {
-        for (qsizetype at = page.indexOf(rowStart); at >= 0; at = page.indexOf(rowStart, at + 1))
-            m_rows.append(at);
-    }
+    NextOccurrence(QStringView page, QStringView text) : m_page(page), m_text(text) {}
 
-    QString repaired()
+    // The first occurrence at or after `from`; the page's size when there is none.
+    qsizetype from(qsizetype from)
     {
-        if (m_rows.size() < 2)
-            return m_page;
-        qsizetype at = 0;
-        while (at >= 0 && at < m_page.size())
-            at = step(m_page.indexOf(QLatin1Char('<'), at));
-        if (m_edits.isEmpty())
-            return m_page;
-        QString out;
-        out.reserve(m_page.size() + 16 * m_edits.size());
-        qsizetype copied = 0;
-        for (const Edit &edit : std::as_const(m_edits)) {
-            out.append(QStringView(m_page).sliced(copied, edit.at - copied));
-            out.append(edit.text);
-            copied = edit.at + edit.replaced;
+        if (m_found < from) {
+            const qsizetype found = m_text.size() == 1 ? m_page.indexOf(m_text.front(), from)
+                                                       : m_page.indexOf(m_text, from, Qt::CaseInsensitive);
+            m_found = found < 0 ? m_page.size() : found;
         }
-        out.append(QStringView(m_page).sliced(copied));
-        return out;
+        return m_found;
     }
 
 private:
-    // The first row start after `from` and before `to`, or -1.
-    qsizetype rowBetween(qsizetype from, qsizetype to) const
+    QStringView m_page;
+    QStringView m_text;
+    qsizetype m_found = -1;
+};
+
+class Scanner {
+public:
+    Scanner(const QString &page, const QList<qsizetype> &rows)
+        : m_page(page), m_rows(rows), m_commentEnd(page, u"-->"), m_tagEnd(page, u">"),
+          m_scriptEnd(page, u"</script"), m_styleEnd(page, u"</style")
+    {
+    }
+
+    // The repairs, in page order.
+    QList<Edit> edits()
+    {
+        if (m_rows.size() < 2)
+            return m_edits;
+        // Before the first row the page is the site's own; after the last one no construct can
+        // run into a row.
+        const qsizetype last = m_rows.last();
+        const char16_t *text = QStringView(m_page).utf16();
+        const qsizetype size = m_page.size();
+        qsizetype at = m_rows.first();
+        while (at >= 0 && at <= last) {
+            while (at < size && text[at] != u'<')
+                ++at;
+            at = step(at < size ? at : -1);
+        }
+        return m_edits;
+    }
+
+private:
+    // Whether one of the rows starts after `from` and before `to`.
+    bool rowBetween(qsizetype from, qsizetype to) const
     {
         const auto row = std::upper_bound(m_rows.cbegin(), m_rows.cend(), from);
-        return row != m_rows.cend() && *row < to ? *row : -1;
+        return row != m_rows.cend() && *row < to;
     }
+
+    bool isRow(qsizetype at) const { return std::binary_search(m_rows.cbegin(), m_rows.cend(), at); }
 
     // The construct opened at `at` would run into a later row: its "<" becomes text and the
     // scan goes on after it.
@@ -77,28 +98,23 @@ private:
         return at + 1;
     }
 
+    QChar at(qsizetype i) const { return i < m_page.size() ? m_page.at(i) : QChar(); }
+
     // Reads what starts at the "<" at `at`; answers where reading goes on.
     qsizetype step(qsizetype at)
     {
-        if (at < 0)
+        if (at < 0 || at + 1 >= m_page.size())
             return -1;
-        const QStringView rest = QStringView(m_page).sliced(at);
-        const auto endOf = [&](QStringView closer, qsizetype from) {
-            const qsizetype end = m_page.indexOf(closer, from, Qt::CaseInsensitive);
-            return end < 0 ? m_page.size() : end;
-        };
-        if (rest.startsWith(u"<!--")) {
-            const qsizetype end = endOf(u"-->", at + 4);
-            return rowBetween(at, end) >= 0 ? asText(at) : end + 3;
+        const QChar second = m_page.at(at + 1);
+        if (second == QLatin1Char('!') && this->at(at + 2) == QLatin1Char('-') && this->at(at + 3) == QLatin1Char('-')) {
+            const qsizetype end = m_commentEnd.from(at + 4);
+            return rowBetween(at, end) ? asText(at) : end + 3;
         }
-        if (rest.size() < 2)
-            return -1;
-        const QChar second = rest.at(1);
         if (second == QLatin1Char('!') || second == QLatin1Char('?')
-            || (second == QLatin1Char('/') && rest.size() > 2 && isLetter(rest.at(2)))) {
+            || (second == QLatin1Char('/') && isLetter(this->at(at + 2)))) {
             // Declarations, processing instructions and end tags: libxml2 reads up to the next ">".
-            const qsizetype end = endOf(u">", at + 2);
-            return rowBetween(at, end) >= 0 ? asText(at) : end + 1;
+            const qsizetype end = m_tagEnd.from(at + 2);
+            return rowBetween(at, end) ? asText(at) : end + 1;
         }
         if (!isLetter(second))
             return at + 1;
@@ -107,40 +123,41 @@ private:
 
     qsizetype startTag(qsizetype at)
     {
+        const qsizetype size = m_page.size();
+        const char16_t *text = QStringView(m_page).utf16();
         qsizetype i = at + 1;
-        while (i < m_page.size() && isNameChar(m_page.at(i)))
+        while (i < size && isNameChar(QChar(text[i])))
             ++i;
         const QStringView name = QStringView(m_page).sliced(at + 1, i - at - 1);
-        QChar quote;
-        for (; i < m_page.size(); ++i) {
-            const QChar c = m_page.at(i);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                else if (c == QLatin1Char('<') && std::binary_search(m_rows.cbegin(), m_rows.cend(), i))
-                    return endTagBefore(i, quote);
-                continue;
-            }
-            if (c == QLatin1Char('>'))
+        for (; i < size; ++i) {
+            const char16_t c = text[i];
+            if (c == '>')
                 break;
-            if (c == QLatin1Char('<') && std::binary_search(m_rows.cbegin(), m_rows.cend(), i))
-                return endTagBefore(i, quote);
-            if ((c == QLatin1Char('"') || c == QLatin1Char('\'')) && isValueStart(i))
-                quote = c;
+            if (c == '<' && isRow(i))
+                return endTagBefore(i, QChar());
+            if ((c == '"' || c == '\'') && isValueStart(i)) {
+                // The value runs to its own quote, over "<" and ">": cut at a row inside it.
+                const qsizetype close = m_page.indexOf(QChar(c), i + 1);
+                const qsizetype end = close < 0 ? size : close;
+                const auto row = std::upper_bound(m_rows.cbegin(), m_rows.cend(), i);
+                if (row != m_rows.cend() && *row < end)
+                    return endTagBefore(*row, QChar(c));
+                if (close < 0)
+                    return -1;
+                i = close;
+            }
         }
-        if (i >= m_page.size())
+        if (i >= size)
             return -1;
         // libxml2 reads a script or style as raw text up to its end tag.
-        for (const QStringView raw : {QStringView(u"script"), QStringView(u"style")}) {
-            if (name.compare(raw, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString closer = QStringLiteral("</") + raw.toString();
-            qsizetype end = m_page.indexOf(closer, i + 1, Qt::CaseInsensitive);
-            if (end < 0)
-                end = m_page.size();
-            return rowBetween(at, end) >= 0 ? asText(at) : end;
-        }
-        return i + 1;
+        const auto named = [&name](QStringView raw) {
+            return name.size() == raw.size() && name.compare(raw, Qt::CaseInsensitive) == 0;
+        };
+        NextOccurrence *rawEnd = named(u"script") ? &m_scriptEnd : named(u"style") ? &m_styleEnd : nullptr;
+        if (!rawEnd)
+            return i + 1;
+        const qsizetype end = rawEnd->from(i + 1);
+        return rowBetween(at, end) ? asText(at) : end;
     }
 
     // A quote at `at` opens a value when it follows "=" (blanks between).
@@ -160,13 +177,48 @@ private:
     }
 
     const QString &m_page;
-    QList<qsizetype> m_rows;
+    const QList<qsizetype> &m_rows;
+    NextOccurrence m_commentEnd;
+    NextOccurrence m_tagEnd;
+    NextOccurrence m_scriptEnd;
+    NextOccurrence m_styleEnd;
     QList<Edit> m_edits;
 };
 
 } // namespace
 
-QString PostRowSource::repaired(const QString &page, QStringView rowStart)
+QString PostRowSource::repaired(const QString &page, const QList<qsizetype> &rows, qsizetype nameLength,
+                                QStringView mark)
 {
-    return Scanner(page, rowStart).repaired();
+    QList<Edit> edits = Scanner(page, rows).edits();
+    if (!mark.isEmpty()) {
+        // The marks go in among the repairs: a repair at a row's start comes before its mark.
+        const QString text = mark.toString();
+        QList<Edit> marked;
+        marked.reserve(edits.size() + rows.size());
+        auto repair = edits.cbegin();
+        for (const qsizetype row : rows) {
+            for (; repair != edits.cend() && repair->at <= row + nameLength; ++repair)
+                marked.append(*repair);
+            marked.append({row + nameLength, 0, text});
+        }
+        for (; repair != edits.cend(); ++repair)
+            marked.append(*repair);
+        edits = std::move(marked);
+    }
+    if (edits.isEmpty())
+        return page;
+    qsizetype added = 0;
+    for (const Edit &edit : std::as_const(edits))
+        added += edit.text.size() - edit.replaced;
+    QString out;
+    out.reserve(page.size() + added);
+    qsizetype copied = 0;
+    for (const Edit &edit : std::as_const(edits)) {
+        out.append(QStringView(page).sliced(copied, edit.at - copied));
+        out.append(edit.text);
+        copied = edit.at + edit.replaced;
+    }
+    out.append(QStringView(page).sliced(copied));
+    return out;
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 // The source of a page of post rows, repaired before it is read so that no post swallows the rows
-// after it. A post may open an attribute value, a tag, a comment, a script or a style and never
-// end it; libxml2 then reads every later row as part of it (the value runs to the next quote
-// anywhere in the page, the comment to the next "-->"). Where such a construct runs across the
-// start of a later row, it is cut there as the browser would have to: an open tag (and its quoted
-// value) is ended just before the row, and a comment, script or style opener is written as text.
-// One scan over the characters, as libxml2 reads them; a page needing nothing comes back as it is.
+// after it, and each of the page's own rows marked. A post may open an attribute value, a tag, a
+// comment, a script or a style and never end it; libxml2 then reads every later row as part of it
+// (the value runs to the next quote anywhere in the page, the comment to the next "-->"). Where
+// such a construct runs across the start of one of the page's rows, it is cut there as the
+// browser would have to: an open tag (and its quoted value) is ended just before the row, and a
+// comment, script or style opener is written as text. Row starts a post wrote itself are left as
+// they are: one inside a comment or a value stays there, and goes with the post's clean-up.
+// One scan over the characters, as libxml2 reads them, each read once.
 class PostRowSource {
 public:
     PostRowSource() = delete;
 
-    // `rowStart` is how every row begins, as the site writes it (e.g. "<div class=\"row\"").
-    static QString repaired(const QString &page, QStringView rowStart);
+    // `rows` are the offsets of the page's own row start tags, in page order, each beginning with
+    // a tag name of `nameLength` characters ("<div"); `mark` (" name=\"value\"") is written into
+    // each of them right after its name.
+    static QString repaired(const QString &page, const QList<qsizetype> &rows, qsizetype nameLength,
+                            QStringView mark);
 };

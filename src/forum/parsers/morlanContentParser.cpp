@@ -11,6 +11,7 @@
 #include "forum/html/HTMLParser.h"
 #include "platform/IcuRegex.h"
 #include "foundation/EXLib/UIKit-EX/NumberText.h"
+#include "forum/parsers/PostBodyAside.h"
 #include "forum/parsers/PostRowLayout.h"
 #include "forum/parsers/PostRowSource.h"
 #include "platform/Sites.h"
@@ -27,10 +28,19 @@ namespace {
 
 const QString kForumRole = QStringLiteral("forumServer");
 const QString kMobileRole = QStringLiteral("mobileForumServer");
-// How the forum's pages begin every post row.
+// How the forum's pages write their post rows, letter for letter: a row's start, the classes of
+// a reply's row and of the owner's, a reply's floor and id, and the tails the page writes after
+// a reply's body ("<floor>楼") and after the owner's.
 const QString kRowStart = QStringLiteral("<div class=\"atl-item");
-// How they begin a post's body.
-const QString kBodyStart = QStringLiteral("<div class=\"bbs-content");
+const QString kRowClass = QStringLiteral("atl-item");
+const QString kOwnerClass = QStringLiteral("atl-item host-item");
+const QString kFloorId = QStringLiteral("id");
+const QString kReplyId = QStringLiteral("replyid");
+const QString kReplyTail = QStringLiteral("<div class=\"atl-reply\"><span class=\"atl-floor\">");
+const QString kFloorMark = QStringLiteral("楼");
+const QString kOwnerTail = QStringLiteral("<div id=\"alt_action\" class=\"clearfix\">");
+// The row start's tag name, after which the mark goes.
+constexpr qsizetype kRowTagName = 4;
 // The attribute that marks the rows the page wrote itself; its value is new for every page, so
 // that no body can write it.
 const QString kOwnRow = QStringLiteral("data-own-row");
@@ -80,19 +90,19 @@ std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, co
 // The rows of the page, each standing on its own: a row a post wrote inside its body stays that
 // body's content (never a post, never the owner's), and rows that a post's broken markup nested
 // inside it are put back beside it. The rows the page's source marks as its own are its rows; a
-// page read without marks falls back to what the tree shows.
+// page read without marks (one not laid out as the forum's) falls back to what the tree shows.
 QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const QString &mark,
                          const std::function<HTMLNode(const HTMLNode &)> &bodyOf)
 {
     QList<HTMLNode> rows;
-    if (!mark.isEmpty()) {
+    if (mark.isEmpty()) {
+        rows = BBSPostItems::withoutItemsInBodies(found, bodyOf);
+    } else {
         for (const HTMLNode &row : found) {
             if (row.getAttributeNamed(kOwnRow) == mark)
                 rows.append(row);
         }
     }
-    if (rows.isEmpty())
-        rows = BBSPostItems::withoutItemsInBodies(found, bodyOf);
     BBSPostItems::separateNested(rows);
     return rows;
 }
@@ -101,23 +111,18 @@ QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const QString &mark,
 
 QString morlanContentParser::filtSourceString(const QString &text)
 {
-    const QString page = PostRowSource::repaired(text, kRowStart);
-    const QList<qsizetype> rows = PostRowLayout::ownRows(page, kRowStart, kBodyStart);
-    if (rows.isEmpty())
-        return page;
-    m_rowMark = QString::number(QRandomGenerator::system()->generate64(), 36);
-    const QString attribute = QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark);
-    const qsizetype tagName = QStringView(u"<div").size();
-    QString marked;
-    marked.reserve(page.size() + rows.size() * attribute.size());
-    qsizetype copied = 0;
-    for (const qsizetype row : rows) {
-        marked.append(QStringView(page).sliced(copied, row + tagName - copied));
-        marked.append(attribute);
-        copied = row + tagName;
+    const PostRowFacts facts{kRowStart, kRowClass, kOwnerClass, kFloorId, kReplyId, kReplyTail, kFloorMark, kOwnerTail};
+    const std::optional<QList<qsizetype>> rows = PostRowLayout::ownRows(text, facts);
+    if (!rows) {
+        // Not the forum's layout: no row is known for the page's own, and the tree will tell.
+        // Every row start is kept out of what a post left open before it.
+        QList<qsizetype> starts;
+        for (qsizetype at = text.indexOf(kRowStart); at >= 0; at = text.indexOf(kRowStart, at + 1))
+            starts.append(at);
+        return PostRowSource::repaired(text, starts, kRowTagName, {});
     }
-    marked.append(QStringView(page).sliced(copied));
-    return marked;
+    m_rowMark = QString::number(QRandomGenerator::system()->generate64(), 36);
+    return PostRowSource::repaired(text, *rows, kRowTagName, QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark));
 }
 
 BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const
@@ -178,9 +183,11 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
     if (!center)
         return posts;
     bool cleanedNodeRead = false;
-    const BBSParserCenter::NodeHook clean = [this, &cleanedNodeRead](const HTMLNode &node) {
+    HTMLNode cleanedNode;
+    const BBSParserCenter::NodeHook clean = [this, &cleanedNodeRead, &cleanedNode](const HTMLNode &node) {
         postContentXMLFilter(node);
         cleanedNodeRead = !node.isNull();
+        cleanedNode = node;
         return node;
     };
     bool ownerSeen = false;
@@ -236,6 +243,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
         const auto readRow = [&](qsizetype index) {
             const HTMLNode &row = rowNodes.at(index);
             cleanedNodeRead = false;
+            cleanedNode = HTMLNode();
             reads = BBSRuleReads();
             if (bodyInRow && index < bodies.size() && !bodies.at(index).isNull())
                 reads.keepTarget(row, contentRule->xpath(), bodies.at(index));
@@ -249,6 +257,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
                 content = BBSPostBodySanitizer::sanitizedHtml(content);
             reads = BBSRuleReads();   // the body's clean-up has changed the tree
+            const PostBodyAside aside(cleanedNode, row);
             bool ownerRow = false;
             if (!ownerSeen) {
                 firstAuthor = textOf(firstAuthorRule, row);
@@ -309,6 +318,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNod
             postContentXMLFilter(content);
             post->setMContentString(content.XMLString());
         }
+        const PostBodyAside aside(content, row);
         bool isOwner = false;
         HTMLNode info = row.nodeForXPath(QStringLiteral("//div[contains(@class,'atl-info')]"));
         if (info.isNull()) {

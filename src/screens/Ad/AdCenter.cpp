@@ -4,6 +4,7 @@
 #include "platform/DelayedPerform.h"
 #include "platform/DeviceProfile.h"
 #include "foundation/Common/Utility.h"
+#include "screens/Ad/AdItemObj.h"
 #include "screens/Ad/GDTNativeAdExtended.h"
 #include "screens/Ad/IMNativeExtended.h"
 #include "platform/NotificationCenter.h"

@@ -1,6 +1,7 @@
 #include "screens/VLWeather/AddSearchViewController.h"
 
 #include "platform/NavigationController.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/shell/NavigationPopedViewControllerDelegate.h"
 #include "services/Settings.h"
 #include "platform/StatusBar.h"
@@ -99,6 +100,15 @@ void AddSearchViewController::viewWillAppear(bool animated)
         m_pSearchBar->setFocus();
 }
 
+void AddSearchViewController::viewDidAppear(bool animated)
+{
+    BaseModalViewController::viewDidAppear(animated);
+    // Typing is what the screen is for: the field has the keys once the screen is in place, also
+    // when the sheet that opened it gave the keys back to the screen below as it closed.
+    if (m_pSearchBar && !m_pSearchBar->hasFocus())
+        m_pSearchBar->setFocus(Qt::OtherFocusReason);
+}
+
 void AddSearchViewController::viewWillDisappear(bool animated)
 {
     if (navigationController() && navDelegate())
@@ -156,20 +166,19 @@ void AddSearchViewController::searchBarTextDidChange(QLineEdit *, const QString 
 void AddSearchViewController::filterContentForSearchText(const QString &searchText, const QString &)
 {
     // An area code is searched from its third character on.
-    if (searchText.startsWith(QLatin1Char('0')) && searchText.size() <= 2) {
-        m_filteredListContent.clear();
-    } else {
-        m_filteredListContent.clear();
-        if (!searchText.isEmpty()) {
-            const QString pattern = searchText + QLatin1Char('%');
-            const std::optional<QVariantList> rows =
-                WeatherCityListDB::defaultDB()->resultsOfQuery(kQuery, {pattern, pattern, pattern});
-            if (rows)
-                m_filteredListContent.append(*rows);
-        }
+    const bool searched = !searchText.isEmpty() && !(searchText.startsWith(QLatin1Char('0')) && searchText.size() <= 2);
+    m_filteredListContent.clear();
+    if (searched) {
+        const QString pattern = searchText + QLatin1Char('%');
+        const std::optional<QVariantList> rows =
+            WeatherCityListDB::defaultDB()->resultsOfQuery(kQuery, {pattern, pattern, pattern});
+        if (rows)
+            m_filteredListContent.append(*rows);
     }
-    if (m_listTable)
+    if (m_listTable) {
         m_listTable->reloadData();
+        EmptyListNote::update(m_listTable, searched ? QStringLiteral("没有找到相关的城市") : QString());
+    }
 }
 
 void AddSearchViewController::searchBarSearchButtonClicked(QLineEdit *searchBar)

@@ -32,6 +32,7 @@ public:
     QSize contentSizeForViewInPopover() const { return QSize(320, 530); }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void configureSearchBar(QLineEdit *searchBar);
     void configureSearchBarCancelButton(QPushButton *button);

@@ -19,6 +19,7 @@
 #include "foundation/Common/WidgetBackgroundFill.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -94,6 +95,8 @@ void AddUserViewController::viewDidLoad()
         if (field)
             connect(field, &QLineEdit::returnPressed, this, &AddUserViewController::login);
     }
+    if (m_txtUser)
+        m_txtUser->installEventFilter(this);
 
     DownloadViewController::viewDidLoad();
     setTitle(QStringLiteral("用户登陆"));
@@ -113,8 +116,22 @@ void AddUserViewController::viewWillAppear(bool animated)
     UIViewController_ImageBackButton::setUpImageBackButton(this);
     if (Settings::defaultSetting()->currentUser()->isLogining())
         showMBActive();
-    else if (m_txtUser)
-        m_txtUser->setFocus();
+    else
+        focusNameField();
+}
+
+bool AddUserViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: a field going away still sends events, and is no line edit by then.
+    if (event->type() == QEvent::Show && watched == m_txtUser)
+        focusNameField();
+    return DownloadViewController::eventFilter(watched, event);
+}
+
+void AddUserViewController::focusNameField()
+{
+    if (m_txtUser && !Settings::defaultSetting()->currentUser()->isLogining())
+        m_txtUser->setFocus(Qt::OtherFocusReason);
 }
 
 void AddUserViewController::viewWillDisappear(bool animated)

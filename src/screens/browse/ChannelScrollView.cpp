@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 ChannelScrollView::ChannelScrollView(QWidget *parent) : ScrollView(parent)
 {
@@ -29,6 +30,7 @@ void ChannelScrollView::initChannelView()
     m_channelView = new ChannelView;
     m_channelView->setObjectName(QStringLiteral("channelView"));
     addContentSubview(m_channelView, QRect(0, 0, width(), height()));
+    connect(m_channelView, &ChannelView::tabSelected, this, [this](int index) { scrollTabIntoView(index, true); });
     m_showIndicator = true;
     m_showGradient = true;
     configChannelView();
@@ -83,6 +85,33 @@ void ChannelScrollView::resizeEvent(QResizeEvent *event)
     ScrollView::resizeEvent(event);
     if (m_channelView)
         fitChannelView();
+}
+
+void ChannelScrollView::scrollTabIntoView(int index, bool animated)
+{
+    const QRectF tab = m_channelView->touchRect(index);
+    if (tab.isNull() || !canScrollHorizontally())
+        return;
+    // Half a gap and a bit of the next title on each side.
+    const int beside = qRound(m_channelView->gapWidth()) + 20;
+    const QRect wanted = tab.toAlignedRect()
+                             .translated(contentSubviewFrame(m_channelView).topLeft())
+                             .adjusted(-beside, 0, beside, 0);
+    scrollRectToVisible(wanted & QRect(QPoint(0, 0), contentSize()), animated);
+}
+
+void ChannelScrollView::wheelEvent(QWheelEvent *event)
+{
+    const bool turned = event->angleDelta().x() == 0 && event->pixelDelta().x() == 0;
+    if (turned && canScrollHorizontally() && !canScrollVertically() && !(event->modifiers() & Qt::ShiftModifier)) {
+        QWheelEvent sideways(event->position(), event->globalPosition(), QPoint(event->pixelDelta().y(), 0),
+                             QPoint(event->angleDelta().y(), 0), event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted(), event->source());
+        ScrollView::wheelEvent(&sideways);
+        event->setAccepted(sideways.isAccepted());
+        return;
+    }
+    ScrollView::wheelEvent(event);
 }
 
 QColor ChannelScrollView::lineColor()

@@ -12,7 +12,8 @@ class ChannelView;
 // The horizontally scrolling frame around a ChannelView: a soft vertical gradient behind the tabs
 // (when its own background is clear), an optional bottom line (single, or a two-tone 3D line) and
 // optional pictures at an edge that tell more tabs lie beyond it. The owner sets the content size
-// to (totalWidth, height) so that a strip wider than the frame scrolls.
+// to (totalWidth, height) so that a strip wider than the frame scrolls: by a drag, by the wheel
+// (up and down move it sideways), and to a clicked tab, which comes into view whole.
 class ChannelScrollView : public ScrollView {
     Q_OBJECT
 public:
@@ -48,12 +49,17 @@ public:
     void updateOverflow();
     // The line colour of the theme.
     static QColor lineColor();
+    // Scrolls the tab at `index` into view with a part of its neighbours, which tells that more
+    // tabs lie beyond an edge.
+    void scrollTabIntoView(int index, bool animated);
 
 protected:
     // Called once the strip exists; nothing here.
     virtual void configChannelView() {}
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A strip that scrolls only sideways turns the wheel's turn into a sideways scroll.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void initChannelView();

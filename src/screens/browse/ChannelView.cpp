@@ -178,6 +178,7 @@ void ChannelView::selectTabAtPoint(const QPointF &point)
         move->start(QAbstractAnimation::DeleteWhenStopped);
     }
     update();
+    Q_EMIT tabSelected(index);
     if (ChannelDelegate *d = m_delegate.get())
         d->didSelecteChannel(this, index);
 }

@@ -89,6 +89,10 @@ public:
     // As a click ending at the point: selects that tab and tells the delegate.
     void selectTabAtPoint(const QPointF &point);
 
+Q_SIGNALS:
+    // A click chose the tab at `index` (before the delegate hears of it).
+    void tabSelected(int index);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

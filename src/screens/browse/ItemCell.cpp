@@ -95,8 +95,9 @@ void ItemCell::refitTexts()
 void ItemCell::layoutBottomLine()
 {
     // The interface file's fixed widths cut a long date ("09:0"): the reply line and the date
-    // take the width their texts need, the date in its column while the row has room, and the
-    // author the rest.
+    // take the width their texts need, the date in its column while the row has room. The author
+    // (a short name) stays whole up to half the line; a long date or a search's snippet ends in
+    // "…" instead.
     if (!m_writterLabel || !m_dateLabel || !m_replyLabel || m_dateColumn < 0)
         return;
     constexpr int kGap = 6;
@@ -109,8 +110,9 @@ void ItemCell::layoutBottomLine()
     const int replyWidth = qMin(need(m_replyLabel), qMax(0, right - left));
     const int replyX = right - replyWidth;
     const int authorLeast = QFontMetrics(m_writterLabel->font()).horizontalAdvance(QStringLiteral("作者…"));
+    const int authorWidth = qMax(authorLeast, qMin(need(m_writterLabel), (replyX - left) / 2));
     const int dateNeed = need(m_dateLabel);
-    const int dateX = qMax(left + authorLeast + kGap, qMin(m_dateColumn, replyX - kGap - dateNeed));
+    const int dateX = qMax(left + authorWidth + kGap, qMin(m_dateColumn, replyX - kGap - dateNeed));
     const int dateWidth = qMax(0, qMin(dateNeed, replyX - kGap - dateX));
     m_writterLabel->setGeometry(left, m_writterLabel->y(), qMax(0, dateX - kGap - left), m_writterLabel->height());
     m_dateLabel->setGeometry(dateX, m_dateLabel->y(), dateWidth, m_dateLabel->height());

@@ -9,6 +9,7 @@
 #include "screens/browse/CategoryController_iPad.h"
 #include "screens/browse/CustomHeader.h"
 #include "screens/browse/ChannelView.h"
+#include "screens/shell/EmptyListNote.h"
 #include "platform/HttpRequest.h"
 #include "platform/NavigationController.h"
 #include "services/Settings.h"
@@ -574,6 +575,13 @@ void ListViewController::chooseBoard(const std::shared_ptr<BBSTopic> &board, con
     list->setHotTopic(hot);
     willPushViewController(list);
     navigation->pushViewController(list, true);
+}
+
+void ListViewController::reloadData()
+{
+    BBSPullRefreshTableViewController::reloadData();
+    // The other modes fill from the forum; the favourites only from the user's stars.
+    EmptyListNote::update(tableView(), currentMode() == 1 ? QStringLiteral("还没有收藏的版块，点星号收藏") : QString());
 }
 
 // ---- channels

@@ -98,6 +98,9 @@ public:
     void tableViewDidSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
     void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView *tableView, const IndexPath &indexPath) override;
 
+    // Reloads the table; an empty favourites mode says so in a line.
+    void reloadData() override;
+
     // ---- channels and page fetch
     void didSelecteChannel(ChannelView *channelView, int index) override;
     void requestFinished(HttpRequest *request) override;

@@ -11,6 +11,7 @@
 #include "screens/browse/SearchResultsTable.h"
 #include "screens/shell/EmptyListNote.h"
 #include "services/Settings.h"
+#include "foundation/Common/SearchFieldLook.h"
 #include "platform/Sites.h"
 #include "platform/TableView.h"
 #include "screens/browse/TopicCell.h"
@@ -352,9 +353,7 @@ void ListViewController_iPhone::refreshSearchBar()
     for (QPushButton *button : m_searchBar->scopeButtons())
         button->setStyleSheet(scopeStyle);
     if (QLineEdit *field = searchTextField()) {
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 5px;"
-                                            " padding: 0 6px; }")
-                                 .arg(colorName(settings->backgroundColor()), colorName(settings->frontColor())));
+        SearchFieldLook::apply(field, settings->backgroundColor(), settings->frontColor(), settings->night());
     }
     if (m_searchBar->showsCancelButton())
         configureCancelButton(m_searchBar->cancelButton());

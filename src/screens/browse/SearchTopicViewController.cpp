@@ -12,6 +12,7 @@
 #include "services/SPScope.h"
 #include "screens/browse/SearchResultsTable.h"
 #include "services/Settings.h"
+#include "foundation/Common/SearchFieldLook.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
 #include "foundation/Common/Utility.h"
@@ -339,9 +340,7 @@ void SearchTopicViewController::configureSearchBarTextField(QLineEdit *field)
     if (!field)
         return;
     const Settings *settings = Settings::defaultSetting();
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 5px;"
-                                        " padding: 0 6px; }")
-                             .arg(colorName(settings->backgroundColor()), colorName(settings->frontColor())));
+    SearchFieldLook::apply(field, settings->backgroundColor(), settings->frontColor(), settings->night());
 }
 
 void SearchTopicViewController::reConfigSearchBarSubUI()

@@ -15,6 +15,7 @@
 #include "platform/PlatformUiClasses.h"
 #include "platform/SearchBar.h"
 #include "services/Settings.h"
+#include "foundation/Common/SearchFieldLook.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
 #include "platform/UiClassRegistry.h"
@@ -460,9 +461,7 @@ void SearchViewController::configureSearchBarTextField(QLineEdit *field)
         return;
     const Settings *settings = Settings::defaultSetting();
     // The keyboard's look follows the night too; a desktop keyboard has none to set.
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 5px;"
-                                        " padding: 0 6px; }")
-                             .arg(colorName(settings->borderColor()), colorName(settings->frontColor())));
+    SearchFieldLook::apply(field, settings->borderColor(), settings->frontColor(), settings->night());
 }
 
 void SearchViewController::reConfigSearchBarSubUI()

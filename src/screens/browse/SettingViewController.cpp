@@ -314,8 +314,13 @@ TableViewCell *SettingViewController::tableViewCellForRowAtIndexPath(TableView *
         button->setTag(tag);
         cell = button;
     } else if (type == QLatin1String("slider")) {
-        tableView->registerCellMaker(QStringLiteral("SliderCell"), [this]() -> TableViewCell * {
+        // Each slider row keeps its own cell: a reload while a slider is dragged (the text
+        // brightness recolours the rows) must not hand the dragged slider to the other row.
+        const QString identifier = QStringLiteral("SliderCell%1").arg(tag);
+        tableView->registerCellMaker(identifier, [this, identifier]() -> TableViewCell * {
             SliderCell *made = SliderCell::loadFromNib();
+            if (made)
+                made->setReuseIdentifier(identifier);
             if (made && made->valueSlider()) {
                 Slider *control = made->valueSlider();
                 control->setRange(0, 1);
@@ -323,7 +328,7 @@ TableViewCell *SettingViewController::tableViewCellForRowAtIndexPath(TableView *
             }
             return made;
         });
-        auto *slider = qobject_cast<SliderCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SliderCell")));
+        auto *slider = qobject_cast<SliderCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
         if (!slider)
             return nullptr;
         if (Slider *control = slider->valueSlider()) {

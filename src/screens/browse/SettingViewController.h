@@ -35,6 +35,8 @@ public:
     void dataSource();
     // The answer of the value operation `name`; false in *known when the screen has none.
     QString valueOperation(const QString &name, bool *known = nullptr);
+    // What the row of `tag` shows on its right now; a null text for no such row.
+    QString shownValue(int tag);
 
     // ---- value operations
     QString userCenter();

@@ -98,8 +98,9 @@ void SettingViewController::showActionSheet(int tag, QWidget *anchor)
         QWidget *sheetView = navigation ? navigation->view() : view();
         const int style = Settings::defaultSetting()->actionSheetStyle();
         const QString title = QString::fromUtf16(sheet.title);
-        // The theme sheet marks the theme in force, the one its row shows.
-        const int current = tag == 1090 ? static_cast<int>(buttons.indexOf(viewMode())) : -1;
+        // A sheet marks the choice in force: the one its row shows (a weather row showing its
+        // city marks none).
+        const int current = static_cast<int>(buttons.indexOf(shownValue(tag)));
         // From the clicked row the arrow points at that row, not at the middle of the screen.
         const qint64 index =
             anchor ? NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleFromWidgetOtherButtonTitles(
@@ -112,6 +113,22 @@ void SettingViewController::showActionSheet(int tag, QWidget *anchor)
             actionSheetClickedButtonAtIndex(tag, static_cast<int>(index), firstOther);
         return;
     }
+}
+
+QString SettingViewController::shownValue(int tag)
+{
+    for (const QVariantList &section : std::as_const(m_items)) {
+        for (const QVariant &entry : section) {
+            const QVariantMap row = entry.toMap();
+            if (row.value(QStringLiteral("tag")).toString().toInt() != tag)
+                continue;
+            bool known = false;
+            const QString value = row.value(QStringLiteral("value")).toString();
+            const QString answer = valueOperation(value, &known);
+            return known ? answer : value;
+        }
+    }
+    return QString();
 }
 
 void SettingViewController::actionSheetClickedButtonAtIndex(int tag, int buttonIndex, int firstOtherIndex)

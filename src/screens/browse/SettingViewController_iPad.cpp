@@ -21,7 +21,7 @@ std::shared_ptr<BBSAuthor> SettingViewController_iPad::getCurrentAuthor()
         return nullptr;
     auto author = std::make_shared<morlanBBSAuthor>();
     author->setAuthor_name(user->name());
-    author->setAuthor_id(user->userid());
+    author->setAuthor_id(user->knownUserid());
     author->setAuthor_login(true);
     return author;
 }

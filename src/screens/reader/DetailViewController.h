@@ -26,7 +26,9 @@ public:
     QString replyViewControllerClass() const override { return QStringLiteral("mlReplyTextViewController_ipad"); }
     QString settingViewControllerClass() const override { return QStringLiteral("SettingViewController_iPad"); }
     bool canCustomReport() const override { return true; }
-    bool haveWebReply() const override { return true; }
+    // The forum's reply page, except on the boards whose posting goes through the app's composers
+    // (DetailViewControllerWebReply.cpp).
+    bool haveWebReply() const override;
     // Puts `text` into the reply page's text area as one JSON string of escaped HTML: the quoted
     // post's text never becomes markup or script of the page.
     QString getReplyJavascript(const QString &text) const override;

@@ -131,8 +131,9 @@ void HDThreadViewController::presentList()
 void HDThreadViewController::showThreadLists()
 {
     BarButtonItem *item = listBarButton();
+    // Below the bar button (or above it), as its own click opens it.
     if (m_pop && item && !m_pop->isPopoverVisible())
-        m_pop->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, true);
+        m_pop->presentPopoverFromBarButtonItem(item, PopoverController::ArrowUp | PopoverController::ArrowDown, true);
 }
 
 BarButtonItem *HDThreadViewController::listBarButton() const

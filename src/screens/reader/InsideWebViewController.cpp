@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -141,8 +142,13 @@ void InsideWebViewController::viewDidLoad()
         return true;
     });
 
-    if (m_webView)
+    if (m_webView) {
         m_webView->setDelegate(this);
+        // A page that fails is told in the app's alert: the web engine's own error page (in
+        // English) is not put behind it.
+        if (QWebEnginePage *page = m_webView->page())
+            page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    }
     ThemedStatusBarProgressViewController::viewDidLoad();
 
     const QString title = QStringLiteral("沃岭阅读");
@@ -296,7 +302,14 @@ void InsideWebViewController::saveAction()
                                   {QStringLiteral("复制链接"), QStringLiteral("在浏览器打开")});
     sheet->setActionSheetStyle(Settings::defaultSetting()->night() ? ActionSheet::StyleBlackTranslucent
                                                                     : ActionSheet::StyleDefault);
-    sheet->showInView(m_webView ? static_cast<QWidget *>(m_webView) : view());
+    QWidget *in = m_webView ? static_cast<QWidget *>(m_webView) : view();
+    // Shown over the page, its arrow on the button that asked for it.
+    if (m_saveActionButton && m_saveActionButton->isVisible())
+        sheet->showFromRect(QRect(m_saveActionButton->mapTo(in->window(), QPoint()) - in->mapTo(in->window(), QPoint()),
+                                  m_saveActionButton->size()),
+                            in, true);
+    else
+        sheet->showInView(in);
 }
 
 void InsideWebViewController::actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex)

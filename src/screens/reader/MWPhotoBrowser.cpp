@@ -97,8 +97,6 @@ void MWPhotoBrowser::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     setStatusBarHidden(false);
-    if (isViewLoaded())
-        view()->setFocus();
 }
 
 void MWPhotoBrowser::viewWillDisappear(bool animated)
@@ -194,7 +192,12 @@ bool MWPhotoBrowser::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (isViewLoaded() && watched == view()) {
-        if (event->type() == QEvent::Resize && m_pagingScrollView && !m_performingLayout) {
+        if (event->type() == QEvent::Show) {
+            // The keys are the browser's as soon as it is shown (before, it has no window to take
+            // them in): the first arrow pressed while it slides in turns its page, and never
+            // reaches the thread below.
+            view()->setFocus(Qt::OtherFocusReason);
+        } else if (event->type() == QEvent::Resize && m_pagingScrollView && !m_performingLayout) {
             // A window resize is the desktop's rotation: keep the picture, lay out again.
             m_pageIndexBeforeRotation = m_currentPageIndex;
             m_rotating = true;

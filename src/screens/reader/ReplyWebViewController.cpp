@@ -2,9 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/CookieStore.h"
+#include "platform/CookieStoreWebMirror.h"
 #include "platform/FirstRequestReferer.h"
 #include "platform/IcuRegex.h"
 #include "screens/shell/DraftLeaveQuestion.h"
+#include "screens/shell/NLBaseAlert.h"
 #include "services/PostDraftKey.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
@@ -13,6 +15,7 @@
 #include "platform/WebView.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineCookieStore>
@@ -20,6 +23,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,15 +36,11 @@ const bool registered = [] {
 }();
 
 const char *const kStyleScriptName = "molan-reply-web-style";
+const char *const kNightScriptName = "molan-reply-web-night";
 
 // The screen's own scripts run apart from the page's: the page can neither see nor replace what
 // they use (document.getElementById, String, …).
 constexpr quint32 kScreenWorld = QWebEngineScript::ApplicationWorld;
-
-QString cookieIdentity(const QNetworkCookie &cookie)
-{
-    return QString::fromUtf8(cookie.name()) + QLatin1Char('=') + QString::fromUtf8(cookie.value());
-}
 
 // Added at DocumentReady to every page: the CSS (as one JSON string), and a note of the form a
 // submission comes from, with the button that submitted it, so that the form can be sent again
@@ -53,6 +54,27 @@ QString styleScript(const QString &css)
     return addStyle
         + QStringLiteral("\nwindow.addEventListener('submit', function (event) {"
                          " window.molanSubmission = { form: event.target, submitter: event.submitter || null }; }, true);");
+}
+
+// Added at the page's very start at night, before any of it shows: dark colours for the page and
+// its form (the forum's mobile pages are light only).
+QString nightScript(const Settings &settings)
+{
+    const QString css = QStringLiteral(
+        ":root { color-scheme: dark; }"
+        " html, body { background: %1 !important; color: %2 !important; }"
+        " textarea, input, select, button { background: %3 !important; color: %2 !important;"
+        " border: 1px solid %4 !important; }"
+        " a { color: %5 !important; }")
+        .arg(settings.backgroundColor().name(), settings.frontColor().name(), settings.backgroundColor2().name(),
+             settings.borderColor().name(), settings.titleSelectedColor().name());
+    return WebView::scriptCall(
+        QStringLiteral("(function (text) { function add() { var css = document.createElement('style'); css.textContent = text;"
+                       " document.documentElement.appendChild(css); }"
+                       " if (document.documentElement) { add(); return; }"
+                       " new MutationObserver(function (changes, watch) {"
+                       "   if (document.documentElement) { watch.disconnect(); add(); } }).observe(document, {childList: true}); })"),
+        {css});
 }
 
 // The title field of the form that holds the text area `t`: its first text field (a new
@@ -101,10 +123,19 @@ ReplyWebViewController::ReplyWebViewController(QObject *parent)
 
 ReplyWebViewController::~ReplyWebViewController()
 {
+    // The page answers the scripts still pending as it goes: it goes now, while the screen is
+    // whole, and the answers find it closing.
+    m_closing = true;
     if (m_webView) {
         m_webView->setDelegate(nullptr);
         m_webView->stopLoading();
+        delete m_webView.data();
     }
+}
+
+QString ReplyWebViewController::unansweredFormQuestion()
+{
+    return QStringLiteral("网页还没有回应：现在离开，其中输入的文字可能会丢失。");
 }
 
 QString ReplyWebViewController::textAreaScript(const QString &quote)
@@ -176,9 +207,29 @@ void ReplyWebViewController::viewDidLoad()
     if (!m_webView)
         return;
     m_webView->setDelegate(this);
+    m_webView->installEventFilter(this);
+    // The web view shows the screen's colour until the page paints.
+    if (QWebEnginePage *page = m_webView->page())
+        page->setBackgroundColor(settings->backgroundColor());
     installStyleScript();
-    if (!m_replyRequest.url().isEmpty())
+    if (settings->night())
+        installNightStyle();
+    if (!m_replyRequest.url().isEmpty()) {
+        showMBActive();
         loadWhenCookiesAreIn();
+    }
+}
+
+bool ReplyWebViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_webView)
+        updateMBActive();
+    return ThemedStatusBarProgressViewController::eventFilter(watched, event);
+}
+
+QRect ReplyWebViewController::MBFrame()
+{
+    return m_webView ? m_webView->geometry() : ThemedStatusBarProgressViewController::MBFrame();
 }
 
 void ReplyWebViewController::vl_viewDidLoad()
@@ -203,23 +254,39 @@ void ReplyWebViewController::installStyleScript()
     page->scripts().insert(script);
 }
 
+void ReplyWebViewController::installNightStyle()
+{
+    QWebEnginePage *page = m_webView ? m_webView->page() : nullptr;
+    if (!page)
+        return;
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kNightScriptName));
+    script.setSourceCode(nightScript(*Settings::defaultSetting()));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(kScreenWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+}
+
 void ReplyWebViewController::loadWhenCookiesAreIn()
 {
-    // The page must go with the login: it loads once the web engine holds every cookie that the
-    // app's store has for it (the engine takes them a moment after the store does).
-    const QList<QNetworkCookie> cookies = CookieStore::shared().cookiesForUrl(m_replyRequest.url());
+    // The page must go with the login. The web engine's store mirrors the app's; a cookie the app's
+    // store took a moment ago (the login, or the creator storing it) may still be on its way into
+    // the engine: then the page loads as soon as the engine has taken it, else at once.
     QWebEngineCookieStore *webStore = m_webView->page()->profile()->cookieStore();
-    if (cookies.isEmpty() || !webStore) {
+    QPointer<CookieStoreWebMirror> mirror = CookieStoreWebMirror::of(webStore);
+    const QList<QNetworkCookie> cookies = CookieStore::shared().cookiesForUrl(m_replyRequest.url());
+    const auto onItsWay = [mirror, cookies] {
+        return mirror && std::any_of(cookies.cbegin(), cookies.cend(),
+                                     [&mirror](const QNetworkCookie &cookie) { return mirror->isOnItsWay(cookie); });
+    };
+    if (!onItsWay()) {
         startLoad();
         return;
     }
-    for (const QNetworkCookie &cookie : cookies)
-        m_awaitedCookies.insert(cookieIdentity(cookie));
-    connect(webStore, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
-        if (m_loadStarted)
-            return;
-        m_awaitedCookies.remove(cookieIdentity(cookie));
-        if (m_awaitedCookies.isEmpty())
+    // The mirror hears of each cookie the engine takes before this screen does.
+    connect(webStore, &QWebEngineCookieStore::cookieAdded, this, [this, onItsWay] {
+        if (!m_loadStarted && !onItsWay())
             startLoad();
     });
     m_cookieWait = new QTimer(this);
@@ -229,8 +296,6 @@ void ReplyWebViewController::loadWhenCookiesAreIn()
             startLoad();
     });
     m_cookieWait->start(kCookieWaitMs);
-    // Lists what the engine already holds (cookies set before this screen) along with the new ones.
-    webStore->loadAllCookies();
 }
 
 void ReplyWebViewController::startLoad()
@@ -288,9 +353,23 @@ bool ReplyWebViewController::webViewShouldStartLoad(WebView *, const WebViewNavi
     return false;
 }
 
+void ReplyWebViewController::webViewDidStartLoad(WebView *)
+{
+    if (!m_finished)
+        showMBActive();
+}
+
+void ReplyWebViewController::webViewDidFailLoad(WebView *, const Error &)
+{
+    // The web view shows what it could not load; the wheel stops with it.
+    m_formNavigation = false;
+    hideMBActive();
+}
+
 void ReplyWebViewController::webViewDidFinishLoad(WebView *)
 {
     m_formNavigation = false;
+    hideMBActive();
     if (!m_customJavascript.isEmpty())
         runInPage(m_customJavascript);
     restoreDraft();
@@ -303,15 +382,62 @@ void ReplyWebViewController::backAction(QObject *sender)
     m_leaving = true;
     QPointer<ReplyWebViewController> self(this);
     QPointer<QObject> from(sender);
-    readForm([self, from](const FormText &form) {
-        if (!self)
+    auto read = std::make_shared<FormRead>();
+    readForm([self, from, read](const FormText &form) {
+        if (!self || self->m_closing || read->settled)
             return;
+        read->answered = true;
+        read->form = form;
+        // The question about a silent page is up: its answer decides what follows.
+        if (read->asking)
+            return;
+        read->settled = true;
         // Asked on a turn of its own, not inside the web engine's answer.
         QTimer::singleShot(0, self, [self, from, form] {
             if (self)
                 self->leaveAfterAsking(form, from);
         });
     });
+    QTimer::singleShot(kFormAnswerPatienceMs, this, [self, from, read] {
+        if (self && !read->settled)
+            self->askWhileTheFormIsSilent(read, from);
+    });
+}
+
+void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, QObject *sender)
+{
+    QPointer<ReplyWebViewController> self(this);
+    QPointer<QObject> from(sender);
+    read->asking = true;
+    // "等待" comes first: Enter waits on, Esc stays.
+    const qint64 answer = NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOtherButtonTitle(
+        QString(), unansweredFormQuestion(), QStringLiteral("取消"), QStringLiteral("等待"), QStringLiteral("离开"));
+    if (!self)
+        return;
+    read->asking = false;
+    if (m_finished) {
+        read->settled = true;
+        m_leaving = false;
+        return;
+    }
+    if (answer == 1 && !read->answered) {
+        // Waiting on: the page's answer goes on as always; asked again if it stays silent.
+        QTimer::singleShot(kFormAnswerPatienceMs, this, [self, from, read] {
+            if (self && !read->settled)
+                self->askWhileTheFormIsSilent(read, from);
+        });
+        return;
+    }
+    read->settled = true;
+    if (answer != 1 && answer != 2) {
+        m_leaving = false;
+        return;
+    }
+    // The page answered meanwhile: what it holds is asked about as always.
+    if (read->answered)
+        leaveAfterAsking(read->form, from);
+    else
+        leave(from);
 }
 
 void ReplyWebViewController::leaveAfterAsking(const FormText &form, QObject *sender)
@@ -330,7 +456,13 @@ void ReplyWebViewController::leaveAfterAsking(const FormText &form, QObject *sen
             return;
         }
     }
+    leave(sender);
+}
+
+void ReplyWebViewController::leave(QObject *sender)
+{
     m_finished = true;
+    hideMBActive();
     ThemedStatusBarProgressViewController::backAction(sender);
 }
 
@@ -348,19 +480,23 @@ ReplyWebViewController::FormText ReplyWebViewController::formTextFrom(const QVar
 
 void ReplyWebViewController::readForm(const std::function<void(const FormText &)> &done)
 {
-    // Answered once: by the page, or without a form when the page cannot answer in time.
+    // Answered once: by the page, or without a form when there is no page to hold one.
     auto answered = std::make_shared<bool>(false);
-    const auto answer = [answered, done](const FormText &form) {
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    const auto answer = [answered, ended, done](const FormText &form) {
         if (*answered)
             return;
         *answered = true;
+        QObject::disconnect(*ended);
         done(form);
     };
-    QTimer::singleShot(kFormReadWaitMs, this, [answer] { answer(FormText()); });
-    if (!m_webView || !m_webView->page()) {
+    QWebEnginePage *page = m_webView ? m_webView->page() : nullptr;
+    if (!page || page->renderProcessPid() == 0) {
         answer(FormText());
         return;
     }
+    // A page whose renderer ended holds nothing any more, and will not answer.
+    *ended = connect(page, &QWebEnginePage::renderProcessTerminated, this, [answer] { answer(FormText()); });
     runInPage(kReadForm, [answer](const QVariant &result) { answer(formTextFrom(result)); });
 }
 
@@ -385,14 +521,14 @@ void ReplyWebViewController::saveDraftAndSubmit()
 {
     QPointer<ReplyWebViewController> self(this);
     runInPage(kReadForm, [self](const QVariant &answer) {
-        if (!self || self->m_finished)
+        if (!self || self->m_closing || self->m_finished)
             return;
         if (answer.typeId() == QMetaType::QVariantMap)
             self->keepDraft(formTextFrom(answer));
         self->m_submitApproved = true;
         self->runInPage(kSubmitAgain, [self](const QVariant &sent) {
             // A form the page took away (or that refused to go) is not waited for.
-            if (self && !sent.toBool())
+            if (self && !self->m_closing && !sent.toBool())
                 self->m_submitApproved = false;
         });
     });
@@ -411,6 +547,7 @@ void ReplyWebViewController::restoreDraft()
 void ReplyWebViewController::succeed()
 {
     m_finished = true;
+    hideMBActive();
     dropDraft();
     showStatusBarMessage(m_successMsgString.isEmpty() ? QStringLiteral("回复成功！") : m_successMsgString);
     // Not from inside the web engine's navigation question: the web view goes with the screen.

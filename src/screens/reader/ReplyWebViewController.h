@@ -10,11 +10,11 @@
 #include <QNetworkCookie>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -26,18 +26,24 @@ class QTimer;
 // submitted the form's text (and its title field, where it has one) is kept as the screen's draft,
 // so a post that fails loses nothing: the next screen without a quote puts it back. Leaving a form
 // with typed text (back, Esc) asks the composers' draft question first; an untouched form closes
-// at once. The page loads once the web engine holds the cookies that the app's store has for it
-// (the login).
+// at once, and a page that does not tell what it holds is never taken for an untouched one: the
+// screen waits for its answer, and asks after a while whether to leave anyway. The page loads once
+// the web engine holds the cookies that the app's store has for it (the login); a progress wheel
+// turns over the page while it loads, and at night the page and the blank before it are dark.
 class ReplyWebViewController : public ThemedStatusBarProgressViewController,
                                public ReplyWebScreen,
                                public WebViewDelegate {
     Q_OBJECT
 public:
-    // How long the page waits for the web engine to take the login cookies before it loads anyway.
+    // How long the page waits for the web engine to take a login cookie on its way before it loads
+    // anyway (the engine takes one in a few milliseconds).
     static constexpr int kCookieWaitMs = 3000;
-    // How long the way back waits for the page to tell what was typed before it closes anyway: a
-    // page that cannot answer holds nothing that could be kept.
-    static constexpr int kFormReadWaitMs = 3000;
+    // How long the way back waits for the page to tell what was typed before it asks whether to
+    // leave without knowing; it never leaves unasked while the page may hold typed text.
+    static constexpr int kFormAnswerPatienceMs = 3000;
+    // The question asked then: "等待" waits on for the page (and asks again after a while), "离开"
+    // leaves, "取消" stays.
+    static QString unansweredFormQuestion();
 
     explicit ReplyWebViewController(QObject *parent = nullptr);
     ~ReplyWebViewController() override;
@@ -59,6 +65,9 @@ public:
     // its draft apart from the replies'.
     QString draftName() const;
     void setDraftName(const QString &name) { m_draftName = name; }
+
+    // Whether the page has been asked for (it waits only for a login cookie on its way).
+    bool isPageAsked() const { return m_loadStarted; }
 
     // ---- outlets
     WebView *webView() const { return m_webView; }
@@ -83,7 +92,12 @@ public:
 
     // ---- web view reports
     bool webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation) override;
+    void webViewDidStartLoad(WebView *webView) override;
     void webViewDidFinishLoad(WebView *webView) override;
+    void webViewDidFailLoad(WebView *webView, const Error &error) override;
+
+    // The progress wheel covers the page only: the bar with the way back stays free.
+    QRect MBFrame() override;
 
     // ---- screen hooks
     void vl_viewDidLoad() override;
@@ -92,6 +106,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // What the page's form holds: its text area, its title field (null without one), and whether
@@ -101,9 +116,23 @@ private:
         QString title;
         bool typed = false;
     };
+    // One reading of the form on the way back: the page's answer once it came, whether the
+    // question about a silent page is up, and whether the way back has been decided.
+    struct FormRead {
+        bool answered = false;
+        bool asking = false;
+        bool settled = false;
+        FormText form;
+    };
     static FormText formTextFrom(const QVariant &answer);
+    // Asks the page for its form; `done` runs once, with the page's answer, or with no form when
+    // the page has gone (its renderer ended, or there is none).
     void readForm(const std::function<void(const FormText &)> &done);
+    // The page has not answered for a while: wait on, leave without knowing, or stay.
+    void askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, QObject *sender);
     void leaveAfterAsking(const FormText &form, QObject *sender);
+    void leave(QObject *sender);
+    void installNightStyle();
     void keepDraft(const FormText &form);
     void dropDraft();
     void installStyleScript();
@@ -129,11 +158,11 @@ private:
     QPointer<QAbstractButton> m_btnBack;
     QPointer<QLabel> m_labTitle;
 
-    QSet<QString> m_awaitedCookies;  // "name=value" of the cookies the web engine must hold first
     QPointer<QTimer> m_cookieWait;
     bool m_loadStarted = false;
     bool m_submitApproved = false;   // the draft is kept: the next form submission goes through
     bool m_formNavigation = false;   // the navigation under way came from the form
     bool m_finished = false;
     bool m_leaving = false;          // the way back is reading the form or asking
+    bool m_closing = false;          // the screen is going: the page's late answers do nothing
 };

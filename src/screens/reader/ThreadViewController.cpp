@@ -16,6 +16,8 @@
 #include "platform/StatusBar.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "foundation/Common/Utility.h"
+#include "screens/reader/BarButtonPicture.h"
+#include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
 #include <QAbstractButton>
@@ -62,6 +64,9 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
 {
     if (item == m_mBBSItem)
         return;
+    // A page of the thread read before that is still awaited is not this thread's: its answer
+    // would fill this thread's record (and history) with the other thread's page.
+    releaseRequest();
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
@@ -118,7 +123,7 @@ void ThreadViewController::bindOutlets()
         // The picture the interface file names for the button.
         const QString image = b->property("image").toString();
         if (!image.isEmpty()) {
-            b->setIcon(QIcon(AppPaths::resourceFile(image)));
+            b->setIcon(BarButtonPicture::icon(image));
             b->setIconSize(QSize(44, 44));
         }
         connect(b, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
@@ -190,6 +195,8 @@ void ThreadViewController::viewDidLoad()
     connect(Settings::defaultSetting(), &Settings::keyChanged, this, &ThreadViewController::settingsKeyChanged);
     attachBarOverlay();
     connect(this, &ViewController::presentationEnded, this, &ThreadViewController::keepBarAfterPresentation);
+    m_barWatcher = new ReaderBarWatcher(
+        view(), [this](QPoint at) { pointerMovedInReader(at); }, [this] { barUsed(true); });
     installKeyCommands();
     updateFromNightChanged();
     UIViewController_Tracker::trackCategory(this, trackName());
@@ -242,6 +249,9 @@ void ThreadViewController::updateCoverText()
 
 void ThreadViewController::hideActive()
 {
+    // A cover asked for on the next turn of the event loop belongs to the load that has just
+    // ended (its answer may come first on a busy machine): it is not shown over the page after.
+    DelayedPerform::cancel(this, ShowActiveKey);
     if (m_coverView && m_coverView->parentWidget())
         m_coverView->hide();
 }
@@ -265,6 +275,8 @@ void ThreadViewController::starParse()
         hideActive();
         return;
     }
+    // A thread just opened shows the bar, for at least the while a bar shown is given.
+    barUsed(true);
     const QString resume = m_mBBSItem->getHistoryUrl();
     if (!resume.isEmpty()) {
         m_loadingPage = m_mBBSItem->mLastPageIndex();
@@ -349,6 +361,9 @@ void ThreadViewController::webViewDidFinishLoad(WebView *webView)
     if (m_mBBSItem) {
         m_loadingPage = 1;
         m_viewType = ViewAll;
+        // The template loads again after the help page: a bar hidden meanwhile comes back.
+        if (m_barHidden)
+            showNav();
         m_showToolbar = true;
         DelayedPerform::perform(this, ShowActiveKey, 0, [this] { showActive(); });
         DelayedPerform::perform(this, StarParseKey, StarParseAfterTemplateMs, [this] { starParse(); });

@@ -24,6 +24,7 @@ class BBSAuthor;
 class BBSComWordManager;
 class MenuView;
 class QAction;
+class ReaderBarWatcher;
 class ThreadToolBar;
 class BBSContentParser;
 class BBSItem;
@@ -152,8 +153,12 @@ public:
     // The panel instruction of handleToolEx: slide away, leave open, remove at once.
     enum ToolAnswer { ToolSlideAway = 0, ToolStay = 1, ToolRemove = 2 };
     virtual void updateLinkbutton();
+    // Slides the bar away after its while, unless a menu, a presented screen or the pointer is
+    // on it.
     virtual void hideNav();
-    void showNav();
+    // Brings the bar back, sliding (a tap, a key) or at once (the pointer at the page's foot:
+    // the click that follows lands on the bar).
+    void showNav(bool animated = true);
     virtual void updateToolbar();
     // The page menu (the bar's page button) and the tool panel (the bar's menu button).
     virtual void choosePage();
@@ -167,6 +172,8 @@ public:
     void enableUserInteraction(bool enabled);
     bool isShowingAnyPopView() const;
     void keepBarAfterPresentation();
+    // Whether the pointer rests on the bar as it lies now.
+    bool pointerRestsOnBar() const;
     // Slides the bar away after `ms`; a later call replaces the pending one.
     void hideNavAfter(int ms);
     void loadScheduledPageNow() override;
@@ -506,6 +513,13 @@ private:
     void closeToolPanel(int answer);
     // Takes the bar out of the root layout so it lies over the page's foot and can slide away.
     void attachBarOverlay();
+    // The bar is used (the pointer at the page's foot or on the bar, a key): shown, or kept for
+    // a fresh while.
+    void barUsed(bool animated);
+    void pointerMovedInReader(const QPoint &at);
+    // The pending hiding comes no sooner than `ms` from now.
+    void keepBarFor(int ms);
+    QPointer<ReaderBarWatcher> m_barWatcher;
     // F5 reloads the page; Esc closes the page menu and the tool panel.
     void installKeyCommands();
 

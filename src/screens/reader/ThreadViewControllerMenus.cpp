@@ -11,8 +11,11 @@
 #include "platform/KeyCommands.h"
 #include "services/Settings.h"
 #include "foundation/Common/Utility.h"
+#include "screens/reader/BarButtonPicture.h"
+#include "screens/reader/ReaderBarWatcher.h"
 #include "screens/reader/VLWebView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
@@ -37,6 +40,15 @@ void slide(QWidget *widget, const QPoint &to, int ms, std::function<void()> done
     if (done)
         QObject::connect(animation, &QPropertyAnimation::finished, widget, std::move(done));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Stops the slides running on `widget`: a move that replaces them must not be undone by them.
+void stopSlides(QWidget *widget)
+{
+    for (auto *animation : widget->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly)) {
+        if (animation->targetObject() == widget && animation->propertyName() == "pos")
+            animation->stop();
+    }
 }
 
 // Keeps the bar at the root view's bottom (shown) or just below it (hidden) as the view resizes.
@@ -87,6 +99,37 @@ void ThreadViewController::hideNavAfter(int ms)
     DelayedPerform::perform(this, HideNavKey, ms, [this] { hideNav(); });
 }
 
+void ThreadViewController::keepBarFor(int ms)
+{
+    const int left = DelayedPerform::remainingMs(this, HideNavKey);
+    if (left < ms)
+        hideNavAfter(ms);
+}
+
+bool ThreadViewController::pointerRestsOnBar() const
+{
+    return m_barWatcher && m_whiteToolbar && !m_barHidden && m_barWatcher->pointerRestsOn(m_whiteToolbar);
+}
+
+void ThreadViewController::barUsed(bool animated)
+{
+    if (!isViewLoaded() || presentedViewController())
+        return;
+    if (m_barHidden || !m_showToolbar)
+        showNav(animated);
+    else
+        keepBarFor(HideNavAfterShowMs);
+}
+
+void ThreadViewController::pointerMovedInReader(const QPoint &at)
+{
+    // The strip the bar takes at the page's foot: a pointer that comes there finds the bar, and
+    // the click it came for lands on it.
+    if (!m_whiteToolbar || at.y() < view()->height() - m_whiteToolbar->height())
+        return;
+    barUsed(false);
+}
+
 void ThreadViewController::attachBarOverlay()
 {
     QWidget *root = isViewLoaded() ? view() : nullptr;
@@ -103,7 +146,7 @@ void ThreadViewController::attachBarOverlay()
     new BarPlacer(root, m_whiteToolbar, [this] { return !m_barHidden; });
 }
 
-void ThreadViewController::showNav()
+void ThreadViewController::showNav(bool animated)
 {
     m_showToolbar = true;
     m_barHidden = false;
@@ -116,7 +159,8 @@ void ThreadViewController::showNav()
         attachBarOverlay();
         m_whiteToolbar->show();
         m_whiteToolbar->raise();
-        slide(m_whiteToolbar, QPoint(0, root->height() - m_whiteToolbar->height()), BarSlideMs);
+        stopSlides(m_whiteToolbar);
+        slide(m_whiteToolbar, QPoint(0, root->height() - m_whiteToolbar->height()), animated ? BarSlideMs : 0);
     }
     setStatusBarHidden(false, true);
 }
@@ -124,8 +168,9 @@ void ThreadViewController::showNav()
 void ThreadViewController::hideNav()
 {
     // The bar stays while a menu is open or a screen is presented over the reader: whoever comes
-    // back to the reader finds the bar where they left it.
-    if (isShowingAnyPopView() || presentedViewController()) {
+    // back to the reader finds the bar where they left it. It stays under a pointer resting on it
+    // too: the click that pointer is about to give is meant for the bar.
+    if (isShowingAnyPopView() || presentedViewController() || pointerRestsOnBar()) {
         hideNavAfter(HideNavAfterShowMs);
         return;
     }
@@ -143,10 +188,13 @@ void ThreadViewController::hideNav()
         container->move(root->width() / 2 - container->width() / 2, root->height());
         container->show();
         container->raise();
-        if (m_whiteToolbar)
+        if (m_whiteToolbar) {
+            stopSlides(m_whiteToolbar);
             m_whiteToolbar->move(0, root->height());
+        }
         slide(container, QPoint(container->x(), root->height() - container->height()), BarSlideMs);
     } else if (m_whiteToolbar) {
+        stopSlides(m_whiteToolbar);
         slide(m_whiteToolbar, QPoint(0, root->height()), BarSlideMs);
     }
     setStatusBarHidden(true, true);
@@ -160,7 +208,7 @@ void ThreadViewController::updateToolbar()
             return;
         const QString file = QLatin1String(name) + suffix;
         button->setProperty("image", file);
-        button->setIcon(QIcon(AppPaths::resourceFile(file)));
+        button->setIcon(BarButtonPicture::icon(file));
     };
     picture(m_exitPageBtn, "page_btn_exit");
     picture(m_choosePageBtn, "page_btn_page");
@@ -276,6 +324,9 @@ void ThreadViewController::showChoosePageMenu(bool animated)
     });
     const int barHeight = m_whiteToolbar ? m_whiteToolbar->height() : 0;
     slide(menu, QPoint(x, root->height() - menu->height() - barHeight), animated ? PanelSlideMs : 0);
+    // Typing a page number is what the panel is for: its field takes the keys at once.
+    if (menu->pageField())
+        menu->pageField()->setFocus(Qt::PopupFocusReason);
 }
 
 void ThreadViewController::hideChoosePageMenu(bool animated)
@@ -289,6 +340,9 @@ void ThreadViewController::hideChoosePageMenu(bool animated)
     KeyCommands::setHandler(menu, KeyCommand::Escape, {});
     // The bar answers at once: the click that closed the menu may be meant for one of its buttons.
     enableUserInteraction(true);
+    // The keys go back to the page they came from, not to whatever follows the field.
+    if (QWidget *focus = QApplication::focusWidget(); focus && menu->isAncestorOf(focus) && m_webView)
+        m_webView->setFocus(Qt::PopupFocusReason);
     const auto finish = [menu] {
         menu->deleteLater();
         menu->hide();

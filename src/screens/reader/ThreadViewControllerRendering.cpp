@@ -26,10 +26,12 @@ const QString ShowTipKey = QStringLiteral("showTip1");
 
 // Every text reads at 4.5:1 or more on what lies under it, by day on each reading background and
 // at night: the night rules lighten what the day colours leave too dark on the night greys.
+// An ad's box is one link, but only the ad itself (its texts, its picture, its tag) takes a
+// click: the blank rest of the box is page, and a click there opens nothing.
 const char *const BaseCss = R"CSS(img{width:auto;height:auto;max-width:100%;}
 body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}
 body.night{background-color:#181818;}
-body.night a.append{color:#999;}
+body.night a.user-content-append{color:#999;}
 body.night .longbtn{background-color:#323232;color:#aaa;border-color:#111;}
 body.night .header{border-bottom:1px solid #525252;}
 body.night .lk{background-color:#202020;}
@@ -38,12 +40,12 @@ body.night span.posttime{color:#999;}
 body.night span.tb{color:#999;}
 body.night span.tp{color:#7BA7E1;}
 body.night span.author{color:#6699FF;}
-body.night .thr{color:#096;}
+body.night .user-content-thr{color:#096;}
 body.night span.louzhu{color:#CC7A55;}
 body.night #footerwrap{color:#CC7A55;}
 body.night div.er{color:#FF5555;}
-body.night .title{color:#FF5555;}
-body.night .imp{color:#FF5555;}
+body.night .user-content-title{color:#FF5555;}
+body.night .user-content-imp{color:#FF5555;}
 body.night a.adc{color:#999;}
 body.night .ads_gdt{color:#999;}
 body.night .ads{color:#999;}
@@ -75,11 +77,11 @@ span.author{color:#2D5FC0;font-size:13px;}
 .onlyAuthor{float:left;background-color:#B55D0F;color:#fff;text-decoration:none;font-size:12px;line-height:14px;border-radius:1px;border:0;margin:14px 5px 0px 5px;padding:1px 4px 1px 4px;}
 #footerwrap{text-align:center;color:#9D5536;font-size:13px;}
 object{display:none;}
-a.append{border:1px solid #777;text-align:center;color:#005;}
-.title{font-size:25px;color:#E30000;}
-.sec{font-size:18px;}
-.thr{font-size:16px;color:#007F55;}
-.imp{font-size:18px;color:#E30000;}
+a.user-content-append{border:1px solid #777;text-align:center;color:#005;}
+.user-content-title{font-size:25px;color:#E30000;}
+.user-content-sec{font-size:18px;}
+.user-content-thr{font-size:16px;color:#007F55;}
+.user-content-imp{font-size:18px;color:#E30000;}
 a{text-decoration:none;}
 :where(body.night) a{color:#6699FF;}
 a.adc{color:#555;}
@@ -89,6 +91,9 @@ body.night .nad{background-color:#202020;}
 .nads{padding-top:5px;display:-webkit-box;overflow:hidden;text-overflow:ellipsis;-webkit-line-clamp:2;max-height:30px;font-size:12px;}
 .ads_gdt{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
 .ads{padding:0 3px 0 3px;position:absolute;bottom:0;right:0;color:#505050;font-size:12px;}
+a.adc,.nad{pointer-events:none;}
+.nad>*{pointer-events:auto;}
+.nadt,.nads{width:fit-content;max-width:100%;}
 )CSS";
 
 // The template's functions: the only script of the page. Handlers of the page's own controls are
@@ -146,7 +151,7 @@ function bindSection(id, e) {
         }
     } else if (id === 'postwrap') {
         videoLines(e);
-        var links = e.querySelectorAll('a.append');
+        var links = e.querySelectorAll('a.user-content-append');
         for (var j = 0; j < links.length; ++j) {
             if ((links[j].getAttribute('href') || '').indexOf('http://showimg/') !== 0) continue;
             links[j].addEventListener('click', function (event) {

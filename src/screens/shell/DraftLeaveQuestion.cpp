@@ -3,8 +3,10 @@
 #include "screens/shell/NLBaseAlert.h"
 #include "services/Settings.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 namespace DraftLeaveQuestion {
 
@@ -12,6 +14,8 @@ bool askStays(QWidget *view, QObject *screen, const std::function<void()> &delet
               const std::function<void()> &saveDraft)
 {
     QPointer<QObject> alive(screen);
+    // The field being typed in when the question came: staying gives it the keys again.
+    QPointer<QWidget> typing(QApplication::focusWidget());
     const qint64 answer = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
         Settings::defaultSetting()->actionSheetStyle(), QString(), QStringLiteral("取消"), QStringLiteral("删除草稿"), view,
         {QStringLiteral("存储草稿")});
@@ -26,6 +30,10 @@ bool askStays(QWidget *view, QObject *screen, const std::function<void()> &delet
         return false;
     case 2:
         saveDraft();
+        if (typing && typing->isVisible()) {
+            typing->activateWindow();
+            typing->setFocus(Qt::OtherFocusReason);
+        }
         return true;
     default:
         return false;

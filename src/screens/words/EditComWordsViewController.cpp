@@ -4,12 +4,14 @@
 #include "forum/Model/BBSComWord.h"
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationItem.h"
+#include "screens/shell/NLBaseAlert.h"
 #include "services/Settings.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "platform/UiClassRegistry.h"
 #include "screens/words/FocusWhenShown.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -71,6 +73,7 @@ void EditComWordsViewController::viewWillAppear(bool animated)
         m_mTextView->setPlainText(m_mItem->content());
         m_mTextView->moveCursor(QTextCursor::End);
     }
+    m_shownText = editTextString();
     if (!m_mTitle.isEmpty())
         setTitle(m_mTitle);
     else
@@ -87,6 +90,38 @@ void EditComWordsViewController::viewDidDisappear(bool animated)
 QString EditComWordsViewController::editTextString() const
 {
     return m_mTextView ? m_mTextView->toPlainText() : QString();
+}
+
+bool EditComWordsViewController::isEdited() const
+{
+    return editTextString() != m_shownText;
+}
+
+void EditComWordsViewController::escapeAction()
+{
+    if (!isEdited()) {
+        BaseModalViewController::escapeAction();
+        return;
+    }
+    QPointer<EditComWordsViewController> self(this);
+    const qint64 answer = NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOtherButtonTitle(
+        QString(), QStringLiteral("输入的文字还没有保存。"), QStringLiteral("取消"), QStringLiteral("保存"),
+        QStringLiteral("不保存"));
+    if (!self)
+        return;
+    switch (answer) {
+    case 1:
+        save();
+        return;
+    case 2:
+        BaseModalViewController::escapeAction();
+        return;
+    default:
+        // Gone on editing: the keys go back to the text.
+        if (m_mTextView)
+            m_mTextView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void EditComWordsViewController::save()

@@ -11,8 +11,8 @@ class BBSComWord;
 
 // Edits one phrase record in one text (the poster blacklist edits author names with it). The done
 // button writes the text into the record's shown and inserted text and reports the save to
-// `navDelegate` before popping; the back button pops without a report. Made from the interface
-// file "EditComWordsViewController".
+// `navDelegate` before popping; the back button pops without a report. A back key never throws
+// a changed text away without asking. Made from the interface file "EditComWordsViewController".
 class EditComWordsViewController : public BaseModalViewController {
     Q_OBJECT
 public:
@@ -30,6 +30,11 @@ public:
 
     QString editTextString() const;
     void save();
+    // Whether the text differs from the one the screen opened with.
+    bool isEdited() const;
+    // Esc (and the other back keys): with the text changed, asks first whether to save it ("保存"),
+    // throw it away ("不保存") or go on editing ("取消", the text takes the keys again).
+    void escapeAction() override;
 
     QSize popPreferredContentSize() const override { return QSize(320, 480); }
 
@@ -43,4 +48,5 @@ private:
     std::shared_ptr<BBSComWord> m_mItem;
     bool m_isAdd = false;
     QString m_mTitle;
+    QString m_shownText;  // the text put into the field when the screen showed
 };

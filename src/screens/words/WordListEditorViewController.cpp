@@ -92,8 +92,12 @@ bool WordListEditorViewController::eventFilter(QObject *watched, QEvent *event)
             tableViewDidSelectRowAtIndexPath(m_mTableView, chosen);
         return chosen.isValid();
     case Qt::Key_Delete:
-    case Qt::Key_Backspace:
         removeChosenRow();
+        return true;
+    case Qt::Key_Backspace:
+        // Backspace goes back one level, as on every screen: the key travels on to the window
+        // (ignored), past the table, which would take it for Delete.
+        event->ignore();
         return true;
     default:
         return false;
@@ -168,6 +172,11 @@ TableViewCell *WordListEditorViewController::tableViewCellForRowAtIndexPath(Tabl
                                                         : TableViewCell::AccessoryType::None);
     if (row)
         row->updateBackground();
+    // A chosen row lies on the theme's highlight, under the theme's text: it reads by day and at
+    // night (the table's own grey is a day colour).
+    auto *chosen = new QWidget;
+    setFilledBackground(chosen, Settings::defaultSetting()->hightLightColor());
+    cell->setSelectedBackgroundView(chosen);
     return cell;
 }
 

@@ -44,7 +44,8 @@ public:
     // ---- the editor's report
     void willPopNavViewControllerPopStatus(ViewController *controller, bool status) override;
 
-    // The keyboard on the list: Up and Down choose a row, Enter opens it, Delete removes it.
+    // The keyboard on the list: Up and Down choose a row, Enter opens it, Delete removes it;
+    // Backspace goes back one level, as everywhere.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:

@@ -1,0 +1,62 @@
+// Bodies that flood the page with rows of the row's classes, close their post early, or write
+// the owner's and the first reply's places: no post is added or lost, the owner stays the owner.
+// Each shape goes into the sample thread's first page at floor 2, in the last post, in the last
+// post of a page cut short, and in the owner's post; the page is read by the parser (its own
+// queries and the shipped rule file) and shown by the reader in its template, and both are
+// judged post by post.
+#include "MolanTest.h"
+
+#include "HostileRowsCheck.h"
+#include "services/Settings.h"
+#include "platform/UserDefaults.h"
+
+using HostileRows::Place;
+
+class TestHostileRowsOwner : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<HostileRowsCheck> m_check;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc(), QStringLiteral("_shell_update_keys_"));
+        Settings::defaultSetting()->setLoadImage(true);
+        Settings::defaultSetting()->setNight(false);
+        m_check = std::make_unique<HostileRowsCheck>();
+    }
+
+    void cleanupTestCase()
+    {
+        m_check.reset();
+        Settings::defaultSetting()->setNight(false);
+    }
+
+    void shapes_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<bool>("undecidable");
+        for (const HostileRows::Shape &shape : HostileRows::shapes({QStringLiteral("class floods"), QStringLiteral("the owner's place")})) {
+            for (const Place place : HostileRows::places()) {
+                QTest::addRow("%s: %s, %s", qPrintable(shape.kind), qPrintable(shape.name), qPrintable(HostileRows::placeName(place)))
+                    << HostileRows::page(shape, place) << int(place) << shape.undecidable.contains(place);
+            }
+        }
+    }
+    void shapes()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, place);
+        QFETCH(bool, undecidable);
+        const auto where = Place(place);
+        m_check->verifyParsed(page, where, undecidable);
+        if (QTest::currentTestFailed())
+            return;
+        m_check->verifyShown(page, where, undecidable);
+    }
+};
+
+MOLAN_TEST_MAIN(TestHostileRowsOwner)
+#include "tst_hostile_rows_owner.moc"

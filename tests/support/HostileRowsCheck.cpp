@@ -1,0 +1,232 @@
+#include "HostileRowsCheck.h"
+
+#include "forum/Model/BBSPost.h"
+#include "forum/parsers/BBSParserCenter.h"
+#include "forum/parsers/morlanContentParser.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "ReaderTestDriver.h"
+#include "SampleForum.h"
+#include "SampleResponse.h"
+#include "screens/reader/VLWebView.h"
+#include "TestEnvironment.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+using HostileRows::Place;
+
+const QString kOwner = QStringLiteral("山间听雨");
+const QString kOwnerId = QStringLiteral("4512");
+const QString kOwnerText = QStringLiteral("北山街→断桥");
+// What only the shapes write: their rows' text and the look they try to take.
+const QStringList kForged{QStringLiteral("伪造"), QStringLiteral("冒充"), QStringLiteral("冒名者")};
+constexpr int kAnswerWaitMs = 60000;
+
+QString withoutBlanks(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(blanks);
+}
+
+QString plainText(const QString &html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return withoutBlanks(QString(html).remove(tags));
+}
+
+bool isForged(const QString &text)
+{
+    return std::any_of(kForged.cbegin(), kForged.cend(), [&text](const QString &word) { return text.contains(word); });
+}
+
+// The index of the writer's post among the replies (-1: the owner's post).
+int writerIndex(Place place, int replies)
+{
+    switch (place) {
+    case Place::SecondPost:
+        return 0;
+    case Place::LastPost:
+    case Place::LastPostPageCut:
+        return replies - 1;
+    case Place::OwnerPost:
+        return -1;
+    }
+    return -1;
+}
+
+std::unique_ptr<BBSParserCenter> centerWith(QVariantMap rules)
+{
+    rules.insert(QStringLiteral("version"), 999999999);
+    PropertyList::writeFile(QDir(BBSParserCenter::getLocalCacheFolder()).filePath(QStringLiteral("shell.plist")), rules);
+    return std::make_unique<BBSParserCenter>();
+}
+
+struct Parsed {
+    QList<std::shared_ptr<BBSPost>> posts;
+    std::shared_ptr<BBSPost> owner;
+};
+
+Parsed parse(const QString &page, BBSParserCenter *center)
+{
+    Parsed parsed;
+    const auto parser = morlanContentParser::initWithGBKData(SampleEncoding::toGbk(page));
+    if (!parser)
+        return parsed;
+    parser->setMHtmlUrl(HostileBodies::threadUrl());
+    parser->setParserCenter(center);
+    parsed.posts = parser->getAllPost().value_or(QList<std::shared_ptr<BBSPost>>());
+    parsed.owner = parser->getOwner();
+    return parsed;
+}
+
+// The reader template's own elements as a probe reaches them (from the root element as the
+// document's own getter answers it), and every element of a post's text drawn like the owner's
+// name or like an author line.
+const char *const kTemplateProbe = R"JS((function () {
+  var root = Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get.call(document);
+  var body = root.querySelector(':scope > body');
+  var posts = body.querySelector(':scope > div#postwrap');
+  var lines = Array.from(posts.querySelectorAll(':scope > div.lk'));
+  var contents = Array.from(posts.querySelectorAll(':scope > div.postcontent'));
+  var ownerName = posts.querySelector(':scope > div.lk span.louzhu');
+  var ownerColour = ownerName ? getComputedStyle(ownerName).color : '';
+  var lineBackground = lines.length ? getComputedStyle(lines[0]).backgroundColor : '';
+  var look = [];
+  contents.forEach(function (c, i) {
+    c.querySelectorAll('*').forEach(function (e) {
+      var style = getComputedStyle(e);
+      if (style.color === ownerColour || style.backgroundColor === lineBackground)
+        look.push(i + ': ' + e.tagName + '.' + e.className + ' ' + e.textContent.trim().slice(0, 12));
+    });
+  });
+  return JSON.stringify({
+    className: body.className,
+    names: lines.map(function (lk) { return lk.querySelector('span:not(.posttime)').textContent.trim(); }),
+    owners: lines.map(function (lk) { return lk.querySelector('span.louzhu') !== null; }),
+    contents: contents.map(function (c) { return c.innerText; }),
+    ownerColour: ownerColour,
+    look: look
+  });
+})())JS";
+
+} // namespace
+
+HostileRowsCheck::HostileRowsCheck()
+{
+    const QVariantMap shipped = PropertyList::readFile(AppPaths::resourceFile(QStringLiteral("shell.plist"))).toMap();
+    m_rules = centerWith(shipped);
+    // The reader reads with the shipped rules too: its shared store is made while they are on disk.
+    BBSParserCenter::shareInstance();
+    m_bare = centerWith({});
+    const Parsed clean = parse(HostileBodies::threadPage(QStringLiteral("沙发！照片拍得真清楚。"), Place::SecondPost), m_bare.get());
+    for (const auto &post : clean.posts)
+        m_posts.append({post->rpUserName(), post->rpUserID(), plainText(post->mContentString()).left(8)});
+}
+
+HostileRowsCheck::~HostileRowsCheck() = default;
+
+void HostileRowsCheck::verifyPosts(const QList<Post> &read, Place place, bool undecidable, const QString &where) const
+{
+    const int replies = int(m_posts.size());
+    const int writer = writerIndex(place, replies);
+    const bool extrasAllowed = undecidable && writer == replies - 1;
+    QStringList names;
+    for (const Post &post : read)
+        names << post.name;
+    QVERIFY2(read.size() == replies || (extrasAllowed && read.size() > replies),
+             qPrintable(QStringLiteral("%1: %2 posts: %3").arg(where).arg(read.size()).arg(names.join(QLatin1Char(' ')))));
+    for (int i = 0; i < replies; ++i) {
+        const Post &post = read.at(i);
+        const QString at = QStringLiteral("%1, post %2 (%3)").arg(where).arg(i).arg(post.name);
+        if (i == writer && undecidable)
+            continue;  // the writer may have renamed its own post
+        QVERIFY2(post.name == m_posts.at(i).name, qPrintable(at + QStringLiteral(" should be ") + m_posts.at(i).name));
+        if (!post.uid.isNull())
+            QVERIFY2(post.uid == m_posts.at(i).uid, qPrintable(at));
+        if (i == writer)
+            continue;
+        QVERIFY2(post.text.contains(m_posts.at(i).text), qPrintable(at + QStringLiteral(": ") + post.text.left(80)));
+        QVERIFY2(!isForged(post.text), qPrintable(at + QStringLiteral(" holds a forged text: ") + post.text.left(80)));
+    }
+}
+
+void HostileRowsCheck::verifyParsed(const QString &page, Place place, bool undecidable) const
+{
+    for (const bool rules : {false, true}) {
+        const QString where = rules ? QStringLiteral("rule file") : QStringLiteral("built-in");
+        const Parsed parsed = parse(page, rules ? m_rules.get() : m_bare.get());
+        QList<Post> read;
+        for (const auto &post : parsed.posts)
+            read.append({post->rpUserName(), post->rpUserID(), plainText(post->mContentString())});
+        verifyPosts(read, place, undecidable, where);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(parsed.owner, qPrintable(where + QStringLiteral(": no owner")));
+        QCOMPARE(parsed.owner->rpUserName(), kOwner);
+        QCOMPARE(parsed.owner->rpUserID(), kOwnerId);
+        QVERIFY2(plainText(parsed.owner->mContentString()).contains(kOwnerText), qPrintable(where));
+        if (place != Place::OwnerPost)
+            QVERIFY2(!isForged(plainText(parsed.owner->mContentString())), qPrintable(where));
+    }
+}
+
+QVariantMap HostileRowsCheck::probe() const
+{
+    bool answered = false;
+    const QVariant value = m_reader->reader()->webView()->evaluateJavaScriptAndWait(QString::fromUtf8(kTemplateProbe),
+                                                                                    kAnswerWaitMs, &answered);
+    return answered ? QJsonDocument::fromJson(WebView::scriptAnswerText(value).toUtf8()).toVariant().toMap() : QVariantMap();
+}
+
+QVariantMap HostileRowsCheck::verifyShown(const QString &page, Place place, bool undecidable)
+{
+    if (!m_reader)
+        m_reader = std::make_unique<ReaderTestDriver>();
+    const QString path = QStringLiteral("/post-travel-%1-1.shtml").arg(4700000 + (++m_served));
+    TestEnvironment::forum().addRoute(QStringLiteral("bbs.molan.test"), path,
+                                      [page](const SampleRequest &) { return SampleResponse::gbkHtml(page); });
+    const QString url = ReaderTestDriver::forumUrl(path);
+    m_reader->open(url);
+    if (!m_reader->waitRendered(url)) {
+        QTest::qFail("the reader never rendered the page", __FILE__, __LINE__);
+        return {};
+    }
+    const QVariantMap shown = probe();
+    verifyTemplate(shown, place, undecidable);
+    return shown;
+}
+
+void HostileRowsCheck::verifyShownAgain(Place place, bool undecidable)
+{
+    verifyTemplate(probe(), place, undecidable);
+}
+
+void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, Place place, bool undecidable) const
+{
+    QVERIFY2(!shown.isEmpty(), "the template never answered");
+    const QStringList names = shown.value(QStringLiteral("names")).toStringList();
+    const QVariantList owners = shown.value(QStringLiteral("owners")).toList();
+    const QStringList contents = shown.value(QStringLiteral("contents")).toStringList();
+    QVERIFY2(!names.isEmpty() && names.size() == contents.size() && names.size() == owners.size(),
+             qPrintable(names.join(QLatin1Char(' '))));
+    // The owner's post first, in the owner's look.
+    QCOMPARE(names.first(), kOwner);
+    QVERIFY(owners.first().toBool());
+    QVERIFY(withoutBlanks(contents.first()).contains(kOwnerText));
+    QList<Post> read;
+    for (int i = 1; i < names.size(); ++i) {
+        read.append({names.at(i), QString(), withoutBlanks(contents.at(i))});
+        // Only the owner's own posts carry the owner's look on their author line.
+        QVERIFY2(owners.at(i).toBool() == (names.at(i) == kOwner), qPrintable(names.at(i)));
+    }
+    verifyPosts(read, place, undecidable, QStringLiteral("template ") + shown.value(QStringLiteral("className")).toString());
+    QVERIFY2(!shown.value(QStringLiteral("ownerColour")).toString().isEmpty(), "no owner's name in the template");
+    QVERIFY2(shown.value(QStringLiteral("look")).toStringList().isEmpty(),
+             qPrintable(QStringLiteral("drawn with the owner's look: ") + shown.value(QStringLiteral("look")).toStringList().join(QStringLiteral("; "))));
+}
