@@ -117,6 +117,7 @@ private Q_SLOTS:
         QFETCH(int, fetched);
         QFETCH(bool, userRefresh);
         ThreadReaderUnderTest *reader = openAt(from);
+        QVERIFY(reader);
 
         bool answered = false;
         if (action.startsWith(QLatin1String("key "))) {
@@ -166,6 +167,7 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(bool, forward);
         ThreadReaderUnderTest *reader = openAt(from);
+        QVERIFY(reader);
         QTest::mouseClick(forward ? reader->nextPageBtn() : reader->prevBtn(), Qt::LeftButton);
         auto *snapshot = reader->view()->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot"));
         QVERIFY(snapshot);
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void noMoveWhileAnAnswerIsAwaited()
     {
         ThreadReaderUnderTest *reader = openAt(6);
+        QVERIFY(reader);
         forum().setFault(Forum, pagePath(7), SampleForum::Fault::Stall, 1);
         QTest::mouseClick(reader->nextPageBtn(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(reader->isDownloading(), 5000);
@@ -210,6 +213,7 @@ private Q_SLOTS:
     {
         // From page 1, where the owner's post names the owner, to page 5, where the owner is silent.
         ThreadReaderUnderTest *reader = openAt(1);
+        QVERIFY(reader);
         QCOMPARE(reader->posterName(), QStringLiteral("书灯下的猫"));
         QVERIFY(reader->goToPage(5));
         QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(5))));
@@ -222,7 +226,8 @@ private Q_SLOTS:
     }
 
 private:
-    // The thread opened at page `page`, rendered, with the forum's log cleared.
+    // The thread opened at page `page`, rendered, with the forum's log cleared; null (the case
+    // failed) when it was not.
     ThreadReaderUnderTest *openAt(int page)
     {
         Favories::defaultFavories()->clear();
@@ -234,7 +239,7 @@ private:
         QWidget *readerView = m_driver->reader()->view();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!readerView->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot")), 10000); }();
         forum().clearLog();
-        return m_driver->reader();
+        return QTest::currentTestFailed() ? nullptr : m_driver->reader();
     }
 
     std::unique_ptr<ReaderTestDriver> m_driver;
