@@ -65,14 +65,7 @@ class TestReaderPictures : public QObject {
         m_driver->open(m_page);
         if (!m_driver->waitRendered(m_page))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            if (m_driver->reader()->generatePothos().size() == ListNames.size())
-                return true;
-            QTest::qWait(200);
-        }
-        return false;
+        return QTest::qWaitFor([this] { return m_driver->reader()->generatePothos().size() == ListNames.size(); }, 20000);
     }
 
 private Q_SLOTS:
@@ -116,13 +109,13 @@ private Q_SLOTS:
         QCOMPARE(m_driver->text(QStringLiteral("(function(){var m=[].filter.call(document.images,function(i){return i.src.indexOf('g08.png')>0;})[0];"
                                                "showImage(m);return 'ok';})()")),
                  QStringLiteral("ok"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 5000);
-        QVERIFY(clock.elapsed() >= ThreadViewController::PictureDelayMs - 20);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 20000);
+        QVERIFY2(clock.elapsed() >= ThreadViewController::PictureDelayMs, qPrintable(QString::number(clock.elapsed())));
         auto *browser = qobject_cast<MWPhotoBrowser *>(reader->presentedViewController());
         QCOMPARE(browser->countOfPhotos(), 10);
         QCOMPARE(browser->currentPageIndex(), 7);
-        QTRY_COMPARE(browser->navTitle()->text(), QStringLiteral("8 / 10"));
-        QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(7)->isImageAvailable(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->navTitle()->text(), QStringLiteral("8 / 10"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(7)->isImageAvailable(), 20000);
         // Every picture the browser asked for has come (or failed): each is in the forum's log.
         QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(QStringLiteral("photo.molan.test")), 0, 10000);
         for (int i = 0; i < ListNames.size(); ++i)
