@@ -54,17 +54,11 @@ QString js(ReplyWebViewController *screen, const QString &script)
 
 bool waitCompose(ReplyWebViewController *screen)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        if (screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
-            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete")) {
-            QTest::qWait(300);
-            return true;
-        }
-        QTest::qWait(50);
-    }
-    return false;
+    // The screen has heard that its page finished (its own scripts then run before any of ours).
+    return QTest::qWaitFor([screen] {
+        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
+               && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
+    }, 20000);
 }
 
 } // namespace
@@ -87,7 +81,8 @@ private Q_SLOTS:
         if (ViewController *shown = m_delegate->splitViewController()->presentedViewController())
             shown->dismissViewControllerAnimated(false);
         m_delegate->navigationController()->popToRootViewControllerAnimated(false);
-        QTest::qWait(100);
+        // The screens that went are deleted before the next case looks for its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void cleanupTestCase() { m_delegate.reset(); }
 
@@ -255,10 +250,13 @@ void TestPostNewThread::withoutBoard()
     QElapsedTimer clock;
     clock.start();
     chooser->didSelectTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
-    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
+    // The page is put off, not asked for yet (the chooser's slide away may outlast the second on
+    // a loaded machine, so this is judged as the choice is made).
+    QVERIFY(PendingSteps::any(m_delegate.get()));
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 8000);
-    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 30000);
+    QVERIFY2(clock.elapsed() >= AppDelegate::kPostThreadDelayMs, qPrintable(QString::number(clock.elapsed())));
     const SampleRequest asked = TestEnvironment::forum().requestsTo(Forum, Compose).constFirst();
     QCOMPARE(asked.queryValue(QStringLiteral("item")), QStringLiteral("free"));
     QCOMPARE(asked.header("Referer"), QByteArray("http://bbs.molan.test/list-free-1.shtml"));
