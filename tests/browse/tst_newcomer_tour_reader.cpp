@@ -13,6 +13,7 @@
 #include "forum/Model/BBSLink.h"
 #include "forum/Model/History.h"
 #include "PageClicks.h"
+#include "platform/DelayedPerform.h"
 #include "platform/DialogTestHook.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -110,6 +111,11 @@ SampleListedThread openHotThread(App &app, const std::function<bool(const Sample
     return openListedThread(app, app.tab<HotViewController>(Hot), wanted);
 }
 
+// The key of the bar's pending slide away, and a while far shorter than the bar's own for the
+// runs the tour asks for.
+const QString HideNavKey = QStringLiteral("hideNav");
+constexpr int BarWhileRunsOutMs = 50;
+
 } // namespace
 
 class TestNewcomerTourReader : public QObject {
@@ -129,6 +135,8 @@ private Q_SLOTS:
     void aThreadOfSeveralPages();
     void picturesOfAListedThread_data() { addSizeAndThemeRows(); }
     void picturesOfAListedThread();
+    void barUnderThePointer_data() { addSizeAndThemeRows(); }
+    void barUnderThePointer();
 };
 
 void TestNewcomerTourReader::aThreadOfSeveralPages()
@@ -293,6 +301,50 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     app.shot(QStringLiteral("picture-browser"));
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+}
+
+// The reader's bar while the pointer rests on it: its while without use runs out (driven here
+// through the bar's own clock, not waited for) and it stays; with the pointer on the page it
+// slides away, and the next thread opened shows it again.
+void TestNewcomerTourReader::barUnderThePointer()
+{
+    App app(QStringLiteral("bar"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    const auto barShown = [reader] {
+        QWidget *bar = reader->whiteToolbar();
+        return reader->showToolbar() && bar->isVisible() && bar->y() == reader->view()->height() - bar->height();
+    };
+    const auto barGone = [reader] { return !reader->showToolbar() && reader->whiteToolbar()->y() >= reader->view()->height(); };
+
+    // A thread opened from the lists shows the bar.
+    const SampleListedThread first = openHotThread(app, [](const SampleListedThread &) { return true; });
+    QVERIFY(first.id != 0);
+    QTRY_VERIFY(barShown());
+
+    // The pointer comes to rest on •••, and the bar's while runs out: it stays, for a while anew.
+    QVERIFY(settledUnderMouse(reader->shareBtn()));
+    const QString missed = UserInput::moveTo(reader->shareBtn());
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QTRY_VERIFY(reader->pointerRestsOnBar());
+    reader->hideNavAfter(BarWhileRunsOutMs);
+    QTRY_VERIFY(DelayedPerform::remainingMs(reader, HideNavKey) > BarWhileRunsOutMs * 10);
+    QVERIFY(barShown());
+    app.shot(QStringLiteral("bar-under-the-pointer"));
+
+    // The pointer on the page: the next run of the while slides the bar away.
+    const QString onPage = UserInput::moveTo(reader->webView());
+    QVERIFY2(onPage.isEmpty(), qPrintable(onPage));
+    QTRY_VERIFY(!reader->pointerRestsOnBar());
+    reader->hideNavAfter(BarWhileRunsOutMs);
+    QTRY_VERIFY(barGone());
+    app.shot(QStringLiteral("bar-gone"));
+
+    // Another thread from the lists: the bar is there for it.
+    const SampleListedThread second = openHotThread(app, [&first](const SampleListedThread &t) { return t.id != first.id; });
+    QVERIFY(second.id != 0);
+    QTRY_VERIFY(barShown());
+    app.shot(QStringLiteral("bar-on-the-next-thread"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourReader)

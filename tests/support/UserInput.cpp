@@ -49,7 +49,9 @@ QWidget *widgetUnder(QWidget *target, QPoint at)
 
 namespace {
 
-QString clickTimes(QWidget *target, QPoint at, bool twice)
+enum class Press { None, Once, Twice };
+
+QString pointerGesture(QWidget *target, QPoint at, Press press)
 {
     if (!target)
         return QStringLiteral("nothing to click");
@@ -63,25 +65,31 @@ QString clickTimes(QWidget *target, QPoint at, bool twice)
         return QStringLiteral("%1 has no window").arg(describe(window));
     const QPoint local = handle->mapFromGlobal(global);
     QTest::mouseMove(handle, local);
-    if (twice)
+    if (press == Press::Twice)
         QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, local);
-    else
+    else if (press == Press::Once)
         QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, local);
     if (under == target || target->isAncestorOf(under))
         return QString();
-    return QStringLiteral("the click meant for %1 landed on %2").arg(describe(target), describe(under));
+    return QStringLiteral("the %1 meant for %2 landed on %3")
+        .arg(press == Press::None ? QStringLiteral("pointer") : QStringLiteral("click"), describe(target), describe(under));
 }
 
 } // namespace
 
 QString click(QWidget *target, QPoint at)
 {
-    return clickTimes(target, at, false);
+    return pointerGesture(target, at, Press::Once);
+}
+
+QString moveTo(QWidget *target, QPoint at)
+{
+    return pointerGesture(target, at, Press::None);
 }
 
 QString doubleClick(QWidget *target, QPoint at)
 {
-    return clickTimes(target, at, true);
+    return pointerGesture(target, at, Press::Twice);
 }
 
 bool moving(const QWidget *widget)

@@ -14,6 +14,9 @@ namespace UserInput {
 // window. Answers an empty string when the press landed on `target` or a widget inside it, else
 // what it landed on, for the failure message.
 [[nodiscard]] QString click(QWidget *target, QPoint at = QPoint());
+// Moves the mouse to `at` in `target` (its centre when null) through the window, pressing
+// nothing; answers as click() does for where the pointer came to rest.
+[[nodiscard]] QString moveTo(QWidget *target, QPoint at = QPoint());
 // A double click there, as one gesture of the mouse; answers as click() does.
 [[nodiscard]] QString doubleClick(QWidget *target, QPoint at = QPoint());
 
