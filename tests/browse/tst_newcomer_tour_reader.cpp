@@ -2,8 +2,9 @@
 // it, one click or key per step, at 1440x900 and 820x560, by day and at night: a thread of several
 // pages from a board paged with the keys and to its last page with the bar, the bar's menu
 // (only what can work here), the web reply with typed text left by Esc and opened again, the
-// in-app browser and the bar's menu just after it, and a thread of a list with pictures opened in
-// the picture browser. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+// in-app browser and the bar's menu just after it, the page chooser taking a typed page, a thread
+// of a list with pictures opened in the picture browser and turned by the first →, and the bar
+// staying under a resting pointer. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -21,6 +22,7 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/MenuView.h"
 #include "screens/reader/MWPhoto.h"
 #include "screens/reader/MWPhotoBrowser.h"
 #include "screens/reader/ReplyWebViewController.h"
@@ -188,6 +190,19 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     // The last page holds the replies the earlier pages left, 25 posts a page.
     QCOMPARE(reader->postList().size(), listed.replies + 1 - (listed.pages() - 1) * 25);
 
+    // The bar's page button opens the page chooser with its field taking the keys: a page number
+    // typed lands in it, and Return goes there.
+    TOUR_CLICK(reader->choosePageBtn());
+    QTRY_VERIFY(reader->choosePageMenu() && reader->choosePageMenu()->pageField());
+    QLineEdit *pageField = reader->choosePageMenu()->pageField();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pageField));
+    UserInput::type(QStringLiteral("2"));
+    QCOMPARE(pageField->text(), QStringLiteral("2"));
+    app.shot(QStringLiteral("page-chooser-typed"));
+    UserInput::press(Qt::Key_Return);
+    QVERIFY(settledOn(2));
+    QTRY_VERIFY(!reader->choosePageMenu());
+
     // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
@@ -299,6 +314,12 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     const QImage shown = browser->imageAtIndex(browser->currentPageIndex());
     QVERIFY2(shown.width() >= 100 && shown.height() >= 60, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     app.shot(QStringLiteral("picture-browser"));
+    // The first → shows the next picture.
+    QVERIFY(browser->countOfPhotos() > browser->currentPageIndex() + 1);
+    const int first = browser->currentPageIndex();
+    UserInput::press(Qt::Key_Right);
+    QTRY_COMPARE(browser->currentPageIndex(), first + 1);
+    app.shot(QStringLiteral("picture-browser-next"));
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
 }
