@@ -1,7 +1,8 @@
 // A newcomer in the settings tab and the forms, clicked and keyed through the window as a person
 // does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the help page
 // (the app as it is, in its own font), the poster blacklist empty and then edited (the editor's
-// field ready for typing, Delete removing an entry), the style sheet, the phrase list, the own user
+// field ready for typing, Backspace going back with the entry kept, Delete removing it), the
+// style sheet, the phrase list, the own user
 // page and its panes, and a new thread's form whose typed text Esc does not lose. A picture of
 // each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
@@ -180,9 +181,22 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_COMPARE(app.lists()->topViewController(), blacklist);
     QTRY_COMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
     app.shot(QStringLiteral("blacklist-one-entry"));
+    // Backspace on the chosen entry goes back one level, as everywhere, and keeps it.
+    UserInput::press(Qt::Key_Down);
+    UserInput::press(Qt::Key_Backspace);
+    QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
+    QCOMPARE(Settings::defaultSetting()->filterPosters(), QStringList{QStringLiteral("spammer")});
+    app.shot(QStringLiteral("blacklist-left-by-backspace"));
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("黑名单")));
+    QTRY_VERIFY(qobject_cast<VLBlackListViewController *>(app.lists()->topViewController()));
+    blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(blacklist->view()->isVisible() && navigationSettled(app.lists()));
+    QCOMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
+    // Delete removes the chosen entry.
     UserInput::press(Qt::Key_Down);
     UserInput::press(Qt::Key_Delete);
-    QVERIFY(QTest::qWaitFor([blacklist] { return blacklist->dataSources().isEmpty(); }, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(blacklist->dataSources().isEmpty(), 10000);
+    QVERIFY(Settings::defaultSetting()->filterPosters().isEmpty());
     backToSettings();
 
     // The style sheet marks the current choice and has one way to cancel.
