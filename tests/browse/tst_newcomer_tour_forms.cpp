@@ -21,10 +21,12 @@
 #include "screens/browse/SettingViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
 #include "screens/reader/ReplyWebViewController.h"
+#include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/reader/VLWebView.h"
 #include "platform/WebView.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "screens/words/VLBlackListViewController.h"
+#include "screens/words/WordListEditorViewController.h"
 #include "screens/shell/EmptyListNote.h"
 #include "services/BBSLoginCenter.h"
 #include "services/BBSUser.h"
@@ -105,6 +107,28 @@ QWidget *settingsRow(SettingViewController_iPad *settings, const QString &title)
     return row;
 }
 
+// The shown widget of the window named `name` (screens that went may leave hidden ones behind).
+template <class Widget = QWidget>
+Widget *shownNamed(App &app, const QString &name)
+{
+    const QList<Widget *> all = app.window()->findChildren<Widget *>(name);
+    for (Widget *widget : all) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The city search the settings presented (from themselves or a screen holding them), or nullptr.
+AddSearchViewController *presentedCitySearch(ViewController *settings)
+{
+    for (ViewController *screen = settings; screen; screen = screen->parentViewController()) {
+        if (auto *search = qobject_cast<AddSearchViewController *>(screen->presentedViewController()))
+            return search;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestNewcomerTourForms : public QObject {
@@ -125,6 +149,8 @@ private Q_SLOTS:
     void settingsPages();
     void newThreadForm_data() { addSizeAndThemeRows(); }
     void newThreadForm();
+    void phrasesCityAndCache_data() { addSizeAndThemeRows(); }
+    void phrasesCityAndCache();
 };
 
 void TestNewcomerTourForms::settingsPages()
@@ -296,6 +322,110 @@ void TestNewcomerTourForms::newThreadForm()
     app.shot(QStringLiteral("form-again"));
     QTRY_VERIFY2_WITH_TIMEOUT(formHolds(form, typed), "the typed text is gone", 5000);
     UserInput::press(Qt::Key_Escape);
+}
+
+// The phrase list's editor asks before Esc drops a changed phrase; the city search takes typed
+// text at once and says when no city matches; the settings' last row, "清除缓存", takes a click.
+void TestNewcomerTourForms::phrasesCityAndCache()
+{
+    App app(QStringLiteral("phrases-city-cache"));
+    QVERIFY(listsAtRowSize(app));
+    auto *settings = app.tab<SettingViewController_iPad>(Setup);
+    TOUR_CLICK(app.tabButton(Setup));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
+    const auto atTop = [&app](const char *what) {
+        return QTest::qWaitFor([&app, what] {
+            ViewController *top = app.lists()->topViewController();
+            return top && top->inherits(what) && top->isVisible() && navigationSettled(app.lists());
+        }, SettleMs);
+    };
+
+    // A phrase of one's own: "+" gives "增加常用语", typed and done.
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("常用语设置")));
+    QVERIFY(atTop("CustomComWordsViewController"));
+    auto *phrases = qobject_cast<WordListEditorViewController *>(app.lists()->topViewController());
+    TOUR_CLICK(shownNamed(app, QStringLiteral("addButton")));
+    QVERIFY(atTop("EditComWordsViewController"));
+    auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    const QString phrase = QStringLiteral("路上小心");
+    UserInput::type(phrase);
+    QCOMPARE(editor->editTextString(), phrase);
+    TOUR_CLICK(shownNamed(app, QStringLiteral("doneButton")));
+    QVERIFY(atTop("CustomComWordsViewController"));
+    app.shot(QStringLiteral("phrase-added"));
+
+    // Its row opens "编辑常用语"; a change and Esc ask first. 取消 keeps the text and gives the
+    // keys back to it; 不保存 leaves the phrase as it was.
+    TableView *rows = phrases->mTableView();
+    QTRY_VERIFY(rows->numberOfRowsInSection(0) > 0 && rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    TOUR_CLICK(rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    QVERIFY(atTop("EditComWordsViewController"));
+    editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
+    QCOMPARE(editor->title(), QStringLiteral("编辑常用语"));
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    UserInput::type(QStringLiteral("ok"));
+    QCOMPARE(editor->editTextString(), phrase + QStringLiteral("ok"));
+    QList<DialogRecord> asked;
+    QString answer = QStringLiteral("取消");
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(answer));
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE(asked.size(), 1);
+    for (const QString &choice : {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")})
+        QVERIFY2(asked.constLast().buttonTitles.contains(choice), qPrintable(asked.constLast().buttonTitles.join(QLatin1Char('|'))));
+    QCOMPARE(app.lists()->topViewController(), editor);
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    QCOMPARE(editor->editTextString(), phrase + QStringLiteral("ok"));
+    app.shot(QStringLiteral("phrase-esc-asked"));
+    answer = QStringLiteral("不保存");
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE(asked.size(), 2);
+    QVERIFY(atTop("CustomComWordsViewController"));
+    QTRY_VERIFY(rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    QVERIFY2(shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).contains(phrase),
+             qPrintable(shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).join(QLatin1Char('|'))));
+    DialogTestHook::setAnswerer({});
+    // Its row removed again with Delete, as a newcomer tidies up.
+    UserInput::press(Qt::Key_Down);
+    UserInput::press(Qt::Key_Delete);
+    QTRY_VERIFY(rows->numberOfRowsInSection(0) == 0 || !shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).contains(phrase));
+    TOUR_CLICK(backControl(app.lists()));
+    QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
+
+    // "城市天气", 手工选择城市: the city search takes the keys at once; a name that matches no city
+    // is told in a line.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
+        return int(record.buttonTitles.indexOf(QStringLiteral("手工选择城市")));
+    });
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("城市天气")));
+    AddSearchViewController *search = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((search = presentedCitySearch(settings)) && search->isVisible()
+                                 && search->appearanceState() == ViewController::AppearanceState::Appeared, 10000);
+    DialogTestHook::setAnswerer({});
+    UserInput::type(QStringLiteral("zzz"));
+    QCOMPARE(search->pSearchBar()->text(), QStringLiteral("zzz"));
+    QTRY_COMPARE(EmptyListNote::shown(search->listTable()), QStringLiteral("没有找到相关的城市"));
+    app.shot(QStringLiteral("city-no-match"));
+    TOUR_CLICK(shownNamed(app, QStringLiteral("cancelButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!presentedCitySearch(settings), 10000);
+    // The search took the lists' place (one popover at a time): a person opens them again.
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == settings && navigationSettled(app.lists()));
+
+    // "清除缓存", the last row, is reached and asks first (here answered 取消).
+    asked.clear();
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return record.cancelButtonIndex;
+    });
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("清除缓存")));
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.constFirst().message, QStringLiteral("是否确定清除缓存"));
+    app.shot(QStringLiteral("clear-cache-reached"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourForms)
