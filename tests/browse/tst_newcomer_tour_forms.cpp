@@ -20,6 +20,7 @@
 #include "screens/browse/HelpViewController.h"
 #include "screens/browse/SettingViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
+#include "screens/account/AddUserViewController.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/reader/VLWebView.h"
@@ -107,6 +108,17 @@ QWidget *settingsRow(SettingViewController_iPad *settings, const QString &title)
     return row;
 }
 
+// The rows a pane's shown list holds (0 when it shows none).
+int listedRows(ViewController *pane)
+{
+    const QList<TableView *> tables = pane && pane->view() ? pane->view()->findChildren<TableView *>() : QList<TableView *>();
+    for (TableView *table : tables) {
+        if (table->isVisible())
+            return table->numberOfSections() > 0 ? table->numberOfRowsInSection(0) : 0;
+    }
+    return 0;
+}
+
 // The shown widget of the window named `name` (screens that went may leave hidden ones behind).
 template <class Widget = QWidget>
 Widget *shownNamed(App &app, const QString &name)
@@ -151,6 +163,8 @@ private Q_SLOTS:
     void newThreadForm();
     void phrasesCityAndCache_data() { addSizeAndThemeRows(); }
     void phrasesCityAndCache();
+    void firstLoginShowsTheOwnRows_data() { addSizeAndThemeRows(); }
+    void firstLoginShowsTheOwnRows();
 };
 
 void TestNewcomerTourForms::settingsPages()
@@ -426,6 +440,48 @@ void TestNewcomerTourForms::phrasesCityAndCache()
     QTRY_COMPARE(asked.size(), 1);
     QCOMPARE(asked.constFirst().message, QStringLiteral("是否确定清除缓存"));
     app.shot(QStringLiteral("clear-cache-reached"));
+}
+
+// A newcomer's first login, from the settings' "用户中心": the login screen takes the typed name
+// at once; logged in, the own page lists rows under 帖子 and under 消息.
+void TestNewcomerTourForms::firstLoginShowsTheOwnRows()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    user->logout();
+    QTRY_VERIFY(!user->logined());
+    Settings::defaultSetting()->setUsername(QString());
+    Settings::defaultSetting()->setPassword(QString());
+    App app(QStringLiteral("first-login"));
+    QVERIFY(listsAtRowSize(app));
+    auto *settings = app.tab<SettingViewController_iPad>(Setup);
+    TOUR_CLICK(app.tabButton(Setup));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
+
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AddUserViewController *>(app.lists()->topViewController()) && navigationSettled(app.lists()), 10000);
+    auto *login = qobject_cast<AddUserViewController *>(app.lists()->topViewController());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtUser()));
+    UserInput::type(QStringLiteral("plain"));
+    QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+    TOUR_CLICK(login->txtPwd());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("pass1234"));
+    app.shot(QStringLiteral("login-typed"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()), 10000);
+
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UserAccountViewController *>(app.lists()->topViewController()), 10000);
+    auto *page = qobject_cast<UserAccountViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(page->view()->isVisible() && page->threadViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(listedRows(page->threadViewController()) > 0, 10000);
+    app.shot(QStringLiteral("own-threads"));
+    QTRY_VERIFY(navigationSettled(app.lists()));
+    TOUR_CLICK(page->b2());
+    QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(listedRows(page->msgViewController()) > 0, 10000);
+    app.shot(QStringLiteral("own-messages"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourForms)
