@@ -177,9 +177,9 @@ inline bool clickedOnceSettled(QWidget *widget, QPoint at = QPoint())
     return missed.isEmpty();
 }
 
-// The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
+// The board `name` opened from the boards tab of the shown lists (its area unfolded first when
 // folded), with its first page of threads; nullptr when a step did not act.
-inline CategoryController_iPad *openTravelBoard(App &app)
+inline CategoryController_iPad *openBoard(App &app, const QString &name)
 {
     // A person clicks once the lists have settled (a screen sliding out no longer covers the tab).
     if (!QTest::qWaitFor([&app] { return navigationSettled(app.lists()); }, SettleMs) || !clickedOnceSettled(app.tabButton(Boards)))
@@ -188,18 +188,19 @@ inline CategoryController_iPad *openTravelBoard(App &app)
     if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                       && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
         return nullptr;
-    const QString name = QStringLiteral("旅游");
     // The board's area in the fetched index; the table shows the index a moment after it came, and
     // a person looks at what it shows: the area unfolded (its rows in view) or folded (a header to
     // click).
     const QList<std::shared_ptr<BBSArea>> areas = Settings::defaultSetting()->bbsArray();
-    const auto holds = [&name](const std::shared_ptr<BBSArea> &area) {
+    const auto place = [&name](const std::shared_ptr<BBSArea> &area) {
         const auto boardsOfArea = area ? area->list() : BBSArea::Topics();
-        return std::any_of(boardsOfArea.cbegin(), boardsOfArea.cend(), [&name](const auto &topic) { return topic && topic->name() == name; });
+        return int(std::find_if(boardsOfArea.cbegin(), boardsOfArea.cend(), [&name](const auto &topic) { return topic && topic->name() == name; })
+                   - boardsOfArea.cbegin());
     };
-    const int section = int(std::find_if(areas.cbegin(), areas.cend(), holds) - areas.cbegin());
+    const int section = int(std::find_if(areas.cbegin(), areas.cend(), [&place](const auto &area) { return place(area) < area->list().size(); })
+                            - areas.cbegin());
     if (section >= areas.size()) {
-        qWarning("no area of the index holds the board");
+        qWarning("no area of the index holds the board %s", qPrintable(name));
         return nullptr;
     }
     const std::shared_ptr<BBSArea> area = areas.at(section);
@@ -210,14 +211,18 @@ inline CategoryController_iPad *openTravelBoard(App &app)
         return nullptr;
     }
     if (area->collapse()) {
+        // Its header brought into view, as a person scrolls to it.
+        table->scrollRectToVisible(table->rectForHeaderInSection(section), false);
         QWidget *header = table->headerViewForSection(section);
         if (!header || !clickedOnceSettled(header, QPoint(100, header->height() / 2)))
             return nullptr;
-    } else {
-        table->scrollToRowAtIndexPath(IndexPath(section, 0), TableView::ScrollPosition::Top, false);
+        if (!QTest::qWaitFor([&] { return table->numberOfRowsInSection(section) == int(area->list().size()); }, 10000))
+            return nullptr;
     }
+    // The board's row brought into view, as a person scrolls to it.
+    table->scrollToRowAtIndexPath(IndexPath(section, place(area)), TableView::ScrollPosition::Middle, false);
     if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; })) {
-        qWarning("no row of the board shown");
+        qWarning("no row of the board %s shown", qPrintable(name));
         return nullptr;
     }
     TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
@@ -229,6 +234,12 @@ inline CategoryController_iPad *openTravelBoard(App &app)
         return list && navigationSettled(app.lists()) && list->items() && !list->items()->isEmpty() && !list->isLoading();
     }, 10000);
     return shown ? list : nullptr;
+}
+
+// The board "旅游", as above.
+inline CategoryController_iPad *openTravelBoard(App &app)
+{
+    return openBoard(app, QStringLiteral("旅游"));
 }
 
 // The lists shown at launch, then the window at the row's size with the lists still shown (opened

@@ -2,9 +2,11 @@
 // does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the help page
 // (the app as it is, in its own font), the poster blacklist empty and then edited (the editor's
 // field ready for typing, Backspace going back with the entry kept, Delete removing it), the
-// style sheet, the phrase list, the own user
-// page and its panes, and a new thread's form whose typed text Esc does not lose. A picture of
-// each step goes to MOLAN_SHOTS_DIR when set.
+// style sheet, the own user page and its panes, a new thread's form whose typed text Esc does not
+// lose, a phrase whose change Esc asks about, the city search typed into at once and saying when
+// nothing matches, the settings' last row reached, a first login through the login screen
+// followed by the own page's rows, and the photo board writing in the app's own composer. A
+// picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -21,6 +23,8 @@
 #include "screens/browse/SettingViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
 #include "screens/account/AddUserViewController.h"
+#include "screens/account/MLNewThreadViewController.h"
+#include "screens/account/PostTitleCell.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/reader/VLWebView.h"
@@ -131,6 +135,15 @@ Widget *shownNamed(App &app, const QString &name)
     return nullptr;
 }
 
+// The screen on top of the sheet presented over the lists (the sheet itself when it holds none).
+ViewController *sheetScreen(App &app)
+{
+    ViewController *shown = app.lists()->presentedViewController();
+    if (auto *sheet = qobject_cast<NavigationController *>(shown))
+        return sheet->topViewController();
+    return shown;
+}
+
 // The city search the settings presented (from themselves or a screen holding them), or nullptr.
 AddSearchViewController *presentedCitySearch(ViewController *settings)
 {
@@ -165,6 +178,8 @@ private Q_SLOTS:
     void phrasesCityAndCache();
     void firstLoginShowsTheOwnRows_data() { addSizeAndThemeRows(); }
     void firstLoginShowsTheOwnRows();
+    void photoBoardWritesNatively_data() { addSizeAndThemeRows(); }
+    void photoBoardWritesNatively();
 };
 
 void TestNewcomerTourForms::settingsPages()
@@ -482,6 +497,34 @@ void TestNewcomerTourForms::firstLoginShowsTheOwnRows()
     QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
     QTRY_VERIFY_WITH_TIMEOUT(listedRows(page->msgViewController()) > 0, 10000);
     app.shot(QStringLiteral("own-messages"));
+}
+
+// The board 摄影 writes new threads in the app's own composer: its write button opens it, the
+// title row takes the keys, and Esc asks about the typed text.
+void TestNewcomerTourForms::photoBoardWritesNatively()
+{
+    App app(QStringLiteral("photo-board"));
+    QVERIFY(listsAtRowSize(app));
+    QVERIFY(openBoard(app, QStringLiteral("摄影")));
+    app.shot(QStringLiteral("photo-board"));
+    TOUR_CLICK(shownNamed(app, QStringLiteral("writeButton")));
+    MLNewThreadViewController *writing = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((writing = qobject_cast<MLNewThreadViewController *>(sheetScreen(app))) && writing->isVisible()
+                                 && !app.lists()->presentedViewController()->isBeingPresented(), 20000);
+    PostTitleCell *titleRow = nullptr;
+    QTRY_VERIFY((titleRow = qobject_cast<PostTitleCell *>(writing->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0))))
+                && titleRow->mTextFiled()->hasFocus());
+    UserInput::type(QStringLiteral("snow"));
+    QCOMPARE(titleRow->mTextFiled()->text(), QStringLiteral("snow"));
+    app.shot(QStringLiteral("native-composer"));
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return record.destructiveButtonIndex;
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 1);
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourForms)
