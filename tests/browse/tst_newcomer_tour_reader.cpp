@@ -198,6 +198,8 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pageField));
     UserInput::type(QStringLiteral("2"));
     QCOMPARE(pageField->text(), QStringLiteral("2"));
+    // The picture once the chooser has slid up.
+    QVERIFY(settledUnderMouse(pageField));
     app.shot(QStringLiteral("page-chooser-typed"));
     UserInput::press(Qt::Key_Return);
     QVERIFY(settledOn(2));
