@@ -503,6 +503,9 @@ void TestNewcomerTourForms::firstLoginShowsTheOwnRows()
 // title row takes the keys, and Esc asks about the typed text.
 void TestNewcomerTourForms::photoBoardWritesNatively()
 {
+    // Logged in as after the first login (again when that path stopped short).
+    if (!BBSLoginCenter::loginCenter()->currentUser()->logined())
+        QVERIFY(logIn());
     App app(QStringLiteral("photo-board"));
     QVERIFY(listsAtRowSize(app));
     QVERIFY(openBoard(app, QStringLiteral("摄影")));
