@@ -41,6 +41,9 @@ void perform(QObject *owner, const QString &key, int delayMs, std::function<void
     auto *timer = new QTimer(owner);
     timer->setObjectName(QLatin1String(kPrefix) + key);
     timer->setSingleShot(true);
+    // After the delay, never before: a coarse timer may fire up to 5 % early, and so run a later
+    // perform before an earlier one.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, owner, [timer, function = std::move(function)] {
         timer->setObjectName(QString());  // no longer pending, even while the function runs
         timer->deleteLater();

@@ -7,6 +7,7 @@
 #include "platform/PropertyList.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -285,6 +286,11 @@ Window topWindow(Display *display)
 class TestAppDesktop : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each case has its share of time, well inside the test runner's limit for one function: a
+    // wait never runs past what is left of it, so a case that is too slow fails and says where,
+    // and the cases after it still run.
+    void init() { m_deadline.setRemainingTime(CaseTimeMs); }
+
     void initTestCase()
     {
         if (!QFile::exists(QStringLiteral("/usr/bin/Xvfb")))
@@ -326,14 +332,14 @@ private Q_SLOTS:
                                  return geometryOf(m_x.display(), windowOfApp(app)) == chosen
                                      && keptGeometryIn(data.path()) == chosen;
                              },
-                             60000),
+                             within(60000)),
                          "the window was not moved, or the app did not keep its new place");
             } else {
-                QVERIFY2(QTest::qWaitFor([&] { return geometryOf(m_x.display(), windowOfApp(app)) == chosen; }, 30000),
+                QVERIFY2(QTest::qWaitFor([&] { return geometryOf(m_x.display(), windowOfApp(app)) == chosen; }, within(30000)),
                          "the window did not open where it was left");
                 QImage picture;
                 QVERIFY(QTest::qWaitFor([&] { return !(picture = pictureOf(m_x.display(), windowOfApp(app))).isNull(); },
-                                        30000));
+                                        within(30000)));
                 QCOMPARE(picture.size(), chosen.size());
                 const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
                 QVERIFY(picture.save(path));
@@ -376,7 +382,7 @@ private Q_SLOTS:
                          now = windowOfApp(app);
                          return now != first || showsDrawnPage(picture = pictureOf(m_x.display(), now));
                      },
-                     60000),
+                     within(60000)),
                  "the window never showed its page");
         QCOMPARE(now, first);
         const QString path = QStringLiteral("/tmp/molan-desktop-first-window.png");
@@ -409,7 +415,7 @@ private Q_SLOTS:
                 return;
             QRect place;
             QVERIFY(QTest::qWaitFor([&] { return !(place = geometryOf(m_x.display(), windowOfApp(app))).isEmpty(); },
-                                    30000));
+                                    within(30000)));
             places << place;
             if (byClosing) {
                 endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
@@ -417,7 +423,7 @@ private Q_SLOTS:
                     return;
             } else {
                 app.terminate();
-                QVERIFY2(app.waitForFinished(60000), "the app did not end");
+                QVERIFY2(app.waitForFinished(within(60000)), "the app did not end");
             }
             QCOMPARE(app.exitCode(), 0);
         }
@@ -436,24 +442,22 @@ private Q_SLOTS:
             return;
 
         Display *display = m_x.display();
-        const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
-        // A window made anew would open on top of all by itself: only a round in which the window
-        // the cover hid is the one that comes back on top shows the raise.
+        // The window first shown stays (firstWindowStays): the one the cover hides is the one that
+        // must come back on top.
         Window covered = 0;
-        for (int round = 1; round <= 3 && (covered == 0 || windowOfApp(app) != covered); ++round) {
-            QVERIFY(QTest::qWaitFor([&] { return (covered = windowOfApp(app)) != 0; }, 30000));
-            XMapRaised(display, cover);
-            XSync(display, False);
-            QVERIFY(QTest::qWaitFor([&] { return topWindow(display) == cover; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return (covered = windowOfApp(app)) != 0; }, within(30000)));
+        const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
+        XMapRaised(display, cover);
+        XSync(display, False);
+        QVERIFY(QTest::qWaitFor([&] { return topWindow(display) == cover; }, within(30000)));
 
-            QProcess second;
-            second.setProcessEnvironment(environment(data.path()));
-            second.start(QStringLiteral(MOLAN_APP_PATH), {});
-            QVERIFY(second.waitForFinished(60000));
-            QCOMPARE(second.exitCode(), 0);
-            QVERIFY2(QTest::qWaitFor([&] { return topWindow(display) == windowOfApp(app); }, 30000),
-                     "the app's window did not come to the front");
-        }
+        QProcess second;
+        second.setProcessEnvironment(environment(data.path()));
+        second.start(QStringLiteral(MOLAN_APP_PATH), {});
+        QVERIFY(second.waitForFinished(within(60000)));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return topWindow(display) == covered; }, within(30000)),
+                 "the app's window did not come to the front");
         QCOMPARE(windowOfApp(app), covered);
 
         XDestroyWindow(display, cover);
@@ -466,14 +470,23 @@ private Q_SLOTS:
     }
 
 private:
+    static constexpr int CaseTimeMs = 240000;
+
+    // A wait's own limit, or what is left of the case's time when that is less.
+    int within(int ms) const
+    {
+        const qint64 left = m_deadline.remainingTime();
+        return left < 0 ? ms : int(qMin<qint64>(left, ms));
+    }
+
     // Starts the app on this test's X server with its data in `dataDir`, and waits for its window.
     void startApp(QProcess &app, const QString &dataDir)
     {
         app.setProcessEnvironment(environment(dataDir));
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
-        QVERIFY(app.waitForStarted(10000));
-        QVERIFY2(QTest::qWaitFor([&] { return windowOfApp(app) != 0; }, 90000), "the app showed no window");
+        QVERIFY(app.waitForStarted(within(10000)));
+        QVERIFY2(QTest::qWaitFor([&] { return windowOfApp(app) != 0; }, within(90000)), "the app showed no window");
     }
 
     // The app's window as it is now. The window first shown is meant to stay (firstWindowStays
@@ -502,7 +515,7 @@ private:
                          actOnEachWindow(app, asked, ask);
                          return app.state() == QProcess::NotRunning;
                      },
-                     60000),
+                     within(60000)),
                  "the app did not end");
     }
 
@@ -517,6 +530,7 @@ private:
     }
 
     XServer m_x;
+    QDeadlineTimer m_deadline;
 };
 
 MOLAN_TEST_MAIN(TestAppDesktop)

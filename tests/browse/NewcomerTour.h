@@ -157,57 +157,89 @@ inline bool navigationSettled(NavigationController *navigation)
                         [](const QVariantAnimation *slide) { return slide->state() == QAbstractAnimation::Running; });
 }
 
-// Waits until a press at `at` in `widget` (its centre when null) would land on it (nothing
-// sliding over it).
+// Waits until a press at `at` in `widget` (its centre when null) would land on it (nothing lying
+// or sliding over it) and nothing moves it any more.
 inline bool settledUnderMouse(QWidget *widget, QPoint at = QPoint())
 {
-    return QTest::qWaitFor([widget, at] {
-        QWidget *under = UserInput::widgetUnder(widget, at.isNull() ? widget->rect().center() : at);
-        return widget->isVisible() && (under == widget || widget->isAncestorOf(under));
-    }, 10000);
+    return UserInput::waitSettled(widget, at);
 }
 
-// The board "旅游" opened from the boards tab of the shown lists (its area unfolded first when
+using UserInput::clickOnceSettled;
+using UserInput::SettleMs;
+
+// A click made once its target has settled, as a step of a helper that answers a bool: a click
+// that cannot be made is told (with what lay in the way) and answers false.
+inline bool clickedOnceSettled(QWidget *widget, QPoint at = QPoint())
+{
+    const QString missed = clickOnceSettled(widget, at);
+    if (!missed.isEmpty())
+        qWarning("%s", qPrintable(missed));
+    return missed.isEmpty();
+}
+
+// The board `name` opened from the boards tab of the shown lists (its area unfolded first when
 // folded), with its first page of threads; nullptr when a step did not act.
-inline CategoryController_iPad *openTravelBoard(App &app)
+inline CategoryController_iPad *openBoard(App &app, const QString &name)
 {
     // A person clicks once the lists have settled (a screen sliding out no longer covers the tab).
-    QToolButton *tab = app.tabButton(Boards);
-    if (!QTest::qWaitFor([&app, tab] { return navigationSettled(app.lists()) && UserInput::widgetUnder(tab, tab->rect().center()) == tab; }, 3000))
-        qWarning("the boards tab stays covered by %s", qPrintable(UserInput::describe(UserInput::widgetUnder(tab, tab->rect().center()))));
-    if (const QString missed = UserInput::click(tab); !missed.isEmpty()) {
-        qWarning("%s", qPrintable(missed));
+    if (!QTest::qWaitFor([&app] { return navigationSettled(app.lists()); }, SettleMs) || !clickedOnceSettled(app.tabButton(Boards)))
         return nullptr;
-    }
     auto *boards = app.tab<ListViewController_iPad>(Boards);
     if (!QTest::qWaitFor([&] { return app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                       && Settings::defaultSetting()->bbsArray().size() == 8; }, 10000))
         return nullptr;
+    // The board's area in the fetched index; the table shows the index a moment after it came, and
+    // a person looks at what it shows: the area unfolded (its rows in view) or folded (a header to
+    // click).
+    const QList<std::shared_ptr<BBSArea>> areas = Settings::defaultSetting()->bbsArray();
+    const auto place = [&name](const std::shared_ptr<BBSArea> &area) {
+        const auto boardsOfArea = area ? area->list() : BBSArea::Topics();
+        return int(std::find_if(boardsOfArea.cbegin(), boardsOfArea.cend(), [&name](const auto &topic) { return topic && topic->name() == name; })
+                   - boardsOfArea.cbegin());
+    };
+    const int section = int(std::find_if(areas.cbegin(), areas.cend(), [&place](const auto &area) { return place(area) < area->list().size(); })
+                            - areas.cbegin());
+    if (section >= areas.size()) {
+        qWarning("no area of the index holds the board %s", qPrintable(name));
+        return nullptr;
+    }
+    const std::shared_ptr<BBSArea> area = areas.at(section);
     TableView *table = boards->tableView();
-    table->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
-    if (table->numberOfRowsInSection(0) == 0) {
-        QWidget *header = table->headerViewForSection(0);
-        if (!header || !UserInput::click(header, QPoint(100, header->height() / 2)).isEmpty())
+    if (!QTest::qWaitFor([&] { return table->numberOfSections() > section
+                                      && table->numberOfRowsInSection(section) == (area->collapse() ? 0 : int(area->list().size())); }, 10000)) {
+        qWarning("the board index does not show its areas");
+        return nullptr;
+    }
+    if (area->collapse()) {
+        // Its header brought into view, as a person scrolls to it.
+        table->scrollRectToVisible(table->rectForHeaderInSection(section), false);
+        QWidget *header = table->headerViewForSection(section);
+        if (!header || !clickedOnceSettled(header, QPoint(100, header->height() / 2)))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return table->numberOfRowsInSection(section) == int(area->list().size()); }, 10000))
             return nullptr;
     }
-    const QString name = QStringLiteral("旅游");
+    // The board's row brought into view, as a person scrolls to it.
+    table->scrollToRowAtIndexPath(IndexPath(section, place(area)), TableView::ScrollPosition::Middle, false);
     if (!QTest::qWaitFor([&] { return BoardIndexTesting::shownBoardRow(table, name) != nullptr; })) {
-        qWarning("no row of the board shown");
+        qWarning("no row of the board %s shown", qPrintable(name));
         return nullptr;
     }
     TopicCell *row = BoardIndexTesting::shownBoardRow(table, name);
-    const QPoint onRow(150, row->height() / 2);
-    settledUnderMouse(row, onRow);
-    if (const QString missed = UserInput::click(row, onRow); !missed.isEmpty()) {
-        qWarning("%s", qPrintable(missed));
+    if (!clickedOnceSettled(row, QPoint(150, row->height() / 2)))
         return nullptr;
-    }
     CategoryController_iPad *list = nullptr;
     const bool shown = QTest::qWaitFor([&] {
         list = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController());
         return list && navigationSettled(app.lists()) && list->items() && !list->items()->isEmpty() && !list->isLoading();
     }, 10000);
     return shown ? list : nullptr;
+}
+
+// The board "旅游", as above.
+inline CategoryController_iPad *openTravelBoard(App &app)
+{
+    return openBoard(app, QStringLiteral("旅游"));
 }
 
 // The lists shown at launch, then the window at the row's size with the lists still shown (opened
@@ -217,7 +249,7 @@ inline bool listsAtRowSize(App &app)
     if (!app.launched() || !QTest::qWaitFor([&app] { return app.listsShown(); }))
         return false;
     app.takeRowSize();
-    if (!app.listsShown() && !UserInput::click(app.listButton()).isEmpty())
+    if (!app.listsShown() && !clickedOnceSettled(app.listButton()))
         return false;
     return QTest::qWaitFor([&app] { return app.listsShown(); });
 }
@@ -307,9 +339,10 @@ inline QStringList shownTexts(QWidget *root)
 
 } // namespace NewcomerTour
 
-// One click that must act: the press lands on the widget meant (nothing lies over it).
+// One click that must act: once the widget meant has come to rest under the pointer, the press
+// lands on it.
 #define TOUR_CLICK(widget, ...)                                                                  \
     do {                                                                                         \
-        const QString missed_ = UserInput::click(widget __VA_OPT__(, ) __VA_ARGS__);             \
+        const QString missed_ = UserInput::clickOnceSettled(widget __VA_OPT__(, ) __VA_ARGS__); \
         QVERIFY2(missed_.isEmpty(), qPrintable(missed_));                                        \
     } while (false)

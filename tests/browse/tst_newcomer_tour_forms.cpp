@@ -1,9 +1,12 @@
 // A newcomer in the settings tab and the forms, clicked and keyed through the window as a person
 // does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the help page
 // (the app as it is, in its own font), the poster blacklist empty and then edited (the editor's
-// field ready for typing, Delete removing an entry), the style sheet, the phrase list, the own user
-// page and its panes, and a new thread's form whose typed text Esc does not lose. A picture of
-// each step goes to MOLAN_SHOTS_DIR when set.
+// field ready for typing, Backspace going back with the entry kept, Delete removing it), the
+// style sheet, the own user page and its panes, a new thread's form whose typed text Esc does not
+// lose, a phrase whose change Esc asks about, the city search typed into at once and saying when
+// nothing matches, the settings' last row reached, a first login through the login screen
+// followed by the own page's rows, and the photo board writing in the app's own composer. A
+// picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -19,11 +22,17 @@
 #include "screens/browse/HelpViewController.h"
 #include "screens/browse/SettingViewController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
+#include "screens/account/AddUserViewController.h"
+#include "screens/account/MLNewThreadViewController.h"
+#include "screens/account/PostTitleCell.h"
 #include "screens/reader/ReplyWebViewController.h"
+#include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/reader/VLWebView.h"
 #include "platform/WebView.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "screens/words/VLBlackListViewController.h"
+#include "screens/words/WordListEditorViewController.h"
+#include "screens/shell/EmptyListNote.h"
 #include "services/BBSLoginCenter.h"
 #include "services/BBSUser.h"
 
@@ -39,19 +48,24 @@ using namespace TourTesting;
 
 namespace {
 
-// A pane with nothing to list says why in a line a person can read.
-QString silentEmptyPane(ViewController *pane)
+// A pane with nothing to list says why in its empty-list note, in the words meant: an empty
+// string when its list shows rows or the note reads `words`, else what it shows instead.
+QString paneListsOrSays(ViewController *pane, const QString &words)
 {
     if (!pane || !pane->view())
         return QStringLiteral("no pane");
     const QList<TableView *> tables = pane->view()->findChildren<TableView *>();
     for (TableView *table : tables) {
-        if (table->isVisible() && table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0)
+        if (!table->isVisible())
+            continue;
+        if (table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0)
             return QString();
+        const QString note = EmptyListNote::shown(table);
+        return note == words ? QString()
+                             : QStringLiteral("%1 lists nothing and says \"%2\", not \"%3\"")
+                                   .arg(QLatin1String(pane->metaObject()->className()), note, words);
     }
-    const QStringList texts = shownTexts(pane->view());
-    return texts.isEmpty() ? QStringLiteral("%1 shows nothing and says nothing").arg(QLatin1String(pane->metaObject()->className()))
-                           : QString();
+    return QStringLiteral("%1 shows no list").arg(QLatin1String(pane->metaObject()->className()));
 }
 
 // Whether a form shows `text` in one of its fields (a web form's fields or the app's own).
@@ -98,6 +112,48 @@ QWidget *settingsRow(SettingViewController_iPad *settings, const QString &title)
     return row;
 }
 
+// The rows a pane's shown list holds (0 when it shows none).
+int listedRows(ViewController *pane)
+{
+    const QList<TableView *> tables = pane && pane->view() ? pane->view()->findChildren<TableView *>() : QList<TableView *>();
+    for (TableView *table : tables) {
+        if (table->isVisible())
+            return table->numberOfSections() > 0 ? table->numberOfRowsInSection(0) : 0;
+    }
+    return 0;
+}
+
+// The shown widget of the window named `name` (screens that went may leave hidden ones behind).
+template <class Widget = QWidget>
+Widget *shownNamed(App &app, const QString &name)
+{
+    const QList<Widget *> all = app.window()->findChildren<Widget *>(name);
+    for (Widget *widget : all) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The screen on top of the sheet presented over the lists (the sheet itself when it holds none).
+ViewController *sheetScreen(App &app)
+{
+    ViewController *shown = app.lists()->presentedViewController();
+    if (auto *sheet = qobject_cast<NavigationController *>(shown))
+        return sheet->topViewController();
+    return shown;
+}
+
+// The city search the settings presented (from themselves or a screen holding them), or nullptr.
+AddSearchViewController *presentedCitySearch(ViewController *settings)
+{
+    for (ViewController *screen = settings; screen; screen = screen->parentViewController()) {
+        if (auto *search = qobject_cast<AddSearchViewController *>(screen->presentedViewController()))
+            return search;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestNewcomerTourForms : public QObject {
@@ -118,6 +174,12 @@ private Q_SLOTS:
     void settingsPages();
     void newThreadForm_data() { addSizeAndThemeRows(); }
     void newThreadForm();
+    void phrasesCityAndCache_data() { addSizeAndThemeRows(); }
+    void phrasesCityAndCache();
+    void firstLoginShowsTheOwnRows_data() { addSizeAndThemeRows(); }
+    void firstLoginShowsTheOwnRows();
+    void photoBoardWritesNatively_data() { addSizeAndThemeRows(); }
+    void photoBoardWritesNatively();
 };
 
 void TestNewcomerTourForms::settingsPages()
@@ -131,7 +193,7 @@ void TestNewcomerTourForms::settingsPages()
     // The way back of a pushed screen: the bar's back button, or the screen's own at its left.
     const auto backToSettings = [&] {
         TOUR_CLICK(backControl(app.lists()));
-        QTRY_COMPARE(app.lists()->topViewController(), app.tabs());
+        QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
         app.shot(QStringLiteral("back-in-settings"));
     };
 
@@ -161,7 +223,8 @@ void TestNewcomerTourForms::settingsPages()
     auto *blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(blacklist->view()->isVisible());
     app.shot(QStringLiteral("blacklist-empty"));
-    QVERIFY2(silentEmptyPane(blacklist).isEmpty(), qPrintable(silentEmptyPane(blacklist)));
+    const QString noPosters = QStringLiteral("还没有屏蔽的作者，点“+”添加");
+    QVERIFY2(paneListsOrSays(blacklist, noPosters).isEmpty(), qPrintable(paneListsOrSays(blacklist, noPosters)));
     TOUR_CLICK(app.window()->findChild<QToolButton *>(QStringLiteral("addButton")));
     QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
     auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
@@ -173,9 +236,22 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_COMPARE(app.lists()->topViewController(), blacklist);
     QTRY_COMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
     app.shot(QStringLiteral("blacklist-one-entry"));
+    // Backspace on the chosen entry goes back one level, as everywhere, and keeps it.
+    UserInput::press(Qt::Key_Down);
+    UserInput::press(Qt::Key_Backspace);
+    QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
+    QCOMPARE(Settings::defaultSetting()->filterPosters(), QStringList{QStringLiteral("spammer")});
+    app.shot(QStringLiteral("blacklist-left-by-backspace"));
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("黑名单")));
+    QTRY_VERIFY(qobject_cast<VLBlackListViewController *>(app.lists()->topViewController()));
+    blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(blacklist->view()->isVisible() && navigationSettled(app.lists()));
+    QCOMPARE(blacklist->dataSources(), QStringList{QStringLiteral("spammer")});
+    // Delete removes the chosen entry.
     UserInput::press(Qt::Key_Down);
     UserInput::press(Qt::Key_Delete);
-    QVERIFY(QTest::qWaitFor([blacklist] { return blacklist->dataSources().isEmpty(); }, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(blacklist->dataSources().isEmpty(), 10000);
+    QVERIFY(Settings::defaultSetting()->filterPosters().isEmpty());
     backToSettings();
 
     // The style sheet marks the current choice and has one way to cancel.
@@ -212,15 +288,16 @@ void TestNewcomerTourForms::settingsPages()
     auto *page = qobject_cast<UserAccountViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(page->view()->isVisible() && page->threadViewController());
     QVERIFY2(cutLabels(page->topHolder()).isEmpty(), qPrintable(cutLabels(page->topHolder()).join(QStringLiteral("; "))));
-    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->threadViewController()).isEmpty(),
-                              qPrintable(silentEmptyPane(page->threadViewController())), 10000);
+    const QString noThreads = QStringLiteral("还没有帖子");
+    QTRY_VERIFY2_WITH_TIMEOUT(paneListsOrSays(page->threadViewController(), noThreads).isEmpty(),
+                              qPrintable(paneListsOrSays(page->threadViewController(), noThreads)), 10000);
     app.shot(QStringLiteral("user-threads"));
     QTRY_VERIFY(navigationSettled(app.lists()));
-    QVERIFY(settledUnderMouse(page->b2()));
     TOUR_CLICK(page->b2());
     QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
-    QTRY_VERIFY2_WITH_TIMEOUT(silentEmptyPane(page->msgViewController()).isEmpty(),
-                              qPrintable(silentEmptyPane(page->msgViewController())), 10000);
+    const QString noMessages = QStringLiteral("还没有消息");
+    QTRY_VERIFY2_WITH_TIMEOUT(paneListsOrSays(page->msgViewController(), noMessages).isEmpty(),
+                              qPrintable(paneListsOrSays(page->msgViewController(), noMessages)), 10000);
     app.shot(QStringLiteral("user-messages"));
 }
 
@@ -239,16 +316,11 @@ void TestNewcomerTourForms::newThreadForm()
     });
     const auto openForm = [&]() -> ViewController * {
         // The lists close while the form is up; a person opens them again to reach the button.
-        if (!app.listsShown() && (!UserInput::click(app.listButton()).isEmpty() || !QTest::qWaitFor([&app] { return app.listsShown(); })))
+        if (!app.listsShown() && (!clickedOnceSettled(app.listButton()) || !QTest::qWaitFor([&app] { return app.listsShown(); })))
             return nullptr;
         QWidget *write = app.window()->findChild<QWidget *>(QStringLiteral("writeButton"));
-        if (!write || !settledUnderMouse(write)) {
-            qWarning("the write button is %s", write ? "covered" : "gone");
+        if (!clickedOnceSettled(write)) {
             app.shot(QStringLiteral("no-write-button"));
-            return nullptr;
-        }
-        if (const QString missed = UserInput::click(write); !missed.isEmpty()) {
-            qWarning("%s", qPrintable(missed));
             return nullptr;
         }
         ViewController *form = nullptr;
@@ -279,6 +351,183 @@ void TestNewcomerTourForms::newThreadForm()
     app.shot(QStringLiteral("form-again"));
     QTRY_VERIFY2_WITH_TIMEOUT(formHolds(form, typed), "the typed text is gone", 5000);
     UserInput::press(Qt::Key_Escape);
+}
+
+// The phrase list's editor asks before Esc drops a changed phrase; the city search takes typed
+// text at once and says when no city matches; the settings' last row, "清除缓存", takes a click.
+void TestNewcomerTourForms::phrasesCityAndCache()
+{
+    App app(QStringLiteral("phrases-city-cache"));
+    QVERIFY(listsAtRowSize(app));
+    auto *settings = app.tab<SettingViewController_iPad>(Setup);
+    TOUR_CLICK(app.tabButton(Setup));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
+    const auto atTop = [&app](const char *what) {
+        return QTest::qWaitFor([&app, what] {
+            ViewController *top = app.lists()->topViewController();
+            return top && top->inherits(what) && top->isVisible() && navigationSettled(app.lists());
+        }, SettleMs);
+    };
+
+    // A phrase of one's own: "+" gives "增加常用语", typed and done.
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("常用语设置")));
+    QVERIFY(atTop("CustomComWordsViewController"));
+    auto *phrases = qobject_cast<WordListEditorViewController *>(app.lists()->topViewController());
+    TOUR_CLICK(shownNamed(app, QStringLiteral("addButton")));
+    QVERIFY(atTop("EditComWordsViewController"));
+    auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    const QString phrase = QStringLiteral("路上小心");
+    UserInput::type(phrase);
+    QCOMPARE(editor->editTextString(), phrase);
+    TOUR_CLICK(shownNamed(app, QStringLiteral("doneButton")));
+    QVERIFY(atTop("CustomComWordsViewController"));
+    app.shot(QStringLiteral("phrase-added"));
+
+    // Its row opens "编辑常用语"; a change and Esc ask first. 取消 keeps the text and gives the
+    // keys back to it; 不保存 leaves the phrase as it was.
+    TableView *rows = phrases->mTableView();
+    QTRY_VERIFY(rows->numberOfRowsInSection(0) > 0 && rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    TOUR_CLICK(rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    QVERIFY(atTop("EditComWordsViewController"));
+    editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
+    QCOMPARE(editor->title(), QStringLiteral("编辑常用语"));
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    UserInput::type(QStringLiteral("ok"));
+    QCOMPARE(editor->editTextString(), phrase + QStringLiteral("ok"));
+    QList<DialogRecord> asked;
+    QString answer = QStringLiteral("取消");
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(answer));
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE(asked.size(), 1);
+    for (const QString &choice : {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")})
+        QVERIFY2(asked.constLast().buttonTitles.contains(choice), qPrintable(asked.constLast().buttonTitles.join(QLatin1Char('|'))));
+    QCOMPARE(app.lists()->topViewController(), editor);
+    QTRY_VERIFY(editor->mTextView()->hasFocus());
+    QCOMPARE(editor->editTextString(), phrase + QStringLiteral("ok"));
+    app.shot(QStringLiteral("phrase-esc-asked"));
+    answer = QStringLiteral("不保存");
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE(asked.size(), 2);
+    QVERIFY(atTop("CustomComWordsViewController"));
+    QTRY_VERIFY(rows->cellForRowAtIndexPath(IndexPath(0, 0)));
+    QVERIFY2(shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).contains(phrase),
+             qPrintable(shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).join(QLatin1Char('|'))));
+    DialogTestHook::setAnswerer({});
+    // Its row removed again with Delete, as a newcomer tidies up.
+    UserInput::press(Qt::Key_Down);
+    UserInput::press(Qt::Key_Delete);
+    QTRY_VERIFY(rows->numberOfRowsInSection(0) == 0 || !shownTexts(rows->cellForRowAtIndexPath(IndexPath(0, 0))).contains(phrase));
+    TOUR_CLICK(backControl(app.lists()));
+    QTRY_VERIFY(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()));
+
+    // "城市天气", 手工选择城市: the city search takes the keys at once; a name that matches no city
+    // is told in a line.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
+        return int(record.buttonTitles.indexOf(QStringLiteral("手工选择城市")));
+    });
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("城市天气")));
+    AddSearchViewController *search = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((search = presentedCitySearch(settings)) && search->isVisible()
+                                 && search->appearanceState() == ViewController::AppearanceState::Appeared, 10000);
+    DialogTestHook::setAnswerer({});
+    UserInput::type(QStringLiteral("zzz"));
+    QCOMPARE(search->pSearchBar()->text(), QStringLiteral("zzz"));
+    QTRY_COMPARE(EmptyListNote::shown(search->listTable()), QStringLiteral("没有找到相关的城市"));
+    app.shot(QStringLiteral("city-no-match"));
+    TOUR_CLICK(shownNamed(app, QStringLiteral("cancelButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!presentedCitySearch(settings), 10000);
+    // The search took the lists' place (one popover at a time): a person opens them again.
+    if (!app.listsShown())
+        TOUR_CLICK(app.listButton());
+    QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == settings && navigationSettled(app.lists()));
+
+    // "清除缓存", the last row, is reached and asks first (here answered 取消).
+    asked.clear();
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return record.cancelButtonIndex;
+    });
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("清除缓存")));
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.constFirst().message, QStringLiteral("是否确定清除缓存"));
+    app.shot(QStringLiteral("clear-cache-reached"));
+}
+
+// A newcomer's first login, from the settings' "用户中心": the login screen takes the typed name
+// at once; logged in, the own page lists rows under 帖子 and under 消息.
+void TestNewcomerTourForms::firstLoginShowsTheOwnRows()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    user->logout();
+    QTRY_VERIFY(!user->logined());
+    Settings::defaultSetting()->setUsername(QString());
+    Settings::defaultSetting()->setPassword(QString());
+    App app(QStringLiteral("first-login"));
+    QVERIFY(listsAtRowSize(app));
+    auto *settings = app.tab<SettingViewController_iPad>(Setup);
+    TOUR_CLICK(app.tabButton(Setup));
+    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
+
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AddUserViewController *>(app.lists()->topViewController()) && navigationSettled(app.lists()), 10000);
+    auto *login = qobject_cast<AddUserViewController *>(app.lists()->topViewController());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtUser()));
+    UserInput::type(QStringLiteral("plain"));
+    QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+    TOUR_CLICK(login->txtPwd());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("pass1234"));
+    app.shot(QStringLiteral("login-typed"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()), 10000);
+
+    TOUR_CLICK(settingsRow(settings, QStringLiteral("用户中心")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UserAccountViewController *>(app.lists()->topViewController()), 10000);
+    auto *page = qobject_cast<UserAccountViewController *>(app.lists()->topViewController());
+    QTRY_VERIFY(page->view()->isVisible() && page->threadViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(listedRows(page->threadViewController()) > 0, 10000);
+    app.shot(QStringLiteral("own-threads"));
+    QTRY_VERIFY(navigationSettled(app.lists()));
+    TOUR_CLICK(page->b2());
+    QTRY_VERIFY(page->msgViewController() && page->currentViewController() == page->msgViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(listedRows(page->msgViewController()) > 0, 10000);
+    app.shot(QStringLiteral("own-messages"));
+}
+
+// The board 摄影 writes new threads in the app's own composer: its write button opens it, the
+// title row takes the keys, and Esc asks about the typed text.
+void TestNewcomerTourForms::photoBoardWritesNatively()
+{
+    // Logged in as after the first login (again when that path stopped short).
+    if (!BBSLoginCenter::loginCenter()->currentUser()->logined())
+        QVERIFY(logIn());
+    App app(QStringLiteral("photo-board"));
+    QVERIFY(listsAtRowSize(app));
+    QVERIFY(openBoard(app, QStringLiteral("摄影")));
+    app.shot(QStringLiteral("photo-board"));
+    TOUR_CLICK(shownNamed(app, QStringLiteral("writeButton")));
+    MLNewThreadViewController *writing = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((writing = qobject_cast<MLNewThreadViewController *>(sheetScreen(app))) && writing->isVisible()
+                                 && !app.lists()->presentedViewController()->isBeingPresented(), 20000);
+    PostTitleCell *titleRow = nullptr;
+    QTRY_VERIFY((titleRow = qobject_cast<PostTitleCell *>(writing->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0))))
+                && titleRow->mTextFiled()->hasFocus());
+    UserInput::type(QStringLiteral("snow"));
+    QCOMPARE(titleRow->mTextFiled()->text(), QStringLiteral("snow"));
+    app.shot(QStringLiteral("native-composer"));
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return record.destructiveButtonIndex;
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 1);
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourForms)

@@ -1,8 +1,9 @@
 // A newcomer's first minutes with the lists, clicked and keyed through the window as a person
 // does it, one click or key per step, at 1440x900 and 820x560 (the small window made small with
 // the list popover open), by day and at night: the popover and its tab bar (reachable, legible),
-// rows whose words are whole, the board index's modes, a board pushed inside the popover and the
-// ways back from it, and the weather panel opened over the lists. A picture of each step goes to
+// the box hanging below its "列表" button, rows whose words are whole, the board index's modes
+// (the starred one saying how to star a board), a board pushed inside the popover and the ways
+// back from it, and the weather panel opened over the lists. A picture of each step goes to
 // MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QStyle>
 #include <QUrlQuery>
 #include "InkContrast.h"
 #include "screens/browse/CategoryController_iPad.h"
@@ -25,6 +27,7 @@
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/SearchViewController_iPad.h"
 #include "platform/SearchBar.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/VLWeather/VLWeatherViewController.h"
 #include "screens/VLWeather/WeatherBarBtn.h"
 #include "screens/VLWeather/WeatherView.h"
@@ -51,6 +54,29 @@ QStringList tabsOutsideWindow(App &app)
             outside << button->text();
     }
     return outside;
+}
+
+// Where the lists' box lies against its "列表" button: an empty string when it hangs below the
+// button, under its middle, clear of the reader bar's title; else what is wrong.
+QString hangsBelowItsButton(App &app)
+{
+    const QRect box = app.reader()->pop() ? app.reader()->pop()->popoverFrame() : QRect();
+    if (!app.listsShown() || box.isEmpty())
+        return QStringLiteral("no box shown");
+    QWidget *button = app.listButton();
+    const QRect onWindow(button->mapTo(app.window(), QPoint(0, 0)), button->size());
+    if (box.top() <= onWindow.bottom())
+        return QStringLiteral("the box's top %1 is not below the button's foot %2").arg(box.top()).arg(onWindow.bottom());
+    if (onWindow.center().x() < box.left() || onWindow.center().x() > box.right())
+        return QStringLiteral("the box (%1 to %2) is not under the button's middle %3").arg(box.left()).arg(box.right()).arg(onWindow.center().x());
+    // The title's words, not the whole label (it spans the bar).
+    QLabel *title = app.reader()->topToolbar()->titleLabel();
+    const QRect words = QStyle::alignedRect(title->layoutDirection(), title->alignment(),
+                                            title->fontMetrics().size(0, title->text()), title->contentsRect());
+    const QRect titleOnWindow(title->mapTo(app.window(), words.topLeft()), words.size());
+    if (title->isVisible() && !title->text().isEmpty() && box.intersects(titleOnWindow))
+        return QStringLiteral("the box covers the bar's title");
+    return QString();
 }
 
 // How each tab's label and icon read on the bar, as drawn in the window.
@@ -206,6 +232,8 @@ void TestNewcomerTourLists::listsInTheirPopover()
         }
         QTRY_VERIFY2(tabsOutsideWindow(app).isEmpty(), qPrintable(tabsOutsideWindow(app).join(QStringLiteral(", "))));
     }
+    // The box hangs below its "列表" button, under it, clear of the bar's title.
+    QTRY_VERIFY2(hangsBelowItsButton(app).isEmpty(), qPrintable(hangsBelowItsButton(app)));
 
     // The tab bar reads, the selected tab as well as the others; the hot rows' titles are whole.
     QVERIFY2(illegibleTabs(app).isEmpty(), qPrintable(illegibleTabs(app).join(QStringLiteral("; "))));
@@ -236,6 +264,11 @@ void TestNewcomerTourLists::listsInTheirPopover()
     for (const int mode : {1, 0}) {
         TOUR_CLICK(strip, strip->touchRect(mode).center().toPoint());
         QCOMPARE(Settings::defaultSetting()->filterOption(), mode);
+        // No board starred yet: the starred mode says how to star one.
+        if (mode == 1) {
+            QTRY_COMPARE(EmptyListNote::shown(boards->tableView()), QStringLiteral("还没有收藏的版块，点星号收藏"));
+            app.shot(QStringLiteral("boards-none-starred"));
+        }
     }
     app.shot(QStringLiteral("boards"));
 
@@ -383,7 +416,7 @@ void TestNewcomerTourLists::searching()
     QVERIFY(settle());
     app.shot(QStringLiteral("search-no-hits"));
     QVERIFY2(resultTitles(table).isEmpty(), qPrintable(resultTitles(table).join(QLatin1Char('|'))));
-    QVERIFY2(!shownTexts(table).isEmpty(), "no hits leave a blank list");
+    QCOMPARE(EmptyListNote::shown(table), QStringLiteral("没有找到相关的帖子"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourLists)

@@ -2,8 +2,9 @@
 // it, one click or key per step, at 1440x900 and 820x560, by day and at night: a thread of several
 // pages from a board paged with the keys and to its last page with the bar, the bar's menu
 // (only what can work here), the web reply with typed text left by Esc and opened again, the
-// in-app browser and the bar's menu just after it, and a thread of a list with pictures opened in
-// the picture browser. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+// in-app browser and the bar's menu just after it, the page chooser taking a typed page, a thread
+// of a list with pictures opened in the picture browser and turned by the first →, and the bar
+// staying under a resting pointer. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -13,12 +14,15 @@
 #include "forum/Model/BBSLink.h"
 #include "forum/Model/History.h"
 #include "PageClicks.h"
+#include "platform/DelayedPerform.h"
 #include "platform/DialogTestHook.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "screens/browse/CategoryController_iPad.h"
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/MenuView.h"
 #include "screens/reader/MWPhoto.h"
 #include "screens/reader/MWPhotoBrowser.h"
 #include "screens/reader/ReplyWebViewController.h"
@@ -34,6 +38,7 @@
 #include <QJsonObject>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
 
 using namespace NewcomerTour;
@@ -61,20 +66,17 @@ SampleListedThread listedThread(const QString &url)
     return match.hasMatch() ? SampleListedThread::find(match.captured(1), match.captured(2).toLongLong()) : SampleListedThread();
 }
 
-// The first row of the hot list whose thread passes `wanted`, scrolled into view and clicked once
-// nothing moves over it; answers the thread once the reader shows its first page, and the replies
-// its row counted in `rowReplies` when given.
-SampleListedThread openHotThread(App &app, const std::function<bool(const SampleListedThread &)> &wanted,
-                                 quint64 *rowReplies = nullptr)
+// The first row of a list shown in the lists' popover whose thread passes `wanted`, scrolled into
+// view and clicked once it has settled under the pointer; answers the thread once the reader shows
+// its first page, and the replies its row counted in `rowReplies` when given.
+SampleListedThread openListedThread(App &app, TopicViewController *list, const std::function<bool(const SampleListedThread &)> &wanted,
+                                    quint64 *rowReplies = nullptr)
 {
-    auto *hot = app.tab<HotViewController>(Hot);
-    if (!app.listsShown() && !UserInput::click(app.listButton()).isEmpty())
-        return {};
-    TableView *table = hot->tableView();
+    TableView *table = list->tableView();
     // The rows follow the list's items a moment later.
-    if (!QTest::qWaitFor([&] { return app.listsShown() && navigationSettled(app.lists()) && hot->items() && !hot->items()->isEmpty() && !hot->isLoading()
-                                      && table->numberOfRowsInSection(0) >= hot->items()->size(); }, 10000)) {
-        qWarning("the hot list does not show its rows");
+    if (!QTest::qWaitFor([&] { return app.listsShown() && navigationSettled(app.lists()) && list->items() && !list->items()->isEmpty()
+                                      && !list->isLoading() && table->numberOfRowsInSection(0) >= list->items()->size(); }, 10000)) {
+        qWarning("%s does not show its rows", list->metaObject()->className());
         return {};
     }
     QStringList seen;
@@ -90,21 +92,31 @@ SampleListedThread openHotThread(App &app, const std::function<bool(const Sample
         const QString opened = cell->item()->urlString();
         if (rowReplies)
             *rowReplies = cell->item()->mReplyNumber();
-        const QPoint onRow(150, cell->height() / 2);
-        settledUnderMouse(cell, onRow);
-        if (const QString missed = UserInput::click(cell, onRow); !missed.isEmpty()) {
-            qWarning("%s", qPrintable(missed));
+        if (!clickedOnceSettled(cell, QPoint(150, cell->height() / 2)))
             return {};
-        }
         DetailViewController *reader = app.reader();
         const bool shown = QTest::qWaitFor([&] {
             return !app.listsShown() && reader->mBBSItem() && reader->mBBSItem()->urlString() == opened && readerShowsPage(reader);
         }, 30000);
         return shown ? thread : SampleListedThread();
     }
-    qWarning("no row of the hot list is wanted among %lld rows: %s", qint64(table->numberOfRowsInSection(0)), qPrintable(seen.join(QLatin1Char(' '))));
+    qWarning("no row of %s is wanted among %lld rows: %s", list->metaObject()->className(),
+             qint64(table->numberOfRowsInSection(0)), qPrintable(seen.join(QLatin1Char(' '))));
     return {};
 }
+
+// The same from the hot list, the lists opened again first when they are closed.
+SampleListedThread openHotThread(App &app, const std::function<bool(const SampleListedThread &)> &wanted)
+{
+    if (!app.listsShown() && !clickedOnceSettled(app.listButton()))
+        return {};
+    return openListedThread(app, app.tab<HotViewController>(Hot), wanted);
+}
+
+// The key of the bar's pending slide away, and a while far shorter than the bar's own for the
+// runs the tour asks for.
+const QString HideNavKey = QStringLiteral("hideNav");
+constexpr int BarWhileRunsOutMs = 50;
 
 } // namespace
 
@@ -125,6 +137,8 @@ private Q_SLOTS:
     void aThreadOfSeveralPages();
     void picturesOfAListedThread_data() { addSizeAndThemeRows(); }
     void picturesOfAListedThread();
+    void barUnderThePointer_data() { addSizeAndThemeRows(); }
+    void barUnderThePointer();
 };
 
 void TestNewcomerTourReader::aThreadOfSeveralPages()
@@ -133,15 +147,16 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     DetailViewController *reader = app.reader();
     QVERIFY(listsAtRowSize(app));
 
-    // A thread of several pages from the hot list, one click: its first page, with as many pages
-    // as its row's replies fill.
-    quint64 rowReplies = 0;
-    const SampleListedThread listed = openHotThread(app, [](const SampleListedThread &t) { return t.pages() >= 3; }, &rowReplies);
+    // A thread of several pages from a board, one click: its first page, with as many pages as
+    // its row's replies fill.
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    quint64 rowReplies = BBSItem::ReplyNumberUnknown;
+    const SampleListedThread listed = openListedThread(app, board, [](const SampleListedThread &t) { return t.pages() >= 3; }, &rowReplies);
     QVERIFY(listed.id != 0);
     app.shot(QStringLiteral("first-page"));
     const qint64 pages = reader->nextLinks()->totalPage();
-    if (rowReplies != BBSItem::ReplyNumberUnknown)
-        QCOMPARE(qint64(rowReplies), qint64(listed.replies));
+    QCOMPARE(rowReplies, quint64(listed.replies));
     QCOMPARE(pages, qint64(listed.pages()));
     QCOMPARE(headerPages(reader->webView()), int(pages));
     // A person presses a key once the page is there and nothing is loading any more.
@@ -175,6 +190,21 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     // The last page holds the replies the earlier pages left, 25 posts a page.
     QCOMPARE(reader->postList().size(), listed.replies + 1 - (listed.pages() - 1) * 25);
 
+    // The bar's page button opens the page chooser with its field taking the keys: a page number
+    // typed lands in it, and Return goes there.
+    TOUR_CLICK(reader->choosePageBtn());
+    QTRY_VERIFY(reader->choosePageMenu() && reader->choosePageMenu()->pageField());
+    QLineEdit *pageField = reader->choosePageMenu()->pageField();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pageField));
+    UserInput::type(QStringLiteral("2"));
+    QCOMPARE(pageField->text(), QStringLiteral("2"));
+    // The picture once the chooser has slid up.
+    QVERIFY(settledUnderMouse(pageField));
+    app.shot(QStringLiteral("page-chooser-typed"));
+    UserInput::press(Qt::Key_Return);
+    QVERIFY(settledOn(2));
+    QTRY_VERIFY(!reader->choosePageMenu());
+
     // The bar's menu offers only what works here: no sharing to a site the desktop cannot reach.
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
@@ -193,18 +223,14 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     });
     const auto openReply = [&]() -> ReplyWebViewController * {
         if (!reader->toolPanel() || !reader->toolPanel()->isVisible()) {
-            if (!UserInput::click(reader->shareBtn()).isEmpty())
+            if (!clickedOnceSettled(reader->shareBtn()))
                 return nullptr;
             if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible(); }))
                 return nullptr;
         }
         // The menu slides up from the bar: a person clicks once it has come to rest.
-        if (!settledUnderMouse(reader->toolPanel()->btnReply()))
-            qWarning("the menu's reply button stays covered");
-        if (const QString missed = UserInput::click(reader->toolPanel()->btnReply()); !missed.isEmpty()) {
-            qWarning("%s", qPrintable(missed));
+        if (!clickedOnceSettled(reader->toolPanel()->btnReply()))
             return nullptr;
-        }
         ReplyWebViewController *replyPage = nullptr;
         const bool ready = QTest::qWaitFor([&] {
             replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
@@ -228,8 +254,16 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     const QString textAreaValue = QStringLiteral("document.querySelector('textarea').value");
     QTRY_VERIFY(replyPage->webView()->stringByEvaluatingJavaScript(textAreaValue).contains(typed));
     app.shot(QStringLiteral("reply-typed"));
+    // Each Esc with text in the form asks whether to keep it (the draft question), once.
+    const auto askedToKeep = [&asked](int times) {
+        const bool allAsked = std::all_of(asked.cbegin(), asked.cend(), [](const DialogRecord &record) {
+            return record.buttonTitles.contains(QStringLiteral("存储草稿"));
+        });
+        return asked.size() == times && allAsked;
+    };
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    QVERIFY2(askedToKeep(1), "typed text closed without the draft question");
     replyPage = openReply();
     QVERIFY(replyPage);
     QTRY_VERIFY2_WITH_TIMEOUT(replyPage->webView()->stringByEvaluatingJavaScript(textAreaValue).contains(typed),
@@ -237,6 +271,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     app.shot(QStringLiteral("reply-again"));
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+    QVERIFY2(askedToKeep(2), "the kept draft closed without the draft question");
 
     // "查看原文" opens the in-app browser; its button closes it; the bar's menu answers the first
     // click right after.
@@ -249,9 +284,6 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     TOUR_CLICK(browser->view()->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
     // The browser slides away; the bar waited behind it, and the first click on ••• opens the menu.
-    QVERIFY2(settledUnderMouse(reader->shareBtn()),
-             qPrintable(QStringLiteral("••• not reachable after the in-app browser closed: %1 under the pointer")
-                            .arg(UserInput::describe(UserInput::widgetUnder(reader->shareBtn(), {})))));
     TOUR_CLICK(reader->shareBtn());
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     QVERIFY(settledUnderMouse(reader->toolPanel()->btnReply()));
@@ -284,8 +316,58 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     const QImage shown = browser->imageAtIndex(browser->currentPageIndex());
     QVERIFY2(shown.width() >= 100 && shown.height() >= 60, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     app.shot(QStringLiteral("picture-browser"));
+    // The first → shows the next picture.
+    QVERIFY(browser->countOfPhotos() > browser->currentPageIndex() + 1);
+    const int first = browser->currentPageIndex();
+    UserInput::press(Qt::Key_Right);
+    QTRY_COMPARE(browser->currentPageIndex(), first + 1);
+    app.shot(QStringLiteral("picture-browser-next"));
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 5000);
+}
+
+// The reader's bar while the pointer rests on it: its while without use runs out (driven here
+// through the bar's own clock, not waited for) and it stays; with the pointer on the page it
+// slides away, and the next thread opened shows it again.
+void TestNewcomerTourReader::barUnderThePointer()
+{
+    App app(QStringLiteral("bar"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    const auto barShown = [reader] {
+        QWidget *bar = reader->whiteToolbar();
+        return reader->showToolbar() && bar->isVisible() && bar->y() == reader->view()->height() - bar->height();
+    };
+    const auto barGone = [reader] { return !reader->showToolbar() && reader->whiteToolbar()->y() >= reader->view()->height(); };
+
+    // A thread opened from the lists shows the bar.
+    const SampleListedThread first = openHotThread(app, [](const SampleListedThread &) { return true; });
+    QVERIFY(first.id != 0);
+    QTRY_VERIFY(barShown());
+
+    // The pointer comes to rest on •••, and the bar's while runs out: it stays, for a while anew.
+    QVERIFY(settledUnderMouse(reader->shareBtn()));
+    const QString missed = UserInput::moveTo(reader->shareBtn());
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QTRY_VERIFY(reader->pointerRestsOnBar());
+    reader->hideNavAfter(BarWhileRunsOutMs);
+    QTRY_VERIFY(DelayedPerform::remainingMs(reader, HideNavKey) > BarWhileRunsOutMs * 10);
+    QVERIFY(barShown());
+    app.shot(QStringLiteral("bar-under-the-pointer"));
+
+    // The pointer on the page: the next run of the while slides the bar away.
+    const QString onPage = UserInput::moveTo(reader->webView());
+    QVERIFY2(onPage.isEmpty(), qPrintable(onPage));
+    QTRY_VERIFY(!reader->pointerRestsOnBar());
+    reader->hideNavAfter(BarWhileRunsOutMs);
+    QTRY_VERIFY(barGone());
+    app.shot(QStringLiteral("bar-gone"));
+
+    // Another thread from the lists: the bar is there for it.
+    const SampleListedThread second = openHotThread(app, [&first](const SampleListedThread &t) { return t.id != first.id; });
+    QVERIFY(second.id != 0);
+    QTRY_VERIFY(barShown());
+    app.shot(QStringLiteral("bar-on-the-next-thread"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourReader)

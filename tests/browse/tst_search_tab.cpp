@@ -4,6 +4,9 @@
 // night and brightness looks.
 #include "MolanTest.h"
 
+#include "AppNetwork.h"
+#include "PendingSteps.h"
+#include "platform/HttpRequest.h"
 #include "BrowseTesting.h"
 
 #include "forum/Model/BBSItem.h"
@@ -18,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QUrlQuery>
 
 using namespace BrowseTesting;
@@ -95,6 +99,14 @@ QString decoded(const SampleRequest &request, const QString &key)
 void waitIdle(SearchViewController &screen)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading() && !screen.loadingMore() && !screen.isDownloading(), 10000);
+}
+
+// The key or click just given has done all it will: nothing it put off is still to come, and no
+// search of the screen is out. Whatever it sent is in the forum's log by then.
+void waitSettledSearch(SearchViewController &screen)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(&screen) && !screen.isLoading() && !screen.isDownloading()
+                                 && AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")) == 0, 10000);
 }
 } // namespace
 
@@ -177,7 +189,7 @@ void TestSearchTab::repeatsBlanksAndBusyBarSendNothing()
     // Blank words send nothing.
     fx.type(QStringLiteral("  \t \n "));
     fx.enter();
-    QTest::qWait(500);
+    waitSettledSearch(fx.screen);
     QCOMPARE(searches().size(), 0);
 
     fx.type(QStringLiteral("雪"));
@@ -186,7 +198,7 @@ void TestSearchTab::repeatsBlanksAndBusyBarSendNothing()
     waitIdle(fx.screen);
     // The same words again in the same scope, even in another case: nothing.
     fx.enter();
-    QTest::qWait(500);
+    waitSettledSearch(fx.screen);
     QCOMPARE(searches().size(), 1);
     // A scope change, then Enter: the new scope's request.
     fx.chooseScope(2);
@@ -202,9 +214,14 @@ void TestSearchTab::repeatsBlanksAndBusyBarSendNothing()
     QTRY_VERIFY_WITH_TIMEOUT(fx.screen.isLoading(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 3, 5000);
     QVERIFY(!fx.bar()->cancelButton()->isEnabled());
+    const QPointer<HttpRequest> running = fx.screen.mURLRequest();
+    QVERIFY(running);
     fx.type(QStringLiteral("另一个词"));
     fx.enter();
-    QTest::qWait(600);
+    // Once the Enter has done all it will, the stalled search is still the one out.
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(&fx.screen), 10000);
+    QVERIFY(running && fx.screen.mURLRequest() == running && fx.screen.isLoading());
+    QCOMPARE(AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")), 1);
     QCOMPARE(searches().size(), 3);
 }
 
@@ -282,7 +299,8 @@ void TestSearchTab::scopeChangeDropsTheOldRowsAndReturnSearches()
     fx.chooseScope(0);
     QVERIFY(!fx.screen.isLoading());
     forum.releaseHeld();
-    QTest::qWait(500);
+    // The late answer has come and gone (or its search was given up before).
+    QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")), 0, 10000);
     QCOMPARE(fx.rows(), 0);
     QVERIFY(fx.bar()->cancelButton()->isEnabled());
 }
@@ -387,7 +405,8 @@ void TestSearchTab::nightAndBrightness()
     }
     QCOMPARE(fx.screen.brightnessReloads, 0);
     QTRY_COMPARE(fx.screen.brightnessReloads, 1);
-    QTest::qWait(250);
+    // Nothing more is put off that could reload again.
+    QVERIFY(!PendingSteps::any(&fx.screen));
     QCOMPARE(fx.screen.brightnessReloads, 1);
     settings->setBrightness(brightness);
     settings->setNight(false);

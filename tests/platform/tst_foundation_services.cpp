@@ -178,6 +178,27 @@ private Q_SLOTS:
         QVERIFY(!DelayedPerform::isPending(&owner, QStringLiteral("save")));
     }
 
+    // A perform runs after its delay, never before, whichever part of a second its time falls on
+    // (delays spread over a second, so that some fall just after a round time).
+    void performsNeverRunEarly()
+    {
+        QObject owner;
+        QList<qint64> early;
+        int runs = 0;
+        QList<QElapsedTimer> clocks(20);
+        for (int i = 0; i < clocks.size(); ++i) {
+            const int delay = 1000 + i * 50;
+            clocks[i].start();
+            DelayedPerform::perform(&owner, QString::number(i), delay, [&, i, delay] {
+                ++runs;
+                if (clocks.at(i).elapsed() < delay)
+                    early << delay - clocks.at(i).elapsed();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(runs, int(clocks.size()), 30000);
+        QVERIFY2(early.isEmpty(), qPrintable(QStringLiteral("%1 performs ran early").arg(early.size())));
+    }
+
     // The time left is that of the key's pending perform, none (-1) once it was cancelled or
     // while it runs.
     void timeLeftOfAPendingPerform()

@@ -202,6 +202,12 @@ private Q_SLOTS:
         QTRY_COMPARE(holder->viewControllers().size(), 1);
         QVERIFY(shown());
         press(&stage.window, key, Qt::KeyboardModifiers(modifiers));
+        // The key is handled as it comes: at the root a close has begun by now, or nothing happens.
+        const auto going = [&] {
+            ViewController *sheet = stage.screen->presentedViewController();
+            return inSheet ? !sheet || sheet->isBeingDismissed() : !stage.popover->isPopoverVisible();
+        };
+        QCOMPARE(going(), closesAtRoot);
         QTRY_COMPARE(!shown(), closesAtRoot);
         // A closed sheet goes with its screens.
         if (holder)

@@ -2,6 +2,7 @@
 // picture tap opens, the press-and-hold sheet's downloads), sharing and mailing the thread, and
 // the second ad network's ad in the page.
 #include "screens/Ad/AdCenter.h"
+#include "AppNetwork.h"
 #include "forum/Model/BBSItem.h"
 #include "screens/shell/BBSShareCenter.h"
 #include "DesktopFakes.h"
@@ -64,14 +65,7 @@ class TestReaderPictures : public QObject {
         m_driver->open(m_page);
         if (!m_driver->waitRendered(m_page))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            if (m_driver->reader()->generatePothos().size() == ListNames.size())
-                return true;
-            QTest::qWait(200);
-        }
-        return false;
+        return QTest::qWaitFor([this] { return m_driver->reader()->generatePothos().size() == ListNames.size(); }, 20000);
     }
 
 private Q_SLOTS:
@@ -115,14 +109,15 @@ private Q_SLOTS:
         QCOMPARE(m_driver->text(QStringLiteral("(function(){var m=[].filter.call(document.images,function(i){return i.src.indexOf('g08.png')>0;})[0];"
                                                "showImage(m);return 'ok';})()")),
                  QStringLiteral("ok"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 5000);
-        QVERIFY(clock.elapsed() >= ThreadViewController::PictureDelayMs - 20);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MWPhotoBrowser *>(reader->presentedViewController()), 20000);
+        QVERIFY2(clock.elapsed() >= ThreadViewController::PictureDelayMs, qPrintable(QString::number(clock.elapsed())));
         auto *browser = qobject_cast<MWPhotoBrowser *>(reader->presentedViewController());
         QCOMPARE(browser->countOfPhotos(), 10);
         QCOMPARE(browser->currentPageIndex(), 7);
-        QTRY_COMPARE(browser->navTitle()->text(), QStringLiteral("8 / 10"));
-        QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(7)->isImageAvailable(), 10000);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->navTitle()->text(), QStringLiteral("8 / 10"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(7)->isImageAvailable(), 20000);
+        // Every picture the browser asked for has come (or failed): each is in the forum's log.
+        QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(QStringLiteral("photo.molan.test")), 0, 10000);
         for (int i = 0; i < ListNames.size(); ++i)
             QCOMPARE(photoRequests(ListNames.at(i)), i == 7 ? 1 : 0);
         QCOMPARE(TestEnvironment::forum().requestsTo(QStringLiteral("photo.molan.test")).first().header("Referer"), m_page.toUtf8());
@@ -240,7 +235,11 @@ private Q_SLOTS:
             QCOMPARE(m_driver->text(QStringLiteral("document.querySelector('#nativead_gdt img').getAttribute('src')")), picture);
         QVERIFY(!reader->nativeAdsHtml_gdt().contains(QStringLiteral("javascript:")));
         QVERIFY(reader->nativeAdsHtml_gdt().contains(QStringLiteral("<img")) == !picture.isEmpty());
-        QTest::qWait(300);
+        // Once the ad's pictures have loaded (or failed), whatever the ad's words could have run
+        // would have run.
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("String(Array.prototype.every.call("
+                                                                "document.querySelectorAll('#nativead_gdt img'), function (i) { return i.complete; }))")),
+                                  QStringLiteral("true"), 10000);
         QCOMPARE(m_driver->text(QStringLiteral("String(window.adRan)")), QStringLiteral("undefined"));
         if (placement == QLatin1String("reader-quote")) {
             m_driver->text(QStringLiteral("document.getElementById('nativead_gdt').scrollIntoView(); 'ok'"));

@@ -6,7 +6,9 @@
 #include "forum/Model/BBSLink.h"
 #include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
+#include "AppNetwork.h"
 #include "MolanTest.h"
+#include "platform/HttpRequest.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "screens/reader/VLWebView.h"
@@ -14,7 +16,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,6 +46,25 @@ QList<int> fetchedPages()
                 pages << page;
     return pages;
 }
+
+// Keeps the vertical places a widget is moved to, for as long as the widget lives.
+class MoveRecorder : public QObject {
+public:
+    MoveRecorder(QWidget *watched, std::shared_ptr<QList<int>> places)
+        : QObject(watched), m_places(std::move(places))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            m_places->append(static_cast<QMoveEvent *>(event)->pos().y());
+        return false;
+    }
+
+private:
+    std::shared_ptr<QList<int>> m_places;
+};
 
 } // namespace
 
@@ -92,6 +117,7 @@ private Q_SLOTS:
         QFETCH(int, fetched);
         QFETCH(bool, userRefresh);
         ThreadReaderUnderTest *reader = openAt(from);
+        QVERIFY(reader);
 
         bool answered = false;
         if (action.startsWith(QLatin1String("key "))) {
@@ -115,7 +141,9 @@ private Q_SLOTS:
         // The refresh mark lives until the answer comes.
         QCOMPARE(reader->userReflushEvent(), userRefresh);
         if (fetched == 0) {
-            QTest::qWait(500);
+            // The click or key is handled as it comes: a page asked for would be out by now.
+            QVERIFY(!reader->isDownloading());
+            QCOMPARE(AppNetwork::runningRequestsTo(Forum), 0);
             QVERIFY(fetchedPages().isEmpty());
             QCOMPARE(reader->nextLinks()->currentPage(), qint64(from));
             return;
@@ -139,39 +167,53 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(bool, forward);
         ThreadReaderUnderTest *reader = openAt(from);
+        QVERIFY(reader);
         QTest::mouseClick(forward ? reader->nextPageBtn() : reader->prevBtn(), Qt::LeftButton);
         auto *snapshot = reader->view()->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot"));
         QVERIFY(snapshot);
         const int startY = snapshot->y();
         QVERIFY(!snapshot->pixmap().isNull());
-        // Seen on its way (however slowly a loaded machine draws the slide), not after a set time.
-        QPointer<QLabel> watched = snapshot;
-        bool slid = false;
-        QTRY_VERIFY_WITH_TIMEOUT((slid = slid || (watched && (forward ? watched->y() < startY : watched->y() > startY))) || !watched, 5000);
-        QVERIFY2(slid, "the old page's picture went without sliding");
+        // Every place it is moved to on its way, however few frames a loaded machine draws.
+        auto places = std::make_shared<QList<int>>();
+        new MoveRecorder(snapshot, places);
         // A 1 s slide, then the picture is gone.
-        QTRY_VERIFY_WITH_TIMEOUT(!watched, 3000);
+        QPointer<QLabel> watched = snapshot;
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 10000);
+        const bool slid = std::any_of(places->cbegin(), places->cend(), [&](int y) { return forward ? y < startY : y > startY; });
+        QVERIFY2(slid, "the old page's picture went without sliding");
         QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(forward ? from + 1 : from - 1))));
     }
 
     void noMoveWhileAnAnswerIsAwaited()
     {
         ThreadReaderUnderTest *reader = openAt(6);
+        QVERIFY(reader);
         forum().setFault(Forum, pagePath(7), SampleForum::Fault::Stall, 1);
         QTest::mouseClick(reader->nextPageBtn(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(reader->isDownloading(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(reader->indicatorLabel()->text(), QStringLiteral("下载第7页..."), 5000);
+        // The forum has the request (and keeps it unanswered).
+        QTRY_COMPARE_WITH_TIMEOUT(fetchedPages(), QList<int>{7}, 10000);
+        const QPointer<HttpRequest> awaited = reader->mURLRequest();
+        QVERIFY(awaited);
+        // Refused while page 7 is awaited: the same request stays out, nothing else is asked for.
         QVERIFY(!reader->goToPage(3));
         QVERIFY(!reader->goToPage(9));
+        QVERIFY(awaited && reader->mURLRequest() == awaited);
+        QCOMPARE(AppNetwork::runningRequestsTo(Forum), 1);
+        QCOMPARE(reader->indicatorLabel()->text(), QStringLiteral("下载第7页..."));
+        QCOMPARE(reader->nextLinks()->currentPage(), qint64(6));
         reader->releaseRequest();
-        QTest::qWait(300);
-        QTRY_COMPARE_WITH_TIMEOUT(fetchedPages(), QList<int>{7}, 5000);
+        QVERIFY(!reader->isDownloading());
+        QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(Forum), 0, 10000);
+        QCOMPARE(fetchedPages(), QList<int>{7});
     }
 
     void ownerOnlyOnAPageWithoutTheOwner()
     {
         // From page 1, where the owner's post names the owner, to page 5, where the owner is silent.
         ThreadReaderUnderTest *reader = openAt(1);
+        QVERIFY(reader);
         QCOMPARE(reader->posterName(), QStringLiteral("书灯下的猫"));
         QVERIFY(reader->goToPage(5));
         QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(5))));
@@ -184,7 +226,8 @@ private Q_SLOTS:
     }
 
 private:
-    // The thread opened at page `page`, rendered, with the forum's log cleared.
+    // The thread opened at page `page`, rendered, with the forum's log cleared; null (the case
+    // failed) when it was not.
     ThreadReaderUnderTest *openAt(int page)
     {
         Favories::defaultFavories()->clear();
@@ -192,9 +235,11 @@ private:
         forum().clearFaults();
         m_driver->open(ReaderTestDriver::forumUrl(pagePath(page)));
         [&] { QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(page)))); }();
-        QTest::qWait(1100);  // the page turn of an earlier row is over
+        // The page turn of an earlier row is over: its picture of the old page has gone.
+        QWidget *readerView = m_driver->reader()->view();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!readerView->findChild<QLabel *>(QStringLiteral("pageTurnSnapshot")), 10000); }();
         forum().clearLog();
-        return m_driver->reader();
+        return QTest::currentTestFailed() ? nullptr : m_driver->reader();
     }
 
     std::unique_ptr<ReaderTestDriver> m_driver;

@@ -12,6 +12,7 @@
 #include "platform/DialogTestHook.h"
 #include "screens/reader/HDThreadViewController.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopoverController.h"
 #include "QuietLaunch.h"
@@ -53,17 +54,11 @@ QString js(ReplyWebViewController *screen, const QString &script)
 
 bool waitCompose(ReplyWebViewController *screen)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        if (screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
-            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete")) {
-            QTest::qWait(300);
-            return true;
-        }
-        QTest::qWait(50);
-    }
-    return false;
+    // The screen has heard that its page finished (its own scripts then run before any of ours).
+    return QTest::qWaitFor([screen] {
+        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
+               && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
+    }, 20000);
 }
 
 } // namespace
@@ -86,7 +81,8 @@ private Q_SLOTS:
         if (ViewController *shown = m_delegate->splitViewController()->presentedViewController())
             shown->dismissViewControllerAnimated(false);
         m_delegate->navigationController()->popToRootViewControllerAnimated(false);
-        QTest::qWait(100);
+        // The screens that went are deleted before the next case looks for its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void cleanupTestCase() { m_delegate.reset(); }
 
@@ -158,8 +154,8 @@ void TestPostNewThread::loggedOut()
         QTRY_COMPARE_WITH_TIMEOUT(int(navigation->viewControllers().size()), depth + 1, 3000);
         QVERIFY(navigation->topViewController()->inherits("AddUserViewController"));
     }
-    // The board is not remembered: no compose page, now or later.
-    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    // The board is not remembered: nothing is put off for later, and no compose page comes.
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
     QCOMPARE(int(navigation->viewControllers().size()), depth + (loginPushed ? 1 : 0));
     QVERIFY(!navigation->presentedViewController());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
@@ -188,11 +184,12 @@ void TestPostNewThread::withBoard()
     clock.start();
     m_delegate->postNewThread(BBSTopic::initWithValueLink(name, link));
     QVERIFY(DialogTestHook::shownDialogs().isEmpty());
-    // Not before the second has passed.
-    QTest::qWait(AppDelegate::kPostThreadDelayMs - 200);
+    // Put off for a second: not before it has passed (each look at the screens comes right after
+    // the app's loop has turned, so the first that finds the page sees when it came).
+    QVERIFY(PendingSteps::any(m_delegate.get()));
     QVERIFY(!composeScreen());
-    QTRY_VERIFY_WITH_TIMEOUT(composeScreen(), 2000);
-    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    QVERIFY(QTest::qWaitFor([this] { return composeScreen() != nullptr; }, 30000));
+    QVERIFY2(clock.elapsed() >= AppDelegate::kPostThreadDelayMs, qPrintable(QString::number(clock.elapsed())));
     ReplyWebViewController *screen = composeScreen();
     QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
     QVERIFY(waitCompose(screen));
@@ -253,10 +250,13 @@ void TestPostNewThread::withoutBoard()
     QElapsedTimer clock;
     clock.start();
     chooser->didSelectTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
-    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
+    // The page is put off, not asked for yet (the chooser's slide away may outlast the second on
+    // a loaded machine, so this is judged as the choice is made).
+    QVERIFY(PendingSteps::any(m_delegate.get()));
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 8000);
-    QVERIFY(clock.elapsed() >= AppDelegate::kPostThreadDelayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 30000);
+    QVERIFY2(clock.elapsed() >= AppDelegate::kPostThreadDelayMs, qPrintable(QString::number(clock.elapsed())));
     const SampleRequest asked = TestEnvironment::forum().requestsTo(Forum, Compose).constFirst();
     QCOMPARE(asked.queryValue(QStringLiteral("item")), QStringLiteral("free"));
     QCOMPARE(asked.header("Referer"), QByteArray("http://bbs.molan.test/list-free-1.shtml"));
@@ -272,7 +272,7 @@ void TestPostNewThread::leavingTheChooser()
     BBSSplitViewController *split = m_delegate->splitViewController();
     chooser->backAction();
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
-    QTest::qWait(AppDelegate::kPostThreadDelayMs + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
     QVERIFY(!composeScreen());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "forum/Model/BBSItem.h"
 #include "TestEnvironment.h"
+#include "platform/DelayedPerform.h"
 #include "screens/reader/VLWebView.h"
 #include "platform/Window.h"
 
@@ -42,44 +43,43 @@ void ReaderTestDriver::open(const std::shared_ptr<BBSItem> &item)
     m_reader->setMBBSItem(item);
     m_reader->reSetLoadPage();
     QPointer<ThreadReaderUnderTest> reader = m_reader;
-    QTimer::singleShot(0, m_reader, [reader] {
+    // The start is scheduled: the waits below judge the status only once it and the parse it puts
+    // off have run.
+    auto started = std::make_shared<bool>(false);
+    m_started = started;
+    QTimer::singleShot(0, m_reader, [reader, started] {
         if (reader)
             reader->startParseBBS();
+        *started = true;
     });
+}
+
+bool ReaderTestDriver::startRan() const
+{
+    // The start puts the parse off for a moment, as the app's delegate does.
+    return (!m_started || *m_started) && !DelayedPerform::isPending(m_reader, QStringLiteral("starParse"));
 }
 
 bool ReaderTestDriver::waitSettled(int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // The start is scheduled: give it its turn before judging the status.
-    QTest::qWait(200);
-    while (clock.elapsed() < timeoutMs) {
+    return QTest::qWaitFor([this] {
         const quint8 status = m_reader->loadStatus();
-        if (!m_reader->isDownloading() && m_reader->currentURL() == m_lastOpened
-            && (status == ThreadViewController::LoadRendered || status == ThreadViewController::LoadFailed)
-            && !m_reader->webView()->isLoading())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+        return startRan() && !m_reader->isDownloading() && m_reader->currentURL() == m_lastOpened
+               && (status == ThreadViewController::LoadRendered || status == ThreadViewController::LoadFailed)
+               && !m_reader->webView()->isLoading();
+    }, timeoutMs);
 }
 
 bool ReaderTestDriver::waitRendered(const QString &url, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(200);
-    while (clock.elapsed() < timeoutMs) {
-        if (!m_reader->isDownloading() && m_reader->loadStatus() == ThreadViewController::LoadRendered
-            && m_reader->currentURL() == url && m_reader->htmlType() == ThreadViewController::HtmlThreadPage)
-            return true;
-        if (!m_reader->isDownloading() && m_reader->loadStatus() == ThreadViewController::LoadFailed
-            && m_reader->currentURL() == url)
+    bool rendered = false;
+    QTest::qWaitFor([&] {
+        if (!startRan() || m_reader->isDownloading() || m_reader->currentURL() != url)
             return false;
-        QTest::qWait(50);
-    }
-    return false;
+        rendered = m_reader->loadStatus() == ThreadViewController::LoadRendered && m_reader->htmlType() == ThreadViewController::HtmlThreadPage;
+        return rendered || m_reader->loadStatus() == ThreadViewController::LoadFailed;
+    }, timeoutMs);
+    return rendered;
 }
 
 // A loaded machine can keep the page's process from answering for seconds; the wait ends as soon

@@ -44,4 +44,8 @@ private:
     std::unique_ptr<Window> m_window;
     QPointer<ThreadReaderUnderTest> m_reader;
     QString m_lastOpened;
+    // Set once the start of the thread opened last has run.
+    std::shared_ptr<bool> m_started;
+
+    bool startRan() const;
 };

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -47,7 +49,9 @@ QWidget *widgetUnder(QWidget *target, QPoint at)
 
 namespace {
 
-QString clickTimes(QWidget *target, QPoint at, bool twice)
+enum class Press { None, Once, Twice };
+
+QString pointerGesture(QWidget *target, QPoint at, Press press)
 {
     if (!target)
         return QStringLiteral("nothing to click");
@@ -61,25 +65,71 @@ QString clickTimes(QWidget *target, QPoint at, bool twice)
         return QStringLiteral("%1 has no window").arg(describe(window));
     const QPoint local = handle->mapFromGlobal(global);
     QTest::mouseMove(handle, local);
-    if (twice)
+    if (press == Press::Twice)
         QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, local);
-    else
+    else if (press == Press::Once)
         QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, local);
     if (under == target || target->isAncestorOf(under))
         return QString();
-    return QStringLiteral("the click meant for %1 landed on %2").arg(describe(target), describe(under));
+    return QStringLiteral("the %1 meant for %2 landed on %3")
+        .arg(press == Press::None ? QStringLiteral("pointer") : QStringLiteral("click"), describe(target), describe(under));
 }
 
 } // namespace
 
 QString click(QWidget *target, QPoint at)
 {
-    return clickTimes(target, at, false);
+    return pointerGesture(target, at, Press::Once);
+}
+
+QString moveTo(QWidget *target, QPoint at)
+{
+    return pointerGesture(target, at, Press::None);
 }
 
 QString doubleClick(QWidget *target, QPoint at)
 {
-    return clickTimes(target, at, true);
+    return pointerGesture(target, at, Press::Twice);
+}
+
+bool moving(const QWidget *widget)
+{
+    for (const QWidget *holder = widget; holder; holder = holder->parentWidget()) {
+        const QList<QPropertyAnimation *> animations = holder->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly);
+        for (const QPropertyAnimation *animation : animations) {
+            if (animation->state() == QAbstractAnimation::Running && animation->targetObject() == holder)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool waitSettled(QWidget *target, QPoint at, int timeoutMs)
+{
+    const QPointer<QWidget> watched = target;
+    return QTest::qWaitFor([watched, at] {
+        if (!watched || !watched->isVisible() || moving(watched))
+            return false;
+        QWidget *under = widgetUnder(watched, pointIn(watched, at));
+        return under == watched || watched->isAncestorOf(under);
+    }, timeoutMs);
+}
+
+QString clickOnceSettled(QWidget *target, QPoint at)
+{
+    if (!target)
+        return QStringLiteral("nothing to click");
+    const QPointer<QWidget> watched = target;
+    if (!waitSettled(target, at)) {
+        if (!watched)
+            return QStringLiteral("the widget to click went away");
+        if (!watched->isVisible())
+            return QStringLiteral("%1 is not shown").arg(describe(watched));
+        return QStringLiteral("%1 did not come to rest under the pointer: %2 lies there%3")
+            .arg(describe(watched), describe(widgetUnder(watched, pointIn(watched, at))),
+                 moving(watched) ? QStringLiteral(", and it still moves") : QString());
+    }
+    return click(target, at);
 }
 
 void press(int key, Qt::KeyboardModifiers modifiers)

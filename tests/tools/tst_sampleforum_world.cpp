@@ -99,23 +99,22 @@ private:
         if (!QTest::qWaitFor([&] { return table->numberOfRowsInSection(0) >= 30 && !m_hot->isLoading(); }, 10000))
             return {};
         for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            // A row scrolled into view is there at once; a row that is not a thread's (the more
+            // row, an ad) has no item.
             table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
-            const auto rowShown = [&] {
-                auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-                return cell && cell->item();
-            };
-            if (!QTest::qWaitFor(rowShown, 200))
-                continue;   // not a thread row (the more row, an ad)
-            QTest::qWait(50);   // the scrolled table settles before the click
             auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
             if (!cell || !cell->item())
                 continue;
             const SampleListedThread thread = listedThread(cell->item()->urlString());
             if (thread.id == 0 || !wanted(thread))
                 continue;
-            QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(150, cell->height() / 2));
+            const QString opened = cell->item()->urlString();
+            if (const QString missed = UserInput::clickOnceSettled(cell, QPoint(150, cell->height() / 2)); !missed.isEmpty()) {
+                qWarning("%s", qPrintable(missed));
+                return {};
+            }
             const bool shown = QTest::qWaitFor([&] {
-                return m_reader->mBBSItem() && m_reader->mBBSItem()->urlString() == cell->item()->urlString() && readerShowsPage();
+                return m_reader->mBBSItem() && m_reader->mBBSItem()->urlString() == opened && readerShowsPage();
             }, 30000);
             return shown ? thread : SampleListedThread();
         }
