@@ -35,6 +35,9 @@ WeatherTitleView::WeatherTitleView(QWidget *parent)
 {
     Q_UNUSED(registered)
     m_tapTimer.setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early, and a single tap waits its whole 200 ms for
+    // a second click that makes it a double one.
+    m_tapTimer.setTimerType(Qt::PreciseTimer);
     m_tapTimer.setInterval(200);
     connect(&m_tapTimer, &QTimer::timeout, this, &WeatherTitleView::tapEvent);
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("update_weather_data"),
