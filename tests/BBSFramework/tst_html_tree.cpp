@@ -368,6 +368,31 @@ private Q_SLOTS:
         QVERIFY(byId(parser, QStringLiteral("empty")).rawContents().contains(QLatin1String("<div")));
     }
 
+    // Nodes written out one after another, long and short in turn, each come out whole and
+    // alone, exactly as the document's own dump writes them.
+    void serialisingOneNodeAfterAnother()
+    {
+        const QString longText = QStringLiteral("长文").repeated(200 * 1024);
+        const auto parser = HTMLParser::initWithString(QStringLiteral(
+            "<html><body><div id=\"short\"><b>一</b> 二</div><p id=\"long\">%1</p><i id=\"last\">三</i></body></html>")
+                                                           .arg(longText));
+        const HTMLNode shortNode = byId(parser, QStringLiteral("short"));
+        const HTMLNode longNode = byId(parser, QStringLiteral("long"));
+        const HTMLNode lastNode = byId(parser, QStringLiteral("last"));
+        const QString shortHtml = QStringLiteral("<div id=\"short\">\n<b>一</b> 二</div>\n");
+        const QString longHtml = QStringLiteral("<p id=\"long\">%1</p>\n").arg(longText);
+        const QString lastHtml = QStringLiteral("<i id=\"last\">三</i>");
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(shortNode.XMLString(), shortHtml);
+            QCOMPARE(longNode.XMLString(), longHtml);
+            QCOMPARE(lastNode.XMLString(), lastHtml);
+            QCOMPARE(shortNode.XMLString(), shortHtml);
+        }
+        const QString page = parser->doc().XMLString();
+        QVERIFY(page.contains(longHtml));
+        QVERIFY(page.contains(lastHtml));
+    }
+
     void searches()
     {
         const auto parser = treeFixture();

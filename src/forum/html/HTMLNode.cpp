@@ -138,22 +138,40 @@ QString serialise(xmlNodePtr node)
 {
     if (!node || node->type == XML_NAMESPACE_DECL)
         return QString();
-    xmlBufferPtr buffer = xmlBufferCreate();
+    if (HTMLTree::isDocument(node)) {
+        xmlBufferPtr buffer = xmlBufferCreate();
+        if (!buffer)
+            return QString();
+        xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer, nullptr);
+        if (!output) {
+            xmlBufferFree(buffer);
+            return QString();
+        }
+        htmlDocContentDumpFormatOutput(output, reinterpret_cast<xmlDocPtr>(node), "UTF-8", 1);
+        xmlOutputBufferClose(output);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
+                                               static_cast<qsizetype>(xmlBufferLength(buffer)));
+        xmlBufferFree(buffer);
+        return text;
+    }
+    // Every post's body is written out: one buffer a thread serves them all, so that no body
+    // costs a fresh page-sized allocation (and the allocator's tidying that comes with one).
+    // A buffer that grew past what a long post needs is not kept.
+    constexpr unsigned kKeptCapacity = 256 * 1024;
+    thread_local std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> kept(nullptr, xmlBufferFree);
+    if (!kept)
+        kept.reset(xmlBufferCreate());
+    xmlBufferPtr buffer = kept.get();
     if (!buffer)
         return QString();
-    xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer, nullptr);
-    if (!output) {
-        xmlBufferFree(buffer);
-        return QString();
-    }
-    if (HTMLTree::isDocument(node))
-        htmlDocContentDumpFormatOutput(output, reinterpret_cast<xmlDocPtr>(node), "UTF-8", 1);
-    else
-        htmlNodeDumpFormatOutput(output, node->doc, node, "UTF-8", 1);
-    xmlOutputBufferClose(output);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                           static_cast<qsizetype>(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
+    xmlBufferEmpty(buffer);
+    // Formatted as the document's own dump writes it (the encoding named there is not used).
+    const int written = htmlNodeDump(buffer, node->doc, node);
+    const QString text = written < 0 ? QString()
+                                     : QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
+                                                         static_cast<qsizetype>(xmlBufferLength(buffer)));
+    if (buffer->size > kKeptCapacity)
+        kept.reset();
     return text;
 }
 
