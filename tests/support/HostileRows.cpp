@@ -85,6 +85,12 @@ QList<Shape> wrappedRows()
         {{}, QStringLiteral("in a comment never closed"), wrapped("<!-- ", ""), cut},
         {{}, QStringLiteral("in a script never closed"), wrapped("<script>", ""), cut},
         {{}, QStringLiteral("in an attribute value"), wrapped("<img alt=\"", "\">"), cut},
+        {{}, QStringLiteral("in an attribute value never closed"), wrapped("<img alt=\"", ""), cut},
+        {{}, QStringLiteral("in a single-quoted value never closed"), wrapped("<img alt='", ""), cut},
+        {{}, QStringLiteral("in a text area never closed"), wrapped("<textarea>", ""), cut},
+        {{}, QStringLiteral("in a title never closed"), wrapped("<title>", ""), cut},
+        {{}, QStringLiteral("in an xmp never closed"), wrapped("<xmp>", ""), cut},
+        {{}, QStringLiteral("in a tag never closed"), wrapped("<img src=x ", ""), cut},
     };
 }
 
