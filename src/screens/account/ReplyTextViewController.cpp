@@ -699,7 +699,18 @@ void ReplyTextViewController::showCamera()
                                   {QStringLiteral("相册"), QStringLiteral("拍照")});
     sheet->setActionSheetStyle(ActionSheet::StyleBlackOpaque);
     sheet->setTag(kPictureSheetTag);
-    sheet->showInView(view());
+    // The sheet points at the picture button that asked for it.
+    QAbstractButton *button = nullptr;
+    if (m_keyboardBar) {
+        for (QAbstractButton *item : m_keyboardBar->mItemList()) {
+            if (viewTag(item) == kCameraButtonTag && item->isVisible())
+                button = item;
+        }
+    }
+    if (button)
+        sheet->showFromRect(button->rect(), button, true);
+    else
+        sheet->showInView(view());
 }
 
 void ReplyTextViewController::actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex)
