@@ -402,6 +402,23 @@ void ReplyTextViewController::setReplyText(const QString &text)
         return;
     textView->setPlainText(text);
     textView->moveCursor(QTextCursor::End);
+    keepTextClearOfBar();
+}
+
+void ReplyTextViewController::keepTextClearOfBar()
+{
+    QPlainTextEdit *textView = replyTextView();
+    if (!textView || !isViewLoaded())
+        return;
+    int hidden = 0;
+    if (m_keyboardBar && m_keyboardBar->parentWidget() == view() && view()->isAncestorOf(textView)) {
+        const int bottom = textView->mapTo(view(), QPoint(0, textView->height())).y();
+        hidden = qMax(0, bottom - keyBoardTopViewFrame().top());
+    }
+    const QMargins margins = textView->contentsMargins();
+    if (margins.bottom() != hidden)
+        textView->setContentsMargins(margins.left(), margins.top(), margins.right(), hidden);
+    textView->ensureCursorVisible();
 }
 
 void ReplyTextViewController::addTextToReplayTextField(const QString &text)
@@ -513,7 +530,18 @@ void ReplyTextViewController::enableTextInput()
 
 int ReplyTextViewController::landscapePanelHeight() const
 {
-    return isLandscapeMode() ? kPanelHeightLandscape : kPanelHeightPortrait;
+    const int standard = isLandscapeMode() ? kPanelHeightLandscape : kPanelHeightPortrait;
+    QPlainTextEdit *textView = replyTextView();
+    if (!isViewLoaded() || !m_keyboardBar || !textView)
+        return standard;
+    // In a short window the panel leaves a few lines of the text in view above the bar, so that
+    // an inserted phrase shows where it lands.
+    QWidget *host = const_cast<ReplyTextViewController *>(this)->view();
+    if (!host->isAncestorOf(textView))
+        return standard;
+    const int textTop = textView->mapTo(host, QPoint(0, 0)).y();
+    const int room = host->height() - qMax(0, textTop) - m_keyboardBar->height() - kTextRoomBesidePanel;
+    return qBound(kPanelHeightSmallest, room, standard);
 }
 
 void ReplyTextViewController::postKeyboardFrame(int height)
@@ -530,6 +558,7 @@ void ReplyTextViewController::postKeyboardFrame(int height)
     const QVariantMap info{{KeyboardFrameEndUserInfoKey, frame}, {KeyboardAnimationDurationUserInfoKey, kKeyboardAnimationSeconds}};
     if (addNot())
         NotificationCenter::defaultCenter().postNotification(KeyboardWillShowNotification, QVariant(), info, this);
+    keepTextClearOfBar();
 }
 
 int ReplyTextViewController::keyboardHeight() const
