@@ -1,6 +1,9 @@
 #include "platform/DialogLook.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QPalette>
+#include <QStyle>
 
 namespace {
 bool g_dark = false;
@@ -45,6 +48,37 @@ void dress(QMenu *menu)
                                        " QMenu::item { padding: 6px 24px; background: transparent; }"
                                        " QMenu::item:selected { background: %4; color: %2; }")
                             .arg(css(look.box), css(look.title), css(look.separator), css(look.pressed)));
+}
+
+QPalette palette()
+{
+    QPalette look = QApplication::style()->standardPalette();
+    if (!g_dark)
+        return look;
+    const Colours dark = colours();
+    const QColor field(0x1E, 0x1E, 0x20);
+    const QColor disabled(0x8A, 0x8A, 0x8E);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = group == QPalette::Disabled ? disabled : dark.title;
+        look.setColor(group, QPalette::Window, dark.box);
+        look.setColor(group, QPalette::WindowText, text);
+        look.setColor(group, QPalette::Base, field);
+        look.setColor(group, QPalette::AlternateBase, dark.pressed);
+        look.setColor(group, QPalette::Text, text);
+        look.setColor(group, QPalette::Button, dark.pressed);
+        look.setColor(group, QPalette::ButtonText, text);
+        look.setColor(group, QPalette::PlaceholderText, disabled);
+        look.setColor(group, QPalette::Highlight, QColor(0x0A, 0x5E, 0xB0));
+        look.setColor(group, QPalette::HighlightedText, Qt::white);
+        look.setColor(group, QPalette::ToolTipBase, dark.box);
+        look.setColor(group, QPalette::ToolTipText, dark.title);
+        look.setColor(group, QPalette::Light, dark.separator);
+        look.setColor(group, QPalette::Midlight, dark.separator);
+        look.setColor(group, QPalette::Mid, dark.pressed);
+        look.setColor(group, QPalette::Dark, QColor(0x12, 0x12, 0x12));
+        look.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    return look;
 }
 
 } // namespace DialogLook

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QMenu;
+class QPalette;
 
 // The colours of the dialogs the platform draws itself (alerts, action sheets, context menus):
 // light by default, dark while the app shows its night look. The app tells which; a dialog takes
@@ -27,5 +28,8 @@ Colours colours();
 QColor secondaryTitle();
 // A context menu in the dialogs' colours.
 void dress(QMenu *menu);
+// A whole palette for a dialog made of Qt's own widgets (the file picker): the style's own by
+// day, a dark one at night whose every text reads on its ground.
+QPalette palette();
 
 } // namespace DialogLook

@@ -289,6 +289,11 @@ void TestNewcomerTourSurfaces::composerPictureSheetAndFilePicker()
     QVERIFY(listsAtRowSize(app));
     MLNewThreadViewController *writing = openPhotoComposer(app);
     QVERIFY(writing);
+    // The bar's buttons serve the text: a person clicks into it first (the title has the keys).
+    auto *text = writing->view()->findChild<QPlainTextEdit *>();
+    QVERIFY(text && text->isVisible());
+    TOUR_CLICK(text, QPoint(40, 12));
+    QTRY_VERIFY(text->hasFocus());
     QAbstractButton *picture = barButton(writing, ReplyTextViewController::kCameraButtonTag);
     QVERIFY(picture);
     TOUR_CLICK(picture);
@@ -316,12 +321,25 @@ void TestNewcomerTourSurfaces::composerPictureSheetAndFilePicker()
                                    QStringLiteral("&Open"), QStringLiteral("Open"), QStringLiteral("Cancel")})
         QVERIFY2(!words.contains(english), qPrintable(words.join(QLatin1Char('|'))));
     QVERIFY2(words.contains(QStringLiteral("取消")), qPrintable(words.join(QLatin1Char('|'))));
+    // Its words read on its ground, which follows the night.
+    const QImage drawn = picker->grab().toImage();
+    const QColor pickerGround = ContrastRatio::commonestColour(drawn, drawn.rect(), 3);
+    QVERIFY2(groundOfTheTheme(pickerGround, app.night()), qPrintable(pickerGround.name()));
+    int labels = 0;
+    for (QLabel *label : picker->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++labels;
+        const InkContrast measured = drawnText(drawn, label, picker, label->text().remove(QLatin1Char('&')));
+        QVERIFY2(measured.ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1 %2:1").arg(label->text()).arg(measured.ratio, 0, 'f', 2)));
+    }
+    QVERIFY(labels > 0);
     picker->reject();
     QTRY_VERIFY(!picker->isVisible());
 }
 
 // A phrase inserted below many lines shows above the bar; Esc's draft question stands in the
-// middle with no arrow; the thread sent is told after the composer has closed.
+// middle with no arrow; the thread sent is told in a notice once the composer has closed.
 void TestNewcomerTourSurfaces::composerPhraseDraftAndSent()
 {
     App app(QStringLiteral("phrase-draft"));
@@ -381,11 +399,20 @@ void TestNewcomerTourSurfaces::composerPhraseDraftAndSent()
     QVERIFY(asked.constFirst().buttonTitles.contains(QStringLiteral("删除草稿")));
     QTRY_VERIFY(app.lists()->presentedViewController() && text->isVisible());
 
-    // Sent: the composer closes and the status message stays in sight after it.
-    QVERIFY(writing->btnSend());
-    TOUR_CLICK(writing->btnSend());
+    // Sent: the composer closes and a notice tells that the thread went out.
+    QWidget *send = shownWidget<QWidget>(app, QStringLiteral("rightSendBtn"));
+    QVERIFY(send);
+    DialogTestHook::clearShownDialogs();
+    TOUR_CLICK(send);
     QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 30000);
-    QTRY_VERIFY(shownStatusMessage(app).contains(QStringLiteral("成功")));
+    const auto told = [] {
+        const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+        return std::any_of(shown.cbegin(), shown.cend(), [](const DialogRecord &record) {
+            return record.dialog && record.message.contains(QStringLiteral("成功"));
+        });
+    };
+    QTRY_VERIFY(told());
+    QTRY_VERIFY(shownWidget<AlertOverlay>(app));
     app.shot(QStringLiteral("sent-told"));
 }
 

@@ -408,16 +408,23 @@ void ReplyTextViewController::setReplyText(const QString &text)
 void ReplyTextViewController::keepTextClearOfBar()
 {
     QPlainTextEdit *textView = replyTextView();
-    if (!textView || !isViewLoaded())
+    TableView *table = mTableView();
+    if (!textView || !table || !isViewLoaded() || !view()->isAncestorOf(textView))
         return;
-    int hidden = 0;
-    if (m_keyboardBar && m_keyboardBar->parentWidget() == view() && view()->isAncestorOf(textView)) {
-        const int bottom = textView->mapTo(view(), QPoint(0, textView->height())).y();
-        hidden = qMax(0, bottom - keyBoardTopViewFrame().top());
+    // The text's row runs on under the bar and a panel: the text area itself ends above the bar,
+    // so that it scrolls the line being written into sight there.
+    int height = QWIDGETSIZE_MAX;
+    if (m_keyboardBar && m_keyboardBar->parentWidget() == view()) {
+        const int top = textView->mapTo(view(), QPoint(0, 0)).y() + table->contentOffset().y();
+        const int bottom = keyBoardTopViewFrame().top() - kTextClearance;
+        height = qMax(3 * textView->fontMetrics().lineSpacing(), bottom - top);
     }
-    const QMargins margins = textView->contentsMargins();
-    if (margins.bottom() != hidden)
-        textView->setContentsMargins(margins.left(), margins.top(), margins.right(), hidden);
+    if (textView->maximumHeight() != height) {
+        textView->setMaximumHeight(height);
+        // Grown again as far as its row lets it (the row places it 6 points inside).
+        if (QWidget *row = textView->parentWidget())
+            textView->resize(textView->width(), qMin(height, row->height() - textView->y() - 6));
+    }
     textView->ensureCursorVisible();
 }
 

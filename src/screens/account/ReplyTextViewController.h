@@ -70,6 +70,8 @@ public:
     // A panel in a short window: no lower than this, and leaving this much of the text in view.
     static constexpr int kPanelHeightSmallest = 150;
     static constexpr int kTextRoomBesidePanel = 110;
+    // The gap kept between the line being written and the bar.
+    static constexpr int kTextClearance = 4;
     // Tags of the keyboard bar's buttons, and of the picture source sheet.
     static constexpr int kCameraButtonTag = 9;
     static constexpr int kSmileButtonTag = 10;
