@@ -113,10 +113,11 @@ void FavorViewController::clearHistory(QObject *)
                                            "或选中该项目后按 Delete 键，删除对应的记录！")
                                 .arg(what);
     QPointer<FavorViewController> guard(this);
-    const qint64 answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("警告"), message, QStringLiteral("确认"),
-                                                      QStringLiteral("取消"));
-    // Only "确认" clears: "取消", Esc or closing the alert keep the list.
-    if (answer != 0 || !guard)
+    // "取消" is the alert's cancel button, which Esc presses: with "确认" there, Esc (the key that
+    // backs out everywhere) emptied the whole list. Only "确认" clears.
+    const qint64 answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("警告"), message, QStringLiteral("取消"),
+                                                      QStringLiteral("确认"));
+    if (answer != 1 || !guard)
         return;
     if (store == History::defaultHistory())
         History::defaultHistory()->clear();
