@@ -35,6 +35,9 @@ void ImagePickerController::loadView()
     m_fileDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     // Its own full palette: the screen around it may be in the night's colours, which would
     // leave Qt's widgets half dark with dark words.
+    // The screen holding it too, so that the popover's frame around it matches.
+    host->setPalette(DialogLook::palette());
+    host->setAutoFillBackground(true);
     m_fileDialog->setPalette(DialogLook::palette());
     m_fileDialog->setAutoFillBackground(true);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
