@@ -145,10 +145,8 @@ QString ReplyWebViewController::textAreaScript(const QString &quote)
 {
     QString html = quote.toHtmlEscaped();
     html.replace(QLatin1String("&amp;#13;&amp;#10;"), QLatin1String("&#13;&#10;"));
-    // Run after every page the screen shows: one without the text area (a thread the form links
-    // to) is left alone.
-    return QStringLiteral("var t = document.getElementById(\"textAreaContainer\"); if (t) { t.focus(); t.innerHTML = ")
-        + WebView::scriptCall(QStringLiteral("String"), {html}) + QStringLiteral("; }");
+    return QStringLiteral("var t = document.getElementById(\"textAreaContainer\"); t.focus(); t.innerHTML = ")
+        + WebView::scriptCall(QStringLiteral("String"), {html});
 }
 
 QString ReplyWebViewController::forumUrlVerifyReg()
@@ -408,8 +406,10 @@ void ReplyWebViewController::webViewDidFinishLoad(WebView *)
     m_leaveDecided = false;
     m_pageShown = true;
     hideMBActive();
+    // The script is the form's (it fills the text area): a page without the form, such as a thread
+    // the form links to, is left alone instead of failing on it.
     if (!m_customJavascript.isEmpty())
-        runInPage(m_customJavascript);
+        runInPage(QStringLiteral("if (document.getElementById('textAreaContainer')) {\n") + m_customJavascript + QStringLiteral("\n}"));
     restoreDraft();
 }
 

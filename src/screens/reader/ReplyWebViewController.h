@@ -21,7 +21,8 @@ class QTimer;
 
 // Posts a reply or a new thread through the forum's own mobile page, shown in a web view as a
 // form sheet. Every page gets the screen's CSS (hiding the page's header and footer) and, once
-// loaded, its script (focusing the text area and writing the quote into it). When the page's
+// loaded, when it holds the form's text area, its script (focusing the text area and writing the
+// quote into it). When the page's
 // form goes on to an address that means success (the form's own submission or its redirect,
 // never a link the user follows), the screen closes with its success message. Before the form is
 // submitted the form's text (and its title field, where it has one) is kept as the screen's draft,
