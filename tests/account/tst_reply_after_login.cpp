@@ -32,6 +32,19 @@ AddUserViewController *shownLoginScreen(ThreadReaderUnderTest *reader)
     return login;
 }
 
+// The reader on the thread, 回复 (with `quote`) logged out, the question answered 确认: the login
+// screen, once it is in place.
+AddUserViewController *loginFromReply(ReaderTestDriver &driver, const QString &quote)
+{
+    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
+    driver.open(threadUrl);
+    if (!driver.waitRendered(threadUrl))
+        return nullptr;
+    answerWith(QStringLiteral("确认"));
+    driver.reader()->private_gotoReplyViewController(quote);
+    return shownLoginScreen(driver.reader());
+}
+
 } // namespace
 
 class TestReplyAfterLogin : public QObject {
@@ -48,16 +61,11 @@ private Q_SLOTS:
 void TestReplyAfterLogin::replyGoesOnOnceLoggedIn()
 {
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
     ThreadReaderUnderTest *reader = driver.reader();
-    answerWith(QStringLiteral("确认"));
-    reader->private_gotoReplyViewController(QStringLiteral("引用的话"));
+    QPointer<AddUserViewController> login = loginFromReply(driver, QStringLiteral("引用的话"));
+    QVERIFY(login);
     QCOMPARE(DialogTestHook::shownDialogs().size(), qsizetype(1));
     QCOMPARE(DialogTestHook::shownDialogs().constFirst().message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
-    QPointer<AddUserViewController> login = shownLoginScreen(reader);
-    QVERIFY(login);
 
     login->txtUser()->setText(QStringLiteral("plain"));
     login->txtPwd()->setText(QStringLiteral("pass1234"));
@@ -78,13 +86,8 @@ void TestReplyAfterLogin::replyGoesOnOnceLoggedIn()
 void TestReplyAfterLogin::loginLeftWithoutALoginOpensNothing()
 {
     ReaderTestDriver driver;
-    const QString threadUrl = ReaderTestDriver::forumUrl(Thread);
-    driver.open(threadUrl);
-    QVERIFY(driver.waitRendered(threadUrl));
     ThreadReaderUnderTest *reader = driver.reader();
-    answerWith(QStringLiteral("确认"));
-    reader->private_gotoReplyViewController(QString());
-    QPointer<AddUserViewController> login = shownLoginScreen(reader);
+    QPointer<AddUserViewController> login = loginFromReply(driver, QString());
     QVERIFY(login);
 
     // Back without a login: the screen goes, and its going opens nothing.
