@@ -23,8 +23,8 @@ namespace TourReading {
 using namespace NewcomerTour;
 using namespace TourTesting;
 
-// The rows of one window size, by day and at night (the columns of addSizeAndThemeRows): a path
-// too long for four rows in one test function runs as one function a size.
+// The rows of one window size, by day and at night (the columns of addSizeAndThemeRows), for a
+// path that runs as one test function a size.
 inline void addThemeRowsAt(QSize size)
 {
     QTest::addColumn<QSize>("size");

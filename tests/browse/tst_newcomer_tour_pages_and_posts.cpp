@@ -9,6 +9,8 @@
 #include "NewcomerTour.h"
 #include "TourReading.h"
 
+#include "PhotoFile.h"
+
 #include "platform/DialogTestHook.h"
 #include "platform/PopoverController.h"
 #include "screens/account/MLNewThreadViewController.h"
@@ -20,10 +22,8 @@
 #include "screens/reader/MenuView.h"
 #include "services/BBSPostImage.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 using namespace NewcomerTour;
@@ -31,21 +31,6 @@ using namespace TourReading;
 using namespace TourTesting;
 
 namespace {
-
-// A picture file as a camera leaves it: a sky over a hill.
-QString writtenPhoto()
-{
-    QImage image(480, 320, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor(120, 170, 220));
-    painter.setBrush(QColor(60, 120, 60));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPoint(240, 400), 360, 180);
-    painter.end();
-    const QString path = QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("湖边.jpg"));
-    image.save(path, "JPEG");
-    return path;
-}
 
 // The composer the photo board's write button presented over the lists, once it is in place.
 MLNewThreadViewController *shownComposer(App &app)
@@ -92,13 +77,23 @@ private Q_SLOTS:
     }
     void init() { startAsNewcomer(); }
     void cleanup() { DialogTestHook::setAnswerer({}); }
-    void keysPageOnAfterThePageChooser_data() { addSizeAndThemeRows(); }
-    void keysPageOnAfterThePageChooser();
-    void photoBoardListsAPostedThread_data() { addSizeAndThemeRows(); }
-    void photoBoardListsAPostedThread();
+    // Each path runs as one function a window size, day and night, to stay short on a busy
+    // machine.
+    void keysPageOnAfterThePageChooser_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void keysPageOnAfterThePageChooser() { keysAfterThePageChooser(); }
+    void keysPageOnAfterThePageChooserInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void keysPageOnAfterThePageChooserInASmallWindow() { keysAfterThePageChooser(); }
+    void photoBoardListsAPostedThread_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void photoBoardListsAPostedThread() { postedThreadListed(); }
+    void photoBoardListsAPostedThreadInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void photoBoardListsAPostedThreadInASmallWindow() { postedThreadListed(); }
+
+private:
+    void keysAfterThePageChooser();
+    void postedThreadListed();
 };
 
-void TestNewcomerTourPagesAndPosts::keysPageOnAfterThePageChooser()
+void TestNewcomerTourPagesAndPosts::keysAfterThePageChooser()
 {
     App app(QStringLiteral("page-chooser-keys"));
     DetailViewController *reader = app.reader();
@@ -131,11 +126,11 @@ void TestNewcomerTourPagesAndPosts::keysPageOnAfterThePageChooser()
 
 // The photo board's write button, a title, a text and a picture from a file, 发送: the board
 // refreshed lists the thread first, and it reads with its picture.
-void TestNewcomerTourPagesAndPosts::photoBoardListsAPostedThread()
+void TestNewcomerTourPagesAndPosts::postedThreadListed()
 {
     if (!BBSLoginCenter::loginCenter()->currentUser()->logined())
         QVERIFY(logIn());
-    const QString photoFile = writtenPhoto();
+    const QString photoFile = writtenPhoto(QStringLiteral("湖边.jpg"));
     App app(QStringLiteral("photo-board-keeps"));
     DetailViewController *reader = app.reader();
     QVERIFY(listsAtRowSize(app));

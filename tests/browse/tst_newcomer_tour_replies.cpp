@@ -62,16 +62,20 @@ private Q_SLOTS:
         UserDefaults::standard().removeObjectForKey(ReplyDraftKey);
     }
     void cleanup() { DialogTestHook::setAnswerer({}); }
-    // One function a window size: the path reads three pages in each row.
+    // Each path runs as one function a window size, day and night, to stay short on a busy
+    // machine.
     void replyFormAsksBeforeALink_data() { addThemeRowsAt(QSize(1440, 900)); }
     void replyFormAsksBeforeALink() { askedBeforeALink(); }
     void replyFormAsksBeforeALinkInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
     void replyFormAsksBeforeALinkInASmallWindow() { askedBeforeALink(); }
-    void replyGoesOnAfterLogin_data() { addSizeAndThemeRows(); }
-    void replyGoesOnAfterLogin();
+    void replyGoesOnAfterLogin_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void replyGoesOnAfterLogin() { replyAfterLogin(); }
+    void replyGoesOnAfterLoginInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void replyGoesOnAfterLoginInASmallWindow() { replyAfterLogin(); }
 
 private:
     void askedBeforeALink();
+    void replyAfterLogin();
 };
 
 void TestNewcomerTourReplies::askedBeforeALink()
@@ -139,7 +143,7 @@ void TestNewcomerTourReplies::askedBeforeALink()
 
 // 回复 logged out asks to log in; 确认 opens the login screen, and once it has logged the user in
 // and gone, the reply form opens by itself on the thread being read.
-void TestNewcomerTourReplies::replyGoesOnAfterLogin()
+void TestNewcomerTourReplies::replyAfterLogin()
 {
     std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
     user->logout();
