@@ -6,6 +6,7 @@
 #include "SampleResponse.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace HostileBodies {
@@ -28,6 +29,16 @@ QString samplePage()
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
     return page;
+}
+
+// The reply ids of the page's reply rows, in page order.
+QStringList replyIdsOf(const QString &page)
+{
+    static const QRegularExpression start(QStringLiteral("<div class=\"atl-item\"[^>]*\\sreplyid=\"(\\d+)\""));
+    QStringList ids;
+    for (QRegularExpressionMatchIterator it = start.globalMatch(page); it.hasNext();)
+        ids << it.next().captured(1);
+    return ids;
 }
 
 // The body of the reply item that carries `replyId` (its body holds no nested div).
@@ -299,13 +310,36 @@ QString routeName(ContentRoute route)
     return QString();
 }
 
+QStringList sampleReplyIds()
+{
+    static const QStringList ids = replyIdsOf(samplePage());
+    return ids;
+}
+
+int replyIndexAt(Place place)
+{
+    const int replies = int(sampleReplyIds().size());
+    switch (place) {
+    case Place::SecondPost:
+        return 0;
+    case Place::MiddlePost:
+        return replies / 2;
+    case Place::LastPost:
+    case Place::LastPostPageCut:
+        return replies - 1;
+    case Place::OwnerPost:
+        return -1;
+    }
+    return -1;
+}
+
 QString threadPage(const QString &body, ContentRoute route)
 {
     QString page = samplePage();
     // The marker post first (it comes later in the page, so the hostile post's place stays put).
-    const BodySpan marker = bodyOf(page, QStringLiteral("27300007"));
+    const BodySpan marker = bodyOf(page, sampleReplyIds().value(1));
     page.replace(marker.start, marker.end - marker.start, kMarker);
-    const BodySpan hostile = bodyOf(page, QStringLiteral("27300000"));
+    const BodySpan hostile = bodyOf(page, sampleReplyIds().value(0));
     switch (route) {
     case ContentRoute::BuiltIn:
     case ContentRoute::ShippedRules:
@@ -338,9 +372,7 @@ QString threadPage(const QString &body, Place place)
         page.insert(end, body);
         return page;
     }
-    const QString item = QStringLiteral("replyid=\"");
-    const qsizetype last = page.lastIndexOf(item) + item.size();
-    const BodySpan span = bodyOf(page, page.mid(last, page.indexOf(QLatin1Char('"'), last) - last));
+    const BodySpan span = bodyOf(page, sampleReplyIds().value(replyIndexAt(place)));
     page.replace(span.start, span.end - span.start, body);
     if (place == Place::LastPostPageCut)
         page.truncate(span.start + body.size());
