@@ -162,6 +162,17 @@ const QList<Case> &table()
         add("phishing form", QStringLiteral("<form action=\"%1login\" method=\"post\">密码：<input type=\"password\" name=\"p\">"
                                            "<input type=\"submit\" value=\"登录\"></form>文字").arg(canary));
 
+        // Copies of the reader's picture placeholder (its tap-to-load link and the picture it names):
+        // its handler and its look are the reader's own.
+        add("picture placeholder copies",
+            QStringLiteral("<a class=\"append\" href=\"http://showimg/7C4E1D2A-0B3F-4A51-9E6D-2F8C1B0A3E57\" "
+                           "onclick=\"displayImage(this);\">图片设置不下载，请点击查看</a>"
+                           "<span id=\"7C4E1D2A-0B3F-4A51-9E6D-2F8C1B0A3E57\" original=\"%1p.png\">图</span>"
+                           "<A CLASS=\"APPEND\" HREF=\"http://showimg/x\" ONCLICK=\"displayImage(this);\">二</A>"
+                           "<a class=\"user-content-append\" href=\"http://showimg/y\" onclick=\"displayImage(this);\">三</a>"
+                           "<a class=\"note append\" href=\"http://showimg/z\" onclick=\"displayImage(this);\">四</a>文字")
+                .arg(canary));
+
         // Bodies that never end.
         add("unclosed textarea", QStringLiteral("文字<textarea>被吞掉的<b>字"));
         add("unclosed title", QStringLiteral("文字<title>被吞掉的<b>字"));
