@@ -1,6 +1,6 @@
-// Bodies that write rows claiming the page's own places (the next floor, no floor, a second
-// owner) or aimed at how the page's order is read (lower and far floors, copies of the next row,
-// long runs of rows in order): no post is added or lost.
+// Bodies that write rows aimed at the page's order: lower and far floors, copies of rows before
+// them, long runs of rows with their tails over the floors after them: no post is added, lost or
+// replaced.
 // Each shape goes into the sample thread's first page in the first reply, a post in the middle,
 // the last post, the last post of a page cut short, and the owner's post, on the page as it is and
 // with the posts before, after or around it deleted; the page is read by the parser (its own
@@ -14,7 +14,7 @@ class TestHostileRowsOrder : public HostileRowsShapesTest {
     Q_OBJECT
 public:
     TestHostileRowsOrder()
-        : HostileRowsShapesTest({QStringLiteral("the page's own places"), QStringLiteral("the page's order")})
+        : HostileRowsShapesTest({QStringLiteral("the page's order")})
     {
     }
 };

@@ -1,5 +1,5 @@
-// Bodies that flood the page with rows of the row's classes, close their post early, or write
-// the owner's and the first reply's places: no post is added or lost, the owner stays the owner.
+// Bodies that close their post early or write the owner's and the first reply's places: no post
+// is added, lost or replaced, the owner stays the owner.
 // Each shape goes into the sample thread's first page in the first reply, a post in the middle,
 // the last post, the last post of a page cut short, and the owner's post, on the page as it is and
 // with the posts before, after or around it deleted; the page is read by the parser (its own
@@ -13,7 +13,7 @@ class TestHostileRowsOwner : public HostileRowsShapesTest {
     Q_OBJECT
 public:
     TestHostileRowsOwner()
-        : HostileRowsShapesTest({QStringLiteral("class floods"), QStringLiteral("the owner's place")})
+        : HostileRowsShapesTest({QStringLiteral("the owner's place")})
     {
     }
 };

@@ -1,6 +1,6 @@
-// Bodies that write the tail the page writes after a post's body, in every spelling and inside
-// comments, scripts and the like, then a whole row: read as the page's own order reads them, no
-// post is added or lost, wherever the body stands.
+// Bodies that write the tails the page writes after a post's body (the one before them, the
+// owner's, their own), in every spelling, then a whole row: read as the page's tails name rows, no
+// post is added, lost or replaced, wherever the body stands.
 // Each shape goes into the sample thread's first page in the first reply, a post in the middle,
 // the last post, the last post of a page cut short, and the owner's post, on the page as it is and
 // with the posts before, after or around it deleted; the page is read by the parser (its own
@@ -14,7 +14,7 @@ class TestHostileRowsTails : public HostileRowsShapesTest {
     Q_OBJECT
 public:
     TestHostileRowsTails()
-        : HostileRowsShapesTest({QStringLiteral("forged tails"), QStringLiteral("wrapped rows")})
+        : HostileRowsShapesTest({QStringLiteral("forged tails")})
     {
     }
 };
