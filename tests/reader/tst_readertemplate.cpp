@@ -310,6 +310,9 @@ private Q_SLOTS:
             QCOMPARE(m_driver->text(copy + QStringLiteral(".style.display")), QString());
         }
         const QString own = QStringLiteral("document.querySelector('#postwrap a.append')");
+        m_driver->eval(own + QStringLiteral(".scrollIntoView(); window.scrollBy(0, -200); true"));
+        QTest::qWait(500);
+        QVERIFY(m_driver->window()->grab().toImage().save(screenshotPath(QStringLiteral("placeholder-copies"))));
         QVERIFY(m_driver->text(own + QStringLiteral(".getAttribute('href')")).startsWith(QStringLiteral("http://showimg/")));
         QVERIFY(!m_driver->text(own + QStringLiteral(".getAttribute('href')")).contains(QStringLiteral("copy-")));
         reader->refusedNavigations.clear();
