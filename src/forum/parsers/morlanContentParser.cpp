@@ -256,7 +256,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
                 videosOfLastCleanedRow = isAdVideo();
             }
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
-                content = BBSPostBodySanitizer::sanitizedHtml(content);
+                content = BBSPostBodySanitizer::sanitizedHtml(content, placeholderIds());
             reads = BBSRuleReads();   // the body's clean-up has changed the tree
             const PostBodyAside aside(cleanedNode, row);
             bool ownerRow = false;
