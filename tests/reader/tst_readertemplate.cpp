@@ -265,7 +265,7 @@ private Q_SLOTS:
         reader->dismissViewControllerAnimated(false);
         QTRY_VERIFY(!reader->presentedViewController());
 
-        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.user-content-append')");
+        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.append')");
         QVERIFY(m_driver->eval(QStringLiteral("!!") + placeholder).toBool());
         const QString picture = m_driver->text(
             QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).getAttribute('original')").arg(placeholder));
@@ -276,6 +276,51 @@ private Q_SLOTS:
                  picture);
         // The placeholder's own target was never followed.
         QCOMPARE(reader->refusedNavigations.size(), 2);
+    }
+
+    // Copies of the picture placeholder written in a body stay the body's links: the template
+    // binds none of them, so a tap follows the link (which the reader refuses) and shows nothing,
+    // while the parser's own placeholder on the same page shows its picture.
+    void placeholderCopiesGetNoHandler()
+    {
+        Settings *settings = Settings::defaultSetting();
+        settings->setLoadImage(false);
+        const QStringList copies = {
+            QStringLiteral("<a class=\"append\" href=\"http://showimg/copy-1\" onclick=\"displayImage(this);\">图片设置不下载，请点击查看</a>"),
+            QStringLiteral("<A CLASS=\"APPEND\" HREF=\"http://showimg/copy-2\" ONCLICK=\"displayImage(this);\">二</A>"),
+            QStringLiteral("<a class=\"user-content-append\" href=\"http://showimg/copy-3\">三</a>"),
+            QStringLiteral("<a class=\"note append\" href=\"http://showimg/copy-4\">四</a>"),
+        };
+        const SampleThreadPage page = sampleHostileThreadPage(
+            {copies.join(QString()) + QStringLiteral("<img src=\"http://photo.molan.test/gallery/g02.png\">")}, 7100500);
+        forum().addRoute(Forum, page.path(), [html = page.html()](const SampleRequest &) { return SampleResponse::gbkHtml(html); });
+        m_driver->open(ReaderTestDriver::forumUrl(page.path()));
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(page.path())));
+        settings->setLoadImage(true);
+        ThreadReaderUnderTest *reader = m_driver->reader();
+
+        const QString links = QStringLiteral("document.querySelectorAll('#postwrap a[href^=\"http://showimg/\"]')");
+        QCOMPARE(m_driver->eval(links + QStringLiteral(".length")).toInt(), copies.size() + 1);
+        QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap [onclick]').length")).toInt(), 1);
+        for (int i = 1; i <= copies.size(); ++i) {
+            const QString copy = QStringLiteral("document.querySelector('#postwrap a[href=\"http://showimg/copy-%1\"]')").arg(i);
+            reader->refusedNavigations.clear();
+            m_driver->eval(copy + QStringLiteral(".click(); true"));
+            QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://showimg/copy-%1").arg(i)}, 5000);
+            QCOMPARE(m_driver->text(copy + QStringLiteral(".style.display")), QString());
+        }
+        const QString own = QStringLiteral("document.querySelector('#postwrap a.append')");
+        m_driver->eval(own + QStringLiteral(".scrollIntoView(); window.scrollBy(0, -200); true"));
+        QTest::qWait(500);
+        QVERIFY(m_driver->window()->grab().toImage().save(screenshotPath(QStringLiteral("placeholder-copies"))));
+        QVERIFY(m_driver->text(own + QStringLiteral(".getAttribute('href')")).startsWith(QStringLiteral("http://showimg/")));
+        QVERIFY(!m_driver->text(own + QStringLiteral(".getAttribute('href')")).contains(QStringLiteral("copy-")));
+        reader->refusedNavigations.clear();
+        m_driver->eval(own + QStringLiteral(".click(); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(own + QStringLiteral(".style.display")), QStringLiteral("none"), 5000);
+        QCOMPARE(m_driver->text(QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).src").arg(own)),
+                 QStringLiteral("http://photo.molan.test/gallery/g02.png"));
+        QCOMPARE(reader->refusedNavigations, QStringList());
     }
 
     void videoIsALineWithItsLink()
