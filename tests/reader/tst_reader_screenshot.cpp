@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 QString longThreadPage()
@@ -35,15 +37,14 @@ void wheelUp(VLWebView &view, int notches)
     QApplication::sendEvent(input, &event);
 }
 
-// Holds the pull still (the wheel never idle long enough to let go) while the ring catches up.
-void holdPull(VLWebView &view, int ms)
+// Holds the pull still (the wheel never idle long enough to let go) until the view has caught up
+// (`caughtUp` holds); false when it does not, or the pull was let go meanwhile.
+bool holdPull(VLWebView &view, const std::function<bool()> &caughtUp)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
+    return QTest::qWaitFor([&] {
         wheelUp(view, 0);
-        QTest::qWait(50);
-    }
+        return caughtUp() || !view.isDragging();
+    }, 30000) && view.isDragging();
 }
 
 // Text-dark pixels of the picture inside a rectangle.
@@ -117,7 +118,7 @@ private Q_SLOTS:
         wheelUp(view, 1);
         wheelUp(view, 1);
         QCOMPARE(view.pullDistance(), 40.0);
-        holdPull(view, 800);
+        QVERIFY(holdPull(view, [&view] { return view.shapeLayer()->strokeEnd() == 0.5; }));
         QCOMPARE(view.shapeLayer()->strokeEnd(), 0.5);
         const QImage short40 = view.grab().toImage();
         QVERIFY(short40.save(QStringLiteral("/tmp/molan-reader-pull40.png")));
@@ -130,7 +131,7 @@ private Q_SLOTS:
         // Exactly 80 points: the whole ring, and the text still says pull.
         wheelUp(view, 2);
         QCOMPARE(view.pullDistance(), 80.0);
-        holdPull(view, 800);
+        QVERIFY(holdPull(view, [&view] { return view.shapeLayer()->strokeEnd() == 1.0; }));
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
         const QImage full80 = view.grab().toImage();
@@ -143,7 +144,9 @@ private Q_SLOTS:
         // Pulled on to 100 points: the text that says let go.
         wheelUp(view, 1);
         QCOMPARE(view.pullDistance(), 100.0);
-        holdPull(view, 300);
+        QVERIFY(holdPull(view, [&view] {
+            return view.shapeLayer()->strokeEnd() == 1.0 && view.refreshLabel()->text() == QStringLiteral("松开重新下载文章");
+        }));
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("松开重新下载文章"));
         const QImage full = view.grab().toImage();
@@ -162,8 +165,7 @@ private Q_SLOTS:
         // Let go: the page is back in its place.
         QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
         QCOMPARE(view.pageShift(), 0);
-        QTest::qWait(100);
-        QVERIFY(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0, 10000);
         qInfo().noquote() << "screenshots: /tmp/molan-reader-scrollbar.png /tmp/molan-reader-pull40.png"
                              " /tmp/molan-reader-pull80.png /tmp/molan-reader-pull100.png";
     }
