@@ -2,6 +2,7 @@
 // scrolls, and the pull header with its text and red ring at a 40-, an 80- and a 100-point pull,
 // grabbed offscreen into pictures under /tmp.
 #include "MolanTest.h"
+#include "platform/DelayedPerform.h"
 #include "services/Settings.h"
 #include "screens/reader/VLSlider.h"
 #include "screens/reader/VLWebScrollView.h"
@@ -11,8 +12,6 @@
 
 #include <QLabel>
 #include <QSignalSpy>
-
-#include <functional>
 
 namespace {
 
@@ -37,14 +36,12 @@ void wheelUp(VLWebView &view, int notches)
     QApplication::sendEvent(input, &event);
 }
 
-// Holds the pull still (the wheel never idle long enough to let go) until the view has caught up
-// (`caughtUp` holds); false when it does not, or the pull was let go meanwhile.
-bool holdPull(VLWebView &view, const std::function<bool()> &caughtUp)
+// Wheel notches up that hold the pull: the wheel's idle end, which lets the pull go, is put off
+// until the test lets go itself (a still wheel), so that a busy machine's pause is no letting go.
+void pullUp(VLWebView &view, int notches)
 {
-    return QTest::qWaitFor([&] {
-        wheelUp(view, 0);
-        return caughtUp() || !view.isDragging();
-    }, 30000) && view.isDragging();
+    wheelUp(view, notches);
+    DelayedPerform::cancel(&view, QStringLiteral("wheelIdle"));
 }
 
 // Text-dark pixels of the picture inside a rectangle.
@@ -115,10 +112,12 @@ private Q_SLOTS:
         // Back at the top, a 40-point pull: the header's lower half and half a ring.
         view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 0);"));
         QTRY_VERIFY_WITH_TIMEOUT(view.scrollView()->contentOffset().y() < 0.5, 5000);
-        wheelUp(view, 1);
-        wheelUp(view, 1);
+        pullUp(view, 1);
+        pullUp(view, 1);
         QCOMPARE(view.pullDistance(), 40.0);
-        QVERIFY(holdPull(view, [&view] { return view.shapeLayer()->strokeEnd() == 0.5; }));
+        // Held until the ring has caught up.
+        QTRY_COMPARE_WITH_TIMEOUT(view.shapeLayer()->strokeEnd(), 0.5, 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 0.5);
         const QImage short40 = view.grab().toImage();
         QVERIFY(short40.save(QStringLiteral("/tmp/molan-reader-pull40.png")));
@@ -129,9 +128,10 @@ private Q_SLOTS:
         QCOMPARE(redPixels(short40, QRect(74, 0, 14, 16)), 0);
 
         // Exactly 80 points: the whole ring, and the text still says pull.
-        wheelUp(view, 2);
+        pullUp(view, 2);
         QCOMPARE(view.pullDistance(), 80.0);
-        QVERIFY(holdPull(view, [&view] { return view.shapeLayer()->strokeEnd() == 1.0; }));
+        QTRY_COMPARE_WITH_TIMEOUT(view.shapeLayer()->strokeEnd(), 1.0, 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
         const QImage full80 = view.grab().toImage();
@@ -142,11 +142,11 @@ private Q_SLOTS:
         QVERIFY(redPixels(full80, QRect(centre80.x() - 4, centre80.y() + 10, 8, 8)) > 0);  // below it
 
         // Pulled on to 100 points: the text that says let go.
-        wheelUp(view, 1);
+        pullUp(view, 1);
         QCOMPARE(view.pullDistance(), 100.0);
-        QVERIFY(holdPull(view, [&view] {
-            return view.shapeLayer()->strokeEnd() == 1.0 && view.refreshLabel()->text() == QStringLiteral("松开重新下载文章");
-        }));
+        QTRY_VERIFY_WITH_TIMEOUT(view.shapeLayer()->strokeEnd() == 1.0 && view.refreshLabel()->text() == QStringLiteral("松开重新下载文章"),
+                                 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("松开重新下载文章"));
         const QImage full = view.grab().toImage();
@@ -162,8 +162,9 @@ private Q_SLOTS:
         QCOMPARE(darkPixels(full, QRect(100, 4, 200, 26)), 0);
         QVERIFY(darkPixels(full, QRect(100, 104, 200, 26)) > 0);
 
-        // Let go: the page is back in its place.
-        QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
+        // Let go (a still wheel, whose idle end lets go): the page is back in its place.
+        wheelUp(view, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 10000);
         QCOMPARE(view.pageShift(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0, 10000);
         qInfo().noquote() << "screenshots: /tmp/molan-reader-scrollbar.png /tmp/molan-reader-pull40.png"
