@@ -399,7 +399,8 @@ private Q_SLOTS:
         QTRY_COMPARE(forum.heldCount(), 1);
         // Other requests go on meanwhile.
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/list-food-2.shtml")).status, 200);
-        QTest::qWait(200);
+        // The server still holds it: nothing went out for it.
+        QCOMPARE(forum.heldCount(), 1);
         QVERIFY(!held->isFinished());
         QCOMPARE(forum.releaseHeld(), 1);
         const Fetched late = wait(held);
@@ -413,7 +414,8 @@ private Q_SLOTS:
         QTRY_COMPARE(forum.heldCount(), 1);
         abandoned->abort();
         abandoned->deleteLater();
-        QTest::qWait(200);
+        // A request answered since: the server has had its turn after the client went.
+        QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/list-food-2.shtml")).status, 200);
         QCOMPARE(forum.releaseHeld(), 0);
 
         forum.setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/list-food-1.shtml"), SampleForum::Fault::EmptyBody, 1);
