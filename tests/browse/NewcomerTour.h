@@ -82,6 +82,17 @@ inline void startAsNewcomer()
     History::defaultHistory()->clear();
 }
 
+// A newcomer who has not logged in: logged out, with no name or password kept. False when the
+// logout never ends.
+[[nodiscard]] inline bool loggedOutForgotten()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    user->logout();
+    Settings::defaultSetting()->setUsername(QString());
+    Settings::defaultSetting()->setPassword(QString());
+    return QTest::qWaitFor([&] { return !user->logined(); });
+}
+
 // The tab titles of the lists, in their order on the tab bar.
 enum Tab { Hot, Focus, Boards, Bookmarks, Search, Setup };
 

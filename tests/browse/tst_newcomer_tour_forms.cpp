@@ -267,7 +267,7 @@ void TestNewcomerTourForms::settingsPages()
                 auto *sheet = qobject_cast<ActionSheet *>(record.dialog);
                 return !sheet || !sheet->isVisible();
             };
-            QTest::qWaitFor([&] { return !(marked = checkedSheetTitles(record.dialog)).isEmpty(); }, 3000);
+            (void)QTest::qWaitFor([&] { return !(marked = checkedSheetTitles(record.dialog)).isEmpty(); }, 3000);   // judged below
             app.shot(QStringLiteral("style-sheet"));
             UserInput::press(Qt::Key_Escape);
             escClosed = QTest::qWaitFor(closed, 5000);
@@ -462,10 +462,7 @@ void TestNewcomerTourForms::phrasesCityAndCache()
 void TestNewcomerTourForms::firstLoginShowsTheOwnRows()
 {
     std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
-    user->logout();
-    QTRY_VERIFY(!user->logined());
-    Settings::defaultSetting()->setUsername(QString());
-    Settings::defaultSetting()->setPassword(QString());
+    QVERIFY(loggedOutForgotten());
     App app(QStringLiteral("first-login"));
     QVERIFY(listsAtRowSize(app));
     auto *settings = app.tab<SettingViewController_iPad>(Setup);

@@ -146,10 +146,7 @@ void TestNewcomerTourReplies::askedBeforeALink()
 void TestNewcomerTourReplies::replyAfterLogin()
 {
     std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
-    user->logout();
-    QTRY_VERIFY(!user->logined());
-    Settings::defaultSetting()->setUsername(QString());
-    Settings::defaultSetting()->setPassword(QString());
+    QVERIFY(loggedOutForgotten());
     App app(QStringLiteral("reply-after-login"));
     DetailViewController *reader = app.reader();
     QVERIFY(listsAtRowSize(app));
