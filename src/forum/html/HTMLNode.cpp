@@ -134,12 +134,23 @@ xmlNodePtr forestStart(xmlNodePtr start)
     return (start && start->type != XML_ATTRIBUTE_NODE && start->type != XML_NAMESPACE_DECL) ? start : nullptr;
 }
 
+// A buffer that doubles as it fills. libxml2's own buffers grow by exactly what each write
+// needs, so writing a large node (a write for every tag and text) copied the whole buffer at
+// every step: quadratic in the node's size.
+xmlBufferPtr growingBuffer()
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer)
+        xmlBufferSetAllocationScheme(buffer, XML_BUFFER_ALLOC_DOUBLEIT);
+    return buffer;
+}
+
 QString serialise(xmlNodePtr node)
 {
     if (!node || node->type == XML_NAMESPACE_DECL)
         return QString();
     if (HTMLTree::isDocument(node)) {
-        xmlBufferPtr buffer = xmlBufferCreate();
+        xmlBufferPtr buffer = growingBuffer();
         if (!buffer)
             return QString();
         xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer, nullptr);
@@ -160,7 +171,7 @@ QString serialise(xmlNodePtr node)
     constexpr unsigned kKeptCapacity = 256 * 1024;
     thread_local std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> kept(nullptr, xmlBufferFree);
     if (!kept)
-        kept.reset(xmlBufferCreate());
+        kept.reset(growingBuffer());
     xmlBufferPtr buffer = kept.get();
     if (!buffer)
         return QString();
