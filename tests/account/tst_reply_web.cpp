@@ -31,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QNetworkCookie>
@@ -138,20 +139,43 @@ QAbstractButton *visibleButton(const QString &title)
     return nullptr;
 }
 
+// How long a question may take to show the button a test presses, at rest.
+constexpr int QuestionPatienceMs = 15000;
+
 // Clicks the button titled `title` with the mouse once the question holding it has come to rest
-// (first keeping a picture of it when `shot` names one).
-void clickWhenSettled(const QString &title, const QString &shot, QWidget *window, QPoint last = QPoint(-1, -1))
+// (first keeping a picture of it when `shot` names one). A question that does not show that button
+// at rest in time fails the test and goes away unanswered: the test goes on to its end instead of
+// waiting inside the question until the runner stops it.
+void clickWhenSettled(const QString &title, const QString &shot, QWidget *window, QPoint last = QPoint(-1, -1),
+                      QDeadlineTimer patience = QDeadlineTimer(QuestionPatienceMs))
 {
-    QTimer::singleShot(50, window, [title, shot, window, last] {
+    QTimer::singleShot(50, window, [title, shot, window, last, patience] {
         QAbstractButton *button = visibleButton(title);
         const QPoint at = button ? button->mapToGlobal(QPoint()) : QPoint(-1, -1);
         if (!button || at != last) {
-            clickWhenSettled(title, shot, window, at);
+            if (!patience.hasExpired()) {
+                clickWhenSettled(title, shot, window, at, patience);
+                return;
+            }
+            QTest::qFail(qPrintable(QStringLiteral("the question showed no button \"%1\" at rest").arg(title)), __FILE__, __LINE__);
+            DialogTestHook::pressButton(-1);
             return;
         }
         if (!shot.isEmpty())
             Screenshot::keep(window->grab().toImage(), shot);
         QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+// Questions a test does not expect fail it and go away unanswered: left open, they would hold the
+// test inside them until the runner stops it.
+void failOnQuestions()
+{
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
+        QTest::qFail(qPrintable(QStringLiteral("an unexpected question: \"%1\" %2")
+                                    .arg(record.message, record.buttonTitles.join(QLatin1Char('/')))),
+                     __FILE__, __LINE__);
+        return -1;
     });
 }
 
@@ -196,10 +220,11 @@ private Q_SLOTS:
         TestEnvironment::forum().clearFaults();
         UserDefaults::standard().removeObjectForKey(DraftKey);
         DialogTestHook::clearShownDialogs();
+        failOnQuestions();
     }
     void cleanup()
     {
-        DialogTestHook::setAnswerer({});
+        failOnQuestions();
         logOut();
         TestEnvironment::forum().clearFaults();
         TestEnvironment::forum().releaseHeld();
