@@ -301,7 +301,9 @@ public:
     void startCase() { m_deadline.setRemainingTime(CaseTimeMs); }
     Display *display() const { return m_x.display(); }
 
-    static constexpr int CaseTimeMs = 240000;
+    // A third of the runner's limit: three cases that run out of time still end inside it. A case
+    // takes a quarter of this at a load of 30 (three launches of the app).
+    static constexpr int CaseTimeMs = 90000;
 
     // A wait's own limit, or what is left of the case's time when that is less.
     int within(int ms) const
