@@ -1,0 +1,223 @@
+// Leaving the forum's mobile reply form in its web screen: the draft question on every way out
+// of a form with typed text (the keys back in the form after "取消"), and a busy page never taken
+// for an empty form.
+#include "ReplyWebTesting.h"
+
+using namespace ReplyWebTesting;
+
+class TestReplyWebLeaving : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init() { startCase(); }
+    void cleanup() { endCase(); }
+
+    void leavingWithoutAQuestion_data();
+    void leavingWithoutAQuestion();
+    void leavingWithTheDraftQuestion_data();
+    void leavingWithTheDraftQuestion();
+    void silentPageIsNeverTakenForAnEmptyOne_data();
+    void silentPageIsNeverTakenForAnEmptyOne();
+
+private:
+    // Leaves the form of a row of either table (its columns as addLeavingColumns names them).
+    void leaveTheForm();
+};
+
+namespace {
+
+void addLeavingColumns()
+{
+    QTest::addColumn<QString>("quote");
+    QTest::addColumn<QString>("typed");    // typed into the text area, key by key
+    QTest::addColumn<QString>("way");      // "Esc", "back" (the sheet's button) or "Ctrl+W"
+    QTest::addColumn<QString>("answer");   // the draft question's button; empty: no question
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("kept");        // the text is the draft afterwards
+}
+
+} // namespace
+
+// The ways out of the form (and a key that is none) that ask nothing: each row takes a reader
+// and a reply page of its own, so the rows are shared between two functions.
+void TestReplyWebLeaving::leavingWithoutAQuestion_data()
+{
+    addLeavingColumns();
+    QTest::newRow("nothing typed, Esc: closes at once") << "" << "" << "Esc" << "" << true << false;
+    QTest::newRow("the quote alone, back: closes at once") << "引用的话" << "" << "back" << "" << true << false;
+    QTest::newRow("typed, Ctrl+W: not a way out of the sheet") << "" << "good post" << "Ctrl+W" << "" << false << false;
+}
+
+void TestReplyWebLeaving::leavingWithoutAQuestion()
+{
+    leaveTheForm();
+}
+
+void TestReplyWebLeaving::leavingWithTheDraftQuestion_data()
+{
+    addLeavingColumns();
+    QTest::newRow("typed, Esc, 删除草稿") << "" << "good post" << "Esc" << "删除草稿" << true << false;
+    QTest::newRow("typed, back, 存储草稿") << "" << "good post" << "back" << "存储草稿" << true << true;
+    QTest::newRow("typed with the quote, Esc, 存储草稿") << "引用的话" << "me too" << "Esc" << "存储草稿" << true << true;
+    QTest::newRow("typed, Esc, 取消: stays, the draft kept") << "" << "good post" << "Esc" << "取消" << false << true;
+}
+
+void TestReplyWebLeaving::leavingWithTheDraftQuestion()
+{
+    leaveTheForm();
+}
+
+void TestReplyWebLeaving::leaveTheForm()
+{
+    QFETCH(QString, quote);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, kept);
+    logIn();
+    ReaderTestDriver driver;
+    QVERIFY(openThread(driver, Thread));
+    ThreadReaderUnderTest *reader = driver.reader();
+    QPointer<ReplyWebViewController> screen = openReplyScreen(reader, quote);
+    QVERIFY(screen);
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTRY_VERIFY_WITH_TIMEOUT(textAreaValue(screen).contains(typed), 5000);
+    const QString before = textAreaValue(screen);
+    QCOMPARE(before.isEmpty(), quote.isEmpty() && typed.isEmpty());
+
+    if (answer.isEmpty()) {
+        DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.cancelButtonIndex; });
+    } else {
+        const bool shot = QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("typed, back, 存储草稿");
+        answerDraftQuestion(answer, shot ? QStringLiteral("reply-web-draft-question") : QString(), driver.window());
+    }
+    if (way == QLatin1String("back"))
+        QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
+    else if (way == QLatin1String("Esc"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+    } else {
+        // The way out has run to its end: the question answered, or the key gone unused.
+        if (answer.isEmpty())
+            settlePage(screen);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(UserDefaults::standard().stringForKey(DraftKey), before, 8000);
+        QVERIFY(screen && !screen->isBeingDismissed());
+        QCOMPARE(reader->presentedViewController(), screen.data());
+        QCOMPARE(textAreaValue(screen), before);
+        if (!answer.isEmpty()) {
+            // "取消" gives the keys back to the form: typing goes on in the text area.
+            QTRY_COMPARE(QApplication::focusWidget(), screen->webView()->inputWidget());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+            QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), before + QStringLiteral("!"), 5000);
+        }
+    }
+    const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+    QCOMPARE(shown.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        // The composers' question, word for word.
+        QVERIFY(shown.constFirst().kind == DialogRecord::Kind::ActionSheet);
+        QVERIFY(shown.constFirst().title.isEmpty());
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().destructiveButtonIndex), DraftQuestion.at(0));
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().firstOtherButtonIndex), DraftQuestion.at(1));
+        QCOMPARE(shown.constFirst().buttonTitles.value(shown.constFirst().cancelButtonIndex), DraftQuestion.at(2));
+    }
+    if (kept)
+        QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), before);
+    else
+        QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
+    if (!closes)
+        return;
+
+    // Opened again without a quote: the kept text comes back, nothing else does.
+    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
+    screen = openReplyScreen(reader, QString());
+    QVERIFY(screen);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), kept ? before : QString(), 5000);
+}
+
+void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne_data()
+{
+    QTest::addColumn<QString>("answer");  // to the question about the silent page
+    QTest::newRow("取消: stays; left again once the page answers, the draft question") << QStringLiteral("取消");
+    QTest::newRow("等待: the draft question once the page answers") << QStringLiteral("等待");
+    QTest::newRow("离开: leaves") << QStringLiteral("离开");
+}
+
+// The page is busy (a script of its own waits for the forum) when the form is left with typed
+// text: the screen does not decide by itself that nothing was typed. It waits, then asks whether
+// to wait on, leave anyway or stay, and never closes unasked.
+void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne()
+{
+    QFETCH(QString, answer);
+    logIn();
+    ReaderTestDriver driver;
+    QVERIFY(openThread(driver, Thread));
+    ThreadReaderUnderTest *reader = driver.reader();
+    QPointer<ReplyWebViewController> screen = openReplyScreen(reader, QString());
+    QVERIFY(screen);
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), QStringLiteral("typed"), 5000);
+
+    const QString held = QStringLiteral("/m/list-free-1.shtml");
+    TestEnvironment::forum().clearLog();
+    TestEnvironment::forum().setFault(Forum, held, SampleForum::Fault::Hold, 1);
+    screen->webView()->evaluateJavaScript(
+        QStringLiteral("var x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send(); 'done';").arg(held));
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, held).isEmpty(), 10000);
+
+    QList<DialogRecord> asked;
+    QWidget *window = driver.window();
+    DialogTestHook::setAnswerer([&asked, answer, window](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        if (record.message != ReplyWebViewController::unansweredFormQuestion())
+            return int(record.buttonTitles.indexOf(QStringLiteral("存储草稿")));
+        clickWhenSettled(answer, QStringLiteral("reply-web-silent-page-question"), window);
+        return std::nullopt;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ReplyWebViewController::kFormAnswerPatienceMs + 10000);
+    QCOMPARE(asked.constFirst().kind, DialogRecord::Kind::Alert);
+    QCOMPARE(asked.constFirst().message, ReplyWebViewController::unansweredFormQuestion());
+    QCOMPARE(asked.constFirst().buttonTitles.value(asked.constFirst().cancelButtonIndex), QStringLiteral("取消"));
+    if (answer == QStringLiteral("离开")) {
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+        QVERIFY(!UserDefaults::standard().objectForKey(DraftKey).isValid());
+        TestEnvironment::forum().releaseHeld();
+        return;
+    }
+    if (answer == QStringLiteral("等待")) {
+        // The page answers: the way back goes on with the draft question.
+        QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
+        QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 10000);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.constLast().kind, DialogRecord::Kind::ActionSheet);
+        QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
+        return;
+    }
+    // Stays; the page's late answer closes nothing.
+    QCOMPARE(TestEnvironment::forum().releaseHeld(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), QStringLiteral("typed"), 10000);
+    settlePage(screen);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(screen && !screen->isBeingDismissed());
+    QCOMPARE(reader->presentedViewController(), screen.data());
+    // Left again, now that the page answers: the draft question, as always.
+    QVERIFY(focusTextArea(screen));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 8000);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.constLast().kind, DialogRecord::Kind::ActionSheet);
+    QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
+}
+
+MOLAN_TEST_MAIN(TestReplyWebLeaving)
+#include "tst_reply_web_leaving.moc"
