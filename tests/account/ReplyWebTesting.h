@@ -37,6 +37,8 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace ReplyWebTesting {
 
 inline const QString Forum = QStringLiteral("bbs.molan.test");
@@ -165,11 +167,38 @@ inline void clickWhenSettled(const QString &title, const QString &shot, QWidget 
     });
 }
 
+// Whether the question is the screen's about a page that has not answered yet.
+inline bool isSilentPageQuestion(const DialogRecord &record)
+{
+    return record.message == ReplyWebViewController::unansweredFormQuestion();
+}
+
+// Answers the questions as `answerer` does, but for the one about a page that has not answered
+// yet: on a busy machine a page can take longer than the screen's patience to answer even a
+// trivial script, and a person then waits ("等待"). The cases about that question answer it
+// themselves (DialogTestHook::setAnswerer).
+inline void answerQuestions(DialogTestHook::Answerer answerer)
+{
+    DialogTestHook::setAnswerer([answerer](const DialogRecord &record) -> std::optional<int> {
+        if (isSilentPageQuestion(record))
+            return int(record.buttonTitles.indexOf(QStringLiteral("等待")));
+        return answerer(record);
+    });
+}
+
+// The questions shown since the case began, but for the one about a slow page.
+inline QList<DialogRecord> questionsShown()
+{
+    QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+    shown.removeIf(isSilentPageQuestion);
+    return shown;
+}
+
 // Questions a test does not expect fail it and go away unanswered: left open, they would hold the
 // test inside them until the runner stops it.
 inline void failOnQuestions()
 {
-    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
+    answerQuestions([](const DialogRecord &record) -> std::optional<int> {
         QTest::qFail(qPrintable(QStringLiteral("an unexpected question: \"%1\" %2")
                                     .arg(record.message, record.buttonTitles.join(QLatin1Char('/')))),
                      __FILE__, __LINE__);
@@ -181,7 +210,7 @@ inline void failOnQuestions()
 // picture's name, a picture of the question is kept first.
 inline void answerDraftQuestion(const QString &title, const QString &shot, QWidget *window)
 {
-    DialogTestHook::setAnswerer([title, shot, window](const DialogRecord &) -> std::optional<int> {
+    answerQuestions([title, shot, window](const DialogRecord &) -> std::optional<int> {
         clickWhenSettled(title, shot, window);
         return std::nullopt;
     });

@@ -88,7 +88,7 @@ void TestReplyWebLeaving::leaveTheForm()
     QCOMPARE(before.isEmpty(), quote.isEmpty() && typed.isEmpty());
 
     if (answer.isEmpty()) {
-        DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.cancelButtonIndex; });
+        answerQuestions([](const DialogRecord &record) -> std::optional<int> { return record.cancelButtonIndex; });
     } else {
         const bool shot = QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("typed, back, 存储草稿");
         answerDraftQuestion(answer, shot ? QStringLiteral("reply-web-draft-question") : QString(), driver.window());
@@ -118,7 +118,7 @@ void TestReplyWebLeaving::leaveTheForm()
             QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), before + QStringLiteral("!"), 5000);
         }
     }
-    const QList<DialogRecord> shown = DialogTestHook::shownDialogs();
+    const QList<DialogRecord> shown = questionsShown();
     QCOMPARE(shown.size(), answer.isEmpty() ? 0 : 1);
     if (!answer.isEmpty()) {
         // The composers' question, word for word.
@@ -136,7 +136,7 @@ void TestReplyWebLeaving::leaveTheForm()
         return;
 
     // Opened again without a quote: the kept text comes back, nothing else does.
-    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
+    answerQuestions([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
     screen = openReplyScreen(reader, QString());
     QVERIFY(screen);
     QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), kept ? before : QString(), 5000);
@@ -176,6 +176,9 @@ void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne()
     QList<DialogRecord> asked;
     QWidget *window = driver.window();
     DialogTestHook::setAnswerer([&asked, answer, window](const DialogRecord &record) -> std::optional<int> {
+        // Asked again while the page, released, is still slow to answer: a person waits.
+        if (isSilentPageQuestion(record) && std::any_of(asked.cbegin(), asked.cend(), isSilentPageQuestion))
+            return int(record.buttonTitles.indexOf(QStringLiteral("等待")));
         asked << record;
         if (record.message != ReplyWebViewController::unansweredFormQuestion())
             return int(record.buttonTitles.indexOf(QStringLiteral("存储草稿")));

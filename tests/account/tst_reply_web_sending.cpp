@@ -105,7 +105,7 @@ void TestReplyWebSending::lostPostKeepsTheDraft()
     QVERIFY(reader->presentedViewController() == static_cast<ViewController *>(screen));
     QVERIFY(log.messages.isEmpty());
     // Leaving with the text asks; the draft is kept.
-    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.firstOtherButtonIndex; });
+    answerQuestions([](const DialogRecord &record) -> std::optional<int> { return record.firstOtherButtonIndex; });
     QTest::mouseClick(screen->btnBack(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() == nullptr, 5000);
 
