@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ protected:
 
 private:
     QFrame *m_box = nullptr;
+    QColor m_dim;
     int m_cancel = -1;
     int m_default = -1;
     std::function<void(int)> m_pressed;

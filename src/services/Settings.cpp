@@ -10,6 +10,7 @@
 #include "platform/StorageLossReport.h"
 #include "platform/StoredFile.h"
 #include "foundation/Common/ThemeCenter.h"
+#include "platform/DialogLook.h"
 #include "platform/DelayedPerform.h"
 #include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
@@ -338,8 +339,11 @@ Theme Settings::theme() const
 
 void Settings::publishTheme() const
 {
-    if (this == g_defaultSetting)
+    if (this == g_defaultSetting) {
+        // The platform's own dialogs follow the night too.
+        DialogLook::setDark(m_night);
         ThemeCenter::shared().setTheme(theme());
+    }
 }
 
 void Settings::changed(const QString &key)

@@ -129,7 +129,7 @@ inline bool focusTextArea(ReplyWebViewController *screen)
 }
 
 // The visible button titled `title`, or null.
-QAbstractButton *visibleButton(const QString &title)
+inline QAbstractButton *visibleButton(const QString &title)
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
@@ -226,7 +226,7 @@ inline bool openThread(ReaderTestDriver &driver, const QString &path)
 
 // Opens the reply screen from the reader (with `quote`; none when empty) and waits for its page;
 // null when the screen or its page does not come.
-ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
+inline ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
 {
     reader->private_gotoReplyViewController(quote);
     if (!QTest::qWaitFor([reader] { return reader->presentedViewController() != nullptr; }, 5000))

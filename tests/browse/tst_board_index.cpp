@@ -424,14 +424,19 @@ void TestBoardIndex::foldsSurviveRestart()
     QCOMPARE(f.table()->numberOfRowsInSection(3), 11);
     f.clickHeader(3);
     QCOMPARE(f.table()->numberOfRowsInSection(3), 0);
-    // The empty area opens to no rows.
+    // The empty area has nothing to fold: its header says so, has no arrow, and a click changes
+    // nothing.
+    auto *empty = qobject_cast<CustomHeader *>(f.table()->headerViewForSection(2));
+    QVERIFY(empty);
+    QCOMPARE(empty->title(), QStringLiteral("站务（本区暂无版块）"));
+    QVERIFY(empty->arrowView()->isHidden());
     f.clickHeader(2);
     QCOMPARE(f.table()->numberOfRowsInSection(2), 0);
     const auto kept = restarted()->bbsArray();
     QList<bool> folds;
     for (const auto &area : kept)
         folds << area->collapse();
-    QCOMPARE(folds, (QList<bool>{true, false, false, true, true, true, true, true}));
+    QCOMPARE(folds, (QList<bool>{true, false, true, true, true, true, true, true}));
     // A restarted screen shows them so.
     resetBoardState();
     Settings::defaultSetting()->setBbsArray(kept);

@@ -178,13 +178,14 @@ void TestBookmarks::deletingTheLastRowClearsTheStore()
 void TestBookmarks::clearAllAsks_data()
 {
     QTest::addColumn<int>("option");
-    QTest::addColumn<int>("answer");   // -1: the alert closed without a button
+    QTest::addColumn<int>("answer");   // -1: the alert closed without a button; -2: its cancel button, as Esc presses it
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("history, 确认") << 0 << 0 << true;
-    QTest::newRow("history, 取消") << 0 << 1 << false;
+    QTest::newRow("history, 确认") << 0 << 1 << true;
+    QTest::newRow("history, 取消") << 0 << 0 << false;
+    QTest::newRow("history, Esc") << 0 << -2 << false;
     QTest::newRow("history, closed") << 0 << -1 << false;
-    QTest::newRow("favourites, 确认") << 1 << 0 << true;
-    QTest::newRow("favourites, 取消") << 1 << 1 << false;
+    QTest::newRow("favourites, 确认") << 1 << 1 << true;
+    QTest::newRow("favourites, Esc") << 1 << -2 << false;
 }
 
 void TestBookmarks::clearAllAsks()
@@ -197,7 +198,7 @@ void TestBookmarks::clearAllAsks()
     QList<DialogRecord> asked;
     DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
         asked << record;
-        return answer;
+        return answer == -2 ? record.cancelButtonIndex : answer;
     });
     BookmarksFixture f;
     QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 3)), Qt::LeftButton, {}, QPoint(100, 30));
@@ -205,7 +206,8 @@ void TestBookmarks::clearAllAsks()
     QCOMPARE(asked[0].title, QStringLiteral("警告"));
     QVERIFY(asked[0].message.startsWith(option == 0 ? QStringLiteral("你确定要删除所有历史记录吗？")
                                                     : QStringLiteral("你确定要删除所有收藏吗？")));
-    QCOMPARE(asked[0].buttonTitles, (QStringList{"确认", "取消"}));
+    QCOMPARE(asked[0].buttonTitles, (QStringList{"取消", "确认"}));
+    QCOMPARE(asked[0].cancelButtonIndex, 0);
     const int expected = cleared ? 0 : 4;
     QTRY_COMPARE(f.rowCount(), expected);
     QTest::qWait(50);

@@ -183,6 +183,7 @@ void TestUserPage::anotherUsersPage()
     QCOMPARE(page->taLabel()->text(), QStringLiteral("  TA的帖子"));
     QCOMPARE(page->titleLable()->text(), QStringLiteral("小满"));
     QCOMPARE(page->filterLabel()->text(), QStringLiteral("加入黑名单"));
+    QVERIFY(!page->filterLabel()->isHidden());
     QVERIFY(f.threads());
     QCOMPARE(page->currentViewController(), f.threads());
     QCOMPARE(f.threads()->view()->parentWidget(), page->container());
@@ -214,6 +215,8 @@ void TestUserPage::ownPageOpensOnTheCollection()
     UserAccountViewController *page = f.page;
     QVERIFY(page->segView());
     QCOMPARE(page->taLabel()->text(), QStringLiteral("  我的信息"));
+    // Nobody blacklists themselves.
+    QVERIFY(page->filterLabel()->isHidden());
     QCOMPARE(page->selectIndex(), 0);
     QCOMPARE(f.threads()->getSectionArray().first(), QStringLiteral("我的收藏"));
     QCOMPARE(f.threads()->getSectionArray().size(), 7);
@@ -333,7 +336,7 @@ void TestUserPage::blacklistButtonTogglesTheName()
     f.page->filterLabel()->click();
     QVERIFY(Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")));
     QCOMPARE(blacklistFileNames(), QStringList{"小满"});
-    QCOMPARE(f.page->filterLabel()->text(), QStringLiteral("取消"));
+    QCOMPARE(f.page->filterLabel()->text(), QStringLiteral("取消黑名单"));
     f.page->filterLabel()->click();
     QVERIFY(!Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")));
     QCOMPARE(blacklistFileNames(), QStringList{});

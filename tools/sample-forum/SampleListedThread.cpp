@@ -3,6 +3,7 @@
 #include "SampleDice.h"
 #include "SampleForum.h"
 #include "SampleForumPeople.h"
+#include "SamplePosts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -115,9 +116,24 @@ QString floorTime(const SampleListedThread &thread, int floor)
 
 SampleListedThread SampleListedThread::find(const QString &board, qint64 id)
 {
+    SampleListedThread thread;
     const QHash<QString, SampleListedThread> &rows = handWrittenRows();
-    const auto found = rows.constFind(key(board, id));
-    return found != rows.constEnd() ? *found : generated(board, id);
+    if (const std::optional<SamplePosts::Thread> started = SamplePosts::shared().thread(board, id)) {
+        thread.board = board;
+        thread.id = id;
+        thread.title = started->title;
+        thread.author = started->owner.userName;
+        thread.authorId = started->owner.userId;
+        thread.pictures = started->pictures;
+        thread.ownerPost = started->owner;
+    } else if (const auto found = rows.constFind(key(board, id)); found != rows.constEnd()) {
+        thread = *found;
+    } else {
+        thread = generated(board, id);
+    }
+    thread.postedReplies = SamplePosts::shared().repliesTo(board, id);
+    thread.replies += int(thread.postedReplies.size());
+    return thread;
 }
 
 QList<SampleListedThread> SampleListedThread::handWritten()
@@ -127,12 +143,14 @@ QList<SampleListedThread> SampleListedThread::handWritten()
 
 QString SampleListedThread::postedAt() const
 {
-    return floorTime(*this, 1);
+    return ownerPost ? ownerPost->date : floorTime(*this, 1);
 }
 
 QString SampleListedThread::lastReplyAt() const
 {
-    return floorTime(*this, replies + 1);
+    if (!postedReplies.isEmpty())
+        return postedReplies.constLast().date;
+    return replies == 0 ? postedAt() : floorTime(*this, replies + 1);
 }
 
 int SampleListedThread::pages() const
@@ -163,19 +181,29 @@ std::optional<SampleThreadPage> SampleListedThread::page(int number) const
     page.title = title;
     page.clickCount = clicks;
     page.replyCount = replies;
-    QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
-                       .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
-    if (pictures) {
-        body += QStringLiteral("<p>随手拍的几张：</p>");
-        for (int n = 1; n <= kPictures; ++n)
-            body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+    if (ownerPost) {
+        page.owner = *ownerPost;
+    } else {
+        QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
+                           .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
+        if (pictures) {
+            body += QStringLiteral("<p>随手拍的几张：</p>");
+            for (int n = 1; n <= kPictures; ++n)
+                body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+        }
+        page.owner = {author, authorId, postedAt(), body};
     }
-    page.owner = {author, authorId, postedAt(), body};
     // Floors of this page: the owner's is floor 1; replies fill the rest.
     const int firstFloor = number == 1 ? 2 : (number - 1) * SampleThreadPage::PostsPerPage + 1;
     const int lastFloor = qMin(number * SampleThreadPage::PostsPerPage, replies + 1);
     SampleDice dice(QStringLiteral("%1-page-%2").arg(key(board, id)).arg(number));
+    // The replies posted while the forum runs follow the ones the thread had.
+    const int lastEarlierFloor = replies + 1 - int(postedReplies.size());
     for (int floor = firstFloor; floor <= lastFloor; ++floor) {
+        if (floor > lastEarlierFloor) {
+            page.replies.append(postedReplies.at(floor - lastEarlierFloor - 1));
+            continue;
+        }
         const SamplePerson who = SampleForumPeople::pick(dice);
         page.replies.append({who.name, who.id, floorTime(*this, floor),
                              QStringLiteral("<p>%1</p>").arg(SampleForumPeople::threadTitle(dice).toHtmlEscaped())});

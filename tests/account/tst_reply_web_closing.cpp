@@ -1,11 +1,11 @@
-// Leaving the forum's mobile reply form in its web screen: the draft question on every way out
-// of a form with typed text (the keys back in the form after "取消"), and a busy page never taken
-// for an empty form.
+// Closing the forum's mobile reply form's web screen (Esc, the sheet's back button): the draft
+// question when the form holds typed text (the keys back in the form after "取消"), and a busy page
+// never taken for an empty form. A navigation of the page itself is tst_reply_web_navigation's.
 #include "ReplyWebTesting.h"
 
 using namespace ReplyWebTesting;
 
-class TestReplyWebLeaving : public QObject {
+class TestReplyWebClosing : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
@@ -40,7 +40,7 @@ void addLeavingColumns()
 
 // The ways out of the form (and a key that is none) that ask nothing: each row takes a reader
 // and a reply page of its own, so the rows are shared between two functions.
-void TestReplyWebLeaving::leavingWithoutAQuestion_data()
+void TestReplyWebClosing::leavingWithoutAQuestion_data()
 {
     addLeavingColumns();
     QTest::newRow("nothing typed, Esc: closes at once") << "" << "" << "Esc" << "" << true << false;
@@ -48,12 +48,12 @@ void TestReplyWebLeaving::leavingWithoutAQuestion_data()
     QTest::newRow("typed, Ctrl+W: not a way out of the sheet") << "" << "good post" << "Ctrl+W" << "" << false << false;
 }
 
-void TestReplyWebLeaving::leavingWithoutAQuestion()
+void TestReplyWebClosing::leavingWithoutAQuestion()
 {
     leaveTheForm();
 }
 
-void TestReplyWebLeaving::leavingWithTheDraftQuestion_data()
+void TestReplyWebClosing::leavingWithTheDraftQuestion_data()
 {
     addLeavingColumns();
     QTest::newRow("typed, Esc, 删除草稿") << "" << "good post" << "Esc" << "删除草稿" << true << false;
@@ -62,12 +62,12 @@ void TestReplyWebLeaving::leavingWithTheDraftQuestion_data()
     QTest::newRow("typed, Esc, 取消: stays, the draft kept") << "" << "good post" << "Esc" << "取消" << false << true;
 }
 
-void TestReplyWebLeaving::leavingWithTheDraftQuestion()
+void TestReplyWebClosing::leavingWithTheDraftQuestion()
 {
     leaveTheForm();
 }
 
-void TestReplyWebLeaving::leaveTheForm()
+void TestReplyWebClosing::leaveTheForm()
 {
     QFETCH(QString, quote);
     QFETCH(QString, typed);
@@ -142,7 +142,7 @@ void TestReplyWebLeaving::leaveTheForm()
     QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(screen), kept ? before : QString(), 5000);
 }
 
-void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne_data()
+void TestReplyWebClosing::silentPageIsNeverTakenForAnEmptyOne_data()
 {
     QTest::addColumn<QString>("answer");  // to the question about the silent page
     QTest::newRow("取消: stays; left again once the page answers, the draft question") << QStringLiteral("取消");
@@ -153,7 +153,7 @@ void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne_data()
 // The page is busy (a script of its own waits for the forum) when the form is left with typed
 // text: the screen does not decide by itself that nothing was typed. It waits, then asks whether
 // to wait on, leave anyway or stay, and never closes unasked.
-void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne()
+void TestReplyWebClosing::silentPageIsNeverTakenForAnEmptyOne()
 {
     QFETCH(QString, answer);
     logIn();
@@ -222,5 +222,5 @@ void TestReplyWebLeaving::silentPageIsNeverTakenForAnEmptyOne()
     QCOMPARE(UserDefaults::standard().stringForKey(DraftKey), QStringLiteral("typed"));
 }
 
-MOLAN_TEST_MAIN(TestReplyWebLeaving)
-#include "tst_reply_web_leaving.moc"
+MOLAN_TEST_MAIN(TestReplyWebClosing)
+#include "tst_reply_web_closing.moc"
