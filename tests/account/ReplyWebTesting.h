@@ -37,8 +37,6 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
-#include <algorithm>
-
 namespace ReplyWebTesting {
 
 inline const QString Forum = QStringLiteral("bbs.molan.test");
