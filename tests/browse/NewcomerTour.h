@@ -56,11 +56,16 @@ public:
 
 // The rows every path of the tour runs in: the two window sizes, by day and at night. The small
 // window starts large and is made small with the list popover open, as a person resizes it.
+// MOLAN_TOUR_WINDOW ("1440x900" or "820x560") keeps the rows of one size: CTest runs a long tour
+// once a size, so that each run stays far inside the runner's limit.
 inline void addSizeAndThemeRows()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("night");
+    const QByteArray onlySize = qgetenv("MOLAN_TOUR_WINDOW");
     for (const QSize size : {QSize(1440, 900), QSize(820, 560)}) {
+        if (!onlySize.isEmpty() && onlySize != QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()))
+            continue;
         for (const bool night : {false, true})
             QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
     }

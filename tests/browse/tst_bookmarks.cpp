@@ -2,6 +2,7 @@
 // (kept after a restart), the clear-all question, a thread read moving to the top, the section
 // kept across restarts, a click handing the thread to the reader; and the tab in the main window.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "ScreenFixture.h"
 
 #include "BrowseTesting.h"
@@ -210,7 +211,7 @@ void TestBookmarks::clearAllAsks()
     QCOMPARE(asked[0].cancelButtonIndex, 0);
     const int expected = cleared ? 0 : 4;
     QTRY_COMPARE(f.rowCount(), expected);
-    QTest::qWait(50);
+    QVERIFY(PendingSteps::settle(&f.screen));
     QCOMPARE(f.rowCount(), expected);
     BBSItemStore *store = option == 0 ? static_cast<BBSItemStore *>(History::defaultHistory())
                                       : static_cast<BBSItemStore *>(Favories::defaultFavories());
@@ -302,8 +303,7 @@ void TestBookmarks::mainWindowTab()
     auto *bookmarks = qobject_cast<FavorViewController_iPad *>(tabs->viewControllers().at(index));
     QVERIFY(bookmarks);
     tabs->setSelectedIndex(index);
-    QCoreApplication::processEvents();
-    QTest::qWait(100);
+    QVERIFY(PendingSteps::settleWithin(tabs, 2000));
     QCOMPARE(bookmarks->tableView()->numberOfRowsInSection(0), 5);
     QCOMPARE(tabs->navigationItem()->titleView(), bookmarks->topSectionScrollView());
     QVERIFY(bookmarks->topSectionScrollView()->isVisible());

@@ -36,12 +36,12 @@ namespace {
 MLNewThreadViewController *shownComposer(App &app)
 {
     MLNewThreadViewController *writing = nullptr;
-    QTest::qWaitFor([&] {
+    const bool inPlace = QTest::qWaitFor([&] {
         auto *sheet = qobject_cast<NavigationController *>(app.lists()->presentedViewController());
         writing = sheet ? qobject_cast<MLNewThreadViewController *>(sheet->topViewController()) : nullptr;
         return writing && writing->isVisible() && !sheet->isBeingPresented();
     }, 20000);
-    return writing;
+    return inPlace ? writing : nullptr;
 }
 
 // The shown widget of the window named `name`.

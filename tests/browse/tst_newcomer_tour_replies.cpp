@@ -42,12 +42,12 @@ bool formPageShows(ReplyWebViewController *form, const QString &path)
 AddUserViewController *shownLoginScreen(DetailViewController *reader)
 {
     AddUserViewController *login = nullptr;
-    QTest::qWaitFor([&] {
+    const bool inPlace = QTest::qWaitFor([&] {
         auto *sheet = qobject_cast<NavigationController *>(reader->presentedViewController());
         login = sheet ? qobject_cast<AddUserViewController *>(sheet->topViewController()) : nullptr;
         return login && !sheet->isBeingPresented() && QApplication::focusWidget() == login->txtUser();
     }, 20000);
-    return login;
+    return inPlace ? login : nullptr;
 }
 
 } // namespace

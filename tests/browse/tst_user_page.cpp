@@ -3,6 +3,8 @@
 // the blacklist button, logging out and removing the account, pages opened without a usable
 // author, the line of an empty pane, and the own page right after a login.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 
 #include "BrowseTesting.h"
 
@@ -433,7 +435,9 @@ void TestUserPage::pageWithoutAKnownAuthor()
     QCOMPARE(Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")), named);
     if (!named)
         QVERIFY(spy.tips.isEmpty());
-    QTest::qWait(500);
+    // Every step the clicks put off has run and no request is out: whatever was asked for is in
+    // the forum's log.
+    QVERIFY(AppNetwork::settle(f.nav));
     QVERIFY(!f.threads()->isLoading());
     QCOMPARE(rows(f.threads()), 0);
     QCOMPARE(TestEnvironment::forum().requestLog().size(), 0);
@@ -446,11 +450,12 @@ void TestUserPage::userWithoutThreads()
     PageFixture f(author(QStringLiteral("7777"), QStringLiteral("路人甲"), false));
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(f.threads()->items() && !f.threads()->isLoading(), 10000);
-    QTest::qWait(300);
+    QVERIFY(PendingSteps::settle(f.nav));
     QVERIFY(f.threads()->items()->isEmpty());
     // Its avatar is missing: the picture frame stays empty.
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("avatar.molan.test"), QStringLiteral("/logo/7777")).isEmpty(), 10000);
-    QTest::qWait(300);
+    // Its answer has come and all it set off has run.
+    QVERIFY(AppNetwork::settle(f.nav));
     QVERIFY(f.page->imageView()->pixmap().isNull());
 }
 

@@ -11,6 +11,8 @@
 #include "forum/Model/History.h"
 #include "screens/reader/MenuView.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
@@ -41,6 +43,8 @@ inline QString longThreadPage(int page)
     return ReaderTestDriver::forumUrl(QStringLiteral("/post-free-4508816-%1.shtml").arg(page));
 }
 inline const QString MenusThread = QStringLiteral("/post-reader-7000132-1.shtml");
+// The reader's own steps (taps, slides, parses) fall due within this; its tip and the bar's rest come later.
+inline constexpr int ReaderStepsMs = 1500;
 
 // The reader a case drives, made on its first page and gone at the case's end.
 class ReaderMenusFixture {

@@ -70,7 +70,8 @@ private Q_SLOTS:
         QVERIFY(!reader()->choosePageMenu());
         QTRY_VERIFY(!menu);
         QVERIFY(!reader()->isShowingAnyPopView());
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
+        QTRY_COMPARE(AppNetwork::runningRequestsTo(QStringLiteral("bbs.molan.test")), 0);
         for (int page = 1; page <= 12; ++page)
             QVERIFY(TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"),
                                                         QStringLiteral("/post-free-4508816-%1.shtml").arg(page)).isEmpty());
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(reader()->choosePageMenu() != first);
 
         MenuView *menu = reader()->choosePageMenu();
-        QTest::qWait(500);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         const int restingY = menu->y();
         const auto post = [](const QString &name, const QRect &frame) {
             QVariantMap info;
@@ -236,21 +237,21 @@ private Q_SLOTS:
         for (const bool night : {false, true}) {
             Settings::defaultSetting()->setNight(night);
             reader()->updateToolbar();
-            QTest::qWait(400);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             QTest::mouseClick(reader()->choosePageBtn(), Qt::LeftButton);
-            QTest::qWait(700);
-            QVERIFY(reader()->choosePageMenu());
+            QTRY_VERIFY(reader()->choosePageMenu());
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             const QString menuPath = QStringLiteral("/tmp/molan-reader-page-menu-%1.png").arg(night ? "night" : "day");
             QVERIFY(m_driver->window()->grab().toImage().save(menuPath));
             reader()->choosePageMenu()->menuBlock()(0);
-            QTest::qWait(600);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             QTest::mouseClick(reader()->shareBtn(), Qt::LeftButton);
-            QTest::qWait(700);
-            QVERIFY(reader()->toolPanel());
+            QTRY_VERIFY(reader()->toolPanel());
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             const QString panelPath = QStringLiteral("/tmp/molan-reader-tool-panel-%1.png").arg(night ? "night" : "day");
             QVERIFY(m_driver->window()->grab().toImage().save(panelPath));
             reader()->toolPanel()->optionBlock()(ThreadToolBar::kOutsideTag);
-            QTest::qWait(600);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             paths << menuPath << panelPath;
         }
         qInfo().noquote() << "screenshots:" << paths.join(QLatin1Char(' '));

@@ -119,11 +119,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(web->scrollView()->contentSize().height() > web->height() + 500, 10000);
         reader()->singleTapOnWeb(web, foot);
         QTRY_VERIFY(web->scrollView()->contentOffset().y() > 100);
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
         reader()->singleTapOnWeb(web, at(3, 30));
         QTRY_COMPARE(web->scrollView()->contentOffset().y(), 0.0);
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
 
         // A link: the first link of the page header.
@@ -132,7 +132,7 @@ private Q_SLOTS:
         const QStringList xy = rect.split(QLatin1Char(','));
         QCOMPARE(xy.size(), 2);
         reader()->singleTapOnWeb(web, QPointF(xy[0].toDouble(), xy[1].toDouble()));
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
 
         reader()->singleTapOnWeb(web, at(500, 500));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         selectElement(QStringLiteral("titlewrap"));
         QVERIFY(reader()->isWorkingOnMenu());
         reader()->rightSwipeOnWeb(reader()->webView());
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         QCOMPARE(reader()->currentURL(), longThreadPage(11));
         QCOMPARE(reader()->loadingPage(), qint64(11));
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         reader()->customMenuCopy();
         QCOMPARE(QApplication::clipboard()->text().size(), 1024);
         QTRY_COMPARE(status.messages.value(0), QStringLiteral("拷贝到剪切板成功！"));
-        QTest::qWait(100);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         QVERIFY(asked.isEmpty());
 
         selectElement(QStringLiteral("linkText"));
@@ -237,7 +237,9 @@ private Q_SLOTS:
     {
         QVERIFY(openPage(ReaderTestDriver::forumUrl(MenusThread)));
         m_driver->eval(QStringLiteral("document.getElementById('user-content-menusPicture').scrollIntoView()"));
-        QTest::qWait(300);
+        // The reader reads a point of the page with its own view of the scroll: let it catch up.
+        QTRY_COMPARE(qRound(reader()->webView()->scrollView()->contentOffset().y()),
+                     m_driver->eval(QStringLiteral("Math.round(window.scrollY)")).toInt());
         const QString rect = m_driver->text(QStringLiteral("(function(){var r=document.querySelector('img[src*=\"7000123-1.jpg\"]')"
                                                            ".getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()"));
         const QStringList xy = rect.split(QLatin1Char(','));
