@@ -236,12 +236,17 @@ private Q_SLOTS:
     void doubleClickOnAPicture()
     {
         QVERIFY(openPage(ReaderTestDriver::forumUrl(MenusThread)));
-        m_driver->eval(QStringLiteral("document.getElementById('user-content-menusPicture').scrollIntoView()"));
+        // The reader shows the body's picture by its address alone (the body's id for it is not
+        // kept): found by that, drawn at its size, then brought into view.
+        const QString picture = QStringLiteral("document.querySelector('img[src*=\"7000123-1.jpg\"]')");
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("String(!!%1 && %1.complete && %1.naturalWidth > 0)").arg(picture)),
+                                  QStringLiteral("true"), 20000);
+        m_driver->eval(picture + QStringLiteral(".scrollIntoView({block: 'center'}); true"));
         // The reader reads a point of the page with its own view of the scroll: let it catch up.
         QTRY_COMPARE(qRound(reader()->webView()->scrollView()->contentOffset().y()),
                      m_driver->eval(QStringLiteral("Math.round(window.scrollY)")).toInt());
-        const QString rect = m_driver->text(QStringLiteral("(function(){var r=document.querySelector('img[src*=\"7000123-1.jpg\"]')"
-                                                           ".getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()"));
+        const QString rect = m_driver->text(QStringLiteral("(function(){var r=%1.getBoundingClientRect();"
+                                                           "return (r.left+r.width/2)+','+(r.top+r.height/2);})()").arg(picture));
         const QStringList xy = rect.split(QLatin1Char(','));
         QCOMPARE(xy.size(), 2);
         reader()->doubleTapOnWeb(reader()->webView(), QPointF(xy[0].toDouble(), xy[1].toDouble()));
