@@ -337,29 +337,24 @@ void BBSUser::setVariable(const QString &key, const QVariant &value)
     m_variables.insert(key, value);
 }
 
-void BBSUser::setLoginFinishedBlock(LoginFinishedBlock block)
+void BBSUser::setSucessBlock(QObject *caller, UserBlock block)
 {
-    storeBlock(m_loginFinishedBlock, std::move(block));
+    storeBlock(m_sucessBlock, caller, std::move(block));
 }
 
-void BBSUser::setSucessBlock(UserBlock block)
+void BBSUser::setCheckFinishedBlock(QObject *caller, UserBlock block)
 {
-    storeBlock(m_sucessBlock, std::move(block));
+    storeBlock(m_checkFinishedBlock, caller, std::move(block));
 }
 
-void BBSUser::setCheckFinishedBlock(UserBlock block)
+void BBSUser::setLogoutBlock(QObject *caller, UserBlock block)
 {
-    storeBlock(m_checkFinishedBlock, std::move(block));
+    storeBlock(m_logoutBlock, caller, std::move(block));
 }
 
-void BBSUser::setLogoutBlock(UserBlock block)
+void BBSUser::setChangedBlock(QObject *caller, UserBlock block)
 {
-    storeBlock(m_logoutBlock, std::move(block));
-}
-
-void BBSUser::setChangedBlock(UserBlock block)
-{
-    storeBlock(m_changedBlock, std::move(block));
+    storeBlock(m_changedBlock, caller, std::move(block));
 }
 
 void BBSUser::dataChanged()
@@ -423,19 +418,21 @@ HttpRequest *BBSUser::mCurrentRequest() const
     return lockedRead(m_currentRequest);
 }
 
-bool BBSUser::startLoginUser(const QString &name, const QString &password, Error *error, LoginFinishedBlock block)
+bool BBSUser::startLoginUser(const QString &name, const QString &password, Error *error, QObject *caller, LoginFinishedBlock block)
 {
-    return startLoginUserWithSyn(name, password, error, std::move(block), false);
+    return startLoginUserWithSyn(name, password, error, caller, std::move(block), false);
 }
 
-bool BBSUser::synStartLoginUser(const QString &name, const QString &password, Error *error, LoginFinishedBlock block)
+bool BBSUser::synStartLoginUser(const QString &name, const QString &password, Error *error, QObject *caller,
+                                LoginFinishedBlock block)
 {
     if (m_userType != 0)
         return false;
-    return startLoginUserWithSyn(name, password, error, std::move(block), true);
+    return startLoginUserWithSyn(name, password, error, caller, std::move(block), true);
 }
 
-bool BBSUser::startLoginUserWithSyn(const QString &name, const QString &password, Error *error, LoginFinishedBlock block, bool syn)
+bool BBSUser::startLoginUserWithSyn(const QString &name, const QString &password, Error *error, QObject *caller,
+                                    LoginFinishedBlock block, bool syn)
 {
     if (name.size() < 2 || password.size() < 2) {
         if (error)
@@ -456,7 +453,7 @@ bool BBSUser::startLoginUserWithSyn(const QString &name, const QString &password
         QMutexLocker locker(&m_dataMutex);
         m_loginTempDictionary.clear();
     }
-    setLoginFinishedBlock(std::move(block));
+    storeBlock(m_loginFinishedBlock, caller, std::move(block));
     loginTempCookies()->removeAllObjects();
     updateUser(name, password);
 

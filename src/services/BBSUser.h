@@ -117,12 +117,13 @@ public:
     QVariantMap variables() const;
     void setVariable(const QString &key, const QVariant &value);
 
-    // The holder's blocks; all called on the main thread.
-    void setLoginFinishedBlock(LoginFinishedBlock block);
-    void setSucessBlock(UserBlock block);
-    void setCheckFinishedBlock(UserBlock block);
-    void setLogoutBlock(UserBlock block);
-    void setChangedBlock(UserBlock block);
+    // The holder's blocks, all called on the main thread, and only while `caller` (an object of
+    // the main thread that stands for the holder) lives: a run that ends after its holder has
+    // gone calls nothing. A block without a caller is never called.
+    void setSucessBlock(QObject *caller, UserBlock block);
+    void setCheckFinishedBlock(QObject *caller, UserBlock block);
+    void setLogoutBlock(QObject *caller, UserBlock block);
+    void setChangedBlock(QObject *caller, UserBlock block);
     void dataChanged();
     static void showStatusBarMessage(const QString &text);
     static Error makeError(qint64 code, const QVariantMap &userInfo = QVariantMap());
@@ -136,11 +137,16 @@ public:
 
     // Login runs. The asynchronous form runs on a new thread; answers true when a login runs after
     // the call (started now, or one already running that it joins: its block is then not kept).
-    bool startLoginUser(const QString &name, const QString &password, Error *error, LoginFinishedBlock block);
+    // The block reports the end on the main thread to `caller` (a main-thread object), and only
+    // while it lives: a caller that has gone by then is told nothing.
+    bool startLoginUser(const QString &name, const QString &password, Error *error, QObject *caller,
+                        LoginFinishedBlock block = {});
     // The same run on the calling thread, returning when it has ended (the block still arrives on
     // the main thread). Answers false without an error for a social account.
-    bool synStartLoginUser(const QString &name, const QString &password, Error *error, LoginFinishedBlock block);
-    bool startLoginUserWithSyn(const QString &name, const QString &password, Error *error, LoginFinishedBlock block, bool syn);
+    bool synStartLoginUser(const QString &name, const QString &password, Error *error, QObject *caller,
+                           LoginFinishedBlock block = {});
+    bool startLoginUserWithSyn(const QString &name, const QString &password, Error *error, QObject *caller,
+                               LoginFinishedBlock block, bool syn);
     // Starts a background check when one is due.
     void startbackgroundLoginCheck();
     void cancelLogin();
@@ -236,12 +242,21 @@ private:
         QMutexLocker locker(&m_dataMutex);
         field = std::forward<U>(value);
     }
-    // A callback block replaced under the block lock.
-    template <typename Block>
-    void storeBlock(Block &field, Block block)
+    // A callback block replaced under the block lock; it calls through only while `caller` lives
+    // (checked where it is called, on the main thread, where the caller also goes away).
+    template <typename... Args>
+    void storeBlock(std::function<void(Args...)> &field, QObject *caller, std::function<void(Args...)> block)
     {
+        Q_ASSERT_X(caller || !block, "BBSUser", "a block needs the object it reports to");
+        std::function<void(Args...)> bound;
+        if (block) {
+            bound = [caller = QPointer<QObject>(caller), block = std::move(block)](Args... args) {
+                if (caller)
+                    block(args...);
+            };
+        }
         QMutexLocker locker(&m_blockMutex);
-        field = std::move(block);
+        field = std::move(bound);
     }
 
     mutable QMutex m_dataMutex;

@@ -50,7 +50,7 @@ void BBSUserLogin::wire(const std::shared_ptr<BBSUser> &user)
 {
     // Each block acts only while its user is still the current one.
     auto current = [this](const std::shared_ptr<BBSUser> &u) { return u && u == m_currentUser; };
-    user->setCheckFinishedBlock([this, current](const std::shared_ptr<BBSUser> &u) {
+    user->setCheckFinishedBlock(&m_blockCaller, [this, current](const std::shared_ptr<BBSUser> &u) {
         if (!current(u))
             return;
         Settings::defaultSetting()->saveSetting();
@@ -58,7 +58,7 @@ void BBSUserLogin::wire(const std::shared_ptr<BBSUser> &user)
         if (!u->logined())
             delayShowStatusBarMessage(QStringLiteral("登陆失败或则已经过期,请重新登陆！"));
     });
-    user->setSucessBlock([this, current](const std::shared_ptr<BBSUser> &u) {
+    user->setSucessBlock(&m_blockCaller, [this, current](const std::shared_ptr<BBSUser> &u) {
         if (!current(u))
             return;
         Settings *settings = Settings::defaultSetting();
@@ -73,8 +73,8 @@ void BBSUserLogin::wire(const std::shared_ptr<BBSUser> &user)
         if (current(u))
             saveCurrentUser();
     };
-    user->setLogoutBlock(save);
-    user->setChangedBlock(save);
+    user->setLogoutBlock(&m_blockCaller, save);
+    user->setChangedBlock(&m_blockCaller, save);
 }
 
 void BBSUserLogin::saveCurrentUser()
@@ -119,7 +119,7 @@ bool BBSUserLogin::synRunLogin()
     const std::shared_ptr<BBSUser> user = currentUser();
     Settings *settings = Settings::defaultSetting();
     Error error;
-    const bool started = user->synStartLoginUser(settings->username(), settings->password(), &error,
+    const bool started = user->synStartLoginUser(settings->username(), settings->password(), &error, &m_blockCaller,
                                                  [](const std::shared_ptr<BBSUser> &u, const QString &, const Error &failure) {
                                                      if (!u->logined() && !failure.isNull())
                                                          qCInfo(lcMolan).noquote() << failure.localizedDescription();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMutex>
 #include <QNetworkCookie>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -45,4 +46,7 @@ protected:
 private:
     std::shared_ptr<BBSUser> m_currentUser;
     QMutex m_lock;
+    // What the user's blocks report to: a run that ends after this holder has gone (a user is
+    // shared, and its runs hold it) calls none of them.
+    QObject m_blockCaller;
 };

@@ -324,6 +324,9 @@ private Q_SLOTS:
         root.removeChildWithTags(QStringLiteral("b"));
         QCOMPARE(root.children().size(), width / 2);
         QCOMPARE(root.nodesForXPath(QStringLiteral("u"))->size(), width / 2);
+        // Its text and markup are written piece by piece, in time linear in their size.
+        QCOMPARE(root.allContents(), QString(width / 2, QLatin1Char('x')));
+        QCOMPARE(root.XMLString().count(QLatin1String("<u>x</u>")), width / 2);
     }
 };
 

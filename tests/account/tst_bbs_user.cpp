@@ -8,7 +8,6 @@
 #include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
 #include "PrivateSecretService.h"
-#include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 #include "services/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -87,7 +86,9 @@ public:
     }
 };
 
+// What a user's blocks reported; they report to `caller` (a screen, say), which may go first.
 struct Calls {
+    std::unique_ptr<QObject> caller = std::make_unique<QObject>();
     int finished = 0;
     int sucess = 0;
     int checked = 0;
@@ -103,9 +104,9 @@ void wire(const std::shared_ptr<BBSUser> &user, Calls &calls)
         if (QThread::currentThread() != qApp->thread())
             calls.allOnMain = false;
     };
-    user->setSucessBlock([&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.sucess; });
-    user->setCheckFinishedBlock([&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.checked; });
-    user->setLogoutBlock([&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.loggedOut; });
+    user->setSucessBlock(calls.caller.get(), [&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.sucess; });
+    user->setCheckFinishedBlock(calls.caller.get(), [&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.checked; });
+    user->setLogoutBlock(calls.caller.get(), [&calls, onMain](const std::shared_ptr<BBSUser> &) { onMain(); ++calls.loggedOut; });
 }
 
 BBSUser::LoginFinishedBlock finishedInto(Calls &calls)
@@ -117,6 +118,28 @@ BBSUser::LoginFinishedBlock finishedInto(Calls &calls)
         calls.message = message;
         calls.error = error;
     };
+}
+
+// Starts a login that reports into `calls`.
+bool startLogin(const std::shared_ptr<BBSUser> &user, const QString &name, const QString &password, Error *error, Calls &calls)
+{
+    return user->startLoginUser(name, password, error, calls.caller.get(), finishedInto(calls));
+}
+
+// Every call the main thread was asked for before now has been made.
+bool postedCallsDone()
+{
+    bool reached = false;
+    QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&reached] { return reached; }, 15000);
+}
+
+// Ends the user's login or check, if one runs, and takes what it reports on the main thread
+// (the end is applied there, then reported), so that nothing of it reaches a later test.
+bool endRuns(const std::shared_ptr<BBSUser> &user)
+{
+    return BBSUserRunThreads::shared().stopAll(15000)
+        && QTest::qWaitFor([&user] { return !user->isLogining() && !user->isCheckLogining(); }, 15000) && postedCallsDone();
 }
 
 // A login held at the picture-code sheet, over an active window so the sheet can show. start()
@@ -131,8 +154,8 @@ struct CodeWait {
     // report while `calls` still exists, not in a later test.
     ~CodeWait()
     {
-        BBSUserRunThreads::shared().stopAll(15000);
-        QCoreApplication::sendPostedEvents();
+        if (!endRuns(user))
+            qWarning("the login at the code sheet did not end");
     }
 
     void start()
@@ -142,7 +165,7 @@ struct CodeWait {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         user->askCode = true;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
+        QVERIFY(startLogin(user, QStringLiteral("reader"), QStringLiteral("pa55word"), &error, calls));
         QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
     }
 };
@@ -199,11 +222,11 @@ private Q_SLOTS:
         user->setLogined(logined);
         Calls calls;
         Error error;
-        QVERIFY(!user->startLoginUser(name, password, &error, finishedInto(calls)));
+        QVERIFY(!startLogin(user, name, password, &error, calls));
         QCOMPARE(error.domain, BBSUser::errorDomain());
         QCOMPARE(error.code, qint64(code));
         QVERIFY(!user->isLogining());
-        RunLoopWait::spin(50);
+        QVERIFY(postedCallsDone());
         QCOMPARE(user->logins.load(), 0);
         QCOMPARE(calls.finished, 0);
     }
@@ -214,7 +237,7 @@ private Q_SLOTS:
         Calls calls;
         wire(user, calls);
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
+        QVERIFY(startLogin(user, QStringLiteral("reader"), QStringLiteral("pa55word"), &error, calls));
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
         QTRY_VERIFY(!user->isLogining());
         QCOMPARE(calls.sucess, 1);
@@ -225,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(user->loginTempCookies()->count(), 0);
         QVERIFY(user->loginDate().isValid());
         QCOMPARE(user->lastCheckLoginTime(), user->loginTime());
-        RunLoopWait::spin(100);
+        QVERIFY(postedCallsDone());
         QCOMPARE(calls.finished, 1);
     }
 
@@ -236,7 +259,7 @@ private Q_SLOTS:
         Calls calls;
         wire(user, calls);
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("other-pass"), &error, finishedInto(calls)));
+        QVERIFY(startLogin(user, QStringLiteral("reader"), QStringLiteral("other-pass"), &error, calls));
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
         QCOMPARE(calls.message, QStringLiteral("密码错误"));
         QVERIFY(!user->logined());
@@ -251,13 +274,13 @@ private Q_SLOTS:
         Calls first;
         Calls second;
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(first)));
+        QVERIFY(startLogin(user, QStringLiteral("reader"), QStringLiteral("pa55word"), &error, first));
         QVERIFY(user->isLogining());
-        QVERIFY(user->startLoginUser(QStringLiteral("other"), QStringLiteral("pass22"), &error, finishedInto(second)));
+        QVERIFY(startLogin(user, QStringLiteral("other"), QStringLiteral("pass22"), &error, second));
         QVERIFY(error.isNull());
         user->holdLogin = false;
         QTRY_COMPARE_WITH_TIMEOUT(first.finished, 1, 10000);
-        RunLoopWait::spin(200);
+        QVERIFY(postedCallsDone());
         QCOMPARE(second.finished, 0);
         QCOMPARE(user->logins.load(), 1);
         QCOMPARE(user->name(), QStringLiteral("reader"));
@@ -268,7 +291,7 @@ private Q_SLOTS:
         auto user = std::make_shared<HookUser>();
         Calls calls;
         Error error;
-        QVERIFY(user->synStartLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
+        QVERIFY(user->synStartLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, calls.caller.get(), finishedInto(calls)));
         QVERIFY(user->logined());
         QVERIFY(!user->isLogining());
         QCOMPARE(calls.finished, 0); // still queued to the main thread
@@ -276,8 +299,52 @@ private Q_SLOTS:
 
         auto social = std::make_shared<HookUser>();
         social->setUserType(1);
-        QVERIFY(!social->synStartLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, finishedInto(calls)));
+        QVERIFY(!social->synStartLoginUser(QStringLiteral("reader"), QStringLiteral("pa55word"), &error, calls.caller.get(), finishedInto(calls)));
         QCOMPARE(social->logins.load(), 0);
+    }
+
+    // A run that ends after its caller has gone tells it nothing: neither the caller of the login
+    // (a screen that was closed) nor a holder whose blocks report to an object that has gone.
+    void aRunEndingAfterItsCallerHasGoneReportsNothing_data()
+    {
+        QTest::addColumn<bool>("loginCallerGoes");
+        QTest::addColumn<bool>("holderGoes");
+        QTest::newRow("the login's caller") << true << false;
+        QTest::newRow("the holder") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void aRunEndingAfterItsCallerHasGoneReportsNothing()
+    {
+        QFETCH(bool, loginCallerGoes);
+        QFETCH(bool, holderGoes);
+        auto user = std::make_shared<HookUser>();
+        user->holdLogin = true;
+        Calls holder;
+        Calls caller;
+        wire(user, holder);
+        Error error;
+        QVERIFY(startLogin(user, QStringLiteral("reader"), QStringLiteral("pa55word"), &error, caller));
+        QTRY_COMPARE_WITH_TIMEOUT(user->logins.load(), 1, 10000);
+        if (loginCallerGoes)
+            caller.caller.reset();
+        if (holderGoes)
+            holder.caller.reset();
+        user->holdLogin = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!user->isLogining(), 10000);
+        QVERIFY(postedCallsDone());
+        QVERIFY(user->logined());
+        QCOMPARE(caller.finished, loginCallerGoes ? 0 : 1);
+        QCOMPARE(holder.sucess, holderGoes ? 0 : 1);
+
+        // The check's end and a logout likewise reach the holder only while it is there.
+        user->checkNeeded = true;
+        user->startbackgroundLoginCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(!user->isCheckLogining(), 10000);
+        QCOMPARE(user->checks.load(), 1);
+        user->logout();
+        QVERIFY(postedCallsDone());
+        QCOMPARE(holder.checked, holderGoes ? 0 : 1);
+        QCOMPARE(holder.loggedOut, holderGoes ? 0 : 1);
     }
 
     void checkSkipsOnlyWhileNotNeeded_data()
@@ -315,7 +382,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!user->isCheckLogining());
         } else {
             QVERIFY(!user->isCheckLogining());
-            RunLoopWait::spin(100);
+            QVERIFY(postedCallsDone());
             QCOMPARE(calls.checked, 0);
             QVERIFY(user->logined());
         }
@@ -393,7 +460,7 @@ private Q_SLOTS:
         Calls idleCalls;
         wire(idle, idleCalls);
         idle->logout();
-        RunLoopWait::spin(50);
+        QVERIFY(postedCallsDone());
         QCOMPARE(idle->logouts.load(), 0);
         QCOMPARE(idleCalls.loggedOut, 0);
 
@@ -437,7 +504,8 @@ private Q_SLOTS:
         if (!logined)
             user->logout();
         int saves = 0;
-        user->setChangedBlock([&saves](const std::shared_ptr<BBSUser> &) { ++saves; });
+        QObject holder;
+        user->setChangedBlock(&holder, [&saves](const std::shared_ptr<BBSUser> &) { ++saves; });
         KeyedArchiver::archivedData(user);  // a save puts the password into the secret store
         QString kept;
         bool found = false;
@@ -542,10 +610,10 @@ private Q_SLOTS:
         user->succeed = false;
         Calls calls;
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("careful"), password, &error, finishedInto(calls)));
+        QVERIFY(startLogin(user, QStringLiteral("careful"), password, &error, calls));
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 1, 30000);
         user->succeed = true;
-        QVERIFY(user->startLoginUser(QStringLiteral("careful"), password, &error, finishedInto(calls)));
+        QVERIFY(startLogin(user, QStringLiteral("careful"), password, &error, calls));
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 2, 10000);
         QVERIFY(user->logined());
         UserDefaults::standard().setObject(KeyedArchiver::archivedData(user), QStringLiteral("_bbs_currentUser_"));

@@ -20,6 +20,7 @@
 namespace {
 
 struct Finished {
+    QObject caller;  // what the login reports to
     int calls = 0;
     QString message;
     Error error;
@@ -88,7 +89,7 @@ private Q_SLOTS:
         auto user = std::make_shared<morlanBBSUser>();
         Finished finished;
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, into(finished)));
+        QVERIFY(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, &finished.caller, into(finished)));
         QTRY_COMPARE_WITH_TIMEOUT(finished.calls, 1, 30000);
         QVERIFY2(user->logined(), qPrintable(finished.message));
 
@@ -160,7 +161,7 @@ private Q_SLOTS:
         auto user = std::make_shared<morlanBBSUser>();
         Finished finished;
         Error error;
-        QVERIFY(user->startLoginUser(account, password, &error, into(finished)));
+        QVERIFY(user->startLoginUser(account, password, &error, &finished.caller, into(finished)));
         QTRY_COMPARE_WITH_TIMEOUT(finished.calls, 1, 30000);
         QCOMPARE(user->logined(), logined);
         QCOMPARE(finished.message, message.isEmpty() ? QString() : message);
@@ -197,7 +198,7 @@ private Q_SLOTS:
         auto user = std::make_shared<morlanBBSUser>();
         Finished finished;
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("coded"), QStringLiteral("pass1234"), &error, into(finished)));
+        QVERIFY(user->startLoginUser(QStringLiteral("coded"), QStringLiteral("pass1234"), &error, &finished.caller, into(finished)));
         QTRY_VERIFY_WITH_TIMEOUT(user->valideCodeShow(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!VLAscCaptchaPanel::viewOf(user->topView())->mImageLabel()->pixmap().isNull(), 30000);
         QVERIFY(user->latestVCCookies().has_value());
@@ -233,7 +234,7 @@ private Q_SLOTS:
         auto user = std::make_shared<morlanBBSUser>();
         Finished finished;
         Error error;
-        QVERIFY(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, into(finished)));
+        QVERIFY(user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, &finished.caller, into(finished)));
         QTRY_VERIFY_WITH_TIMEOUT(!forum.requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/sso/go")).isEmpty(), 30000);
         user->cancelLogin();
         // The stalled visit ends at its time-out; the planting visits never start.

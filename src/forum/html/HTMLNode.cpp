@@ -1,6 +1,7 @@
 #include "forum/html/HTMLNode.h"
 
 #include "forum/html/HTMLNodeRef.h"
+#include "forum/html/HTMLNodeWriter.h"
 #include "forum/html/HTMLSimplePath.h"
 #include "forum/html/HTMLTree.h"
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
@@ -132,47 +133,6 @@ xmlNodePtr firstDescendant(const xmlNode *node)
 xmlNodePtr forestStart(xmlNodePtr start)
 {
     return (start && start->type != XML_ATTRIBUTE_NODE && start->type != XML_NAMESPACE_DECL) ? start : nullptr;
-}
-
-QString serialise(xmlNodePtr node)
-{
-    if (!node || node->type == XML_NAMESPACE_DECL)
-        return QString();
-    if (HTMLTree::isDocument(node)) {
-        xmlBufferPtr buffer = xmlBufferCreate();
-        if (!buffer)
-            return QString();
-        xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer, nullptr);
-        if (!output) {
-            xmlBufferFree(buffer);
-            return QString();
-        }
-        htmlDocContentDumpFormatOutput(output, reinterpret_cast<xmlDocPtr>(node), "UTF-8", 1);
-        xmlOutputBufferClose(output);
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                               static_cast<qsizetype>(xmlBufferLength(buffer)));
-        xmlBufferFree(buffer);
-        return text;
-    }
-    // Every post's body is written out: one buffer a thread serves them all, so that no body
-    // costs a fresh page-sized allocation (and the allocator's tidying that comes with one).
-    // A buffer that grew past what a long post needs is not kept.
-    constexpr unsigned kKeptCapacity = 256 * 1024;
-    thread_local std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> kept(nullptr, xmlBufferFree);
-    if (!kept)
-        kept.reset(xmlBufferCreate());
-    xmlBufferPtr buffer = kept.get();
-    if (!buffer)
-        return QString();
-    xmlBufferEmpty(buffer);
-    // Formatted as the document's own dump writes it (the encoding named there is not used).
-    const int written = htmlNodeDump(buffer, node->doc, node);
-    const QString text = written < 0 ? QString()
-                                     : QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                                         static_cast<qsizetype>(xmlBufferLength(buffer)));
-    if (buffer->size > kKeptCapacity)
-        kept.reset();
-    return text;
 }
 
 void ignoreXPathError(void *, xmlErrorPtr)
@@ -432,15 +392,12 @@ QString HTMLNode::allContents() const
     xmlNodePtr node = xml();
     if (!node || node->type == XML_NAMESPACE_DECL)
         return QString();
-    xmlChar *text = xmlNodeGetContent(node);
-    QString result = text ? fromXml(text) : QStringLiteral("");
-    xmlFree(text);
-    return result;
+    return HTMLNodeWriter::textContent(node);
 }
 
 QString HTMLNode::rawContents() const
 {
-    const QString text = serialise(xml());
+    const QString text = HTMLNodeWriter::markup(xml());
     return text.isEmpty() ? QString() : text;
 }
 

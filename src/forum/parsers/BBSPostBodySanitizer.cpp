@@ -1,6 +1,7 @@
 #include "forum/parsers/BBSPostBodySanitizer.h"
 
 #include "forum/html/HTMLNode.h"
+#include "forum/html/HTMLNodeWriter.h"
 #include "forum/html/HTMLParser.h"
 #include "forum/html/HTMLTree.h"
 #include "platform/LooseText.h"
@@ -338,14 +339,12 @@ void cleanAttributes(xmlNodePtr element, const QSet<QString> &placeholderIds)
 // Puts the element's plain text where the element was.
 void replaceByText(xmlNodePtr element)
 {
-    xmlChar *content = xmlNodeGetContent(element);
-    if (content && *content) {
-        xmlNodePtr text = xmlNewDocText(element->doc, content);
+    const QByteArray content = HTMLNodeWriter::textContent(element).toUtf8();
+    if (!content.isEmpty()) {
+        xmlNodePtr text = xmlNewDocText(element->doc, reinterpret_cast<const xmlChar *>(content.constData()));
         if (text)
             HTMLTree::link(element->parent, element->prev, element, text);
     }
-    if (content)
-        xmlFree(content);
 }
 
 // Moves the element's children to where it stands; answers the first of them (or null).

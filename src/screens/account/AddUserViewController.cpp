@@ -202,12 +202,10 @@ void AddUserViewController::login()
     settings->setPassword(password);
 
     // The login runs on after this screen has gone; its end then finds no screen to report to.
-    QPointer<AddUserViewController> guard(this);
     Error error;
-    const bool started = user->startLoginUser(name, password, &error,
-                                              [guard](const std::shared_ptr<BBSUser> &done, const QString &message, const Error &failure) {
-                                                  if (guard)
-                                                      guard->loginFinished(done, message, failure);
+    const bool started = user->startLoginUser(name, password, &error, this,
+                                              [this](const std::shared_ptr<BBSUser> &done, const QString &message, const Error &failure) {
+                                                  loginFinished(done, message, failure);
                                               });
     if (started)
         showMBActive();

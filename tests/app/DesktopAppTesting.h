@@ -1,6 +1,8 @@
-// The app as a desktop window on a real X server (Xvfb): the quit key and closing the window end
-// it through the terminate sequence with status 0, the window comes back where it was left, and a
-// second start brings the running copy's window to the front.
+#pragma once
+
+// What the desktop tests share: an X server of their own (Xvfb), the app's window on it found,
+// looked at and acted on as a window manager and a keyboard do, and the app started and ended
+// there, each wait kept within its case's share of time.
 #include "MolanTest.h"
 
 #include "app/MainWindowPlacement.h"
@@ -22,7 +24,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-namespace {
+namespace DesktopAppTesting {
 
 // An X server of our own on a free display number. The server picks the number itself and tells
 // it on its output: guessing a free one from lock files races with other tests starting theirs.
@@ -103,7 +105,7 @@ private:
 
 // The mapped top-level window of the process, or 0. A window that goes away while it is looked at
 // is skipped.
-Window windowOf(Display *display, qint64 pid)
+inline Window windowOf(Display *display, qint64 pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None)
@@ -136,7 +138,7 @@ Window windowOf(Display *display, qint64 pid)
 }
 
 // The window's place on the screen; empty when it is gone.
-QRect geometryOf(Display *display, Window window)
+inline QRect geometryOf(Display *display, Window window)
 {
     XErrorTrap trap(display);
     XWindowAttributes attributes;
@@ -150,7 +152,7 @@ QRect geometryOf(Display *display, Window window)
 }
 
 // The window's picture as the X server shows it; null when it is gone.
-QImage pictureOf(Display *display, Window window)
+inline QImage pictureOf(Display *display, Window window)
 {
     const QRect frame = geometryOf(display, window);
     if (frame.isEmpty())
@@ -172,7 +174,7 @@ QImage pictureOf(Display *display, Window window)
 // the list popover (which opens at launch over the reader's left), where a page not drawn yet is
 // a flat veil, or black before the window is first drawn. The bars above and below are left out:
 // they are drawn before the page comes.
-bool showsDrawnPage(const QImage &picture)
+inline bool showsDrawnPage(const QImage &picture)
 {
     if (picture.isNull())
         return false;
@@ -189,7 +191,7 @@ bool showsDrawnPage(const QImage &picture)
 }
 
 // Moves and resizes the window as a window manager does for the user; false when it is gone.
-bool moveAndResize(Display *display, Window window, const QRect &place)
+inline bool moveAndResize(Display *display, Window window, const QRect &place)
 {
     if (!window)
         return false;
@@ -201,7 +203,7 @@ bool moveAndResize(Display *display, Window window, const QRect &place)
 // The place of the window the app keeps in its defaults file under `dataDir` (read from Qt's
 // saved geometry: a version header, the frame, the normal geometry, the screen and state, then
 // the window's own geometry); empty when none is kept.
-QRect keptGeometryIn(const QString &dataDir)
+inline QRect keptGeometryIn(const QString &dataDir)
 {
     QDirIterator files(dataDir, {QStringLiteral("UserDefaults.plist")}, QDir::Files, QDirIterator::Subdirectories);
     if (!files.hasNext())
@@ -221,7 +223,7 @@ QRect keptGeometryIn(const QString &dataDir)
 }
 
 // What a window manager sends when the user closes the window; false when the window is gone.
-bool askToClose(Display *display, Window window)
+inline bool askToClose(Display *display, Window window)
 {
     if (!window)
         return false;
@@ -239,7 +241,7 @@ bool askToClose(Display *display, Window window)
 
 // Ctrl+Q as the keyboard gives it, through the X server's test extension (loaded at run time:
 // only its library is installed), to the focused window; false when the window is gone.
-bool pressControlQ(Display *display, Window window)
+inline bool pressControlQ(Display *display, Window window)
 {
     using FakeKey = int (*)(Display *, unsigned int, int, unsigned long);
     static void *library = dlopen("libXtst.so.6", RTLD_NOW);
@@ -261,7 +263,7 @@ bool pressControlQ(Display *display, Window window)
 }
 
 // The top-most mapped window on the screen.
-Window topWindow(Display *display)
+inline Window topWindow(Display *display)
 {
     XErrorTrap trap(display);
     Window root = 0, parent = 0;
@@ -281,196 +283,27 @@ Window topWindow(Display *display)
     return top;
 }
 
-} // namespace
 
-class TestAppDesktop : public QObject {
-    Q_OBJECT
-private Q_SLOTS:
-    // Each case has its share of time, well inside the test runner's limit for one function: a
-    // wait never runs past what is left of it, so a case that is too slow fails and says where,
-    // and the cases after it still run.
-    void init() { m_deadline.setRemainingTime(CaseTimeMs); }
-
-    void initTestCase()
+// The app on an X server of the test's own. Each case has its share of time, well inside the
+// test runner's limit for one function: a wait never runs past what is left of it, so a case
+// that is too slow fails and says where, and the cases after it still run.
+class DesktopApp {
+public:
+    // The X server, started once for the test (the forum as well); skips when there is no Xvfb.
+    void startServer()
     {
         if (!QFile::exists(QStringLiteral("/usr/bin/Xvfb")))
             QSKIP("Xvfb is not installed");
         QVERIFY(m_x.start());
         TestEnvironment::forum();
     }
+    // A case begins: its share of time starts.
+    void startCase() { m_deadline.setRemainingTime(CaseTimeMs); }
+    Display *display() const { return m_x.display(); }
 
-    void endings_data()
-    {
-        QTest::addColumn<bool>("quitKey");
-        QTest::newRow("Ctrl+Q") << true;
-        QTest::newRow("window closed") << false;
-    }
-
-    // Each ending runs the terminate sequence (its saves land in the defaults file) with status 0;
-    // the next launch opens the window at the place and size it was left with.
-    void endings()
-    {
-        QFETCH(bool, quitKey);
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        const QRect chosen(210, 130, 1100, 700);
-
-        for (int launch = 1; launch <= 2; ++launch) {
-            QProcess app;
-            startApp(app, data.path());
-            if (QTest::currentTestFailed())
-                return;
-
-            if (launch == 1) {
-                Window moved = 0;
-                // The app has heard of it once it keeps the new place in its defaults.
-                QVERIFY2(QTest::qWaitFor(
-                             [&] {
-                                 actOnEachWindow(app, moved, [&](Window window) {
-                                     return moveAndResize(m_x.display(), window, chosen);
-                                 });
-                                 return geometryOf(m_x.display(), windowOfApp(app)) == chosen
-                                     && keptGeometryIn(data.path()) == chosen;
-                             },
-                             within(60000)),
-                         "the window was not moved, or the app did not keep its new place");
-            } else {
-                QVERIFY2(QTest::qWaitFor([&] { return geometryOf(m_x.display(), windowOfApp(app)) == chosen; }, within(30000)),
-                         "the window did not open where it was left");
-                QImage picture;
-                QVERIFY(QTest::qWaitFor([&] { return !(picture = pictureOf(m_x.display(), windowOfApp(app))).isNull(); },
-                                        within(30000)));
-                QCOMPARE(picture.size(), chosen.size());
-                const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
-                QVERIFY(picture.save(path));
-                qInfo().noquote() << "screenshot:" << path;
-            }
-
-            if (quitKey)
-                endByAsking(app, [this](Window window) { return pressControlQ(m_x.display(), window); });
-            else
-                endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(app.exitCode(), 0);
-
-            QDirIterator files(data.path(), {QStringLiteral("UserDefaults.plist")}, QDir::Files,
-                               QDirIterator::Subdirectories);
-            QVERIFY(files.hasNext());
-            const QVariantMap saved = PropertyList::readFile(files.next()).toMap();
-            QVERIFY(saved.contains(QStringLiteral("setting")));
-            QVERIFY(saved.contains(MainWindowPlacement::kGeometryKey));
-        }
-    }
-
-    // The window first shown is the one that stays: it is not made anew as its page comes up
-    // (that was a flicker at every start, and a window gone under whoever held it).
-    void firstWindowStays()
-    {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QProcess app;
-        startApp(app, data.path());
-        if (QTest::currentTestFailed())
-            return;
-        const Window first = windowOfApp(app);
-        Window now = first;
-        QImage picture;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         now = windowOfApp(app);
-                         return now != first || showsDrawnPage(picture = pictureOf(m_x.display(), now));
-                     },
-                     within(60000)),
-                 "the window never showed its page");
-        QCOMPARE(now, first);
-        const QString path = QStringLiteral("/tmp/molan-desktop-first-window.png");
-        QVERIFY(picture.save(path));
-        qInfo().noquote() << "screenshot:" << path;
-        endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(app.exitCode(), 0);
-    }
-
-    void windowStaysPut_data()
-    {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("window closed") << true;
-        QTest::newRow("SIGTERM") << false;
-    }
-    // Launched again and again without being touched, the window opens where it was: it neither
-    // creeps nor grows from one launch to the next, however the app ended.
-    void windowStaysPut()
-    {
-        QFETCH(bool, byClosing);
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QList<QRect> places;
-        for (int launch = 1; launch <= 3; ++launch) {
-            QProcess app;
-            startApp(app, data.path());
-            if (QTest::currentTestFailed())
-                return;
-            QRect place;
-            QVERIFY(QTest::qWaitFor([&] { return !(place = geometryOf(m_x.display(), windowOfApp(app))).isEmpty(); },
-                                    within(30000)));
-            places << place;
-            if (byClosing) {
-                endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
-                if (QTest::currentTestFailed())
-                    return;
-            } else {
-                app.terminate();
-                QVERIFY2(app.waitForFinished(within(60000)), "the app did not end");
-            }
-            QCOMPARE(app.exitCode(), 0);
-        }
-        QCOMPARE(places.at(1), places.at(0));
-        QCOMPARE(places.at(2), places.at(0));
-    }
-
-    // A second start raises the running copy's window above what covered it, and ends.
-    void secondStartRaisesTheWindow()
-    {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QProcess app;
-        startApp(app, data.path());
-        if (QTest::currentTestFailed())
-            return;
-
-        Display *display = m_x.display();
-        // The window first shown stays (firstWindowStays): the one the cover hides is the one that
-        // must come back on top.
-        Window covered = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (covered = windowOfApp(app)) != 0; }, within(30000)));
-        const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1000, 0, 0, 0);
-        XMapRaised(display, cover);
-        XSync(display, False);
-        QVERIFY(QTest::qWaitFor([&] { return topWindow(display) == cover; }, within(30000)));
-
-        QProcess second;
-        second.setProcessEnvironment(environment(data.path()));
-        second.start(QStringLiteral(MOLAN_APP_PATH), {});
-        QVERIFY(second.waitForFinished(within(60000)));
-        QCOMPARE(second.exitCode(), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return topWindow(display) == covered; }, within(30000)),
-                 "the app's window did not come to the front");
-        QCOMPARE(windowOfApp(app), covered);
-
-        XDestroyWindow(display, cover);
-        XSync(display, False);
-        QVERIFY2(app.state() == QProcess::Running, "the running copy ended on its own");
-        endByAsking(app, [this](Window window) { return askToClose(m_x.display(), window); });
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(app.exitCode(), 0);
-    }
-
-private:
-    static constexpr int CaseTimeMs = 240000;
+    // A third of the runner's limit: three cases that run out of time still end inside it. A case
+    // takes a quarter of this at a load of 30 (three launches of the app).
+    static constexpr int CaseTimeMs = 90000;
 
     // A wait's own limit, or what is left of the case's time when that is less.
     int within(int ms) const
@@ -529,9 +362,9 @@ private:
         return env;
     }
 
+private:
     XServer m_x;
     QDeadlineTimer m_deadline;
 };
 
-MOLAN_TEST_MAIN(TestAppDesktop)
-#include "tst_app_desktop.moc"
+} // namespace DesktopAppTesting

@@ -3,85 +3,25 @@
 // draft question (取消 stays with the text and nothing is fetched; 存储草稿 and 删除草稿 go on,
 // keeping the draft or not); a form with nothing typed, or only the quote, is left at once; the
 // page the link leads to is a real thread page, and no script of the screen throws on it.
-#include "MolanTest.h"
-#include "ReaderTestDriver.h"
-
-#include "platform/DialogTestHook.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebView.h"
-#include "SampleForum.h"
+#include "ReplyWebTesting.h"
 #include "SampleListedThread.h"
-#include "screens/reader/ReplyWebViewController.h"
-#include "services/BBSCookies.h"
-#include "services/BBSUser.h"
-#include "services/Settings.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
-#include <QNetworkCookie>
-#include <QPointer>
+
+using namespace ReplyWebTesting;
 
 namespace {
 
-const QString Forum = QStringLiteral("bbs.molan.test");
-const QString Thread = QStringLiteral("/post-reader-7000123-1.shtml");
-const QString DraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
 const QString Linked = QStringLiteral("/m/post-reader-3398121-1.shtml");
 // A quote as the reader writes it, its lines broken by "&#13;&#10;".
 const QString Quote = QStringLiteral("　　@溪畔人 2026-12-01 08:30&#13;&#10;引用的话&#13;&#10;-----------------------&#13;&#10;");
 
-void logIn()
-{
-    QNetworkCookie login("sso", "S-1001");
-    login.setDomain(QStringLiteral(".molan.test"));
-    login.setPath(QStringLiteral("/"));
-    login.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
-    const std::shared_ptr<BBSUser> user = Settings::defaultSetting()->currentUser();
-    user->cookies()->addSessionCookie(login);
-    user->setLogined(true);
-}
-
-QString js(ReplyWebViewController *screen, const QString &script)
-{
-    return screen->webView()->stringByEvaluatingJavaScript(script, 5000);
-}
-
-QString textAreaValue(ReplyWebViewController *screen)
-{
-    return js(screen, QStringLiteral("(document.getElementById('textAreaContainer') || {}).value || ''"));
-}
-
-// The screen shows the page at `path`, loaded whole.
-bool showsPage(ReplyWebViewController *screen, const QString &path, int timeoutMs = 20000)
-{
-    return QTest::qWaitFor([screen, path] {
-        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == path
-            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
-    }, timeoutMs);
-}
-
-// The reader's reply screen (with `quote`), once its form is there.
-ReplyWebViewController *openReplyScreen(ThreadReaderUnderTest *reader, const QString &quote)
-{
-    reader->private_gotoReplyViewController(quote);
-    if (!QTest::qWaitFor([reader] { return reader->presentedViewController() != nullptr; }, 5000))
-        return nullptr;
-    auto *screen = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
-    return screen && showsPage(screen, QStringLiteral("/m/reply.jsp")) ? screen : nullptr;
-}
-
 // Text typed key by key into the page's text area, which has the keys as after a click.
 bool typeIntoTextArea(ReplyWebViewController *screen, const QString &text)
 {
-    screen->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('textAreaContainer').focus();"));
-    QWidget *input = screen->webView()->inputWidget();
-    if (!input)
+    if (!focusTextArea(screen))
         return false;
-    input->activateWindow();
-    input->setFocus();
-    if (!QTest::qWaitFor([screen, input] { return QApplication::focusWidget() == input && screen->webView()->isEditingText(); }, 5000))
-        return false;
-    QTest::keyClicks(input, text);
+    QTest::keyClicks(QApplication::focusWidget(), text);
     return QTest::qWaitFor([screen, text] { return textAreaValue(screen).contains(text); }, 5000);
 }
 
@@ -113,7 +53,7 @@ private:
 
 } // namespace
 
-class TestReplyWebLeaving : public QObject {
+class TestReplyWebNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // One reader on one thread for every case: each opens its own reply screen over it.
@@ -126,24 +66,28 @@ private Q_SLOTS:
         m_driver->open(threadUrl);
         QVERIFY(m_driver->waitRendered(threadUrl));
     }
-    void cleanupTestCase() { m_driver.reset(); }
+    void cleanupTestCase()
+    {
+        m_driver.reset();
+        logOut();
+    }
     void init()
     {
         TestEnvironment::forum().clearLog();
         UserDefaults::standard().removeObjectForKey(DraftKey);
         DialogTestHook::clearShownDialogs();
+        failOnQuestions();
         QVERIFY(!reader()->presentedViewController());
     }
     void cleanup()
     {
-        DialogTestHook::setAnswerer({});
         // The screen goes as it came, whatever the case left in it.
         if (auto *screen = qobject_cast<ReplyWebViewController *>(reader()->presentedViewController())) {
-            DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
+            answerQuestions([](const DialogRecord &record) -> std::optional<int> { return record.destructiveButtonIndex; });
             screen->backAction();
             QTRY_VERIFY_WITH_TIMEOUT(!reader()->presentedViewController(), 10000);
-            DialogTestHook::setAnswerer({});
         }
+        failOnQuestions();
     }
 
     void leavingByANavigation_data();
@@ -157,7 +101,7 @@ private:
     std::unique_ptr<ReaderTestDriver> m_driver;
 };
 
-void TestReplyWebLeaving::leavingByANavigation_data()
+void TestReplyWebNavigation::leavingByANavigation_data()
 {
     QTest::addColumn<QString>("quote");
     QTest::addColumn<QString>("typed");
@@ -175,7 +119,7 @@ void TestReplyWebLeaving::leavingByANavigation_data()
     QTest::newRow("reload, typed, 取消: stays with the text") << "" << "good post" << "reload" << "取消" << false << true;
 }
 
-void TestReplyWebLeaving::leavingByANavigation()
+void TestReplyWebNavigation::leavingByANavigation()
 {
     QFETCH(QString, quote);
     QFETCH(QString, typed);
@@ -190,7 +134,7 @@ void TestReplyWebLeaving::leavingByANavigation()
     const QString before = textAreaValue(screen);
 
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked, answer](const DialogRecord &record) -> std::optional<int> {
+    answerQuestions([&asked, answer](const DialogRecord &record) -> std::optional<int> {
         asked << record;
         return int(record.buttonTitles.indexOf(answer.isEmpty() ? QStringLiteral("取消") : answer));
     });
@@ -206,12 +150,12 @@ void TestReplyWebLeaving::leavingByANavigation()
     if (!answer.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
     if (leaves) {
-        QVERIFY(showsPage(screen, target));
+        QVERIFY(waitPage(screen, target));
         QCOMPARE(TestEnvironment::forum().requestsTo(Forum, target).size(), 1);
     } else {
         // Stayed: the form as it was, and the page it was leaving for never asked for.
         QCOMPARE(asked.constLast().buttonTitles.value(asked.constLast().cancelButtonIndex), QStringLiteral("取消"));
-        QVERIFY(showsPage(screen, QStringLiteral("/m/reply.jsp")));
+        QVERIFY(waitPage(screen, QStringLiteral("/m/reply.jsp")));
         QCOMPARE(textAreaValue(screen), before);
         QVERIFY(TestEnvironment::forum().requestsTo(Forum, target).isEmpty());
     }
@@ -226,13 +170,13 @@ void TestReplyWebLeaving::leavingByANavigation()
 // The link from the form leads to the thread's page on the forum's mobile site, with the
 // thread's title and posts; the screen's script for the form finds no text area there and does
 // nothing, and nothing on the way throws.
-void TestReplyWebLeaving::theLinkedPageIsAThreadPageAndNothingThrows()
+void TestReplyWebNavigation::theLinkedPageIsAThreadPageAndNothingThrows()
 {
     ConsoleLines console;
     ReplyWebViewController *screen = openReplyScreen(reader(), QStringLiteral("引用的话"));
     QVERIFY(screen);
     screen->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('otherThread').click();"));
-    QVERIFY(showsPage(screen, Linked));
+    QVERIFY(waitPage(screen, Linked));
     const SampleListedThread linked = SampleListedThread::find(QStringLiteral("reader"), 3398121);
     const QString shown = js(screen, QStringLiteral("document.body.innerText"));
     QVERIFY2(shown.contains(linked.title), qPrintable(shown));
@@ -248,13 +192,13 @@ void TestReplyWebLeaving::theLinkedPageIsAThreadPageAndNothingThrows()
 
 // The text area reads the quote's "\r\n" line breaks as "\n": a form holding the quote alone is
 // untouched, and Esc closes it without the draft question.
-void TestReplyWebLeaving::aQuoteOfSeveralLinesIsNothingTyped()
+void TestReplyWebNavigation::aQuoteOfSeveralLinesIsNothingTyped()
 {
     QPointer<ReplyWebViewController> screen = openReplyScreen(reader(), Quote);
     QVERIFY(screen);
     QVERIFY(textAreaValue(screen).contains(QStringLiteral("引用的话\n---")));
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+    answerQuestions([&asked](const DialogRecord &record) -> std::optional<int> {
         asked << record;
         return record.cancelButtonIndex;
     });
@@ -263,5 +207,5 @@ void TestReplyWebLeaving::aQuoteOfSeveralLinesIsNothingTyped()
     QVERIFY(asked.isEmpty());
 }
 
-MOLAN_TEST_MAIN(TestReplyWebLeaving)
-#include "tst_reply_web_leaving.moc"
+MOLAN_TEST_MAIN(TestReplyWebNavigation)
+#include "tst_reply_web_navigation.moc"
