@@ -24,12 +24,12 @@ const QString Thread = QStringLiteral("/post-reader-7000123-1.shtml");
 AddUserViewController *shownLoginScreen(ThreadReaderUnderTest *reader)
 {
     AddUserViewController *login = nullptr;
-    QTest::qWaitFor([&] {
+    const bool inPlace = QTest::qWaitFor([&] {
         auto *sheet = qobject_cast<NavigationController *>(reader->presentedViewController());
         login = sheet ? qobject_cast<AddUserViewController *>(sheet->topViewController()) : nullptr;
         return login && !sheet->isBeingPresented() && login->txtUser() && login->txtPwd();
     }, 10000);
-    return login;
+    return inPlace ? login : nullptr;
 }
 
 // The reader on the thread, 回复 (with `quote`) logged out, the question answered 确认: the login

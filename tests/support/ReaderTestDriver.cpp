@@ -73,7 +73,7 @@ bool ReaderTestDriver::waitSettled(int timeoutMs)
 bool ReaderTestDriver::waitRendered(const QString &url, int timeoutMs)
 {
     bool rendered = false;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {   // `rendered` tells which end it saw
         if (!startRan() || m_reader->isDownloading() || m_reader->currentURL() != url)
             return false;
         rendered = m_reader->loadStatus() == ThreadViewController::LoadRendered && m_reader->htmlType() == ThreadViewController::HtmlThreadPage;
