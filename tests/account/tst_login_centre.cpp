@@ -254,7 +254,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!centre->isLogining());
         centre->saveCurrentUser();
         Settings::defaultSetting()->saveSetting();
-        QVERIFY(UserDefaults::standard().synchronize());
+        // On the disk before the next process reads it.
+        QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
