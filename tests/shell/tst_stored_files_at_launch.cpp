@@ -2,10 +2,11 @@
 // file, the archives in it, the poster blacklist, the two weather databases) is damaged in turn,
 // a second process starts the settings and services on it and saves, and the test checks that it
 // started, recorded what it lost, kept everything else, and wrote over nothing it did not read.
-// Then the app itself on a hostile disk (a damaged archive with a good last copy, both copies
-// damaged, a read-only folder, a full disk or file system, a named pipe, an endless or oversized file, a window
-// saved off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on
-// the disk what it must, byte for byte.
+// Then the app itself on a hostile disk (a damaged archive with a good last copy, one damaged in
+// both copies, both files damaged, the settings file missing beside a good copy, a read-only
+// folder, a full disk or file system, a named pipe, an endless or oversized file, a window saved
+// off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on the
+// disk what it must, byte for byte.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <csignal>
 #include <linux/capability.h>
@@ -207,13 +209,19 @@ private Q_SLOTS:
     void initTestCase();
     void aDamagedFileCostsOnlyItself_data();
     void aDamagedFileCostsOnlyItself();
-    void aHostileDiskLosesNothing_data();
-    void aHostileDiskLosesNothing();
+    // The app on a disk that holds damaged or missing files, and on one that refuses writes or
+    // reads: two halves of one table.
+    void aDamagedOrMissingFileIsRestoredAndTold_data() { hostileRows(false); }
+    void aDamagedOrMissingFileIsRestoredAndTold() { aHostileDiskLosesNothing(); }
+    void aDiskThatRefusesLosesNothing_data() { hostileRows(true); }
+    void aDiskThatRefusesLosesNothing() { aHostileDiskLosesNothing(); }
     // The parts that run in the second process.
     void seedPart();
     void startPart();
 
 private:
+    void hostileRows(bool refusing);
+    void aHostileDiskLosesNothing();
     QProcess::ExitStatus runPart(const QString &home, const QString &part, bool withoutOverride, QByteArray *output);
 
     QTemporaryDir m_seeded;
@@ -266,7 +274,7 @@ void TestStoredFilesAtLaunch::seedPart()
     QCOMPARE(UserCityManager::defaultCenter()->count(), 2u);
     settings->saveSetting();
     Favories::defaultFavories()->saveFavories();
-    QVERIFY(UserDefaults::standard().synchronize());
+    QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
     printState();
     CalWeather::sharedCalWeather()->willExit();
 }
@@ -285,7 +293,7 @@ void TestStoredFilesAtLaunch::startPart()
     printState();
     settings->saveSetting();
     Favories::defaultFavories()->saveFavories();
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().synchronizeAndWait(60000);
     CalWeather::sharedCalWeather()->willExit();
 }
 
@@ -401,9 +409,9 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
         QCOMPARE(fileMode(path), modeBefore);
         QCOMPARE(readAll(path), bytesBefore);
     } else if (damage == QLatin1String("missing")) {
-        // Written afresh by the save.
+        // An empty list that did not change is nothing to write.
         QCOMPARE(aside, QStringList());
-        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(!QFileInfo::exists(path));
     } else if (file == QLatin1String("Documents/filterposters")) {
         // Not read, so not written over by the save.
         QCOMPARE(aside, QStringList());
@@ -421,26 +429,40 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
     }
 }
 
-void TestStoredFilesAtLaunch::aHostileDiskLosesNothing_data()
+void TestStoredFilesAtLaunch::hostileRows(bool refusing)
 {
     QTest::addColumn<QString>("hostile");
-    QTest::addColumn<QStringList>("told");   // a pattern for each line of the alert, in order
+    QTest::addColumn<QStringList>("told");   // a pattern for each line of the alert (in any order)
     const QString data = QStringLiteral("[^（]*/data/molan/");
-    QTest::newRow("damaged favourites, a good last copy")
-        << "damaged favourites" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+；已换用上次保存的备份。"};
-    QTest::newRow("both files damaged")
-        << "both damaged" << QStringList{"设置文件已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.corrupt-[0-9-]+；已重新开始。",
-                                         "设置文件的备份已损坏（.+），已移到 " + data + "UserDefaults\\.plist\\.bak\\.corrupt-[0-9-]+。"};
+    if (!refusing) {
+        QTest::newRow("damaged favourites, a good last copy")
+            << "damaged favourites" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+；已换用上次保存的备份。"};
+        QTest::newRow("both files damaged")
+            << "both damaged" << QStringList{"设置文件已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.corrupt-[0-9-]+；已重新开始。",
+                                             "设置文件的备份已损坏（.+），已移到 " + data + "UserDefaults\\.plist\\.bak\\.corrupt-[0-9-]+。"};
+        QTest::newRow("favourites damaged in both files")
+            << "favourites damaged in both" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+"
+                                                             "，备份中的也已损坏，已移到 " + data + "UserDefaults\\.plist\\.bak\\.favoriesList\\.corrupt-[0-9-]+；已重新开始。"};
+        // A settings file gone (a restore cut short, a cleaner) with its good copy beside it.
+        QTest::newRow("settings file missing, a good copy")
+            << "missing" << QStringList{"设置文件不见了（" + data + "UserDefaults\\.plist），已换用上次保存的备份。"};
+        QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
+        return;
+    }
     const QString notSaved = QStringLiteral("设置文件无法保存：%1（") + data + QStringLiteral("UserDefaults\\.plist: %2）。设置、收藏和浏览历史的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
+    // The update prompts' list is saved at every launch; on a full disk it waits with the rest.
+    const QString promptsNotSaved = QStringLiteral("更新提示记录无法保存：%1（") + data + QStringLiteral("Documents/PH: %2）。更新提示的记录暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
     QTest::newRow("read-only folder") << "read-only folder" << QStringList{notSaved.arg("没有写入权限", "Permission denied")};
-    QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
-    QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
-    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device")};
+    QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large"),
+                                                             promptsNotSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large"),
+                                                                                   promptsNotSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device"),
+                                                                           promptsNotSaved.arg("磁盘已满", "No space left on device")};
     const QString unread = QStringLiteral("设置文件无法读取（") + data + QStringLiteral("UserDefaults\\.plist: %1），文件保持原样，不会被覆盖；已换用上次保存的备份；本次运行的设置改动不会保存。");
     QTest::newRow("named pipe") << "named pipe" << QStringList{unread.arg("not a regular file \\(a named pipe\\)")};
     QTest::newRow("endless file") << "endless file" << QStringList{unread.arg("not a regular file \\(a device\\)")};
     QTest::newRow("oversized file") << "oversized file" << QStringList{unread.arg("larger than 16 MiB")};
-    QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
 }
 
 void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
@@ -473,6 +495,14 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     } else if (hostile == QLatin1String("both damaged")) {
         writeAll(defaultsPath, garbage);
         writeAll(backupPath, garbage + "of the copy");
+    } else if (hostile == QLatin1String("favourites damaged in both")) {
+        QVariantMap values = seeded;
+        values.insert(QStringLiteral("favoriesList"), favourites.left(favourites.size() / 2));
+        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        values.insert(QStringLiteral("favoriesList"), garbage);
+        QVERIFY(PropertyList::writeFile(backupPath, values));
+    } else if (hostile == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(defaultsPath));
     } else if (hostile == QLatin1String("read-only folder")) {
         QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::ExeOwner));
         dropFileAccessOverride = ::geteuid() == 0;
@@ -486,10 +516,10 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY(QFile::remove(defaultsPath));
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), defaultsPath));
     } else if (hostile == QLatin1String("oversized file")) {
-        // A sound property list, only past the size bound.
+        // A sound property list, only past the size bound (which the app's own writes keep to).
         QVariantMap values = seeded;
         values.insert(QStringLiteral("padding"), QByteArray(int(StoredFile::maximumSize), 'x'));
-        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        writeAll(defaultsPath, PropertyList::toXml(values));
     } else if (hostile == QLatin1String("window off screen")) {
         // Only the title bar's corner left on the screen.
         QVariantMap values = seeded;
@@ -581,16 +611,23 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     QCOMPARE(app.exitCode(), 0);
     errors += app.readAllStandardError();
 
-    const QStringList lines = toldLines();
+    // Each pattern matches a line of its own: files that fail together are told in the order the
+    // disk refused them.
+    QStringList lines = toldLines();
     QCOMPARE(lines.size(), told.size());
-    for (int i = 0; i < told.size(); ++i)
-        QVERIFY2(QRegularExpression(QLatin1Char('^') + told.at(i) + QLatin1Char('$')).match(lines.at(i)).hasMatch(),
-                 qPrintable(QStringLiteral("told \"%1\", not /%2/").arg(lines.at(i), told.at(i))));
+    for (const QString &pattern : std::as_const(told)) {
+        const QRegularExpression expression(QLatin1Char('^') + pattern + QLatin1Char('$'));
+        const auto match = std::find_if(lines.begin(), lines.end(), [&](const QString &line) { return expression.match(line).hasMatch(); });
+        QVERIFY2(match != lines.end(), qPrintable(QStringLiteral("nothing told matches /%1/ in:\n%2").arg(pattern, lines.join('\n'))));
+        lines.erase(match);
+    }
 
     // What is on the disk afterwards (for a file system of its own, as it was when the app ended).
     QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString after = fullFileSystem ? out.path() + QStringLiteral("/after/") : dataDir;
-    const QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    // The one-copy lock the app holds in its data folder (where the folder lets it make one).
+    folderAfter.removeAll(QStringLiteral("molan.lock"));
     const bool leftAlone = hostile == QLatin1String("read-only folder") || hostile == QLatin1String("full disk") || fullFileSystem
         || hostile == QLatin1String("named pipe") || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
     if (leftAlone) {
@@ -610,6 +647,22 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         const QStringList aside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.favoriesList.corrupt-*")});
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(dataDir + aside.first()), favourites.left(favourites.size() / 2));
+    } else if (hostile == QLatin1String("favourites damaged in both")) {
+        // Both values kept aside as they were; the favourites start empty in both files.
+        const QStringList fileAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.favoriesList.corrupt-*")});
+        const QStringList backupAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.bak.favoriesList.corrupt-*")});
+        QCOMPARE(fileAside.size(), 1);
+        QCOMPARE(backupAside.size(), 1);
+        QCOMPARE(readAll(dataDir + fileAside.first()), favourites.left(favourites.size() / 2));
+        QCOMPARE(readAll(dataDir + backupAside.first()), garbage);
+    } else if (hostile == QLatin1String("missing")) {
+        // The good copy's values are back in the file, and the copy lost none of them.
+        QCOMPARE(file.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        QCOMPARE(backup.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        for (auto it = seeded.cbegin(); it != seeded.cend(); ++it) {
+            QVERIFY2(file.contains(it.key()), qPrintable(it.key()));
+            QVERIFY2(backup.contains(it.key()), qPrintable(it.key()));
+        }
     } else if (hostile == QLatin1String("both damaged")) {
         // Each damaged file kept as it was; fresh ones in their places.
         const QStringList fileAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.corrupt-*")});

@@ -6,21 +6,26 @@
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
 #include "platform/PropertyList.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/account/Smile.h"
 
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 const QString kType = QStringLiteral("type");
 const QString kSavePath = QStringLiteral("savepath");
 const QString kTryCount = QStringLiteral("trycount");
 
+// Whole, off the window's thread; an icon the disk does not take is fetched again next time.
 bool writeIconFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    StoredFileWriter::Save save;
+    save.path = path;
+    save.bytes = data;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    StoredFileWriter::shared().save(std::move(save));
+    return true;
 }
 } // namespace
 
