@@ -447,6 +447,8 @@ void TestStoredFilesAtLaunch::hostileRows(bool refusing)
         QTest::newRow("settings file missing, a good copy")
             << "missing" << QStringList{"设置文件不见了（" + data + "UserDefaults\\.plist），已换用上次保存的备份。"};
         QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
+        // Writes a kill cut short: their new files are cleared at the start, nothing is told.
+        QTest::newRow("leftovers of interrupted writes") << "leftovers" << QStringList();
         return;
     }
     const QString notSaved = QStringLiteral("设置文件无法保存：%1（") + data + QStringLiteral("UserDefaults\\.plist: %2）。设置、收藏和浏览历史的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
@@ -503,6 +505,12 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY(PropertyList::writeFile(backupPath, values));
     } else if (hostile == QLatin1String("missing")) {
         QVERIFY(QFile::remove(defaultsPath));
+    } else if (hostile == QLatin1String("leftovers")) {
+        QDir().mkpath(dataDir + QStringLiteral("Documents/config"));
+        writeAll(dataDir + QStringLiteral("UserDefaults.plist.tmp-Ab12Cd"), QByteArray(1 << 20, 'x'));
+        writeAll(dataDir + QStringLiteral("UserDefaults.plist.bak.tmp-x9Y8z7"), "cut short");
+        writeAll(dataDir + QStringLiteral("Documents/PH.tmp-Qq11Ww"), "cut short");
+        writeAll(dataDir + QStringLiteral("Documents/config/shell.plist.tmp-Zz99Yy"), "cut short");
     } else if (hostile == QLatin1String("read-only folder")) {
         QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::ExeOwner));
         dropFileAccessOverride = ::geteuid() == 0;
@@ -593,7 +601,9 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QTRY_VERIFY2_WITH_TIMEOUT(toldLines().size() >= told.size(), errors.constData(), 90000);
     } else {
         // Nothing to tell: the launch is over once the window has shown and its place is saved.
-        QTRY_VERIFY2_WITH_TIMEOUT(saved().value(MainWindowPlacement::kGeometryKey).toByteArray() != offScreen, errors.constData(), 90000);
+        QTRY_VERIFY2_WITH_TIMEOUT(saved().contains(MainWindowPlacement::kGeometryKey)
+                                      && saved().value(MainWindowPlacement::kGeometryKey).toByteArray() != offScreen,
+                                  errors.constData(), 90000);
     }
     if (hostile == QLatin1String("full disk, then room")) {
         // The disk frees up: the changes held back are written with the next try.
@@ -655,6 +665,11 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QCOMPARE(backupAside.size(), 1);
         QCOMPARE(readAll(dataDir + fileAside.first()), favourites.left(favourites.size() / 2));
         QCOMPARE(readAll(dataDir + backupAside.first()), garbage);
+    } else if (hostile == QLatin1String("leftovers")) {
+        for (const QString &folder : {dataDir, dataDir + QStringLiteral("Documents/"), dataDir + QStringLiteral("Documents/config/")}) {
+            for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QVERIFY2(!StoredFile::isLeftoverName(entry), qPrintable(folder + entry));
+        }
     } else if (hostile == QLatin1String("missing")) {
         // The good copy's values are back in the file, and the copy lost none of them.
         QCOMPARE(file.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
