@@ -229,7 +229,7 @@ void StoredFileWriter::run()
         lock.unlock();
         const StoredFile::Written written = StoredFile::write(path, entry.save.bytes, entry.save.permissions, entry.save.maximumSize);
         lock.relock();
-        reportFailure(path, entry, written);
+        const bool tell = noteOutcome(path, entry, written);
         // Contents that failed wait for the next try, unless newer ones took their place.
         if (!written.ok && entry.save.onFailure == OnFailure::Retry && !m_pending.contains(path)) {
             entry.tried = true;
@@ -239,6 +239,9 @@ void StoredFileWriter::run()
         }
         const auto done = m_inFlightDone;
         lock.unlock();
+        if (tell)
+            StorageLossReport::shared().record({QFileInfo(path).fileName(), StorageLossReport::Loss::Kind::NotWritten, written.errorText,
+                                                QString(), false, true, written.errorNumber});
         if (done)
             done(written);
         lock.relock();
@@ -250,25 +253,24 @@ void StoredFileWriter::run()
     }
 }
 
-void StoredFileWriter::reportFailure(const QString &path, const Entry &entry, const StoredFile::Written &written)
+bool StoredFileWriter::noteOutcome(const QString &path, const Entry &entry, const StoredFile::Written &written)
 {
     if (written.ok) {
         if (m_failing.remove(path))
             qWarning("StoredFileWriter: %s could be written again", qPrintable(path));
-        return;
+        return false;
     }
     if (entry.save.onFailure == OnFailure::Drop) {
         qWarning("StoredFileWriter: could not write %s; it is let go", qPrintable(written.errorText));
-        return;
+        return false;
     }
     // Said once for a spell of failures; told to the user once a run.
     if (!m_failing.contains(path)) {
         m_failing.insert(path);
         qWarning("StoredFileWriter: could not write %s; the contents are kept and the write is tried again", qPrintable(written.errorText));
     }
-    if (!m_told.contains(path)) {
-        m_told.insert(path);
-        StorageLossReport::shared().record({QFileInfo(path).fileName(), StorageLossReport::Loss::Kind::NotWritten, written.errorText,
-                                            QString(), false, true, written.errorNumber});
-    }
+    if (m_told.contains(path))
+        return false;
+    m_told.insert(path);
+    return true;
 }

@@ -93,7 +93,8 @@ private:
     void run();
     // The path of the entry to write now, or a null text and how long to wait (-1: until woken).
     QString nextDue(qint64 *waitMs) const;
-    void reportFailure(const QString &path, const Entry &entry, const StoredFile::Written &written);
+    // Logs the try's outcome; true when its failure is to be told (once a run for a file).
+    bool noteOutcome(const QString &path, const Entry &entry, const StoredFile::Written &written);
 
     QElapsedTimer m_clock;
     mutable QMutex m_mutex;

@@ -12,8 +12,6 @@
 namespace {
 // Memory cache size in kilobytes of decoded pixels.
 constexpr qsizetype MemoryCacheKilobytes = 48 * 1024;
-// No answer is larger (the network layer's bound), so no cached picture is either.
-constexpr qint64 MaximumPictureBytes = 64 * 1024 * 1024;
 }
 
 void WebImageOperation::cancel()

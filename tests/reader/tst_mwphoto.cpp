@@ -5,6 +5,7 @@
 #include "screens/reader/MWPhoto.h"
 #include "MolanTest.h"
 #include "SampleForum.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/WebImageLoader.h"
 
 #include <QDir>
@@ -59,7 +60,8 @@ private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
     void init()
     {
-        // Every case starts with nothing cached.
+        // Every case starts with nothing cached (pictures the last one fetched are on the disk by now).
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         WebImageLoader::sharedLoader()->clearMemory();
         QDir(AppPaths::cachesFile(QStringLiteral("webimages"))).removeRecursively();
         QDir().mkpath(AppPaths::cachesFile(QStringLiteral("webimages")));

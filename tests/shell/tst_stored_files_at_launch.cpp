@@ -25,12 +25,11 @@
 #include "WithoutFileAccessOverride.h"
 
 #include "AppProcess.h"
+#include "DiskState.h"
 
 #include <QDir>
 #include <QDataStream>
-#include <QDirIterator>
 #include <QScreen>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -107,19 +106,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QVERIFY(QFile::copy(source, target));
-    }
-}
-
 QByteArray damaged(const QByteArray &good, const QString &damage)
 {
     if (damage == QLatin1String("truncated"))
@@ -133,17 +119,6 @@ int fileMode(const QString &path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// What is at the path, without following a link: kind, size, link target and bytes of a file.
-QString describe(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("nothing");
-    const QString target = QFileInfo(path).symLinkTarget();
-    const QByteArray digest = S_ISREG(info.st_mode) ? QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex() : QByteArray();
-    return QStringLiteral("mode %1 size %2 link %3 sha256 %4").arg(info.st_mode, 0, 8).arg(qint64(info.st_size)).arg(target, QString::fromLatin1(digest));
 }
 
 // Whether the process holds the capability in its effective set.
@@ -340,7 +315,7 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
     QFETCH(QString, losses);
 
     QTemporaryDir home;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString dataDir = home.path() + QStringLiteral("/data/molan/");
     const QString defaultsPath = dataDir + QStringLiteral("UserDefaults.plist");
     QVERIFY2(QFile::exists(defaultsPath), qPrintable(defaultsPath));
@@ -476,7 +451,7 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
 
     QTemporaryDir home;
     QTemporaryDir runtime;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString dataDir = home.path() + QStringLiteral("/data/molan/");
     const QString defaultsPath = dataDir + QStringLiteral("UserDefaults.plist");
     const QString backupPath = defaultsPath + QStringLiteral(".bak");
@@ -535,8 +510,8 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY(PropertyList::writeFile(defaultsPath, values));
         QVERIFY(PropertyList::writeFile(backupPath, values));
     }
-    const QString defaultsBefore = describe(defaultsPath);
-    const QString backupBefore = describe(backupPath);
+    const QString defaultsBefore = DiskState::describe(defaultsPath);
+    const QString backupBefore = DiskState::describe(backupPath);
     const QStringList folderBefore = QDir(dataDir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
     // A file system of its own needs a mount namespace, which not every machine grants.
@@ -642,8 +617,8 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         || hostile == QLatin1String("named pipe") || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
     if (leftAlone) {
         // Both files byte for byte, nothing new beside them (no temporary file left behind).
-        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
-        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
+        QCOMPARE(DiskState::describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
+        QCOMPARE(DiskState::describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
         QCOMPARE(folderAfter, folderBefore);
         return;
     }

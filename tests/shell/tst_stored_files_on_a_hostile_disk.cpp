@@ -14,6 +14,7 @@
 #include "platform/StoredFile.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebImageLoader.h"
 #include "forum/Model/BBSComWord.h"
 #include "forum/parsers/BBSParserCenter.h"
 #include "screens/browse/SearchTopicViewController.h"
@@ -25,8 +26,9 @@
 #include "services/SPScope.h"
 #include "services/Settings.h"
 
+#include "DiskState.h"
+
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,15 +46,26 @@ namespace {
 const char *const kChildPart = "MOLAN_HOSTILE_DISK_PART";
 const char *const kChildStore = "MOLAN_HOSTILE_DISK_STORE";
 
-// The stores, each with its file below the test home.
+// A picture of the sample forum's gallery, and where the picture cache keeps it.
+const QString kPicture = QStringLiteral("http://photo.molan.test/gallery/g02.png");
+
+QString cachedPicture()
+{
+    return QStringLiteral("cache/molan/webimages/")
+        + QString::fromLatin1(QCryptographicHash::hash(QUrl(kPicture).toEncoded(), QCryptographicHash::Md5).toHex());
+}
+
+// The stores, each with its file below the test home and the most it reads of it.
 struct Store {
     QString name;
     QString file;
+    qint64 maximumSize = StoredFile::maximumSize;
 };
 
 const QList<Store> &stores()
 {
     static const QList<Store> all{
+        {QStringLiteral("pictures"), cachedPicture(), WebImageLoader::MaximumPictureBytes},
         {QStringLiteral("blacklist"), QStringLiteral("data/molan/Documents/filterposters")},
         {QStringLiteral("phrases"), QStringLiteral("data/molan/Documents/BBSCustomComwords.plist")},
         {QStringLiteral("prompts"), QStringLiteral("data/molan/Documents/PH")},
@@ -64,13 +77,19 @@ const QList<Store> &stores()
     return all;
 }
 
-QString fileOf(const QString &store)
+const Store &storeNamed(const QString &name)
 {
     for (const Store &s : stores()) {
-        if (s.name == store)
-            return s.file;
+        if (s.name == name)
+            return s;
     }
-    return QString();
+    static const Store none;
+    return none;
+}
+
+QString fileOf(const QString &store)
+{
+    return storeNamed(store).file;
 }
 
 // What becomes of a file its store could not read.
@@ -80,43 +99,9 @@ enum class Fate {
     Replaced,    // a new file in its place
 };
 
-// What is at the path, without following a link: kind, size, link target and the bytes' digest.
-QString describe(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("nothing");
-    QByteArray digest;
-    if (S_ISREG(info.st_mode)) {
-        QFile file(path);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (file.open(QIODevice::ReadOnly))
-            hash.addData(&file);
-        digest = hash.result().toHex();
-    }
-    return QStringLiteral("mode %1 size %2 link %3 sha256 %4")
-        .arg(info.st_mode, 0, 8)
-        .arg(qint64(info.st_size))
-        .arg(QFileInfo(path).symLinkTarget(), QString::fromLatin1(digest));
-}
-
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QVERIFY2(QFile::copy(source, target), qPrintable(source));
-    }
 }
 
 // ---- the second process
@@ -170,6 +155,18 @@ void useStore(const QString &store, const QString &change)
         BBSShareCenter::shared()->userInfoUpdateHandler(
             {{QStringLiteral("type"), 1}, {QStringLiteral("user"), QVariantMap{{QStringLiteral("nickname"), change}}}});
         read = QStringLiteral("-");
+    } else if (store == QLatin1String("pictures")) {
+        // The picture from the cache; one not cached is fetched and kept in its place, else
+        // another one is fetched and kept beside it.
+        WebImageLoader *loader = WebImageLoader::sharedLoader();
+        const bool cached = !loader->imageFromCache(QUrl(kPicture)).isNull();
+        read = cached ? QStringLiteral("cached") : QStringLiteral("none");
+        TestEnvironment::forum();
+        bool finished = false;
+        const QUrl fetched(cached ? QStringLiteral("http://photo.molan.test/gallery/g01.jpg") : kPicture);
+        loader->downloadImage(fetched, {}, [&](const QImage &, const Error &, bool) { finished = true; });
+        if (!QTest::qWaitFor([&] { return finished; }, 60000))
+            read += QStringLiteral(", not fetched");
     } else if (store == QLatin1String("settings copy")) {
         UserDefaults &defaults = UserDefaults::standard();
         read = defaults.stringForKey(QStringLiteral("hostileDiskMark"));
@@ -342,8 +339,9 @@ void TestStoredFilesOnAHostileDisk::addRows(const QString &hostile)
                 fate = notAFile ? Fate::LeftAlone : Fate::Replaced;
                 if (notAFile)
                     told << loss(item, Kind::NotWritten, 0);
-            } else if (store.name == QLatin1String("rules")) {
-                // The shipped rules stand in; a copy of them replaces a file, never anything else.
+            } else if (store.name == QLatin1String("rules") || store.name == QLatin1String("pictures")) {
+                // Fetched again (the shipped rules stand in): the copy replaces a file, never
+                // anything else, and a copy not written is nothing to tell.
                 fate = notAFile ? Fate::LeftAlone : Fate::Replaced;
             }
             // The settings copy beside a sound settings file is left alone, and never written.
@@ -353,7 +351,7 @@ void TestStoredFilesOnAHostileDisk::addRows(const QString &hostile)
             const int writeError = hostile == QLatin1String("read-only folder") ? EACCES : ENOSPC;
             if (store.name == QLatin1String("settings copy"))
                 told << loss(QStringLiteral("UserDefaults.plist"), Kind::NotWritten, writeError);
-            else if (store.name != QLatin1String("rules"))
+            else if (store.name != QLatin1String("rules") && store.name != QLatin1String("pictures"))
                 told << loss(item, Kind::NotWritten, writeError);
         }
         QTest::addRow("%s, %s", qPrintable(store.name), qPrintable(hostile)) << store.name << hostile << int(fate) << told;
@@ -396,7 +394,7 @@ void TestStoredFilesOnAHostileDisk::hostileRow()
     QFETCH(QStringList, told);
 
     QTemporaryDir home;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString path = home.filePath(fileOf(store));
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray native = QFile::encodeName(path);
@@ -410,11 +408,11 @@ void TestStoredFilesOnAHostileDisk::hostileRow()
         // Its own bytes first, then past the bound (sparse, so it costs no disk).
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(StoredFile::maximumSize + 1));
+        QVERIFY(file.resize(storeNamed(store).maximumSize + 1));
     } else if (hostile == QLatin1String("read-only folder")) {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
-    const QString before = describe(path);
+    const QString before = DiskState::describe(path);
     const QStringList folderBefore = entriesOf(folder);
 
     const bool fullDisk = hostile == QLatin1String("full disk");
@@ -441,19 +439,19 @@ void TestStoredFilesOnAHostileDisk::hostileRow()
         QVERIFY2(!StoredFile::isLeftoverName(entry), qPrintable(entry));
     switch (Fate(fate)) {
     case Fate::LeftAlone:
-        QCOMPARE(describe(afterPath), before);
+        QCOMPARE(DiskState::describe(afterPath), before);
         QCOMPARE(folderAfter, folderBefore);
         break;
     case Fate::KeptAside: {
         const QStringList aside = QDir(after).entryList({QFileInfo(path).fileName() + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(describe(after + QLatin1Char('/') + aside.first()), before);
+        QCOMPARE(DiskState::describe(after + QLatin1Char('/') + aside.first()), before);
         QVERIFY(StoredFile::read(afterPath).bytes.contains("新的"));
         break;
     }
     case Fate::Replaced:
         QVERIFY(QFileInfo(afterPath).isFile() && !QFileInfo(afterPath).isSymLink());
-        QVERIFY(QFileInfo(afterPath).size() < StoredFile::maximumSize);
+        QVERIFY(QFileInfo(afterPath).size() < storeNamed(store).maximumSize);
         break;
     }
 }
@@ -495,7 +493,7 @@ void TestStoredFilesOnAHostileDisk::aKillDuringABurstOfChangesLosesOnlyTheLastWa
         QSKIP("runs in the first process");
     QFETCH(qint64, killAfterMs);
     QTemporaryDir home;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString dataDir = home.path() + QStringLiteral("/data/molan/");
 
     QProcess child;
