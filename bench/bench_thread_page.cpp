@@ -1,22 +1,25 @@
-// How much the page parsers cost next to libxml2 alone. The thread page parser reads the first
-// page of the sample thread (GBK bytes as the forum serves them) into posts, owner, title,
-// counts, paging and reply fields, at 1x, 4x and 16x the posts of the page (the post items
-// repeated); the list parsers (hot, focus, board, search) read their sample pages. Each is set
-// against a bare libxml2 parse of the same page decoded to UTF-8 beforehand. The video sites are
-// answered by the sample forum on 127.0.0.1; the read that asks them is set against the slowest
-// of their answers timed alone. Prints median times (the bare parse and the read timed in turn,
-// round by round, and so the reads that ask and do not ask the video sites), their ratios, and
-// the peak memory of one read next to the bare tree's (measured in a child process each).
-// A page whose second post holds many row starts that never close is set against the same page
-// holding plain markup of the same length instead.
+// How much the page parsers cost next to libxml2 alone. The thread page parser reads a page of
+// the forum's shape (GBK bytes as the forum serves them, written by the sample forum's thread page
+// writer: rows tied by their tails, floors with gaps, comments under some replies, the client
+// some replies came from, ad holders between rows) into posts, owner, title, counts, paging and
+// reply fields, at 1x, 4x and 16x the posts of a page (25, 100 and 400); the list parsers (hot,
+// focus, board, search) read their sample pages. Each is set against a bare libxml2 parse of the
+// same page decoded to UTF-8 beforehand. The video sites are answered by the sample forum on
+// 127.0.0.1; the read that asks them is set against the slowest of their answers timed alone.
+// Prints median times (the bare parse and the read timed in turn, round by round, and so the
+// reads that ask and do not ask the video sites), their ratios, and the peak memory of one read
+// next to the bare tree's (measured in a child process each).
+// A page whose first reply's body holds many row starts, tails or whole rows written as the
+// forum writes them is set against the same page holding markup of the same length instead.
 //   bench_thread_page [rounds]
 //   bench_thread_page --profile <times> [reads] [bare|videos|asked]   only the whole read of the page
 //                                      at that size (or its bare parse, or the read with the video
 //                                      sites' answers remembered, or asked afresh every time), over
 //                                      and over, for perf or callgrind (whose instruction counts a
 //                                      busy machine leaves alone)
-//   bench_thread_page --profile-starts <count> [reads] [rows|plain]   the same for the page whose
-//                                      second post holds that many row starts (or plain markup)
+//   bench_thread_page --profile-starts <count> [reads] [starts|tails|rows] [plain]
+//                                      the same for the page whose first reply holds that many row
+//                                      starts, tails or rows (or markup of the same length)
 #include "forum/parsers/BBSParserCenter.h"
 #include "forum/Model/BBSPost.h"
 #include "forum/parsers/BBSVideoAnswers.h"
@@ -24,6 +27,7 @@
 #include "SampleForum.h"
 #include "SampleRequest.h"
 #include "SampleResponse.h"
+#include "SampleThreadPage.h"
 #include "platform/UserDefaults.h"
 #include "services/VideoSiteStage.h"
 #include "forum/parsers/morlanBBSSearchParser.h"
@@ -163,49 +167,127 @@ __attribute__((noinline)) void profileRounds(int reads, const std::function<void
         work();
 }
 
-// The sample thread's page with its post items repeated `times` times, each copy numbered on
-// from the one before it (floors, reply ids and the floor in each item's tail), as a longer page
-// of the forum would be.
-QString threadPageTimes(const QString &page, int times)
+const QString kThreadUrl = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+
+// The bodies the replies take in turn: text, pictures with a lazy address and with only a
+// source, smilies, a quote, and a player of each video site the sample forum answers.
+QString replyBody(int reply)
 {
-    const qsizetype first = page.indexOf(QStringLiteral("<div class=\"atl-item\" _host="));
-    const qsizetype pages = page.indexOf(QStringLiteral("<div class=\"atl-pages host-pages\">"));
-    const qsizetype end = pages < 0 ? -1 : page.lastIndexOf(QStringLiteral("</div>"), pages - 1);  // the list's own end
-    if (first < 0 || end < first)
-        qFatal("the sample thread's post items were not found");
-    const QString items = page.mid(first, end - first);
-    static const QRegularExpression numbered(QStringLiteral("( id=\"|replyid=\"|<span class=\"atl-floor\">)(\\d+)"));
-    const qsizetype perCopy = items.count(QStringLiteral("<div class=\"atl-item\" _host="));
-    QString all = page.left(first);
-    for (int copy = 0; copy < times; ++copy) {
-        QString renumbered;
-        qsizetype copied = 0;
-        for (auto match = numbered.globalMatch(items); match.hasNext();) {
-            const QRegularExpressionMatch m = match.next();
-            const qint64 step = m.captured(1) == QLatin1String("replyid=\"") ? 1000 * copy : perCopy * copy;
-            renumbered += QStringView(items).sliced(copied, m.capturedStart(2) - copied);
-            renumbered += QString::number(m.captured(2).toLongLong() + step);
-            copied = m.capturedEnd(2);
-        }
-        all += renumbered;
-        all += QStringView(items).sliced(copied);
+    const QString photo = QStringLiteral("http://photo.molan.test/thread/2024/0501/");
+    const QString smile = QStringLiteral("<img src=\"http://bbs.molan.test/images/face/%1.gif\" class=\"smile\">");
+    switch (reply % 25) {
+    case 2:
+        return QStringLiteral("西湖边早上的雾真的很美，可惜我每次去都是中午。<br><img src=\"%1r%2.jpg\" alt=\"\">").arg(photo).arg(reply);
+    case 4:
+        return QStringLiteral("<div class=\"quote\"><div class=\"quote-head\">@晴川阁下 2024-05-01 22:14:08</div>"
+                              "<div class=\"quote-text\">请问楼主白堤上能骑车吗？</div></div>早上七点以前人少，推车走一段就行。");
+    case 7:
+        return QStringLiteral("杨公堤那段绿化太好了，骑过去像在森林里。<br><img src=\"http://bbs.molan.test/images/loading.gif\" "
+                              "original=\"%1y%2.jpg\" class=\"lazy\" width=\"600\"><br>").arg(photo).arg(reply);
+    case 10:
+        return QStringLiteral("我也贴一段上次骑行录的视频，路线差不多：<br><embed class=\"video\" "
+                              "src=\"http://player.youku.test/player.php/sid/XNjYxMjM0NTY4/v.swf\" allowFullScreen=\"true\" "
+                              "quality=\"high\" width=\"480\" height=\"400\" type=\"application/x-shockwave-flash\">");
+    case 16:
+        return QStringLiteral("之前搬运过一个骑行视频，也是环西湖的：<br><embed class=\"video\" src=\"http://share.vrs.sohu.test/my/v.swf&amp;"
+                              "topBar=1&amp;id=6650123&amp;autoplay=false&amp;xuid=pl5517342&amp;from=page\" "
+                              "type=\"application/x-shockwave-flash\" width=\"480\" height=\"400\">");
+    case 22:
+        return QStringLiteral("有人拍过航拍版的，也很好看：<br><embed class=\"video\" src=\"http://www.tudou.test/v/Ab3XyZ9kLm/&amp;rpid=1&amp;"
+                              "resourceId=0_04_05_99/v.swf\" type=\"application/x-shockwave-flash\" width=\"480\" height=\"400\">");
+    default:
+        break;
     }
-    return all + page.mid(end);
+    static const QStringList lines = {QStringLiteral("沙发！照片拍得真清楚，断桥那张可以当壁纸了。"),
+                                      QStringLiteral("九溪那段路我上个月刚走过，石子路确实难骑，建议换宽一点的胎。"),
+                                      QStringLiteral("收藏了，下周末照着走一遍。"), QStringLiteral("拍照用的什么设备？色调很舒服。"),
+                                      QStringLiteral("提醒一下，南山路晚上车多，骑车注意安全。")};
+    QString body = lines.at(reply % lines.size());
+    if (reply % 3 == 0)
+        body += smile.arg(reply % 24 + 1, 2, 10, QLatin1Char('0'));
+    return body;
 }
 
-// The sample thread's page whose second post holds `count` copies of `markup` and nothing else.
-QString pageWithBody(const QString &page, const QString &markup, int count)
+// A thread page of the forum's shape with `times` pages' worth of posts (the owner's and 24
+// replies at 1x): floors with gaps, comments under every sixth reply, the client every fourth
+// came from.
+SampleThreadPage benchThreadPage(int times)
 {
-    const QString open = QStringLiteral("<div class=\"bbs-content\">");
-    const qsizetype start = page.indexOf(open, page.indexOf(QStringLiteral("replyid=\"27300000\""))) + open.size();
-    const qsizetype end = page.indexOf(QStringLiteral("</div>"), start);
-    return page.left(start) + markup.repeated(count) + page.mid(end);
+    static const QStringList names = {QStringLiteral("晴川阁下"), QStringLiteral("骑行的阿木"), QStringLiteral("西子湖畔"),
+                                      QStringLiteral("老猫不吃鱼"), QStringLiteral("南山南"), QStringLiteral("一叶知秋"),
+                                      QStringLiteral("咖啡加糖"), QStringLiteral("风过留痕")};
+    SampleThreadPage page;
+    page.board = QStringLiteral("travel");
+    page.threadId = 4512378;
+    page.title = QStringLiteral("【原创】五一骑行环西湖，顺便拍了点照片（多图，附路线和视频）");
+    page.owner = {QStringLiteral("山间听雨"), QStringLiteral("4512"), QStringLiteral("2024-05-01 05:31:26"),
+                  QStringLiteral("　　五一假期没去挤景区，沿着西湖骑了一整圈。<br><img src=\"http://bbs.molan.test/images/loading.gif\" "
+                                 "original=\"http://photo.molan.test/thread/2024/0501/xihu-morning-01.jpg\" class=\"lazy\" "
+                                 "width=\"600\" title=\"清晨的断桥\"><br>　　路上录了一段：<br><script type=\"text/javascript\">"
+                                 "jwplayer(\"ride-player\").setup({file:\"http://video.molan.test/ride/xihu-ride.mp4\","
+                                 "width:\"600\",height:\"340\"});</script><br>　　有问题可以跟帖问。")};
+    page.clickCount = 10582;
+    page.replyCount = SampleThreadPage::PostsPerPage * times - 1;
+    const QDateTime start(QDate(2024, 5, 1), QTime(21, 40));
+    int floor = 0;
+    for (int reply = 0; reply < page.replyCount; ++reply) {
+        const QString name = names.at(reply % names.size());
+        SampleThreadPost post{name, QString::number(30000 + reply % names.size()),
+                              start.addSecs(qint64(reply) * 47 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                              replyBody(reply)};
+        floor += reply % 7 == 3 ? 2 + reply % 3 : 1;
+        post.floor = floor;
+        if (reply % 4 == 1)
+            post.client = QStringLiteral("墨岚论坛Android客户端");
+        if (reply % 6 == 2) {
+            for (int c = 0; c < 2; ++c)
+                post.comments.append({qint64(reply) * 10 + c, names.at((reply + c + 1) % names.size()), QStringLiteral("3999%1").arg(c),
+                                      post.date, QStringLiteral("同意 <楼上> & 顶")});
+        }
+        page.replies.append(post);
+    }
+    return page;
 }
 
-// A row of the forum and its body begun and never closed, and markup of the same length that
-// begins no row.
-const QString kRowStart = QStringLiteral("<div class=\"atl-item\"><div class=\"bbs-content\">");
-const QString kPlainStart = QStringLiteral("<div class=\"atl-note\"><div class=\"bbs-comment\">");
+// The page at 1x whose first reply holds `count` copies of `markup` and nothing else.
+QString pageWithBody(const QString &markup, int count)
+{
+    SampleThreadPage page = benchThreadPage(1);
+    page.replies.first().bodyHtml = markup.repeated(count);
+    return page.html();
+}
+
+// What a body may write many times over, copied from the row after its own: the start of that row
+// (and of its body) never closed, its tail, the whole row with its tail; each beside markup of the
+// same length that is none of these.
+struct BodyMarkup {
+    const char *name;
+    QString markup;
+    QString plain;
+};
+
+QList<BodyMarkup> bodyMarkups()
+{
+    const SampleThreadPost next = benchThreadPage(1).numberedReplies().at(1);
+    const QString start = QStringLiteral("<div class=\"atl-item\" _host=\"%1\" id=\"%2\" replyid=\"%3\" _hostid=\"%4\" "
+                                         "js_username=\"%1\" js_resTime=\"%5\"><div class=\"bbs-content\">")
+                              .arg(next.userName, QString::number(next.floor), QString::number(next.replyId), next.userId, next.date);
+    const QString tail = QStringLiteral("<div class=\"atl-reply\"><a href=\"javascript:void(0);\" class=\"reportme a-link\" "
+                                        "replyid=\"%3\" replytime=\"%5\" author=\"%1\" authorId=\"%4\">举报</a> | <span>%2楼</span></div>")
+                             .arg(next.userName, QString::number(next.floor), QString::number(next.replyId), next.userId, next.date);
+    const QString row = start + QStringLiteral("伪造</div>") + tail + QStringLiteral("</div>");
+    // The same lengths, the names of rows and tails changed letter for letter.
+    static const std::pair<const char *, const char *> renamed[] = {
+        {"atl-item", "atl-note"},   {"bbs-content", "bbs-comment"}, {"replyid", "markeid"},
+        {"_hostid", "_markid"},     {"atl-reply", "atl-notes"},     {"reportme", "markmine"},
+        {"replytime", "marktimes"}, {"authorId", "writerNo"},       {"author=", "writer="}};
+    const auto plain = [](QString text) {
+        for (const auto &[from, to] : renamed)
+            text.replace(QLatin1String(from), QLatin1String(to));
+        return text;
+    };
+    return {{"row starts", start, plain(start)}, {"tails", tail, plain(tail)}, {"rows", row, plain(row)}};
+}
 
 QString sitePage(const QString &relative)
 {
@@ -276,19 +358,25 @@ int main(int argc, char **argv)
     BBSParserCenter::shareInstance();
 
     QTextStream out(stdout);
-    const QString thread = sitePage(QStringLiteral("bbs.molan.test/post-travel-4512378-1.shtml"));
-    const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+    const QString url = kThreadUrl;
     if (argc > 2 && qstrcmp(argv[1], "--profile-starts") == 0) {
         const int count = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
         const int reads = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 10;
-        const bool plain = argc > 4 && qstrcmp(argv[4], "plain") == 0;
-        const QByteArray gbk = SampleEncoding::toGbk(pageWithBody(thread, plain ? kPlainStart : kRowStart, count));
+        const QString kind = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("starts");
+        const bool plain = argc > 5 && qstrcmp(argv[5], "plain") == 0;
+        const QList<BodyMarkup> markups = bodyMarkups();
+        const auto chosen = std::find_if(markups.cbegin(), markups.cend(), [&kind](const BodyMarkup &markup) {
+            return QString::fromLatin1(markup.name).endsWith(kind);
+        });
+        if (chosen == markups.cend())
+            qFatal("no such markup: %s (starts, tails or rows)", qPrintable(kind));
+        const QByteArray gbk = SampleEncoding::toGbk(pageWithBody(plain ? chosen->plain : chosen->markup, count));
         readThreadPage(gbk, url, false);
         QElapsedTimer clock;
         clock.start();
         profileRounds(reads, [&] { readThreadPage(gbk, url, false); });
-        out << reads << " whole reads of the page with " << count << (plain ? " plain starts, " : " row starts, ")
-            << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
+        out << reads << " whole reads of the page with " << count << ' ' << (plain ? "plain markup as long as " : "")
+            << chosen->name << ", " << ms(double(clock.nsecsElapsed()) / 1e6 / reads) << " each\n";
         return 0;
     }
     if (profile) {
@@ -297,7 +385,7 @@ int main(int argc, char **argv)
         const bool bare = argc > 4 && qstrcmp(argv[4], "bare") == 0;
         const bool asked = argc > 4 && qstrcmp(argv[4], "asked") == 0;
         const bool videos = asked || (argc > 4 && qstrcmp(argv[4], "videos") == 0);
-        const QString text = threadPageTimes(thread, times);
+        const QString text = benchThreadPage(times).html();
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
         // What is made once per run (converters, patterns, rules) is made before the rounds.
@@ -320,10 +408,12 @@ int main(int argc, char **argv)
     // Memory first, while the heap holds little that was freed; one read beforehand so that what
     // is made once per run (converters, patterns, rules) is not counted.
     const QList<int> sizes{1, 4, 16};
-    readThreadPage(SampleEncoding::toGbk(thread), url, false);
+    QList<QString> pages;
+    for (const int times : sizes)
+        pages << benchThreadPage(times).html();
+    readThreadPage(SampleEncoding::toGbk(pages.first()), url, false);
     QList<qint64> bareKbs, readKbs;
-    for (const int times : sizes) {
-        const QString text = threadPageTimes(thread, times);
+    for (const QString &text : std::as_const(pages)) {
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
         bareKbs << peakKb([&] { bareParse(utf8); });
@@ -332,7 +422,7 @@ int main(int argc, char **argv)
 
     for (qsizetype size = 0; size < sizes.size(); ++size) {
         const int times = sizes.at(size);
-        const QString text = threadPageTimes(thread, times);
+        const QString &text = pages.at(size);
         const QByteArray gbk = SampleEncoding::toGbk(text);
         const QByteArray utf8 = text.toUtf8();
         const qint64 bareKb = bareKbs.at(size);
@@ -387,19 +477,23 @@ int main(int argc, char **argv)
         out.flush();
     }
 
-    // Row starts that never close in one post, against plain markup of the same length there.
-    for (const int count : {4000, 16000, 64000}) {
-        const QByteArray rows = SampleEncoding::toGbk(pageWithBody(thread, kRowStart, count));
-        const QByteArray plain = SampleEncoding::toGbk(pageWithBody(thread, kPlainStart, count));
-        const int startRounds = qMax(1, qMin(rounds, 64000 / count * 3));
-        const auto [plainMs, rowsMs] = pairedMediansMs(startRounds, [&] { readThreadPage(plain, url, false); },
-                                                        [&] { readThreadPage(rows, url, false); });
-        out << "second post holding " << count << " unclosed row starts: " << rows.size() << " GBK bytes, "
-            << readThreadPage(rows, url, false) << " posts and owner\n";
-        out << "  whole read, plain markup of the same length: " << ms(plainMs) << "\n";
-        out << "  whole read, row starts:                      " << ms(rowsMs) << "   ratio "
-            << QString::number(rowsMs / plainMs, 'f', 2) << "\n\n";
-        out.flush();
+    // Many row starts, tails or rows in one post, against markup of the same length there.
+    for (const BodyMarkup &kind : bodyMarkups()) {
+        if (kind.markup.size() != kind.plain.size())
+            qFatal("the plain markup beside %s is not as long", kind.name);
+        for (const int count : {4000, 16000, 64000}) {
+            const QByteArray forged = SampleEncoding::toGbk(pageWithBody(kind.markup, count));
+            const QByteArray plain = SampleEncoding::toGbk(pageWithBody(kind.plain, count));
+            const int startRounds = qMax(1, qMin(rounds, 64000 / count * 3));
+            const auto [plainMs, forgedMs] = pairedMediansMs(startRounds, [&] { readThreadPage(plain, url, false); },
+                                                              [&] { readThreadPage(forged, url, false); });
+            out << "first reply holding " << count << ' ' << kind.name << ": " << forged.size() << " GBK bytes, "
+                << readThreadPage(forged, url, false) << " posts and owner\n";
+            out << "  whole read, plain markup of the same length: " << ms(plainMs) << "\n";
+            out << QStringLiteral("  whole read, %1:").arg(QLatin1String(kind.name)).leftJustified(47) << ms(forgedMs) << "   ratio "
+                << QString::number(forgedMs / plainMs, 'f', 2) << "\n\n";
+            out.flush();
+        }
     }
 
     const QList<ListPage> lists = {

@@ -1,4 +1,5 @@
 #include "app/BBSDelegate.h"
+#include "app/QtChineseTranslations.h"
 
 #include "foundation/Common/AppInfo.h"
 #include "screens/shell/AGMessageView.h"
@@ -106,6 +107,7 @@ QString BBSDelegate::shareSDKAppID() const { return QStringLiteral("7e0b92a5d8f4
 
 bool BBSDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
+    QtChineseTranslations::install();
     initAdLoad();
     // A desktop window has no status bar; its style and visibility are kept for the screens
     // that read them back.

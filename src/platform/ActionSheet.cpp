@@ -1,5 +1,6 @@
 #include "platform/ActionSheet.h"
 
+#include "platform/DialogLook.h"
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
 #include "platform/OverlayStack.h"
@@ -86,8 +87,7 @@ void ActionSheet::showInView(QWidget *view)
         Window *key = Window::keyWindow();
         view = key ? static_cast<QWidget *>(key) : OverlayStack::hostFor(nullptr);
     }
-    const QRect middle = view ? QRect(view->rect().center() - QPoint(1, 1), QSize(2, 2)) : QRect(0, 0, 2, 2);
-    present(middle, view, nullptr);
+    present(QRect(), view, nullptr, true);
 }
 
 void ActionSheet::showFromRect(const QRect &rect, QWidget *inView, bool)
@@ -100,7 +100,7 @@ void ActionSheet::showFromBarButtonItem(BarButtonItem *item, bool)
     present(QRect(), nullptr, item);
 }
 
-void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *item)
+void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *item, bool centred)
 {
     if (isVisible())
         return;
@@ -108,10 +108,15 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         m_ownsItself = true;
         setParent(QCoreApplication::instance());
     }
+    // The dialogs' colours of the moment: a dark sheet while the app shows its night look.
+    const DialogLook::Colours look = DialogLook::colours();
     auto *content = new ViewController;
     auto *list = new QWidget;
     list->setAutoFillBackground(true);
-    list->setPalette(QPalette(Qt::white));
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Window, look.box);
+    palette.setColor(QPalette::WindowText, look.title);
+    list->setPalette(palette);
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -121,7 +126,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setContentsMargins(12, 10, 12, 10);
-        label->setStyleSheet(QStringLiteral("color: #8F8F8F; font-size: 13px; border-bottom: 1px solid #DBDBDF;"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; border-bottom: 1px solid %2;")
+                                 .arg(DialogLook::secondaryTitle().name(), look.separator.name()));
         label->setFixedWidth(kWidth);
         layout->addWidget(label);
         height += label->heightForWidth(kWidth) > 0 ? label->heightForWidth(kWidth) : 36;
@@ -132,10 +138,11 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(kRowHeight);
-        const QString colour = i == m_destructiveIndex ? QStringLiteral("#FF3B30") : QStringLiteral("#007AFF");
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 19px; border: none; border-bottom: 1px solid #DBDBDF;"
-                                             " background: transparent; %2 } QPushButton:pressed { background: #E5E5EA; }")
-                                  .arg(colour, i == m_cancelIndex ? QStringLiteral("font-weight: bold;") : QString()));
+        const QString colour = (i == m_destructiveIndex ? look.destructive : look.button).name();
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 19px; border: none; border-bottom: 1px solid %2;"
+                                             " background: transparent; %3 } QPushButton:pressed { background: %4; }")
+                                  .arg(colour, look.separator.name(), i == m_cancelIndex ? QStringLiteral("font-weight: bold;") : QString(),
+                                       look.pressed.name()));
         if (i == m_checkedIndex)
             markChecked(button, colour);
         connect(button, &QPushButton::clicked, this, [self, i] {
@@ -156,6 +163,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
     });
     if (item)
         popover->presentPopoverFromBarButtonItem(item, PopoverController::ArrowAny, false);
+    else if (centred)
+        popover->presentPopoverInMiddleOf(inView);
     else
         popover->presentPopoverFromRect(rect, inView, PopoverController::ArrowAny, false);
 

@@ -47,7 +47,8 @@ public:
     int checkedButtonIndex() const { return m_checkedIndex; }
     void setCheckedButtonIndex(int index) { m_checkedIndex = index; }
 
-    // Shown in the middle of `view` (the key window's content when nullptr).
+    // Shown in the middle of `view` (the key window's content when nullptr), without an arrow:
+    // it points at no part of the view.
     void showInView(QWidget *view);
     void showFromRect(const QRect &rect, QWidget *inView, bool animated);
     void showFromBarButtonItem(BarButtonItem *item, bool animated);
@@ -56,7 +57,8 @@ public:
     void dismissWithClickedButtonIndex(int index, bool animated);
 
 private:
-    void present(const QRect &rect, QWidget *inView, BarButtonItem *item);
+    // `centred`: in the middle of `inView`, without an arrow.
+    void present(const QRect &rect, QWidget *inView, BarButtonItem *item, bool centred = false);
     void close(int index, bool clicked);
 
     QString m_title;

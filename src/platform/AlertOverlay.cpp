@@ -1,5 +1,6 @@
 #include "platform/AlertOverlay.h"
 
+#include "platform/DialogLook.h"
 #include "platform/KeyCommands.h"
 #include "platform/WrappingTextView.h"
 
@@ -15,14 +16,16 @@
 namespace {
 QPushButton *makeButton(const QString &title, bool bold, QWidget *parent)
 {
+    const DialogLook::Colours look = DialogLook::colours();
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #007AFF; font-size: 17px; border: none; border-top: 1px solid #DBDBDF;"
-                                         " background: transparent; %1 }"
-                                         "QPushButton:pressed { background: #E5E5EA; }")
-                              .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 17px; border: none; border-top: 1px solid %2;"
+                                         " background: transparent; %3 }"
+                                         "QPushButton:pressed { background: %4; }")
+                              .arg(look.button.name(), look.separator.name(), bold ? QStringLiteral("font-weight: bold;") : QString(),
+                                   look.pressed.name()));
     return button;
 }
 } // namespace
@@ -41,7 +44,10 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
     });
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("alertBox"));
-    m_box->setStyleSheet(QStringLiteral("QFrame#alertBox { background: rgba(248,248,248,250); border-radius: 12px; }"));
+    // The dialogs' colours of the moment: a dark box while the app shows its night look.
+    const DialogLook::Colours look = DialogLook::colours();
+    m_dim = look.dim;
+    m_box->setStyleSheet(QStringLiteral("QFrame#alertBox { background: %1; border-radius: 12px; }").arg(look.box.name()));
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(0, 18, 0, 0);
     layout->setSpacing(4);
@@ -49,6 +55,9 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         // A long file path in a message wraps inside itself rather than being cut at both sides.
         auto *label = new WrappingTextView(text, m_box);
         label->setContentsMargins(16, 0, 16, 0);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, look.title);
+        label->setPalette(palette);
         QFont f = label->font();
         f.setPixelSize(pixels);
         f.setBold(bold);
@@ -106,7 +115,7 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
 void AlertOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 80));
+    painter.fillRect(rect(), m_dim);
 }
 
 void AlertOverlay::resizeEvent(QResizeEvent *event)

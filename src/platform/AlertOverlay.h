@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -31,6 +32,7 @@ private:
     QFrame *m_box = nullptr;
     WrappingTextView *m_message = nullptr;
     QScrollArea *m_messageScroll = nullptr;
+    QColor m_dim;
     int m_cancel = -1;
     int m_default = -1;
     std::function<void(int)> m_pressed;

@@ -1,5 +1,7 @@
 #include "platform/ImagePickerController.h"
 
+#include "platform/DialogLook.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -31,9 +33,16 @@ void ImagePickerController::loadView()
     m_fileDialog = new QFileDialog(host);
     m_fileDialog->setWindowFlags(Qt::Widget);
     m_fileDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // Its own full palette: the screen around it may be in the night's colours, which would
+    // leave Qt's widgets half dark with dark words.
+    // The screen holding it too, so that the popover's frame around it matches.
+    host->setPalette(DialogLook::palette());
+    host->setAutoFillBackground(true);
+    m_fileDialog->setPalette(DialogLook::palette());
+    m_fileDialog->setAutoFillBackground(true);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_fileDialog->setNameFilter(tr("Pictures (%1)").arg(pictureNameFilters().join(QLatin1Char(' '))));
+    m_fileDialog->setNameFilter(QStringLiteral("图片 (%1)").arg(pictureNameFilters().join(QLatin1Char(' '))));
     const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     m_fileDialog->setDirectory(!pictures.isEmpty() && QDir(pictures.first()).exists() ? pictures.first() : QDir::homePath());
     layout->addWidget(m_fileDialog);

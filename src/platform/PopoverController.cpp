@@ -111,6 +111,7 @@ bool PopoverController::makeWayForPresentation(QWidget *presenter)
 
 void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool)
 {
+    m_centred = false;
     QWidget *widget = item ? item->widget() : nullptr;
     if (widget)
         present(widget->rect(), widget, item, arrowDirections);
@@ -120,7 +121,15 @@ void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem *item, int
 
 void PopoverController::presentPopoverFromRect(const QRect &rect, QWidget *inView, int arrowDirections, bool)
 {
+    m_centred = false;
     present(rect, inView, nullptr, arrowDirections);
+}
+
+void PopoverController::presentPopoverInMiddleOf(QWidget *view)
+{
+    m_centred = true;
+    m_arrowVisible = false;
+    present(view ? view->rect() : QRect(), view, nullptr, ArrowAny);
 }
 
 void PopoverController::present(const QRect &rect, QWidget *inView, BarButtonItem *item, int arrowDirections)
@@ -230,7 +239,11 @@ void PopoverController::layout()
     QRect rect(QPoint(0, 0), box);
     QPoint tip;
     PopoverOverlay::Edge edge = PopoverOverlay::Edge::None;
-    if (vertical) {
+    if (m_centred) {
+        rect = QRect(QPoint(0, 0), (popoverContentSize() + QSize(frame, frame)).boundedTo(area.size()));
+        rect.moveCenter(anchor.center());
+        tip = anchor.center();
+    } else if (vertical) {
         rect.moveLeft(anchor.center().x() - box.width() / 2);
         if (direction == ArrowUp) {
             rect.moveTop(anchor.bottom() + 1 + arrow);

@@ -37,6 +37,9 @@ public:
 
     void presentPopoverFromRect(const QRect &rect, QWidget *inView, int arrowDirections, bool animated);
     void presentPopoverFromBarButtonItem(BarButtonItem *item, int arrowDirections, bool animated);
+    // Without an arrow, in the middle of `view`: the box belongs to the whole view, not to a
+    // point of it.
+    void presentPopoverInMiddleOf(QWidget *view);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return m_overlay != nullptr; }
     // The side of the box the arrow is on now (0 while hidden or without arrow).
@@ -88,4 +91,5 @@ private:
     QColor m_background;
     QColor m_border;
     bool m_arrowVisible = true;
+    bool m_centred = false;
 };

@@ -37,7 +37,10 @@ QRect PresentationOverlay::contentRect() const
     QSize size = m_style == ViewController::ModalPresentationStyle::FormSheet ? QSize(540, 620)
                                                                              : QSize(768, area.height());
     const int margin = m_style == ViewController::ModalPresentationStyle::FormSheet ? 20 : 0;
-    size = size.boundedTo(area.size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(1, 1));
+    // A form sheet too tall for the window with its margins takes the window's whole height: a
+    // margin there would leave a sliver of the bar beneath, its title cut in two.
+    const int verticalMargin = area.height() - 2 * margin < size.height() ? 0 : margin;
+    size = size.boundedTo(area.size() - QSize(2 * margin, 2 * verticalMargin)).expandedTo(QSize(1, 1));
     QRect r(QPoint(0, 0), size);
     r.moveCenter(area.center());
     if (m_style == ViewController::ModalPresentationStyle::PageSheet)

@@ -1,5 +1,6 @@
 #include "platform/TableView.h"
 
+#include "platform/DialogLook.h"
 #include "platform/TableViewCell.h"
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
@@ -784,6 +785,7 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
     }
     m_current = path;
     QMenu menu(this);
+    DialogLook::dress(&menu);
     QAction *remove = menu.addAction(QStringLiteral("删除"));
     bool chosen = false;
     connect(remove, &QAction::triggered, this, [&chosen] { chosen = true; });

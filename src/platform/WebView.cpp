@@ -1,5 +1,6 @@
 #include "platform/WebView.h"
 
+#include "platform/DialogLook.h"
 #include "platform/KeyCommands.h"
 #include "platform/WebChannelBridge.h"
 #include "platform/CookieStore.h"
@@ -560,6 +561,7 @@ void WebView::showEditMenu(const QPoint &position)
     if (actions.isEmpty())
         return;
     QMenu menu(this);
+    DialogLook::dress(&menu);
     menu.addActions(actions);
     menu.exec(m_engine->mapToGlobal(position));
 }

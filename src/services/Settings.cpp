@@ -11,6 +11,7 @@
 #include "platform/StoredFile.h"
 #include "platform/StoredFileWriter.h"
 #include "foundation/Common/ThemeCenter.h"
+#include "platform/DialogLook.h"
 #include "platform/DelayedPerform.h"
 #include "forum/Model/Favories.h"
 #include "forum/Model/History.h"
@@ -333,8 +334,11 @@ Theme Settings::theme() const
 
 void Settings::publishTheme() const
 {
-    if (this == g_defaultSetting)
+    if (this == g_defaultSetting) {
+        // The platform's own dialogs follow the night too.
+        DialogLook::setDark(m_night);
         ThemeCenter::shared().setTheme(theme());
+    }
 }
 
 void Settings::changed(const QString &key)

@@ -3,6 +3,8 @@
 // replacing the pool, failures and stalls keeping it, the set-up and clearing of the native
 // loader, the loaders of both networks handed out by their ids, and a released centre.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 
 #include "screens/Ad/AdCenter.h"
 #include "screens/Ad/AdItemObj.h"
@@ -145,8 +147,11 @@ private Q_SLOTS:
         TestEnvironment::forum().setFault(kFeedHost, QStringLiteral("/mg/native"), SampleForum::Fault::Stall, 1);
         center->loadNativeAds();
         QTRY_COMPARE_WITH_TIMEOUT(batchRequests(QStringLiteral("failkey")), 3, 5000);
+        const int out = AppNetwork::runningRequestsTo(kFeedHost);
         center->loadNativeAds();
-        QTest::qWait(200);
+        // Once all it put off has run, the second load has sent nothing more.
+        QVERIFY(PendingSteps::settle(center));
+        QCOMPARE(AppNetwork::runningRequestsTo(kFeedHost), out);
         QVERIFY(center->isNativeLoading());
         QCOMPARE(batchRequests(QStringLiteral("failkey")), 3);
         QCOMPARE(center->nativeInfoAds(), pool);

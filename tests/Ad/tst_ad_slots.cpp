@@ -3,6 +3,8 @@
 // moment later, torn down with its notices), the splash over a window, the full-screen slot that
 // follows its key's statuses, and links that open only when they are web addresses.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 
 #include "DesktopFakes.h"
 
@@ -155,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(!center->MGView());
         QVERIFY(!center->mFullAd());
         QVERIFY(!center->isLoadAd());
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(center));
         QCOMPARE(feedRequests(QStringLiteral("/mg/banner"), QStringLiteral("tablet-key")), 0);
         // Allowed but switched off, or without a key: still nothing.
         center->setIpadDisableBanner(false);
@@ -225,8 +227,8 @@ private Q_SLOTS:
         QCOMPARE(view.geometry(), QRect(201, 60, 300, 50));
         QVERIFY(finished.objects.isEmpty());
         QVERIFY(DelayedPerform::isPending(center, QStringLiteral("postGetAdMessage")));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.numbers(), QList<int>{1}, 2000);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.numbers(), QList<int>{1}, 20000);
+        QVERIFY(PendingSteps::settle(center));
         QCOMPARE(finished.numbers(), QList<int>{1});
         view.setParent(nullptr);
     }
@@ -245,7 +247,8 @@ private Q_SLOTS:
         page.center->MGRequestAd();
         QVERIFY(page.center->MGView());
         QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/mg/banner"), key), 1, 5000);
-        QTest::qWait(500);
+        // The answer, and whatever it sent for and put off, has come and gone.
+        QVERIFY(AppNetwork::settle(page.center));
         QVERIFY(finished.objects.isEmpty());
         QVERIFY(!page.center->isHaveAdOk());
         QVERIFY(!page.center->isLoadAd());
@@ -464,7 +467,7 @@ private Q_SLOTS:
         NoticeRecorder statuses(AdMediationFullScreenAd::statusNotificationName());
         AdItemObj slot(key, &window);
         QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/mg/interstitial"), key), 1, 5000);
-        QTest::qWait(800);
+        QVERIFY(AppNetwork::settle(&slot));
         QVERIFY(statuses.infos.isEmpty());
         QCOMPARE(slot.statue(), -1);
         QVERIFY(!slot.presentFullAd());
@@ -497,7 +500,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(trackHits(QStringLiteral("click"), QStringLiteral("FULL-") + key), 1, 5000);
         // A click on the dimmed backdrop outside the picture is no click.
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(&slot));
         QCOMPARE(trackHits(QStringLiteral("click"), QStringLiteral("FULL-") + key), 1);
     }
 

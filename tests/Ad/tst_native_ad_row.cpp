@@ -3,6 +3,7 @@
 // separator and marker on pixels, one impression per ad and row however often it is laid out,
 // and taps that open only web addresses while always reporting the click.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "DesktopFakes.h"
 
@@ -251,7 +252,7 @@ private Q_SLOTS:
         std::unique_ptr<VLAdNCBaseCell> other(VLAdNCBaseCell::initLoadNativeView(QRect(0, 0, 320, 70), info, 0));
         other->willShow();
         QTRY_COMPARE_WITH_TIMEOUT(trackHits(QStringLiteral("impression"), QStringLiteral("row-resize")), 2, 5000);
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(cell.get()));
         QCOMPARE(trackHits(QStringLiteral("impression"), QStringLiteral("row-resize")), 2);
     }
 

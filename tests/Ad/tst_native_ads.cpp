@@ -3,6 +3,8 @@
 // rotation and clicks, both notifications (in order, on the main thread), landing pages (web
 // addresses only, in the desktop browser) and impressions counted once per ad and view.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 
 #include "DesktopFakes.h"
 
@@ -227,7 +229,7 @@ private Q_SLOTS:
         QTRY_COMPARE(log.count(kLoadFinished), posted + 1);  // counted and announced all the same
         // The next content is no JSON: not counted, not announced.
         QVERIFY(loadNext(fresh));
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle(&fresh));
         QCOMPARE(fresh.pushCounts(), 1);
         QCOMPARE(log.count(kLoadFinished), posted + 1);
     }
@@ -255,7 +257,7 @@ private Q_SLOTS:
         a.stopAdsUpdate();
         QVERIFY(!a.loadTimer());
         a.fireLoadTimer();  // no timer: nothing
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(&a));
         QCOMPARE(feedRequests(QStringLiteral("/a/native"), QStringLiteral("id"), QStringLiteral("timer-a")), 2);
         QPointer<QTimer> timerB = b.loadTimer();
         {
@@ -301,7 +303,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/b/native"), QStringLiteral("placement"), QStringLiteral("batches")), 3, 5000);
         loader.loadAdTimeHandle();
         QTRY_COMPARE_WITH_TIMEOUT(feedRequests(QStringLiteral("/b/native"), QStringLiteral("placement"), QStringLiteral("batches")), 4, 5000);
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(&loader));
         QCOMPARE(loader.nativeAdDataArray().size(), 2);
         QCOMPARE(log.count(kLoadFinished), posted);
         QCOMPARE(GDTNativeAdExtended(QStringLiteral("a"), QStringLiteral("b"), 0).nextNativeAdData(only), AdNetworkBDataPtr());
@@ -340,7 +342,7 @@ private Q_SLOTS:
         // Another ad's callback is not this loader's.
         IMNativeExtended stranger(QStringLiteral("same-threads"), 0);
         network.nativeAdDidFinishLoading(&stranger);
-        QTest::qWait(50);
+        QVERIFY(PendingSteps::settle(&network));
         QCOMPARE(log.posted.size(), 6);
     }
 
@@ -368,7 +370,7 @@ private Q_SLOTS:
         ad.handleClick();
         QTRY_COMPARE(feedRequests(QStringLiteral("/track/click"), QStringLiteral("ad"), QStringLiteral("A-clicks-7")), 1);
         QCOMPARE(log.count(kClick), 2);
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle(&ad));
         QCOMPARE(browser.opened.size(), 1);  // nothing opened for the script
         // Opening without a click report.
         ad.checkAndOpenLandingUrl();
@@ -398,7 +400,7 @@ private Q_SLOTS:
         b.attachAd(b.nativeAdDataArray().first(), &first);
         b.attachAd(b.nativeAdDataArray().first(), &second);
         QTRY_COMPARE(feedRequests(QStringLiteral("/track/impression"), QStringLiteral("ad"), QStringLiteral("B-impressions-0-0")), 2);
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(&b));
         QCOMPARE(feedRequests(QStringLiteral("/track/impression"), QStringLiteral("ad"), adA), 2);
         QCOMPARE(feedRequests(QStringLiteral("/track/impression"), QStringLiteral("ad"), QStringLiteral("B-impressions-0-0")), 2);
     }

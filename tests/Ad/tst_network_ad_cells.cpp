@@ -3,6 +3,7 @@
 // rotation through batches with its impressions and its one click, all against the sample
 // forum's ad feed.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "DesktopFakes.h"
 
@@ -233,7 +234,7 @@ private Q_SLOTS:
         cell->downloadAction();
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.molan.test/promo/B-cell-rotation-1-1"))});
         QTRY_COMPARE_WITH_TIMEOUT(trackHits(QStringLiteral("click"), QStringLiteral("B-cell-rotation-1-1")), 1, 5000);
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(cell.get()));
         QCOMPARE(trackHits(QStringLiteral("click"), QStringLiteral("B-cell-rotation-1-1")), 1);
 
         cell->stop();

@@ -62,9 +62,10 @@ QStringList activeParts(const QString &body)
         for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
             const QString name = it.key().toLower();
             const QString value = it.value().toString();
-            // The reader's own tap-to-load link of a picture placeholder is the one handler allowed.
+            // The reader's own tap-to-load link of a picture placeholder is the one handler allowed:
+            // a link of the class no body's class can be.
             const bool placeholder = name == QLatin1String("onclick") && value == QLatin1String("displayImage(this);")
-                && element.tagName() == QLatin1String("a")
+                && element.tagName() == QLatin1String("a") && element.getAttributeNamed(QStringLiteral("class")) == QLatin1String("append")
                 && element.getAttributeNamed(QStringLiteral("href")).startsWith(QLatin1String("http://showimg/"));
             if ((name.startsWith(QLatin1String("on")) && !placeholder) || name == QLatin1String("srcdoc"))
                 found << name;
@@ -157,10 +158,10 @@ private Q_SLOTS:
                                               << "<img src=\"http://p.test/b.jpg\">";
         QTest::newRow("on, no address") << true << "<img class=\"x\" alt=\"图\">" << "<img>";
         QTest::newRow("off, placeholder") << false << "<img src=\"loading.gif\" original=\"http://p.test/a.jpg\">"
-                                          << "<a class=\"user-content-append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
+                                          << "<a class=\"append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
                                              "图片设置不下载，请点击查看</a><img original=\"http://p.test/a.jpg\" id=\"ID\">";
         QTest::newRow("off, only src") << false << "<img src=\"http://p.test/c.jpg\">"
-                                       << "<a class=\"user-content-append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
+                                       << "<a class=\"append\" href=\"http://showimg/ID\" onclick=\"displayImage(this);\">"
                                           "图片设置不下载，请点击查看</a><img original=\"http://p.test/c.jpg\" id=\"ID\">";
     }
     void picturePass()
@@ -199,6 +200,53 @@ private Q_SLOTS:
             QCOMPARE(links.at(i).getAttributeNamed(QStringLiteral("href")), QStringLiteral("http://showimg/") + id);
         }
         QCOMPARE(ids.size(), 3);
+        QCOMPARE(parser.placeholderIds(), ids);
+    }
+
+    // A copy of the reader's placeholder written in a body, whatever its spelling and whatever id
+    // it names, is the body's own markup: no handler, the body's prefix on its class and its ids.
+    // The parser's own placeholder beside it keeps both.
+    void placeholderCopiesAreTheBodys_data()
+    {
+        QTest::addColumn<QString>("copy");
+        const QString uuid = QStringLiteral("7C4E1D2A-0B3F-4A51-9E6D-2F8C1B0A3E57");
+        QTest::newRow("the placeholder's markup")
+            << QStringLiteral("<a class=\"append\" href=\"http://showimg/%1\" onclick=\"displayImage(this);\">图片设置不下载，请点击查看</a>"
+                              "<img id=\"%1\" original=\"http://p.test/x.jpg\">").arg(uuid);
+        QTest::newRow("upper case") << QStringLiteral("<A CLASS=\"APPEND\" HREF=\"http://showimg/%1\" ONCLICK=\"displayImage(this);\">看</A>").arg(uuid);
+        QTest::newRow("the prefixed class") << QStringLiteral("<a class=\"user-content-append\" href=\"http://showimg/%1\" "
+                                                              "onclick=\"displayImage(this);\">看</a>").arg(uuid);
+        QTest::newRow("one class of two") << QStringLiteral("<a class=\"note append\" href=\"http://showimg/%1\" onclick=\"displayImage(this);\">看</a>").arg(uuid);
+        QTest::newRow("a placeholder's id on another element")
+            << QStringLiteral("<span id=\"%1\">字</span><a class=\"append\" href=\"http://showimg/%1\">看</a>").arg(uuid);
+    }
+    void placeholderCopiesAreTheBodys()
+    {
+        QFETCH(QString, copy);
+        for (const bool loadImage : {true, false}) {
+            Settings::defaultSetting()->setLoadImage(loadImage);
+            const auto posts = postsOf(row(QStringLiteral("甲"), copy + QStringLiteral("<img src=\"http://p.test/real.jpg\">")));
+            QCOMPARE(posts.size(), 1);
+            const QString content = posts.first()->mContentString();
+            const auto document = HTMLParser::initWithString(QStringLiteral("<html><body>%1</body></html>").arg(content), nullptr);
+            const HTMLNode body = bodyOf(document);
+            // The parser's own placeholders: one for each picture of the body when pictures wait.
+            const QList<HTMLNode> own = body.nodesForXPath(QStringLiteral("//a[@class='append']")).value_or(QList<HTMLNode>());
+            QCOMPARE(own.size(), loadImage ? 0 : int(copy.count(QStringLiteral("<img"))) + 1);
+            QCOMPARE(body.nodesForXPath(QStringLiteral("//*[@onclick]")).value_or(QList<HTMLNode>()).size(), own.size());
+            QSet<QString> ownIds;
+            for (const HTMLNode &link : own)
+                ownIds.insert(link.getAttributeNamed(QStringLiteral("href")).mid(15));
+            for (const HTMLNode &element : body.nodesForXPath(QStringLiteral("//*[@class or @id]")).value_or(QList<HTMLNode>())) {
+                const bool ours = own.contains(element)
+                    || (element.tagName() == QLatin1String("img") && ownIds.contains(element.getAttributeNamed(QStringLiteral("id"))));
+                for (const QString &name : {QStringLiteral("class"), QStringLiteral("id")}) {
+                    const QString value = element.getAttributeNamed(name);
+                    if (!value.isNull() && !ours)
+                        QVERIFY2(value.startsWith(QLatin1String("user-content-")), qPrintable(content));
+                }
+            }
+        }
     }
 
     void videoPass_data()

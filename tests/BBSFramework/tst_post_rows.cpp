@@ -1,8 +1,8 @@
-// Which row starts of a thread page are the page's own, read from the page's order alone, on
-// small pages written in the forum's spelling: every shape of row a body may write (next floors,
-// lower and far floors, copies, long runs of rows, the owner's tail) against the rows the page
-// wrote, on whole pages and on pages cut short; and the start tags' attributes read as libxml2
-// reads them.
+// Which row starts of a thread page are the page's own, tied by the ids the page's tails name, on
+// small pages written in the forum's shape: every shape of row a body may write (rows and tails of
+// other floors, copies of the rows before it, invented ids, the owner's tail, runs of rows over
+// deleted floors) against the rows the page wrote, on whole pages and on pages cut short; and the
+// start tags' attributes read as libxml2 reads them.
 #include "MolanTest.h"
 
 #include "forum/html/HTMLParser.h"
@@ -13,14 +13,27 @@
 
 namespace {
 
-const PostRowFacts kFacts{u"<div class=\"atl-item", u"atl-item",  u"atl-item host-item",
-                          u"id",                    u"replyid",   u"<div class=\"atl-reply\"><span class=\"atl-floor\">",
-                          u"楼",                     u"<div id=\"alt_action\" class=\"clearfix\">"};
+const PostRowFacts kFacts{u"atl-item", u"host-item", u"replyid", u"_hostid",
+                          u"reportme", u"replyid",   u"authorid", u"html"};
 
-// A page from words: "O" the owner's row, "R5" a reply's row of floor 5, "T5" the tail naming
-// floor 5, "TO" the owner's tail, "X" a row start without ids, "E" the page's end; a word may
-// carry a label after ":" ("R3:forged") so that two alike rows can be told apart; any other
-// word is text of a body. Answers the page and the label of each row start by its offset.
+// The ids of floor `floor`'s row: its own ("R5", "R5:copy"), or ids a body made up for a row it
+// claims to be floor 5 ("R5:forged"); a body cannot know the ids of the posts after it.
+qint64 replyIdOf(int floor, bool own)
+{
+    return (own ? 27300000 : 37300000) + floor;
+}
+
+QString authorIdOf(int floor, bool own)
+{
+    return own ? QString::number(5000 + floor * 7) : QStringLiteral("666");
+}
+
+// A page from words: "O" the owner's row, "R5" the row of floor 5, "T5" the tail naming floor 5's
+// row, "TO" the owner's tail, "X" a row of the rows' class without ids (an ad's slot), "C" comments
+// under a reply, "E" the page's end. A row or tail may carry a label after ":": "copy" keeps the
+// floor's own ids ("R3:copy", a copy of row 3), any other ("R3:forged", "T3:f") stands for ids a body
+// made up. Any other word is text of a body. Answers the page and the label of each row start by its
+// offset.
 struct Page {
     QString text;
     QHash<qsizetype, QString> labels;
@@ -32,26 +45,41 @@ Page pageOf(const QString &words)
     page.text = QStringLiteral("<html><head><title>帖</title></head><body><div class=\"atl-main\">\n");
     for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString kind = word.section(QLatin1Char(':'), 0, 0);
+        const QString label = word.section(QLatin1Char(':'), 1);
+        const bool own = label.isEmpty() || label == QLatin1String("copy");
         const qsizetype at = page.text.size();
         if (kind == QLatin1String("O")) {
-            page.text += QStringLiteral("<div class=\"atl-item host-item\"><div class=\"bbs-content\">");
+            page.text += QStringLiteral("<div class=\"atl-item host-item\" _host=\"楼主甲\" _hostid=\"1000\">\n"
+                                        "<div class=\"bbs-content\">");
             page.labels.insert(at, word);
         } else if (kind == QLatin1String("X")) {
             page.text += QStringLiteral("<div class=\"atl-item\"><div class=\"bbs-content\">");
             page.labels.insert(at, word);
+        } else if (kind == QLatin1String("C")) {
+            page.text += QStringLiteral("<div class=\"item-reply-view\"><div class=\"ir-list\"><ul><li id=\"itemreply-9\" "
+                                        "_rid=\"9\" _replytime=\"2026-01-01 10:00\" _userid=\"1000\" _username=\"楼主甲\">"
+                                        "<span class=\"ir-content\">评论</span></li></ul></div></div>\n");
         } else if (kind.startsWith(QLatin1Char('R'))) {
-            page.text += QStringLiteral("<div class=\"atl-item\" _host=\"某\" id=\"%1\" replyid=\"%2\" js_username=\"某\">"
-                                        "<div class=\"bbs-content\">")
-                             .arg(kind.mid(1))
-                             .arg(27300000 + kind.mid(1).toInt());
+            const int floor = kind.mid(1).toInt();
+            page.text += QStringLiteral("<div class=\"atl-item\" _host=\"某\" id=\"%1\" replyid=\"%2\" _hostid=\"%3\" "
+                                        "js_username=\"某\">\n<div class=\"bbs-content\">")
+                             .arg(floor)
+                             .arg(replyIdOf(floor, own))
+                             .arg(authorIdOf(floor, own));
             page.labels.insert(at, word);
         } else if (kind == QLatin1String("TO")) {
-            page.text += QStringLiteral("</div><div id=\"alt_action\" class=\"clearfix\"></div></div>\n");
+            page.text += QStringLiteral("</div>\n<div id=\"alt_action\" class=\"clearfix\"></div>\n<div class=\"atl-reply\" "
+                                        "id=\"alt_reply\"><a href=\"javascript:void(0);\" class=\"reportme a-link\" replyid=\"0\" "
+                                        "author=\"楼主甲\" authorId=\"1000\">举报</a> | 楼主</div></div>\n");
         } else if (kind.startsWith(QLatin1Char('T'))) {
-            page.text += QStringLiteral("</div><div class=\"atl-reply\"><span class=\"atl-floor\">%1楼</span></div></div>\n")
-                             .arg(kind.mid(1));
+            const int floor = kind.mid(1).toInt();
+            page.text += QStringLiteral("</div>\n<div class=\"atl-reply\"><a href=\"javascript:void(0);\" class=\"reportme a-link\" "
+                                        "replyid=\"%1\" author=\"某\" authorId=\"%2\">举报</a> | <span>%3楼</span></div></div>\n")
+                             .arg(replyIdOf(floor, own))
+                             .arg(authorIdOf(floor, own))
+                             .arg(floor);
         } else if (kind == QLatin1String("E")) {
-            page.text += QStringLiteral("</div><div class=\"atl-pages\"></div></body></html>\n");
+            page.text += QStringLiteral("</div><div class=\"atl-pages\"></div></body>\n</html>\n");
         } else {
             page.text += word + QLatin1Char(' ');
         }
@@ -79,59 +107,74 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("rows");
-        // The page as the forum writes it.
-        QTest::newRow("first page") << "O 正文 TO R2 回复 T2 R3 回复 T3 E" << "O R2 R3";
+        // The page as the forum writes it: floors with gaps where posts were deleted, ad slots of
+        // the rows' class between rows, comments under replies.
+        QTest::newRow("first page") << "O 正文 TO R1 回复 T1 R2 回复 T2 E" << "O R1 R2";
         QTest::newRow("a later page") << "R26 回复 T26 R27 回复 T27 E" << "R26 R27";
         QTest::newRow("the owner alone") << "O 正文 TO E" << "O";
-        QTest::newRow("floors deleted between") << "O TO R2 T2 R7 T7 R9 T9 E" << "O R2 R7 R9";
-        QTest::newRow("no tail below the owner's post") << "O 正文 R2 回复 T2 R3 T3 E" << "O R2 R3";
+        QTest::newRow("floors deleted between") << "O TO R1 T1 R3 T3 R7 T7 R9 T9 E" << "O R1 R3 R7 R9";
+        QTest::newRow("ad slots and comments") << "O TO X R1 T1 C X R3 T3 C E" << "O R1 R3";
+        QTest::newRow("no tail below the owner's post") << "O 正文 R1 回复 T1 R2 T2 E" << "O R1 R2";
         // Cut short: the last row has no tail yet, or its start tag is not whole.
-        QTest::newRow("cut in the last body") << "O TO R2 T2 R3 半截" << "O R2 R3";
-        QTest::newRow("cut after a tail") << "O TO R2 T2 R3 T3" << "O R2 R3";
-        QTest::newRow("cut in the first reply") << "O TO R2 半截" << "O R2";
-        QTest::newRow("cut with no tail below the owner's post") << "O 正文 R2 半截" << "O R2";
+        QTest::newRow("cut in the last body") << "O TO R1 T1 R3 半截" << "O R1 R3";
+        QTest::newRow("cut after a tail") << "O TO R1 T1 R2 T2" << "O R1 R2";
+        QTest::newRow("cut after an ad slot") << "O TO R1 T1 X" << "O R1";
+        QTest::newRow("cut in the first reply") << "O TO R1 半截" << "O R1";
+        QTest::newRow("cut with no tail below the owner's post") << "O 正文 R1 T1 R2 半截" << "O R1 R2";
 
-        // Rows a body writes with the tail before them.
-        QTest::newRow("the next floor") << "O TO R2 T2 R3:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("the next floor and on") << "O TO R2 T2 R3:forged T3 R4:forged T2 R3 T3 R4 T4 E" << "O R2 R3 R4";
-        QTest::newRow("a lower floor") << "O TO R2 T2 R3 T3 R2:forged T3 R4 T4 E" << "O R2 R3 R4";
-        QTest::newRow("a far floor") << "O TO R2 T40 R41:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("the owner's tail in a reply") << "O TO R2 TO R3:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("the owner's tail and a second owner") << "O TO R2 TO O:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("in the owner's post") << "O TO R2:forged T2 R3:forged TO R2 T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("in the owner's post, no tail below it") << "O R2:forged 正文 R2 T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("in the last post") << "O TO R2 T2 R3 T3 R4:forged T4 R5:forged T3 E" << "O R2 R3";
-        // Rows without a tail right before them, without ids, of another class.
-        QTest::newRow("no tail before it") << "O TO R2 R3:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("another row between") << "O TO R2 T2 X R3:forged T2 R3 T3 E" << "O R2 R3";
-        QTest::newRow("rows without ids") << "O TO R2 X X X T2 R3 X T3 E" << "O R2 R3";
-        // Runs of rows in order, longer than the page.
-        QTest::newRow("a long run in floor 2")
-            << "O TO R2 T2 R3:f T3 R4:f T4 R5:f T5 R6:f T6 R7:f T7 R8:f T8 R9:f T2 R3 T3 R4 T4 E" << "O R2 R3 R4";
-        QTest::newRow("a long run in floor 2, page cut")
-            << "O TO R2 T2 R3:f T3 R4:f T4 R5:f T5 R6:f T6 R7:f T7 R8:f T8 R9:f T2 R3 T3 R4 半截" << "O R2 R3 R4";
-        QTest::newRow("the owner's tail in the last post, page cut") << "O TO R2 T2 R3 T3 R4 TO R2:forged 半截" << "O R2 R3 R4";
-        // What the page cannot tell: these read as the body wants.
-        QTest::newRow("a copy of its own row (renames it)") << "O TO R2 T2 R3 T2 R3:copy T3 E" << "O R2 R3:copy";
-        QTest::newRow("a lower floor, then back up to its own (renames it)")
-            << "O TO R2 T2 R3 T3 R2:forged T2 R3:forged T3 R4 T4 E" << "O R2 R3:forged R4";
-        // Rows claiming the floors from an earlier tail up to its own: a page where the earlier
-        // post wrote the later rows ahead reads alike, byte for byte, and the later rows win.
-        QTest::newRow("copies of the rows before it (stand in their place)")
-            << "O TO R2 T2 R3 T3 R4 T2 R3:copy T3 R4:copy T4 E" << "O R2 R3:copy R4:copy";
-        QTest::newRow("copies from the owner's tail on (stand in their place)")
-            << "O TO R2 T2 R3 T3 R4 TO R2:copy T2 R3:copy T3 R4:copy T4 E" << "O R2:copy R3:copy R4:copy";
-        QTest::newRow("a run beside deleted floors (stands in for floor 5)")
-            << "O TO R2 T2 R3:f T3 R4:f T4 R5:f T2 R5 T5 R6 T6 E" << "O R2 R3:f R4:f R5:f R6";
-        QTest::newRow("the last post's rows, page cut (stand as posts)") << "O TO R2 T2 R3 T3 R4:forged 半截"
-                                                                         << "O R2 R3 R4:forged";
-        QTest::newRow("the last post's rows after an earlier floor's tail, page cut (stand in place)")
-            << "O TO R2 T2 R3 T3 R4 T2 R3:forged 半截" << "O R2 R3:forged";
+        // Rows and tails a body writes: of floors before it, of deleted floors, of floors that
+        // never were, the owner's tail; at the first reply, the middle, the last post, the
+        // owner's post, on whole pages and on a page cut in its last post.
+        QTest::newRow("the next floor") << "O TO R1 TO R2:f T1 R2 T2 E" << "O R1 R2";
+        QTest::newRow("rows over the deleted floors after it")
+            << "O TO R1 TO R2:f T2:f R3:f T3:f R4:f T4:f R5:f T1 R6 T6 R9 T9 E" << "O R1 R6 R9";
+        QTest::newRow("rows over the deleted floors after it, page cut")
+            << "O TO R1 TO R2:f T2:f R3:f T3:f R4:f T4:f R5:f T1 R6 T6 R9 半截" << "O R1 R6 R9";
+        QTest::newRow("a copy of the row before it") << "O TO R1 T1 R3 T1 R1:copy T1 R2:f T2:f T3 R7 T7 E" << "O R1 R3 R7";
+        QTest::newRow("invented ids") << "O TO R1 T1 R3 T1 R40:f T40:f R41:f T41:f R42:f T3 R7 T7 E" << "O R1 R3 R7";
+        QTest::newRow("the owner's tail in a reply") << "O TO R1 TO R2:f T1 R3 T3 E" << "O R1 R3";
+        QTest::newRow("the owner's tail and a second owner") << "O TO R1 TO O:forged T1 R2 T2 E" << "O R1 R2";
+        QTest::newRow("in the owner's post") << "O R40:f T40:f R41:f TO R1 T1 R2 T2 E" << "O R1 R2";
+        QTest::newRow("in the owner's post, its own tail first") << "O TO R2:f T2:f R3:f TO R4 T4 R6 T6 E" << "O R4 R6";
+        QTest::newRow("in the owner's post, the owner alone") << "O TO R1:f T1:f R2:f T2:f TO E" << "O";
+        QTest::newRow("in the owner's post, no tail below it") << "O R40:f 正文 R1 T1 R2 T2 E" << "O R1 R2";
+        QTest::newRow("in the last post") << "O TO R1 T1 R2 T1 R3:f T3:f R4:f T1 T2 E" << "O R1 R2";
+        QTest::newRow("in the last post, the page's end too") << "O TO R1 T1 R2 T1 E R9:f T9:f T2 E" << "O R1 R2";
+        QTest::newRow("in the last post, page cut") << "O TO R1 T1 R3 T1 R4:f 半截" << "O R1 R3";
+        QTest::newRow("the owner's tail in the last post, page cut") << "O TO R1 T1 R3 TO R1:copy T1 R4:f 半截"
+                                                                     << "O R1 R3";
+        QTest::newRow("invented rows in the last post, page cut")
+            << "O TO R1 T1 R3 T1 R40:f T40:f R41:f T41:f R42:f 半截" << "O R1 R3";
+        QTest::newRow("rows before a deleted floor, page cut") << "O TO R1 TO R2:f T2:f R3:f T1 R5 T5 R6 半截"
+                                                               << "O R1 R5 R6";
+        // Rows and tails without ids, and long runs of rows.
+        QTest::newRow("no tail before it") << "O TO R1 R2:f T1 R2 T2 E" << "O R1 R2";
+        QTest::newRow("rows without ids") << "O TO R1 X X X T1 R2 X T2 E" << "O R1 R2";
+        QTest::newRow("a long run in floor 1")
+            << "O TO R1 TO R2:f T2:f R3:f T3:f R4:f T4:f R5:f T5:f R6:f T1 R2 T2 R3 T3 E" << "O R1 R2 R3";
+        QTest::newRow("a long run in floor 1, page cut")
+            << "O TO R1 TO R2:f T2:f R3:f T3:f R4:f T4:f R5:f T5:f R6:f T1 R2 T2 R3 半截" << "O R1 R2 R3";
+        // A body that learnt its own reply id: on a whole page it changes nothing.
+        QTest::newRow("its own tail and rows after it") << "O TO R1 T1 R2 T2 R3:f T3:f R4:f T2 R5 T5 E" << "O R1 R2 R5";
+        QTest::newRow("a copy of its own row") << "O TO R1 T1 R2 T1 R2:copy T2 E" << "O R1 R2";
+        QTest::newRow("its own row and tail, then an earlier tail") << "O TO R1 T1 R2 T2 R2:copy T1 R40:f T2 R3 T3 E"
+                                                                    << "O R1 R2 R3";
+
+        // What the page cannot tell: these read as the body wants (see the README).
+        QTest::newRow("a post carrying a later post's ids (stands in place from itself)")
+            << "O TO R1 TO R3:copy T1 R2 T2 R3 T3 R5 T5 E" << "O R3:copy R5";
+        QTest::newRow("the owner's post ending itself, page cut (its rows stand)") << "O TO R40:f 正文 TO R1 T1 R2 半截"
+                                                                                   << "O R40:f";
+        QTest::newRow("a post carrying its own tail, page cut (its rows follow it)")
+            << "O TO R1 T1 R2 T2 R40:f T2 R3 半截" << "O R1 R2 R40:f";
+        QTest::newRow("a page cut right after a body ending with the page's end (reads as whole)")
+            << "O TO R1 T1 R2 T1 E" << "O R1";
         QTest::newRow("no tail below the owner's post, which writes a row and its tail (stands as a post)")
-            << "O R1:forged T1 R2 T2 R3 T3 E" << "O R1:forged R2 R3";
+            << "O R40:f T40:f 正文 R1 T1 R2 T2 E" << "O R40:f R1 R2";
 
         // Pages not laid out as the forum's: the tree tells.
-        QTest::newRow("no tail, no floor") << "X 一 X 二 X 三 E" << "(the tree tells)";
+        QTest::newRow("no tail, no ids") << "X 一 X 二 X 三 E" << "(the tree tells)";
+        QTest::newRow("no tail") << "O 一 R1 二 R2 三 E" << "(the tree tells)";
         QTest::newRow("no row at all") << "正文 E" << "(the tree tells)";
     }
     void rows()
@@ -141,39 +184,109 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(pageOf(words)), rows);
     }
 
-    // Bodies made of the page's own pieces in any order (rows of any floor, tails of any floor,
-    // the owner's tail, rows without ids, a second owner, text), in any post of a whole page or of
-    // a page cut in its last post: every row after the writer's stays the page's own, and a body
-    // holding no tail changes nothing. (With a tail, a body may write the rows from that tail's
-    // floor up to its own, which the page cannot tell from its own: see the rows above.)
-    void randomBodiesKeepTheRowsAfterThem()
+    // The forum's shape in other spellings: tag and attribute names in any case, attributes in any
+    // order and quoting, blanks inside tags and between them, more classes around the tokens.
+    void spellings_data()
     {
-        QRandomGenerator random(66);
-        const int floors = 8;
-        for (int round = 0; round < 400; ++round) {
-            const int writer = random.bounded(1, floors + 1);  // 1: the owner's post
-            const bool cut = random.bounded(2) == 1 && writer < floors;
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("upper-case names") << "<div class=\"atl-item\"" << "<DIV CLASS=\"atl-item\"";
+        QTest::newRow("attribute names mixed") << " replyid=\"" << " ReplyID=\"";
+        QTest::newRow("single quotes") << "class=\"reportme a-link\"" << "class='reportme a-link'";
+        QTest::newRow("unquoted ids") << "authorId=\"1000\"" << "authorId=1000";
+        QTest::newRow("blanks inside tags") << "<div class=\"atl-item\" " << "<div\n\tclass = \"  atl-item  \"\n ";
+        QTest::newRow("classes around") << "class=\"atl-item\"" << "class=\"clearfix atl-item x\"";
+        QTest::newRow("other tags for the tail") << "<a href" << "<span href";
+    }
+    void spellings()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        for (const QString &words : {QStringLiteral("O TO R1 T1 R3 T3 E"), QStringLiteral("O TO R1 T1 R3 半截")}) {
+            Page page = pageOf(words);
+            // The labels keep their order; their offsets move with the text.
+            QStringList labels;
+            QList<qsizetype> starts(page.labels.keyBegin(), page.labels.keyEnd());
+            std::sort(starts.begin(), starts.end());
+            for (const qsizetype start : starts)
+                labels << page.labels.value(start);
+            page.text.replace(from, to);
+            const std::optional<QList<qsizetype>> rows = PostRowLayout::ownRows(page.text, kFacts);
+            QVERIFY(rows);
+            QCOMPARE(rows->size(), labels.size());
+        }
+    }
+
+    void pageEnds_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the end") << "<html><body></body></html>" << true;
+        QTest::newRow("blanks after it") << "<html><body></body></html>\r\n\n  " << true;
+        QTest::newRow("any case, blanks in the tag") << "<html><body></body></HTML \n>" << true;
+        QTest::newRow("cut in the body") << "<html><body><div>正文" << false;
+        QTest::newRow("cut in the end tag") << "<html><body></body></ht" << false;
+        QTest::newRow("another end last") << "<html><body></html></body>" << false;
+        QTest::newRow("a longer name") << "<html><body></body></htmlx>" << false;
+        QTest::newRow("text after it") << "<html><body></body></html>x" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void pageEnds()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, whole);
+        QCOMPARE(PostRowLayout::endsWhole(page, u"html"), whole);
+    }
+
+    // Bodies made of the page's own pieces in any order (rows and tails of the floors before the
+    // writer's, of deleted floors and of floors that never were, the owner's tail, rows without
+    // ids, a second owner, comments, the page's end, text), in any post of a page whose floors have
+    // gaps, whole or cut short in its last post: the page's rows, and only those, are read.
+    // (What a body cannot know it does not write: the ids of the posts after it, or its own.)
+    void randomBodiesChangeNoRow()
+    {
+        QRandomGenerator random(72);
+        for (int round = 0; round < 600; ++round) {
+            // Floors 1.. with gaps of up to three deleted floors.
+            QList<int> floors;
+            for (int floor = random.bounded(1, 3); floors.size() < 8; floor += random.bounded(1, 5))
+                floors << floor;
+            const int writer = random.bounded(floors.size() + 1);  // 0: the owner's post
+            const bool cut = random.bounded(2) == 1;
+            // Floors the writer may name: those before its own, deleted ones, ones never written.
+            QList<int> known;
+            for (int floor = 1; floor <= floors.last() + 6; ++floor) {
+                const qsizetype index = floors.indexOf(floor);
+                if (index < 0 || (writer > 0 && index < writer - 1))
+                    known << floor;
+            }
             QStringList body;
-            bool tail = false;
-            for (int piece = random.bounded(1, 14); piece > 0; --piece) {
-                const int floor = random.bounded(1, floors + 5);
-                switch (random.bounded(6)) {
+            for (int piece = random.bounded(1, 16); piece > 0; --piece) {
+                const int floor = known.at(random.bounded(known.size()));
+                switch (random.bounded(9)) {
                 case 0:
                     body << QStringLiteral("R%1:forged").arg(floor);
                     break;
                 case 1:
-                    body << QStringLiteral("T%1").arg(floor);
-                    tail = true;
-                    break;
                 case 2:
-                    body << QStringLiteral("TO");
-                    tail = true;
+                    body << QStringLiteral("T%1").arg(floor);
                     break;
                 case 3:
-                    body << QStringLiteral("X:forged");
+                    // The owner's tail is known to every post but the owner's own on a cut page.
+                    if (!(cut && writer == 0))
+                        body << QStringLiteral("TO");
                     break;
                 case 4:
+                    body << QStringLiteral("X:forged");
+                    break;
+                case 5:
                     body << QStringLiteral("O:forged");
+                    break;
+                case 6:
+                    body << QStringLiteral("C");
+                    break;
+                case 7:
+                    body << QStringLiteral("E") << QStringLiteral("文字");
                     break;
                 default:
                     body << QStringLiteral("文字");
@@ -181,49 +294,59 @@ private Q_SLOTS:
             }
             QStringList words{QStringLiteral("O")};
             QStringList rows{QStringLiteral("O")};
-            if (writer == 1)
+            if (writer == 0)
                 words << body;
             words << QStringLiteral("TO");
-            for (int floor = 2; floor <= floors; ++floor) {
-                words << QStringLiteral("R%1").arg(floor);
-                rows << QStringLiteral("R%1").arg(floor);
-                if (floor == writer)
-                    words << body;
-                if (!(cut && floor == floors))
-                    words << QStringLiteral("T%1").arg(floor);
+            for (qsizetype index = 0; index < floors.size(); ++index) {
+                const bool last = index == floors.size() - 1;
+                words << QStringLiteral("R%1").arg(floors.at(index));
+                rows << QStringLiteral("R%1").arg(floors.at(index));
+                // A page cut short ends in its last post's body: the writer's, or some text.
+                if (index == writer - 1 || (cut && last))
+                    words << (index == writer - 1 ? body : QStringList{QStringLiteral("半截")});
+                if (!(cut && last))
+                    words << QStringLiteral("T%1").arg(floors.at(index));
+                if (random.bounded(4) == 0 && !(cut && last))
+                    words << QStringLiteral("C");
+                if (random.bounded(4) == 0 && !(cut && last))
+                    words << QStringLiteral("X");
             }
-            words << (cut ? QStringLiteral("半截") : QStringLiteral("E"));
+            if (!cut)
+                words << QStringLiteral("E");
             const QString page = words.join(QLatin1Char(' '));
-            const QStringList read = rowsOf(pageOf(page)).split(QLatin1Char(' '));
-            const QStringList after = rows.mid(writer);
-            QVERIFY2(read.size() >= after.size() && read.mid(read.size() - after.size()) == after,
-                     qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
-            if (!tail)
-                QVERIFY2(read == rows, qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
-            // Whatever the body wrote, the rows read climb the floors, the owner's first.
-            int floor = 0;
-            for (const QString &row : read) {
-                const int next = row.startsWith(QLatin1Char('O')) ? 1 : row.section(QLatin1Char(':'), 0, 0).mid(1).toInt();
-                QVERIFY2(next > floor, qPrintable(page + QStringLiteral(" → ") + read.join(QLatin1Char(' '))));
-                floor = next;
-            }
+            const QString read = rowsOf(pageOf(page));
+            QVERIFY2(read == rows.join(QLatin1Char(' ')), qPrintable(page + QStringLiteral(" → ") + read));
         }
     }
 
-    // A body holding very many row starts that never close: still read, and the rows stay the
+    // A body holding very many row starts, tails or unclosed tags: still read, and the rows stay the
     // page's own.
-    void manyUnclosedRowStarts()
+    void floodsInABody_data()
     {
-        const QString flood = QStringLiteral("<div class=\"atl-item\" id=\"3\" replyid=\"9\" title=\"").repeated(64000);
-        Page page = pageOf(QStringLiteral("O TO R2 T2 R3 T3 E"));
-        const qsizetype body = page.text.indexOf(QStringLiteral("<div class=\"bbs-content\">"), page.text.indexOf(QStringLiteral("id=\"2\"")))
-            + QStringLiteral("<div class=\"bbs-content\">").size();
-        page.text.insert(body, flood);
-        QHash<qsizetype, QString> moved;
-        for (auto it = page.labels.cbegin(); it != page.labels.cend(); ++it)
-            moved.insert(it.key() > body ? it.key() + flood.size() : it.key(), it.value());
-        page.labels = moved;
-        QCOMPARE(rowsOf(page), QStringLiteral("O R2 R3"));
+        QTest::addColumn<QString>("flood");
+        QTest::newRow("unclosed row starts")
+            << QStringLiteral("<div class=\"atl-item\" id=\"3\" replyid=\"9\" _hostid=\"1\" title=\"").repeated(64000);
+        QTest::newRow("tails") << QStringLiteral("<a class=\"reportme\" replyid=\"27300001\" authorId=\"5007\">").repeated(64000);
+        QTest::newRow("rows and tails")
+            << QStringLiteral("<div class=\"atl-item\" replyid=\"9\" _hostid=\"1\"><a class=\"reportme\" replyid=\"9\" "
+                              "authorid=\"1\">")
+                   .repeated(32000);
+    }
+    void floodsInABody()
+    {
+        QFETCH(QString, flood);
+        for (const QString &words : {QStringLiteral("O TO R1 T1 R3 T3 E"), QStringLiteral("O TO R1 T1 R3 半截")}) {
+            Page page = pageOf(words);
+            const qsizetype body = page.text.indexOf(QStringLiteral("<div class=\"bbs-content\">"),
+                                                     page.text.indexOf(QStringLiteral("id=\"1\"")))
+                + QStringLiteral("<div class=\"bbs-content\">").size();
+            page.text.insert(body, flood);
+            QHash<qsizetype, QString> moved;
+            for (auto it = page.labels.cbegin(); it != page.labels.cend(); ++it)
+                moved.insert(it.key() > body ? it.key() + flood.size() : it.key(), it.value());
+            page.labels = moved;
+            QCOMPARE(rowsOf(page), QStringLiteral("O R1 R3"));
+        }
     }
 
     // The attributes a row start holds, as libxml2 reads the same tag.

@@ -349,8 +349,9 @@ private Q_SLOTS:
         QCOMPARE(found[1].value(QStringLiteral("date")).toString(), QStringLiteral("2024-05-01 13:00:00"));
         QCOMPARE(found[2].value(QStringLiteral("author")).toString(), QStringLiteral("王五"));
         QCOMPARE(found[2].value(QStringLiteral("date")).toString(), QStringLiteral("2024-05-02 08:05:09"));
+        // The body's markup as the page writes it, the forum's blanks around it included.
         QCOMPARE(found[2].value(QStringLiteral("content")).toString(),
-                 QStringLiteral("<div class=\"bbs-content\">回复二 <b>加粗</b>\n</div>"));
+                 QStringLiteral("<div class=\"bbs-content\">\n\t\t\t\t回复二 <b>加粗</b>\n\t\t\t</div>"));
 
         auto text = [&](const QString &path) {
             return BBSParserCenter::parserScope(HTMLNode(), BBSParserCenter::nodeForPathContainer(path, rules), body,

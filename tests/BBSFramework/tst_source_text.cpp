@@ -33,6 +33,9 @@ private Q_SLOTS:
         QTest::newRow("style name ended by &") << "hello<style&x>abc<p>二</p>" << "hello&lt;style&x>abc<p>二</p>";
         QTest::newRow("script name ended by a quote") << "一<script\"x>二" << "一&lt;script\"x>二";
         QTest::newRow("a longer name with a dash is no script") << "<script-x>一<style.y>二" << "<script-x>一<style.y>二";
+        // A browser ends a script only at its whole end tag: "</scripts" closes nothing.
+        QTest::newRow("a longer end tag closes no script") << "<script>a()</scripts><p>二</p>"
+                                                           << "&lt;script>a()</scripts><p>二</p>";
         // Only the page's last body end and html end stay: libxml2 leaves out what follows one.
         QTest::newRow("page ends as they stand") << "<body><p>一</p></body>\n</html>" << "<body><p>一</p></body>\n</html>";
         QTest::newRow("a body end before the page's")
@@ -87,7 +90,7 @@ private Q_SLOTS:
         QList<qsizetype> rows;
         for (qsizetype at = source.indexOf(start); at >= 0; at = source.indexOf(start, at + 1))
             rows.append(at);
-        QCOMPARE(PostRowSource::repaired(source, rows, 4, {}), repaired);
+        QCOMPARE(PostRowSource::repaired(source, rows, {}), repaired);
     }
 
     // libxml2 itself: the text after a stray page end or a script it reads where the browser
@@ -120,6 +123,29 @@ private Q_SLOTS:
             const HTMLNode later = parser->body().nodeForXPath(QStringLiteral("//p[@id='later']"));
             QCOMPARE(later.allContents(), QStringLiteral("二"));
         }
+    }
+
+    // Every element some HTML parser reads as text, left open in a post: the rows after it stay
+    // rows, read by the parser the app runs with, whichever of them that parser reads as text.
+    void rowsAfterTextElementsLeftOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes",
+                                 "noscript", "plaintext", "SCRIPT", "TextArea"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void rowsAfterTextElementsLeftOpen()
+    {
+        QFETCH(QString, name);
+        const QString first = QStringLiteral("<div class=\"row\" id=\"first\">一<%1>开了").arg(name);
+        const QString second = QStringLiteral("<div class=\"row\" id=\"second\">二</div>");
+        const QString page = QStringLiteral("<html><body>%1</div>%2</body></html>").arg(first, second);
+        const QString repaired = PostRowSource::repaired(page, {12, 12 + first.size() + 6}, {});
+        const auto parser = HTMLParser::initWithString(repaired);
+        QCOMPARE(parser->body().nodeForXPath(QStringLiteral("//div[@id='second']")).allContents(), QStringLiteral("二"));
+        // The page's own reading repairs it too, without the rows being known.
+        const auto whole = HTMLParser::initWithString(page);
+        QCOMPARE(whole->body().nodeForXPath(QStringLiteral("//div[@id='second']")).allContents(), QStringLiteral("二"));
     }
 };
 

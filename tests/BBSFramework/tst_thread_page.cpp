@@ -96,6 +96,78 @@ PageRecords readPage(const QByteArray &bytes, const QString &url, BBSParserCente
     return records;
 }
 
+// The forum's own first page of a thread (tests/data/html/forum-thread.html), as the forum writes
+// it: floors with gaps, the 来自 link on some replies, comments under others, ad holders between
+// rows, a reply by the owner; and what it holds, post by post.
+QString forumThreadPage()
+{
+    QFile file(TestEnvironment::dataFile(QStringLiteral("html/forum-thread.html")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+struct ForumReply {
+    const char *name;
+    const char *uid;
+    const char *date;
+    const char *floor;
+    const char *replyId;
+    const char *text;
+};
+
+const ForumReply kForumReplies[] = {
+    {"晴川阁下", "88231", "2024-05-01 21:40:00", "1", "129380001", "请问停车在哪里方便？"},
+    {"西湖边的猫", "90412", "2024-05-01 21:52:13", "3", "129380455", "照片拍得真清楚"},
+    {"山间听雨", "4512", "2024-05-01 22:05:40", "7", "129381022", "相机是朋友借的"},
+    {"骑行者老周", "77120", "2024-05-02 07:15:02", "8", "129381030", "建议带两条内胎"},
+    {"晴川阁下", "88231", "2024-05-02 08:00:00", "9", "129381211", "今天早上去了"},
+    {"小满", "100233", "2024-05-02 09:30:45", "11", "129382020", "下周末照着路线走一遍"},
+    {"路人甲", "55", "2024-05-02 10:01:10", "12", "129382333", "顶一个"},
+};
+
+QString withoutBlanks(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(blanks);
+}
+
+// Every start tag with its attributes in the opposite order.
+QString attributesReversed(const QString &page)
+{
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z]+)((?:\\s+[^\\s=>]+=\"[^\"]*\")+)(\\s*)>"));
+    static const QRegularExpression attribute(QStringLiteral("[^\\s=>]+=\"[^\"]*\""));
+    QString out;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList attributes;
+        for (QRegularExpressionMatchIterator a = attribute.globalMatch(match.captured(2)); a.hasNext();)
+            attributes.prepend(a.next().captured());
+        out += QStringView(page).sliced(copied, match.capturedStart() - copied);
+        out += QLatin1Char('<') + match.captured(1) + QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + QLatin1Char('>');
+        copied = match.capturedEnd();
+    }
+    out += QStringView(page).sliced(copied);
+    return out;
+}
+
+// Tag and attribute names in capitals, values as they are.
+QString namesInCapitals(const QString &page)
+{
+    static const QRegularExpression name(QStringLiteral("(</?)([A-Za-z]+)|(\\s)([A-Za-z_:]+)(=)"));
+    QString out;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = name.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(page).sliced(copied, match.capturedStart() - copied);
+        out += match.hasCaptured(2) && !match.captured(2).isEmpty()
+            ? match.captured(1) + match.captured(2).toUpper()
+            : match.captured(3) + match.captured(4).toUpper() + match.captured(5);
+        copied = match.capturedEnd();
+    }
+    out += QStringView(page).sliced(copied);
+    return out;
+}
+
 } // namespace
 
 class TestThreadPage : public QObject {
@@ -190,6 +262,94 @@ private Q_SLOTS:
         QCOMPARE(records.reply.value(QStringLiteral("params.sourceName")).toString(), QStringLiteral("墨岚论坛"));
         QCOMPARE(records.reply.value(QStringLiteral("params.action")).toString().size(), 82);
         QCOMPARE(records.reply.size(), 15);
+    }
+
+    // The forum's own page, read post by post in its charsets: every name, id, time, floor, reply
+    // id and body, the owner's post, none of the comments, title, counts and paging.
+    void forumShapedPage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("rules");
+        const QString page = forumThreadPage();
+        QVERIFY(page.contains(QStringLiteral("item-reply-view")));
+        const QString asUtf8 = QString(page).replace(QStringLiteral("charset=gbk"), QStringLiteral("charset=utf-8"));
+        for (const bool rules : {true, false}) {
+            const char *how = rules ? "rule file" : "built-in";
+            QTest::addRow("GBK, %s", how) << SampleEncoding::toGbk(page) << rules;
+            QTest::addRow("UTF-8, %s", how) << asUtf8.toUtf8() << rules;
+            QTest::addRow("GBK declaring UTF-8, %s", how) << SampleEncoding::toGbk(asUtf8) << rules;
+        }
+    }
+    void forumShapedPage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, rules);
+        const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512390-1.shtml");
+        const PageRecords records = readPage(bytes, url, center(rules));
+        QCOMPARE(records.posts.size(), qsizetype(std::size(kForumReplies)));
+        for (qsizetype i = 0; i < records.posts.size(); ++i) {
+            const ForumReply &want = kForumReplies[i];
+            const auto &post = records.posts.at(i);
+            const QString at = QStringLiteral("post %1").arg(i);
+            QCOMPARE(post->rpUserName(), QString::fromUtf8(want.name));
+            QCOMPARE(post->rpUserID(), QString::fromUtf8(want.uid));
+            QCOMPARE(post->rpDateString(), QString::fromUtf8(want.date));
+            QCOMPARE(post->mFloor(), QString::fromUtf8(want.floor));
+            QCOMPARE(post->mReplyID(), QString::fromUtf8(want.replyId));
+            const QString body = withoutBlanks(post->mContentString());
+            QVERIFY2(body.contains(QString::fromUtf8(want.text)), qPrintable(at + QStringLiteral(": ") + body));
+            // The tail and the comments below it are no part of the body.
+            for (const char *outside : {"举报", "打赏", "评论", "客户端", "停车场", "石子太多"})
+                QVERIFY2(!body.contains(QString::fromUtf8(outside)), qPrintable(at + QStringLiteral(": ") + body));
+        }
+        QVERIFY(records.owner);
+        QCOMPARE(records.owner->rpUserName(), QStringLiteral("山间听雨"));
+        QCOMPARE(records.owner->rpUserID(), QStringLiteral("4512"));
+        QCOMPARE(records.owner->rpDateString(), QStringLiteral("2024-05-01 05:31:26"));
+        QVERIFY(withoutBlanks(records.owner->mContentString()).contains(QStringLiteral("路线：北山街→断桥→杨公堤。")));
+        QVERIFY(!records.owner->mContentString().contains(QStringLiteral("楼主发言")));
+        QCOMPARE(records.title, QStringLiteral("【原创】五一骑行环西湖（续）"));
+        QCOMPARE(records.views, quint64(2381));
+        QCOMPARE(records.replies, quint64(12));
+        QCOMPARE(records.link->currentPage(), 1);
+        QCOMPARE(records.link->totalPage(), 2);
+    }
+
+    // The same page in other spellings reads the same posts: line breaks between tags gone or
+    // doubled, attributes in the opposite order, single quotes, names in capitals, CR LF. (A blank
+    // between two inline tags is text of the page, which the author line's rule reads.)
+    void forumShapedPageInOtherSpellings_data()
+    {
+        QTest::addColumn<QString>("page");
+        const QString page = forumThreadPage();
+        static const QRegularExpression between(QStringLiteral(">\\s*\\n\\s*<"));
+        QTest::newRow("as written") << page;
+        QTest::newRow("no line breaks between tags") << QString(page).replace(between, QStringLiteral("><"));
+        QTest::newRow("more line breaks between tags") << QString(page).replace(between, QStringLiteral(">\n\t \n<"));
+        QTest::newRow("attributes reversed") << attributesReversed(page);
+        QTest::newRow("single quotes") << QString(page).replace(QLatin1Char('"'), QLatin1Char('\''));
+        QTest::newRow("names in capitals") << namesInCapitals(page);
+        QTest::newRow("CR LF") << QString(page).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QTest::newRow("blanks inside tags") << QString(page).replace(QStringLiteral("\" "), QStringLiteral("\"\n\t "))
+                                                   .replace(QStringLiteral("=\""), QStringLiteral(" = \""));
+    }
+    void forumShapedPageInOtherSpellings()
+    {
+        QFETCH(QString, page);
+        const QString url = QStringLiteral("http://bbs.molan.test/post-travel-4512390-1.shtml");
+        for (const bool rules : {true, false}) {
+            const PageRecords records = readPage(SampleEncoding::toGbk(page), url, center(rules));
+            QStringList read;
+            for (const auto &post : records.posts)
+                read << QStringLiteral("%1/%2/%3/%4").arg(post->rpUserName(), post->rpUserID(), post->mFloor(), post->mReplyID());
+            QStringList want;
+            for (const ForumReply &reply : kForumReplies)
+                want << QStringLiteral("%1/%2/%3/%4").arg(QString::fromUtf8(reply.name), QString::fromUtf8(reply.uid),
+                                                          QString::fromUtf8(reply.floor), QString::fromUtf8(reply.replyId));
+            QCOMPARE(read, want);
+            QVERIFY(records.owner);
+            QCOMPARE(records.owner->rpUserName(), QStringLiteral("山间听雨"));
+        }
     }
 
     void rulesAndBuiltInGiveTheSameRecords()

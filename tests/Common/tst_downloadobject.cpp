@@ -1,6 +1,8 @@
 #include "services/DownloadObject.h"
 #include "platform/HttpRequest.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 
 #include <QNetworkCookie>
@@ -215,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(!object.userReflushEvent());
         QVERIFY(!object.isDownloading());
         QVERIFY(!object.mURLRequest());
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle(&object));
         QCOMPARE(object.reports(), 0);
     }
 
@@ -228,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(object.startURLRequest(forumUrl(QStringLiteral("/fetch/page-new"))));
         QCOMPARE(object.cancels, 1);
         QTRY_COMPARE(object.reports(), 1);
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle(&object));
         QCOMPARE(object.reports(), 1);
         QVERIFY(object.finishedTexts.first().contains(QStringLiteral("/fetch/page-new")));
     }
@@ -244,7 +246,9 @@ private Q_SLOTS:
         QVERIFY(object.isDownloading());
         object.releaseRequest();
         QCOMPARE(object.cancels, 1);
-        QTest::qWait(PageFetchPipeline::CacheServerRestartPauseMs * 2);
+        // Past the pause before a refetch, and whatever it could have sent has come.
+        QVERIFY(PendingSteps::outlast(PageFetchPipeline::CacheServerRestartPauseMs));
+        QVERIFY(AppNetwork::settle(&object));
         QCOMPARE(TestEnvironment::forum().requestsTo(Forum, path).size(), 1);
         QCOMPARE(object.reports(), 0);
     }

@@ -2,6 +2,7 @@
 // thread, in the order added; cancel-all is race-free (every operation ends exactly once, none is
 // left stuck); targets without the method are cancelled; the semaphore's timed probe.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "foundation/Common/BTReceiveFrameQueueManage.h"
 #include "foundation/Common/BTSemaphore.h"
@@ -195,7 +196,8 @@ private Q_SLOTS:
         own->addTaskFromDelegate(worker, "bare", QVariant());  // no queue: nothing happens
         QVERIFY(!own->isBusy());
         QVERIFY(!own->defaultReceiveQueue());
-        RunLoopWait::spin(50);
+        // No queue holds it: once the calls queued by now have run, nothing has.
+        QVERIFY(PendingSteps::settle());
         QCOMPARE(worker->callsNow(), (QStringList{"first", "bare"}));
     }
 

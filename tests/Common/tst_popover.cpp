@@ -1,6 +1,7 @@
 // The arrow popover: placement, content stacking, selection, touches and closing, drawing and
 // the activity, picture, success and error states, each also saved as a picture to look at.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/ActivityIndicatorView.h"
 #include "foundation/Common/PopoverOutline.h"
@@ -290,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(listener.dismissals, 0); // the close animation takes 0.3 s
         QTRY_COMPARE(listener.dismissals, 1);
         QTRY_VERIFY(popover.isNull());
-        QTest::qWait(400);
+        QVERIFY(PendingSteps::settle(&host));
         QCOMPARE(listener.dismissals, 1);
         QCOMPARE(host.presses, 0);
     }

@@ -2,6 +2,8 @@
 // queue (items, sources, Referer, no cache, width, batches, failures), the picture queue, the
 // single download and the table-row icon download.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 
 #include "forum/Model/CacheImage.h"
@@ -143,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(executingCount(queue->operations()), 10);
 
         QVERIFY(RunLoopWait::waitUntil([&] { return store.batches > 0; }, 15000));
-        RunLoopWait::spin(100);
+        QVERIFY(AppNetwork::settle(queue));
         QCOMPARE(store.batches, 1);
         QCOMPARE(store.resultsAtBatch, 12);
         QCOMPARE(store.finished.size(), 10);
@@ -198,7 +200,7 @@ private Q_SLOTS:
         first->setMDelegate(&store);
         first->setMaxQueueCount(10);
         first->cancelAllNetWorkRequest();  // empty: nothing happens
-        RunLoopWait::spin(20);
+        QVERIFY(PendingSteps::settle(first));
         QCOMPARE(store.batches, 0);
 
         ZWQueueManager::ExistClear();
@@ -254,7 +256,8 @@ private Q_SLOTS:
         for (int city = 1; city <= (atFirstResult ? 3 : 1); ++city)
             ZWQueueOption::Option(std::make_shared<ItemSource>(city), 1)->addToQueue();
         QVERIFY(RunLoopWait::waitUntil([&] { return store.finished.size() + store.failed.size() > 0; }, 5000));
-        RunLoopWait::spin(100);
+        // Whatever the clearing put off has run (the stalled answers never come).
+        QVERIFY(PendingSteps::settle(ZWQueueManager::defaultCenter()));
         // Clearing went quietly: one result, the batch end only when it was the last one.
         QCOMPARE(store.finished.size() + store.failed.size(), 1);
         QCOMPARE(store.batches, atFirstResult ? 0 : 1);
@@ -302,7 +305,8 @@ private Q_SLOTS:
         download->startDownload();
         download->startDownload();
         QVERIFY(RunLoopWait::waitUntil([&] { return !receiver.bodies.isEmpty(); }, 5000));
-        RunLoopWait::spin(200);
+        // The replaced request's answer would have come by now.
+        QVERIFY(AppNetwork::settle(download));
         QCOMPARE(receiver.bodies, QList<QByteArray>{QByteArray("ok /ok/one")});
 
         TestEnvironment::forum().setFault(kHost, QStringLiteral("/ok/one"), SampleForum::Fault::ServerError);
@@ -346,7 +350,7 @@ private Q_SLOTS:
         downloader.startDownload();
         QVERIFY(downloader.imageConnection() != nullptr);
         QVERIFY(RunLoopWait::waitUntil([&] { return downloader.imageConnection() == nullptr; }, 5000));
-        RunLoopWait::spin(20);
+        QVERIFY(PendingSteps::settle(&downloader));
         QCOMPARE(rows.rows.size(), told ? 1 : 0);
         if (told)
             QCOMPARE(rows.rows.first().toInt(), 7);

@@ -1,6 +1,7 @@
 // The user's weather cities: the store "qirvat" and its cities in memory (adding, removing,
 // reordering, refused statements) and the weather queue's answers against the sample forum.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
@@ -434,7 +435,7 @@ private Q_SLOTS:
     {
         // Nothing stored: no request leaves.
         store()->StartRequestAllWeatherInfo();
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle());
         QVERIFY(TestEnvironment::forum().requestsTo(QStringLiteral("d1.weather.test")).isEmpty());
 
         addThree();

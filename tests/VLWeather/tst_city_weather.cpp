@@ -1,6 +1,8 @@
 // One city's weather: its requests against the sample forum's weather hosts (links, Referer,
 // states, failures), today's place in the forecast and the display texts.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 
 #include "screens/VLWeather/CHTMLWeatherXML.h"
 #include "platform/RunLoopWait.h"
@@ -196,7 +198,7 @@ private Q_SLOTS:
         city->StartGetWeatherData(false); // both already requested: nothing more
         ZWQueueManager *queue = ZWQueueManager::defaultCenter();
         QCOMPARE(queue->operationCount(), 2u);
-        RunLoopWait::spin(300);
+        QVERIFY(AppNetwork::settle(queue));
         QVERIFY(forum.requestLog().isEmpty());
         queue->go();
         QVERIFY(RunLoopWait::waitUntil([&] { return m_store.results == 2; }, 15000));
@@ -268,7 +270,8 @@ private Q_SLOTS:
         auto city = makeCity();
         city->StartGetWeatherData();
         QVERIFY(RunLoopWait::waitUntil([&] { return m_store.results == 1; }, 15000));
-        RunLoopWait::spin(300);
+        // Whatever the first answer put off has run; the forecast is still out, held.
+        QVERIFY(PendingSteps::settle(ZWQueueManager::defaultCenter()));
         QCOMPARE(city->bUpdataSK(), 2);
         QCOMPARE(city->bUpdataCM(), 1);
         QVERIFY(!city->isUpdateFinish());

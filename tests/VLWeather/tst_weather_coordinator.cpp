@@ -2,6 +2,9 @@
 // broadcast, changing the city, the end of a request batch, choosing a located place name, and
 // locating end to end from replayed NMEA logs through the sample forum's geocoding host.
 #include "MolanTest.h"
+#include "platform/DelayedPerform.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 
 #include "screens/VLWeather/CalWeather.h"
 #include "platform/DialogTestHook.h"
@@ -17,6 +20,7 @@
 #include "foundation/Common/ZWQueueManager.h"
 
 #include <QElapsedTimer>
+#include <QNmeaPositionInfoSource>
 
 #include <sqlite3.h>
 
@@ -100,7 +104,7 @@ private Q_SLOTS:
     {
         weather()->willExit();
         weather()->ReleaseWeatherData();
-        RunLoopWait::spin(50);
+        QVERIFY(PendingSteps::settle(weather()));
     }
 
     void startUpCopiesTheDatabases()
@@ -155,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!weather()->defaultCityInfo());
         forum().clearLog();
         weather()->updateAllCityWeather();
-        RunLoopWait::spin(300);
+        QVERIFY(AppNetwork::settle(weather()));
         QVERIFY(forum().requestLog().isEmpty());
 
         // Released, the coordinator no longer listens to the settings.
@@ -168,21 +172,25 @@ private Q_SLOTS:
     void settingsBurstGivesOneBroadcast()
     {
         launchWithoutLocating();
-        RunLoopWait::spin(400);
+        QVERIFY(AppNetwork::settle(weather()));
         Listener broadcasts(QStringLiteral("update_weather_data"));
+        // Each change is handed over on a later turn; the turn is given without the timers', and
+        // 0.1 s passes between changes with the event loop stopped: the update put off for the
+        // first cannot run before the last, however busy the machine.
         const auto post = [](const QVariant &object) {
             NotificationCenter::defaultCenter().postNotification(QStringLiteral("SET_WEATHER_ATTRIBUTE_NOTIFICATON"), object);
+            QCoreApplication::sendPostedEvents();
         };
         post(0);
         QVERIFY(!WDSetting::getAutoUpdateFlag());
-        RunLoopWait::spin(100);
+        QTest::qSleep(100);
         post(1);
         QVERIFY(WDSetting::getAutoUpdateFlag());
-        RunLoopWait::spin(100);
-        post(QStringLiteral("not a number"));
+        QTest::qSleep(100);
         const qint64 third = broadcasts.clock.elapsed();
-        QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts.count() > 0; }, 2000));
-        RunLoopWait::spin(500);
+        post(QStringLiteral("not a number"));
+        QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts.count() > 0; }, 20000));
+        QVERIFY(PendingSteps::settle(weather()));
         QCOMPARE(broadcasts.count(), 1);
         QVERIFY2(broadcasts.times.first() - third >= 280, qPrintable(QString::number(broadcasts.times.first() - third)));
     }
@@ -199,7 +207,8 @@ private Q_SLOTS:
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("SET_WEATHER_ATTRIBUTE_NOTIFICATON"), 2);
         QVERIFY(!weather()->isOpenGPS());
         QVERIFY(!weather()->mCityGPS());
-        RunLoopWait::spin(800);
+        // The locator and its source are gone; whatever they had put off or sent has ended.
+        QVERIFY(AppNetwork::settle(weather()));
         QVERIFY(forum().requestsTo(kGeocodingHost).isEmpty());
         QCOMPARE(found.count(), 0);
         QCOMPARE(weather()->defaultCityName(), QStringLiteral("北京"));
@@ -234,7 +243,7 @@ private Q_SLOTS:
                                       "BEGIN SELECT RAISE(ABORT, 'kept'); END", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        RunLoopWait::spin(400);
+        QVERIFY(AppNetwork::settle(weather()));
         forum().clearLog();
         Listener broadcasts(QStringLiteral("update_weather_data"));
         QCOMPARE(weather()->changeCurrentCityToItem(item), answer);
@@ -253,14 +262,14 @@ private Q_SLOTS:
             }, 10000));
             QCOMPARE(forum().requestsTo(QStringLiteral("www.weather.test")).first().path,
                      QStringLiteral("/html/weather/%1.shtml").arg(id));
-            QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts.count() > 0; }, 5000));
-            RunLoopWait::spin(600);
+            QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts.count() > 0; }, 20000));
+            QVERIFY(AppNetwork::settle(weather()));
             QCOMPARE(broadcasts.count(), 1);
             const auto chosen = UserCityManager::defaultCenter()->objectFromCityID(id);
             QVERIFY(chosen);
             QCOMPARE(chosen->mUpdateDelegate(), static_cast<UCityInfoUpdateDelegate *>(weather()));
         } else {
-            RunLoopWait::spin(400);
+            QVERIFY(AppNetwork::settle(weather()));
             QVERIFY(forum().requestLog().isEmpty());
             QCOMPARE(broadcasts.count(), 0);
         }
@@ -319,10 +328,14 @@ private Q_SLOTS:
         launchWithoutLocating();
         weather()->setIsOpenGPS(true);
         Listener found(QStringLiteral("CITY_GPS_FIND_NOTIFICATION"));
+        QElapsedTimer sinceNames;
+        sinceNames.start();
         weather()->locationFinderDidReverseGeocoder(nullptr, names);
-        RunLoopWait::spin(150);
-        QCOMPARE(found.count(), 0); // the lookup waits 0.3 s
-        RunLoopWait::spin(400);
+        // The lookup waits 0.3 s from the names (however busy the machine), then runs.
+        QCOMPARE(found.count(), 0);
+        const int left = DelayedPerform::remainingMs(weather(), QStringLiteral("performFromDBFindCity"));
+        QVERIFY2(left <= 300 && left >= 300 - sinceNames.elapsed(), qPrintable(QString::number(left)));
+        QVERIFY(PendingSteps::settle(weather()));
         QCOMPARE(weather()->defaultCityName(), current);
         QCOMPARE(storedNames().size(), 1);
         QCOMPARE(found.count(), notified.isEmpty() ? 0 : 1);
@@ -363,7 +376,15 @@ private Q_SLOTS:
             }, 10000));
             QVERIFY(!weather()->isOpenGPS());
         } else {
-            RunLoopWait::spin(2500);
+            // The locator has started (or found no source), its log has been read to the end, and
+            // what a fix sent or put off has ended: no fix is still to come.
+            QVERIFY(PendingSteps::settleWithin(weather(), 1000));
+            QVERIFY(RunLoopWait::waitUntil([] {
+                const FindCityGPS *finder = CalWeather::sharedCalWeather()->mCityGPS();
+                const auto *source = finder ? finder->findChild<QNmeaPositionInfoSource *>() : nullptr;
+                return !source || !source->device() || source->device()->atEnd();
+            }, 30000));
+            QVERIFY(AppNetwork::settle(weather()));
             QCOMPARE(found.count(), log == QLatin1String("beijing.nmea") ? 1 : 0);
         }
         QCOMPARE(weather()->defaultCityName(), current);

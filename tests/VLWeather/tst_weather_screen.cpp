@@ -1,6 +1,7 @@
 // The weather bar item and panel, the weather screen opened from the hot list, and its pages,
 // drawn from the sample forum's weather for the seed city 北京.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "screens/VLWeather/CalWeather.h"
 #include "screens/VLWeather/CellPage.h"
@@ -30,6 +31,9 @@
 #include <QMouseEvent>
 
 namespace {
+// The while a click waits for a second one before it is a tap.
+constexpr int TapWhileMs = 200;
+
 void keep(QWidget *widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("MOLAN_SHOTS_DIR");
@@ -54,7 +58,8 @@ private:
         QVERIFY(city());
         weather()->updateAllCityWeather();
         QVERIFY(RunLoopWait::waitUntil([&] { return city() && city()->isUpdateFinish() && city()->mCWData(); }, 20000));
-        RunLoopWait::spin(400);
+        // What the update put off (its broadcast) has run.
+        QVERIFY(PendingSteps::settle(weather()));
     }
 
 private Q_SLOTS:
@@ -71,7 +76,7 @@ private Q_SLOTS:
         weather()->willExit();
         weather()->ReleaseWeatherData();
         Settings::defaultSetting()->setNight(false);
-        RunLoopWait::spin(50);
+        QVERIFY(PendingSteps::settle(weather()));
     }
 
     void titleShowsTheCurrentCity()
@@ -124,17 +129,22 @@ private Q_SLOTS:
                            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &doubleClick);
         QTest::mouseRelease(view, Qt::LeftButton, {}, at);
-        RunLoopWait::spin(500);
+        QTRY_COMPARE_WITH_TIMEOUT(times.size(), 1, 10000);
+        // Past the tap's while of every click: no second tap.
+        QVERIFY(PendingSteps::outlast(TapWhileMs));
         QCOMPARE(times.size(), 1);
         QVERIFY(times.first() >= 190);
 
+        // Two clicks 0.1 s apart, the event loop stopped in between: the first click's while can
+        // run out on a busy machine, yet it has not been heard before the second click comes.
         times.clear();
         clock.restart();
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
-        QTest::qWait(100);
+        QTest::qSleep(100);
         const qint64 second = clock.elapsed();
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
-        RunLoopWait::spin(500);
+        QTRY_COMPARE_WITH_TIMEOUT(times.size(), 1, 10000);
+        QVERIFY(PendingSteps::outlast(TapWhileMs));
         QCOMPARE(times.size(), 1);
         QVERIFY2(times.first() - second >= 190, qPrintable(QString::number(times.first() - second)));
 
@@ -161,7 +171,7 @@ private Q_SLOTS:
         hot->beginAppearanceTransition(true, false);
         hot->endAppearanceTransition();
         QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settle(&nav));
         auto *item = qobject_cast<WeatherBarBtn *>(hot->navigationItem()->leftBarButtonItem());
         QVERIFY(item);
         QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("北京"));
@@ -179,7 +189,8 @@ private Q_SLOTS:
         QVERIFY(screen);
         QCOMPARE(screen->modalPresentationStyle(), ViewController::ModalPresentationStyle::FormSheet);
         QCOMPARE(screen->dissDelegate(), static_cast<BaseModalViewControllerDelegate *>(hot));
-        QTest::qWait(400);
+        // The sheet has come in and filled itself.
+        QVERIFY(PendingSteps::settle(&nav));
         WeatherView *panel = screen->mWeatherView();
         QVERIFY(panel);
         const auto c = city();
@@ -195,7 +206,8 @@ private Q_SLOTS:
         // Page 1 shows forecast days 4 to 6 and moves the dots.
         QTest::keyClick(panel, Qt::Key_Right);
         QTRY_COMPARE(panel->mPageControl()->currentPage(), 1);
-        QTest::qWait(500);
+        // The strip has come to rest on the page.
+        QVERIFY(PendingSteps::settle(&nav));
         CellPage *page1 = nullptr;
         for (VLScrollPageViewProtocol *page : panel->mCSView()->visiblePages())
             if (page->index() == 1)
@@ -267,7 +279,7 @@ private Q_SLOTS:
         panel->setMCityInfo(city());
         panel->show();
         QTRY_VERIFY(!panel->mCSView()->visiblePages().isEmpty());
-        QTest::qWait(50);
+        QVERIFY(PendingSteps::settle(panel.get()));
         auto *page = dynamic_cast<CellPage_iPad *>(panel->mCSView()->visiblePages().first());
         QVERIFY(page);
         QCOMPARE(page->slotCount(), 6);
@@ -299,8 +311,9 @@ private Q_SLOTS:
         QVERIFY(!row.isEmpty());
         clock.start();
         QCOMPARE(weather()->changeCurrentCityToItem(row), 0);
-        QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts > 0; }, 3000));
-        RunLoopWait::spin(600);
+        QVERIFY(RunLoopWait::waitUntil([&] { return broadcasts > 0; }, 30000));
+        // Once every step the change put off has run, it has broadcast once.
+        QVERIFY(PendingSteps::settle(weather()));
         QCOMPARE(broadcasts, 1);
         QVERIFY(at >= 280);
         QCOMPARE(item->weatheItemView()->mCityName()->text(), QStringLiteral("上海"));

@@ -2,6 +2,7 @@
 #include "services/BBSSimulate.h"
 #include "platform/CookieStore.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 
@@ -80,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(forum.requestsTo(QStringLiteral("www.molan.test")).isEmpty());
         QCOMPARE(forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/frame_ad.html")).size(), 1);
 
-        RunLoopWait::spin(500);
+        // Every step the visit put off (the cookies' own while among them) has run.
+        QVERIFY(PendingSteps::settle(BBSSimulate::shareSimuate()));
         QCOMPARE(outcome.calls, 1);
         QCOMPARE(CookieStore::shared().cookiesForUrl(QUrl(QStringLiteral("http://bbs.molan.test/"))).size(), 1);
     }
@@ -119,7 +121,7 @@ private Q_SLOTS:
                                                     recorder(second));
         QTRY_COMPARE_WITH_TIMEOUT(second.calls, 1, 30000);
         QVERIFY(names(second.cookies).contains(QStringLiteral("vk_fast")));
-        RunLoopWait::spin(300);
+        QVERIFY(PendingSteps::settle(BBSSimulate::shareSimuate()));
         QCOMPARE(first.calls, 0);
         forum.clearFaults();
     }
@@ -152,7 +154,7 @@ private Q_SLOTS:
         BBSSimulate::shareSimuate()->simulateRequst(QStringLiteral("http://bbs.molan.test/?mark=cancelled"), std::nullopt, QString(), nullptr,
                                                     recorder(outcome));
         BBSSimulate::shareSimuate()->cancel();
-        RunLoopWait::spin(1500);
+        QVERIFY(PendingSteps::settle(BBSSimulate::shareSimuate()));
         QCOMPARE(outcome.calls, 0);
     }
 };

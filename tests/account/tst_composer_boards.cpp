@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "forum/Model/BBSTopic.h"
 #include "MolanTest.h"
+#include "PhotoFile.h"
 #include "PostingTesting.h"
 #include "QuietLaunch.h"
 #include "ReaderTestDriver.h"
@@ -32,10 +33,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 using namespace PostingTesting;
@@ -60,21 +59,6 @@ QList<SampleRequest> composePosts()
             posts << r;
     }
     return posts;
-}
-
-// A picture file as a camera would leave it: a sky over a hill.
-QString writtenPhoto()
-{
-    QImage image(320, 200, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor(120, 170, 220));
-    painter.setBrush(QColor(60, 120, 60));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPoint(160, 260), 240, 120);
-    painter.end();
-    const QString path = QDir(TestEnvironment::homeDir()).filePath(QStringLiteral("西湖.jpg"));
-    image.save(path, "JPEG");
-    return path;
 }
 
 // Types the text key by key, Chinese too, as a keyboard with an input method sends it.
@@ -287,7 +271,7 @@ void TestComposerBoards::newThreadWithAPictureAndAPhrase()
     QTRY_VERIFY(writing->popover() && writing->popover()->isPopoverVisible());
     auto *picker = qobject_cast<VLImagePickerController *>(writing->popover()->contentViewController());
     QVERIFY(picker);
-    QVERIFY(picker->chooseFile(writtenPhoto()));
+    QVERIFY(picker->chooseFile(writtenPhoto(QStringLiteral("西湖.jpg"))));
     QTRY_COMPARE_WITH_TIMEOUT(writing->mBBSPostImages().size(), 1, 20000);
     const QString address = writing->mBBSPostImages().first()->mImageServerURL;
     QVERIFY(address.startsWith(QStringLiteral("http://photo.molan.test/")));

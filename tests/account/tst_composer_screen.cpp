@@ -18,6 +18,7 @@
 #include "platform/DialogTestHook.h"
 #include "platform/HttpRequest.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PopoverController.h"
 #include "platform/PropertyList.h"
@@ -320,7 +321,7 @@ private Q_SLOTS:
         Fixture f;
         f.composer->sendAction();
         QCOMPARE(alertMessages(), QStringList{QStringLiteral("回复内容不能为空")});
-        QTest::qWait(300);
+        QVERIFY(AppNetwork::settle(f.host));
         QVERIFY(f.host->sentTexts.isEmpty());
         QVERIFY(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty());
     }
@@ -399,7 +400,7 @@ private Q_SLOTS:
             QVERIFY(f.closed());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!f.composer->mShowView() || !f.composer->mShowView()->isVisible(), 5000);
-            QTest::qWait(200);
+            QVERIFY(AppNetwork::settle(f.host));
             QVERIFY(f.shown());
         }
         QCOMPARE(tips.texts, shown.isNull() ? QStringList() : QStringList{shown});
@@ -440,7 +441,7 @@ private Q_SLOTS:
             QVERIFY(f.closed());
         else
             QTRY_COMPARE(f.host->codeAsks, 1);
-        QTest::qWait(200);
+        QVERIFY(AppNetwork::settle(f.host));
         QCOMPARE(f.host->codeAsks, 1);
         const auto posts = forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
         QCOMPARE(posts.size(), entered ? 2 : 1);

@@ -2,6 +2,7 @@
 // asks before typed text goes), over the user's file in a fresh Documents folder and the shipped
 // defaults.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "forum/Model/BBSComWord.h"
 #include "services/BBSComWordManager.h"
@@ -212,7 +213,7 @@ private Q_SLOTS:
 
         // A default row opens nothing and stays.
         s.click(4);
-        QTest::qWait(50);
+        QVERIFY(PendingSteps::settle(s.nav));
         QVERIFY(s.listShown());
         QVERIFY(!s.table()->deleteRowByUser(IndexPath(0, 3)));
         QCOMPARE(s.table()->numberOfRowsInSection(0), 3 + defaultCount());

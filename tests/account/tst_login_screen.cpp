@@ -12,6 +12,8 @@
 #include "platform/DialogTestHook.h"
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHud.h"
 #include "ReaderTestDriver.h"
@@ -226,7 +228,9 @@ private Q_SLOTS:
         if (leaves) {
             QTRY_VERIFY_WITH_TIMEOUT(host.nav->topViewController() == host.root, 10000);
         } else {
-            QTest::qWait(400);
+            // The login has ended and all it put off has run: the screen stays.
+            QTRY_VERIFY_WITH_TIMEOUT(!currentUser()->isLogining(), 30000);
+            QVERIFY(PendingSteps::settle(host.nav));
             QVERIFY(host.loginOnTop());
             QVERIFY(!host.login->mShowView());
             QCOMPARE(host.login->txtUser()->text(), name);
@@ -262,7 +266,9 @@ private Q_SLOTS:
         host.login->txtPwd()->setText(password);
         host.login->loginButton()->click();
         QVERIFY(!host.login->mShowView());
-        QTest::qWait(500);
+        // No login runs, nothing it could have put off is left, no request is out.
+        QVERIFY(!currentUser()->isLogining());
+        QVERIFY(AppNetwork::settle(host.nav));
         QVERIFY(tips.texts.isEmpty());
         QVERIFY(host.loginOnTop());
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
@@ -281,7 +287,10 @@ private Q_SLOTS:
         host.nav->popViewControllerAnimated(false);
         QTRY_VERIFY(!host.login);
         QTRY_VERIFY_WITH_TIMEOUT(currentUser()->logined(), 30000);
-        QTest::qWait(300);
+        // The login has ended and every step its end put off (the success tip comes a moment
+        // after) has run.
+        QTRY_VERIFY_WITH_TIMEOUT(!currentUser()->isLogining(), 10000);
+        QVERIFY(PendingSteps::settle(host.nav));
         QVERIFY(!tips.texts.contains(QStringLiteral("登录成功")));
         QCOMPARE(host.nav->topViewController(), host.root.data());
     }
@@ -461,7 +470,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!running);
         // The authorize page loads again.
         QTRY_COMPARE_WITH_TIMEOUT(forum().requestsTo(QStringLiteral("graph.qq.test"), QStringLiteral("/oauth2.0/authorize")).size(), 1, 20000);
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::settle(host.nav));
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
         QVERIFY(!currentUser()->logined());
     }
@@ -526,7 +535,7 @@ private Q_SLOTS:
         QTRY_VERIFY(host.loginOnTop());
         host.login->loginType(type);
         QCOMPARE(tips.texts, QStringList{QStringLiteral("暂时不支持此登录！")});
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settle(host.nav));
         QVERIFY(host.loginOnTop());
         QCOMPARE(host.nav->viewControllers().size(), 2);
     }
@@ -546,7 +555,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("注册墨岚帐号"), 20000);
         browser->backAction();
         QTRY_VERIFY(host.loginOnTop());
-        QTest::qWait(600);
+        QVERIFY(PendingSteps::settle(host.nav));
         QVERIFY(host.loginOnTop());
     }
 

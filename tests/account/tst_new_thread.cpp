@@ -20,6 +20,8 @@
 #include "platform/HttpRequest.h"
 #include "screens/account/MLNewThreadViewController.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "platform/NavigationItem.h"
 #include "screens/contracts/NewThreadComposerScreen.h"
 #include "screens/account/NewThreadViewController.h"
@@ -531,7 +533,7 @@ private Q_SLOTS:
         QCOMPARE(alertMessages(), QStringList{alert});
         QCOMPARE(DialogTestHook::shownDialogs().first().buttonTitles.size(), 1);
         QVERIFY(!s.overlayShown());
-        QTest::qWait(300);
+        QVERIFY(AppNetwork::settle(s.host));
         QVERIFY(composePosts().isEmpty());
         QVERIFY(s.host->presentedViewController());
     }
@@ -597,7 +599,7 @@ private Q_SLOTS:
             QVERIFY(!UserDefaults::standard().objectForKey(textKey).isValid());
             QVERIFY(QApplication::clipboard()->text().isEmpty());
         } else {
-            QTest::qWait(200);
+            QVERIFY(AppNetwork::settle(s.host));
             QVERIFY(s.host->presentedViewController());
             QCOMPARE(app.finishes, 0);
             QCOMPARE(s.textView()->toPlainText(), text);
@@ -804,7 +806,7 @@ private Q_SLOTS:
         composer->autoPopViewController();
         if (how == QLatin1String("delegate")) {
             QCOMPARE(recorder.asked, QList<ViewController *>{composer.data()});
-            QTest::qWait(100);
+            QVERIFY(PendingSteps::settle(host));
             QVERIFY(host->presentedViewController());
         } else if (how == QLatin1String("pushed")) {
             QTRY_COMPARE(nav->topViewController(), first);

@@ -18,6 +18,8 @@
 #include "platform/HttpRequest.h"
 #include "app/LifeCycleServices.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "platform/DelayedPerform.h"
 #include "PostingTesting.h"
 #include "screens/contracts/ReportScreen.h"
 #include "SampleCaptcha.h"
@@ -33,6 +35,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,6 +50,8 @@ namespace {
 SampleForum &forum() { return TestEnvironment::forum(); }
 
 const QString kThread = QStringLiteral("http://bbs.molan.test/post-travel-4512378-1.shtml");
+// The reader's own steps fall due within this; its bar's rest comes later.
+constexpr int ReaderStepsMs = 2000;
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -415,11 +420,15 @@ private Q_SLOTS:
         Reader reader;
         QVERIFY(reader.shown());
         int result = 1;
+        QElapsedTimer sinceAnswer;
+        sinceAnswer.start();
         QCOMPARE(reader.reply(QStringLiteral("inactive 一句"), &result), QStringLiteral("您的帐号未激活"));
         QCOMPARE(result, -1);
-        QTest::qWait(700);
+        // The question is put off for a second from the answer (however busy the machine), then asked.
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 3000);
+        const int left = DelayedPerform::remainingMs(reader.reader, QStringLiteral("activeUserID"));
+        QVERIFY2(left <= 1000 && left >= 1000 - sinceAnswer.elapsed(), qPrintable(QString::number(left)));
+        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 10000);
         QCOMPARE(DialogTestHook::shownDialogs().first().title, QStringLiteral("警告"));
         QCOMPARE(DialogTestHook::shownDialogs().first().message, QStringLiteral("退出程序，使用safari激活您的帐号？"));
         QTRY_COMPARE(catcher.opened.size(), 1);
@@ -500,7 +509,7 @@ private Q_SLOTS:
         Reader reader;
         QVERIFY(reader.shown());
         QVERIFY(reader.reader->customFavoryThread(reader.item));
-        QTest::qWait(300);
+        QVERIFY(AppNetwork::settleWithin(reader.reader, ReaderStepsMs));
         QVERIFY(forum().requestsTo(QStringLiteral("www.molan.test"), QStringLiteral("/api/tw")).isEmpty());
         QVERIFY(logIn());
         QVERIFY(reader.reader->customFavoryThread(reader.item));

@@ -17,6 +17,8 @@
 #include "screens/contracts/ReportThreadProtocol.h"
 #include "app/LifeCycleServices.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "PageClicks.h"
 #include "PostingTesting.h"
 #include "platform/ProgressHud.h"
@@ -48,6 +50,9 @@ namespace {
 SampleForum &forum() { return TestEnvironment::forum(); }
 
 const QString kDraftKey = QStringLiteral("_global_ReportThreadViewController_initContent_post_cache_");
+// The screen's own steps fall due within this; the reader below rests its bar for seconds, again
+// and again while a screen is presented over it.
+constexpr int ReaderStepsMs = 2000;
 
 std::shared_ptr<BBSPost> reportedPost(const QString &name = QStringLiteral("行者"))
 {
@@ -199,8 +204,8 @@ private Q_SLOTS:
         QCOMPARE(title->mNameValue()->text(), QStringLiteral("行者"));
         QVERIFY(!r.screen->titleCellFirstResponder());
         QCOMPARE(r.screen->mTableView()->numberOfRowsInSection(0), 3);
-        // No pictures, no keyboard bar.
-        QTest::qWait(300);
+        // No pictures, no keyboard bar (once all the opening put off has run).
+        QVERIFY(PendingSteps::settleWithin(r.screen, ReaderStepsMs));
         QVERIFY(!r.screen->keyboardBar());
         QCOMPARE(r.screen->defaultMaxImageNumber(), 0);
         QTRY_VERIFY(r.textView()->hasFocus() || r.screen->view()->window()->focusWidget() == r.textView());
@@ -240,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(question.message, QStringLiteral("请确保举报信息属实，确认提交？"));
         QCOMPARE(question.buttonTitles, QStringList({QStringLiteral("取消"), QStringLiteral("继续")}));
         if (answer == QStringLiteral("取消")) {
-            QTest::qWait(400);
+            QVERIFY(AppNetwork::settleWithin(r.screen, ReaderStepsMs));
             QVERIFY(r.reports().isEmpty());
             QCOMPARE(r.reader->presentedViewController(), r.screen.data());
             return;
@@ -328,7 +333,7 @@ private Q_SLOTS:
         Reporter r;
         QVERIFY(r.open(reportedPost(QString())));
         r.screen->sendAction();
-        QTest::qWait(300);
+        QVERIFY(AppNetwork::settleWithin(r.screen, ReaderStepsMs));
         QCOMPARE(alertMessages(), QStringList{QStringLiteral("举报内容不能为空")});
         QVERIFY(r.reports().isEmpty());
     }

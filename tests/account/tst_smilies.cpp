@@ -1,6 +1,8 @@
 // The smiley catalogue, the download of its icons through the sample forum (faulty icons too), the
 // page layout of one panel and the paged picker.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
@@ -213,7 +215,8 @@ private slots:
             QCOMPARE(manager.mTotalItem(), 5u);
             QTRY_COMPARE_WITH_TIMEOUT(manager.mCurrentItem(), 2u, 15000);
             QCOMPARE(requestsFor(QStringLiteral("/images/smilies/faulty/stall.png")), 3);
-            QTest::qWait(300);
+            // Every icon's fetch has ended, with whatever its end set off.
+            QVERIFY(AppNetwork::settle(&manager));
             QCOMPARE(requestsFor(QStringLiteral("/images/smilies/faulty/missing.png")), 1);
             QCOMPARE(requestsFor(QStringLiteral("/images/smilies/faulty/error.png")), 1);
             QCOMPARE(requestsFor(QStringLiteral("/images/smilies/faulty/notapicture.png")), 1);
@@ -342,7 +345,7 @@ private slots:
         QTest::keyClick(picker.get(), Qt::Key_Right);
         QTest::keyClick(picker.get(), Qt::Key_Right);
         QTRY_COMPARE(scroll->contentOffset(), QPoint(1080, 0));
-        QTest::qWait(600);
+        QVERIFY(PendingSteps::settle(picker.get()));
         QCOMPARE(scroll->contentOffset(), QPoint(1080, 0));  // no page past the last
         QCOMPARE(picker->visiblePages().size(), 1);
         QVERIFY(!picker->recycledPages().isEmpty());

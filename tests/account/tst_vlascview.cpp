@@ -1,6 +1,8 @@
 // The verification-code panel against the sample forum's image-code service and code check.
 #include "platform/HttpRequest.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 #include "platform/RunLoopWait.h"
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
@@ -149,7 +151,7 @@ private Q_SLOTS:
         f.type(QStringLiteral("  \t"));
         f.panel->submit();
         QTest::keyClick(f.panel->mTextField(), Qt::Key_Return);
-        RunLoopWait::spin(200);
+        QVERIFY(AppNetwork::settle(f.panel));
         QCOMPARE(f.delegate.built, 0);
         QVERIFY(!f.panel->isVeritySuccess());
     }
@@ -163,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(f.panel->isVeritySuccess());
         QCOMPARE(f.panel->secqString(), QStringLiteral("4711"));
         QCOMPARE(f.panel->userInputMessage(), QStringLiteral("4711"));
-        RunLoopWait::spin(200);
+        QVERIFY(AppNetwork::settle(f.panel));
         QCOMPARE(checkRequests(), 0);
     }
 
@@ -227,7 +229,8 @@ private Q_SLOTS:
         PanelDelegate *delegate = &f->delegate;
         const int before = delegate->pictures + delegate->errors;
         delete f->panel;
-        RunLoopWait::spin(300);
+        // Whatever the deletion put off has run (the stalled answer never comes).
+        QVERIFY(PendingSteps::settle());
         QCOMPARE(delegate->pictures + delegate->errors, before);
         f.reset();
         TestEnvironment::forum().clearFaults();
@@ -241,7 +244,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.panel->mStateLabel()->text(), QStringLiteral("不能获得验证信息。"));
         f.panel->setDelegate(&f.delegate);
         f.panel->refrush();
-        RunLoopWait::spin(100);
+        QVERIFY(PendingSteps::settle(f.panel));
         QCOMPARE(f.delegate.built, 0);
     }
 };

@@ -62,21 +62,25 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
         env.insert(QStringLiteral("MOLAN_NMEA_LOG"), TestEnvironment::dataFile(QStringLiteral("nmea/") + log));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("molan.info=true"));
         QProcess app;
         app.setProcessEnvironment(env);
+        QByteArray said;
+        connect(&app, &QProcess::readyReadStandardError, this, [&] { said += app.readAllStandardError(); });
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
         if (!livePath.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(!forum.requestsTo(QStringLiteral("d1.weather.test"), livePath).isEmpty(), 90000);
             QCOMPARE(forum.requestsTo(QStringLiteral("geocode.maps.test")).size(), 1);
         } else {
-            // Long enough for the launch, the locating delay and a fix had there been a source.
-            QTRY_VERIFY_WITH_TIMEOUT(!forum.requestLog().isEmpty(), 60000);
-            QTest::qWait(4000);
-            QVERIFY(forum.requestsTo(QStringLiteral("geocode.maps.test")).isEmpty());
+            // The app has looked for a position source and found none.
+            QTRY_VERIFY_WITH_TIMEOUT(said.contains("Locating: no position source"), 90000);
         }
         app.terminate();
         QVERIFY(app.waitForFinished(30000));
+        // Nothing was ever located without a source, in all the app's life.
+        if (livePath.isEmpty())
+            QVERIFY(forum.requestsTo(QStringLiteral("geocode.maps.test")).isEmpty());
         QCOMPARE(storedCities(data.path()), QStringList{city});
     }
 };

@@ -2,6 +2,7 @@
 // saving its settings on the way out into a user-defaults file only its user can read; one copy
 // runs per data folder.
 #include "MolanTest.h"
+#include "SampleForum.h"
 
 #include "AppProcess.h"
 
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, signalNumber);
         QProcess app;
         // The app asks the maker's server at launch: through the sample forum, never the net.
-        TestEnvironment::forum();
+        TestEnvironment::forum().clearLog();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // A data folder of its own, so what the app saves on quitting can be read back.
@@ -124,8 +125,8 @@ private Q_SLOTS:
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(AppProcess::catchesSignal(app.processId(), signalNumber), 60000);
-        // Then let it reach its event loop.
-        QTest::qWait(500);
+        // Then it has reached its event loop: the request it sends from there at launch has come.
+        QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestLog().isEmpty(), 60000);
         QCOMPARE(app.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(app.processId()), signalNumber);
         QVERIFY(app.waitForFinished(20000));

@@ -1,6 +1,7 @@
 // The board chooser of the new-thread flows: the whole board index, but a chosen board (a
 // micro-forum search result too) goes back to the delegate once, after the chooser has popped.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "BoardIndexTesting.h"
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
         // Popped when pushed; as a root it stays for its owner to close. No board list opened.
         QCOMPARE(c.navigation.topViewController() == c.chooser, !pushed);
         QCOMPARE(c.navigation.viewControllers().size(), 1);
-        QTest::qWait(100);
+        QVERIFY(AppNetwork::settle(&c.navigation));
         QVERIFY(askedPaths().isEmpty());
     }
 

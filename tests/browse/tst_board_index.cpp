@@ -2,6 +2,7 @@
 // that arrive under another mode, index answers without board groups, favourites and folds that
 // survive a restart, the micro-forum search, and a chosen board's list.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "BoardIndexTesting.h"
 #include "BrowseTesting.h"
@@ -192,7 +193,8 @@ void TestBoardIndex::answerUnderAnotherModeIsDropped()
         forum.clearFaults();
         QCOMPARE(forum.releaseHeld(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!g.screen->isLoading(), 10000);
-        QTest::qWait(50);
+        // The late answer has come and been read.
+        QVERIFY(AppNetwork::settle(g.screen));
         QVERIFY(g.screen->weilunArray().isEmpty());
         QCOMPARE(areaNames(settings->bbsArray()), areaNames(storedIndex()));
         QVERIFY(!settings->bbsArray().at(1)->collapse());
@@ -207,7 +209,7 @@ void TestBoardIndex::answerUnderAnotherModeIsDropped()
         forum.clearFaults();
         forum.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!g.screen->isLoading(), 10000);
-        QTest::qWait(50);
+        QVERIFY(AppNetwork::settle(g.screen));
         QVERIFY(g.screen->hotArray().isEmpty());
         QCOMPARE(areaNames(settings->bbsArray()), areaNames(storedIndex()));
         return;
@@ -219,8 +221,9 @@ void TestBoardIndex::answerUnderAnotherModeIsDropped()
     forum.clearFaults();
     QCOMPARE(forum.releaseHeld(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!f.screen->isLoading(), 10000);
-    QTest::qWait(50);
-    // The index page went nowhere: not into the stored index, not into the other mode's list.
+    // The late answer has come and been read: the index page went nowhere, not into the stored
+    // index, not into the other mode's list.
+    QVERIFY(AppNetwork::settle(f.screen));
     QCOMPARE(areaNames(settings->bbsArray()), areaNames(storedIndex()));
     QVERIFY(!settings->bbsArray().at(1)->collapse());
     QVERIFY(f.screen->weilunArray().isEmpty());
@@ -424,14 +427,19 @@ void TestBoardIndex::foldsSurviveRestart()
     QCOMPARE(f.table()->numberOfRowsInSection(3), 11);
     f.clickHeader(3);
     QCOMPARE(f.table()->numberOfRowsInSection(3), 0);
-    // The empty area opens to no rows.
+    // The empty area has nothing to fold: its header says so, has no arrow, and a click changes
+    // nothing.
+    auto *empty = qobject_cast<CustomHeader *>(f.table()->headerViewForSection(2));
+    QVERIFY(empty);
+    QCOMPARE(empty->title(), QStringLiteral("站务（本区暂无版块）"));
+    QVERIFY(empty->arrowView()->isHidden());
     f.clickHeader(2);
     QCOMPARE(f.table()->numberOfRowsInSection(2), 0);
     const auto kept = restarted()->bbsArray();
     QList<bool> folds;
     for (const auto &area : kept)
         folds << area->collapse();
-    QCOMPARE(folds, (QList<bool>{true, false, false, true, true, true, true, true}));
+    QCOMPARE(folds, (QList<bool>{true, false, true, true, true, true, true, true}));
     // A restarted screen shows them so.
     resetBoardState();
     Settings::defaultSetting()->setBbsArray(kept);
@@ -537,7 +545,7 @@ void TestBoardIndex::microForumSearchOfBlankWordsSendsNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!f.screen->isLoading() && !f.screen->weilunArray().isEmpty(), 10000);
     TestEnvironment::forum().clearLog();
     f.search(QStringLiteral(" \t "));
-    QTest::qWait(300);
+    QVERIFY(AppNetwork::settle(f.screen));
     QCOMPARE(askedCount(QStringLiteral("/api")), 0);
     // The field has the keyboard and the results cover the list: they say what they are for.
     QVERIFY(f.screen->searchDisplayController()->isActive());

@@ -2,6 +2,7 @@
 // (kept after a restart), the clear-all question, a thread read moving to the top, the section
 // kept across restarts, a click handing the thread to the reader; and the tab in the main window.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "ScreenFixture.h"
 
 #include "BrowseTesting.h"
@@ -178,13 +179,14 @@ void TestBookmarks::deletingTheLastRowClearsTheStore()
 void TestBookmarks::clearAllAsks_data()
 {
     QTest::addColumn<int>("option");
-    QTest::addColumn<int>("answer");   // -1: the alert closed without a button
+    QTest::addColumn<int>("answer");   // -1: the alert closed without a button; -2: its cancel button, as Esc presses it
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("history, 确认") << 0 << 0 << true;
-    QTest::newRow("history, 取消") << 0 << 1 << false;
+    QTest::newRow("history, 确认") << 0 << 1 << true;
+    QTest::newRow("history, 取消") << 0 << 0 << false;
+    QTest::newRow("history, Esc") << 0 << -2 << false;
     QTest::newRow("history, closed") << 0 << -1 << false;
-    QTest::newRow("favourites, 确认") << 1 << 0 << true;
-    QTest::newRow("favourites, 取消") << 1 << 1 << false;
+    QTest::newRow("favourites, 确认") << 1 << 1 << true;
+    QTest::newRow("favourites, Esc") << 1 << -2 << false;
 }
 
 void TestBookmarks::clearAllAsks()
@@ -197,7 +199,7 @@ void TestBookmarks::clearAllAsks()
     QList<DialogRecord> asked;
     DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
         asked << record;
-        return answer;
+        return answer == -2 ? record.cancelButtonIndex : answer;
     });
     BookmarksFixture f;
     QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 3)), Qt::LeftButton, {}, QPoint(100, 30));
@@ -205,10 +207,11 @@ void TestBookmarks::clearAllAsks()
     QCOMPARE(asked[0].title, QStringLiteral("警告"));
     QVERIFY(asked[0].message.startsWith(option == 0 ? QStringLiteral("你确定要删除所有历史记录吗？")
                                                     : QStringLiteral("你确定要删除所有收藏吗？")));
-    QCOMPARE(asked[0].buttonTitles, (QStringList{"确认", "取消"}));
+    QCOMPARE(asked[0].buttonTitles, (QStringList{"取消", "确认"}));
+    QCOMPARE(asked[0].cancelButtonIndex, 0);
     const int expected = cleared ? 0 : 4;
     QTRY_COMPARE(f.rowCount(), expected);
-    QTest::qWait(50);
+    QVERIFY(PendingSteps::settle(&f.screen));
     QCOMPARE(f.rowCount(), expected);
     BBSItemStore *store = option == 0 ? static_cast<BBSItemStore *>(History::defaultHistory())
                                       : static_cast<BBSItemStore *>(Favories::defaultFavories());
@@ -300,8 +303,7 @@ void TestBookmarks::mainWindowTab()
     auto *bookmarks = qobject_cast<FavorViewController_iPad *>(tabs->viewControllers().at(index));
     QVERIFY(bookmarks);
     tabs->setSelectedIndex(index);
-    QCoreApplication::processEvents();
-    QTest::qWait(100);
+    QVERIFY(PendingSteps::settleWithin(tabs, 2000));
     QCOMPARE(bookmarks->tableView()->numberOfRowsInSection(0), 5);
     QCOMPARE(tabs->navigationItem()->titleView(), bookmarks->topSectionScrollView());
     QVERIFY(bookmarks->topSectionScrollView()->isVisible());

@@ -1,6 +1,8 @@
 // The help page: its template filled with the day or night colours, the version in the title, the
 // theme put onto the loaded page, the relative picture, and links leaving for the desktop browser.
 #include "MolanTest.h"
+#include "PageRoundTrip.h"
+#include "PendingSteps.h"
 
 #include "DesktopFakes.h"
 
@@ -282,7 +284,8 @@ private Q_SLOTS:
                                   "document.body.appendChild(a);a.click();return true;})()"));
         QTRY_COMPARE_WITH_TIMEOUT(browser.opened.size(), 1, 10000);
         QCOMPARE(browser.opened.first(), QUrl(QStringLiteral("http://www.molan.test/about.html")));
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settle(screen.help));
+        QVERIFY(PageRoundTrip::settle(screen.help->webView()));
         QVERIFY(screen.ask(QStringLiteral("location.href")).toString().startsWith(QStringLiteral("file:")));
 
         // Loads that are no link click stay in the page.

@@ -9,6 +9,7 @@
 #include "app/BBSDelegate.h"
 #include "screens/browse/ChannelScrollView.h"
 #include "screens/browse/ChannelView.h"
+#include "platform/DelayedPerform.h"
 #include "forum/Model/History.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/PullRefreshRing.h"
@@ -386,15 +387,18 @@ void TestListBase::noSecondRefreshWhileLoading()
 
 void TestListBase::baseRefreshHoldsTwoSeconds()
 {
+    const QString stopKey = QStringLiteral("PullRefresh.stopLoading");
     ListFixture f;
     QElapsedTimer clock;
     clock.start();
     f.list.startLoading();
     QVERIFY(f.list.isLoading());
-    QTest::qWait(1500);
-    QVERIFY(f.list.isLoading());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.list.isLoading(), 2000);
-    QVERIFY(clock.elapsed() >= 1900);
+    // The end is put off for two seconds from the start, whatever the machine's load...
+    const int left = DelayedPerform::remainingMs(&f.list, stopKey);
+    QVERIFY2(left <= 2000 && left >= 2000 - clock.elapsed(), qPrintable(QString::number(left)));
+    // ...and it is that step that ends the load: when the load is seen ended, it has run.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list.isLoading(), 20000);
+    QVERIFY(!DelayedPerform::isPending(&f.list, stopKey));
 }
 
 void TestListBase::f5RefreshesLikeARelease()

@@ -8,6 +8,7 @@
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
+#include "TourReading.h"
 
 #include "forum/Model/BBSItem.h"
 #include "SampleListedThread.h"
@@ -42,75 +43,16 @@
 #include <functional>
 
 using namespace NewcomerTour;
+using namespace TourReading;
 using namespace TourTesting;
 
 namespace {
-
-QString pageText(WebView *view)
-{
-    return view->stringByEvaluatingJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"));
-}
 
 // The number of pages the reader's header gives ("第1页 | 共N页"), 0 when it shows none.
 int headerPages(WebView *view)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("第(\\d+)页 \\| 共(\\d+)页")).match(pageText(view));
     return match.hasMatch() ? match.captured(2).toInt() : 0;
-}
-
-// The listed thread behind a row's address.
-SampleListedThread listedThread(const QString &url)
-{
-    static const QRegularExpression address(QStringLiteral("/post-(\\w+)-(\\d+)-1\\.shtml$"));
-    const QRegularExpressionMatch match = address.match(url);
-    return match.hasMatch() ? SampleListedThread::find(match.captured(1), match.captured(2).toLongLong()) : SampleListedThread();
-}
-
-// The first row of a list shown in the lists' popover whose thread passes `wanted`, scrolled into
-// view and clicked once it has settled under the pointer; answers the thread once the reader shows
-// its first page, and the replies its row counted in `rowReplies` when given.
-SampleListedThread openListedThread(App &app, TopicViewController *list, const std::function<bool(const SampleListedThread &)> &wanted,
-                                    quint64 *rowReplies = nullptr)
-{
-    TableView *table = list->tableView();
-    // The rows follow the list's items a moment later.
-    if (!QTest::qWaitFor([&] { return app.listsShown() && navigationSettled(app.lists()) && list->items() && !list->items()->isEmpty()
-                                      && !list->isLoading() && table->numberOfRowsInSection(0) >= list->items()->size(); }, 10000)) {
-        qWarning("%s does not show its rows", list->metaObject()->className());
-        return {};
-    }
-    QStringList seen;
-    for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
-        table->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Middle, false);
-        auto *cell = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-        if (!cell || !cell->item())
-            continue;   // not a thread row (an ad, the more row)
-        seen << cell->item()->urlString();
-        const SampleListedThread thread = listedThread(cell->item()->urlString());
-        if (thread.id == 0 || !wanted(thread))
-            continue;
-        const QString opened = cell->item()->urlString();
-        if (rowReplies)
-            *rowReplies = cell->item()->mReplyNumber();
-        if (!clickedOnceSettled(cell, QPoint(150, cell->height() / 2)))
-            return {};
-        DetailViewController *reader = app.reader();
-        const bool shown = QTest::qWaitFor([&] {
-            return !app.listsShown() && reader->mBBSItem() && reader->mBBSItem()->urlString() == opened && readerShowsPage(reader);
-        }, 30000);
-        return shown ? thread : SampleListedThread();
-    }
-    qWarning("no row of %s is wanted among %lld rows: %s", list->metaObject()->className(),
-             qint64(table->numberOfRowsInSection(0)), qPrintable(seen.join(QLatin1Char(' '))));
-    return {};
-}
-
-// The same from the hot list, the lists opened again first when they are closed.
-SampleListedThread openHotThread(App &app, const std::function<bool(const SampleListedThread &)> &wanted)
-{
-    if (!app.listsShown() && !clickedOnceSettled(app.listButton()))
-        return {};
-    return openListedThread(app, app.tab<HotViewController>(Hot), wanted);
 }
 
 // The key of the bar's pending slide away, and a while far shorter than the bar's own for the
@@ -160,19 +102,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QCOMPARE(pages, qint64(listed.pages()));
     QCOMPARE(headerPages(reader->webView()), int(pages));
     // A person presses a key once the page is there and nothing is loading any more.
-    const auto settledOn = [reader](qint64 page, int timeoutMs = 30000) {
-        // The reader's state turns to the new page before the page itself is drawn: its header says.
-        const QString header = QStringLiteral("第%1页 | 共%2页").arg(page).arg(reader->nextLinks()->totalPage());
-        const bool settled = QTest::qWaitFor([reader, page, &header] {
-            return readerShowsPage(reader) && !reader->isDownloading() && reader->nextLinks()->currentPage() == page
-                && pageText(reader->webView()).contains(header);
-        }, timeoutMs);
-        if (!settled)
-            qWarning("page %lld wanted: shown %d, page %lld, downloading %d, menu %d, focus %s", page, readerShowsPage(reader),
-                     reader->nextLinks()->currentPage(), reader->isDownloading(), reader->isWorkingOnMenu(),
-                     qPrintable(UserInput::describe(QApplication::focusWidget())));
-        return settled;
-    };
+    const auto settledOn = [reader](qint64 page, int timeoutMs = 30000) { return settledOnPage(reader, page, timeoutMs); };
     QVERIFY(settledOn(1));
 
     // → pages forward, ← back, as the bar's › and ‹ do.
@@ -221,30 +151,7 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
         const int keep = record.buttonTitles.indexOf(QStringLiteral("存储草稿"));
         return keep >= 0 ? keep : record.cancelButtonIndex;
     });
-    const auto openReply = [&]() -> ReplyWebViewController * {
-        if (!reader->toolPanel() || !reader->toolPanel()->isVisible()) {
-            if (!clickedOnceSettled(reader->shareBtn()))
-                return nullptr;
-            if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible(); }))
-                return nullptr;
-        }
-        // The menu slides up from the bar: a person clicks once it has come to rest.
-        if (!clickedOnceSettled(reader->toolPanel()->btnReply()))
-            return nullptr;
-        ReplyWebViewController *replyPage = nullptr;
-        const bool ready = QTest::qWaitFor([&] {
-            replyPage = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
-            return replyPage && !replyPage->isBeingPresented() && !replyPage->webView()->isLoading()
-                   && !elementBox(replyPage->webView(), QStringLiteral("textarea")).isEmpty();
-        }, 20000);
-        if (!ready) {
-            ViewController *shown = reader->presentedViewController();
-            qWarning("no reply page: %s shown, loading %d", shown ? shown->metaObject()->className() : "nothing",
-                     replyPage ? int(replyPage->webView()->isLoading()) : -1);
-            app.shot(QStringLiteral("no-reply-page"));
-        }
-        return ready ? replyPage : nullptr;
-    };
+    const auto openReply = [&app] { return openReplyFromMenu(app); };
     const QString typed = QStringLiteral("hello 墨岚");
     ReplyWebViewController *replyPage = openReply();
     QVERIFY(replyPage);

@@ -2,6 +2,8 @@
 // titles, a thumbnail without a width), the layout kept on the item, pictures asked from the
 // photo service with the item's page as Referer and fetched once, and a news list day and night.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 
 #include "BrowseTesting.h"
 
@@ -174,7 +176,8 @@ void TestNewsRows::picturesGoWithTheItemAsReferer()
                                  5000);
         QTRY_VERIFY(!cell.thumbnailView()->pixmap().isNull() && !cell.imageView()->pixmap().isNull());
         QCOMPARE(cell.imageView()->geometry(), QRect(35, item->layout()->imageRect.toRect().y(), 250, 125));
-        QTest::qWait(50);
+        // Whatever the row asked for has come: each request is in the forum's log.
+        QVERIFY(AppNetwork::settle(&cell));
         if (pass == 0)
             afterFirstRow = forum.requestsTo(QStringLiteral("photo.molan.test")).size();
     }
@@ -215,7 +218,7 @@ void TestNewsRows::newsList()
     keep(window.grab().toImage(), QStringLiteral("news_list_day"));
     Settings::defaultSetting()->setNight(true);
     table->reloadData();
-    QTest::qWait(100);
+    QVERIFY(PendingSteps::settle(&window));
     cell = qobject_cast<NewsCell *>(table->cellForRowAtIndexPath(IndexPath(0, 1)));
     QVERIFY(cell);
     QCOMPARE(cell->containerColor(), Settings::defaultSetting()->blockColor());

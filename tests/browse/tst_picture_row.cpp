@@ -2,6 +2,7 @@
 // its neighbours loaded from the photo service (each with itself as Referer) and the others
 // dropped, the caption, the page dots, the pop-up, and item lists that change under the row.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "BrowseTesting.h"
 
@@ -162,7 +163,8 @@ void TestPictureRow::failedPictureKeepsTheSpinner()
     f.fill(items);
     PicPanel *page = f.cell->pageDisplayedAtIndex(0);
     QVERIFY(page);
-    QTest::qWait(500);
+    // The picture's request has failed, and all its failure set off has run.
+    QVERIFY(AppNetwork::settle(f.cell));
     QVERIFY(!items[0]->isImageAvailable());
     QVERIFY(page->active() && page->active()->isAnimating());
     QVERIFY(f.cell->pageControl()->isHidden());
@@ -194,8 +196,8 @@ void TestPictureRow::shorterListAfterALongerOne()
     // The row went away: nothing it showed still names it.
     for (const auto &item : shorter)
         QVERIFY(item->delegate() == nullptr);
-    // A late answer for an item of the gone row reaches no one.
-    QTest::qWait(300);
+    // A late answer for an item of the gone row reaches no one: every answer has come.
+    QVERIFY(AppNetwork::settle());
 }
 
 MOLAN_TEST_MAIN(TestPictureRow)

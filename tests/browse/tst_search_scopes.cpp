@@ -2,6 +2,8 @@
 // scope files), and the search over a thread list against the sample forum's search server: the
 // scope buttons, paging that survives a restart, scope changes, a GBK scope, failures, parsers.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "platform/DelayedPerform.h"
 
 #include "BrowseTesting.h"
 
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QUrlQuery>
 
 using namespace BrowseTesting;
@@ -275,7 +278,7 @@ void TestSearchScopes::damagedScopeFileGivesNoScopes()
     QVERIFY(fx.screen.scopes().isEmpty());
     QVERIFY(!fx.bar()->showsScopeBar());
     fx.search(QStringLiteral("雪"));
-    QTest::qWait(300);
+    QVERIFY(AppNetwork::settle(&fx.screen));
     QCOMPARE(searches().size(), 0);
     QVERIFY(!fx.screen.currentScope());
 }
@@ -307,9 +310,14 @@ void TestSearchScopes::scopedSearchPagesChangesScopeAndSurvivesRestart()
         QCOMPARE(searches().at(1).target, QByteArray("http://search.molan.test/bbs?pn=2&s=0&f=0&pid=&q=%E9%9B%AA"));
         QTRY_COMPARE(fx.rows(), 41);
 
-        // Another scope with words in the bar searches it 0.3 s later.
+        // Another scope with words in the bar searches it 0.3 s later: nothing is sent at the
+        // click, the search is put off for 0.3 s from it (however busy the machine).
+        QElapsedTimer sinceClick;
+        sinceClick.start();
         QTest::mouseClick(fx.bar()->scopeButtons().at(1), Qt::LeftButton);
-        QTest::qWait(150);
+        QCOMPARE(AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")), 0);
+        const int left = DelayedPerform::remainingMs(&fx.screen, QStringLiteral("SearchTopicViewController.startPerformSearch"));
+        QVERIFY2(left <= 300 && left >= 300 - sinceClick.elapsed(), qPrintable(QString::number(left)));
         QCOMPARE(searches().size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 3, 5000);
         QCOMPARE(QUrlQuery(searches().at(2).rawQuery).queryItemValue(QStringLiteral("f")), QStringLiteral("3"));
@@ -329,7 +337,7 @@ void TestSearchScopes::scopedSearchPagesChangesScopeAndSurvivesRestart()
         QTest::mouseClick(fx.bar()->scopeButtons().at(2), Qt::LeftButton);
         QCOMPARE(fx.bar()->text(), QString());
         QVERIFY(fx.bar()->isFirstResponder());
-        QTest::qWait(400);
+        QVERIFY(AppNetwork::settle(&fx.screen));
         QCOMPARE(searches().size(), 3);
 
         // Leaving the search writes the scopes.
@@ -415,7 +423,7 @@ void TestSearchScopes::parserClassDecidesTheResults()
     fx.search(QStringLiteral("雪"));
     QVERIFY(fx.idle());
     QCOMPARE(searches().size(), 1);
-    QTest::qWait(50);
+    QVERIFY(AppNetwork::settle(&fx.screen));
     QCOMPARE(fx.rows(), rows);
 }
 

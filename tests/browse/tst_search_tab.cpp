@@ -101,11 +101,12 @@ void waitIdle(SearchViewController &screen)
     QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading() && !screen.loadingMore() && !screen.isDownloading(), 10000);
 }
 
-// The key or click just given has done all it will: nothing it put off is still to come, and no
-// search of the screen is out. Whatever it sent is in the forum's log by then.
+// The key or click just given has done all it will: every step it put off has run, and no search
+// of the screen is out. Whatever it sent is in the forum's log by then.
 void waitSettledSearch(SearchViewController &screen)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(&screen) && !screen.isLoading() && !screen.isDownloading()
+    QVERIFY(PendingSteps::settle(&screen));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading() && !screen.isDownloading()
                                  && AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")) == 0, 10000);
 }
 } // namespace
@@ -219,7 +220,7 @@ void TestSearchTab::repeatsBlanksAndBusyBarSendNothing()
     fx.type(QStringLiteral("另一个词"));
     fx.enter();
     // Once the Enter has done all it will, the stalled search is still the one out.
-    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(&fx.screen), 10000);
+    QVERIFY(PendingSteps::settle(&fx.screen));
     QVERIFY(running && fx.screen.mURLRequest() == running && fx.screen.isLoading());
     QCOMPARE(AppNetwork::runningRequestsTo(QStringLiteral("search.molan.test")), 1);
     QCOMPARE(searches().size(), 3);
@@ -405,8 +406,8 @@ void TestSearchTab::nightAndBrightness()
     }
     QCOMPARE(fx.screen.brightnessReloads, 0);
     QTRY_COMPARE(fx.screen.brightnessReloads, 1);
-    // Nothing more is put off that could reload again.
-    QVERIFY(!PendingSteps::any(&fx.screen));
+    // Once everything put off has run, it has not reloaded again.
+    QVERIFY(PendingSteps::settle(&fx.screen));
     QCOMPARE(fx.screen.brightnessReloads, 1);
     settings->setBrightness(brightness);
     settings->setNight(false);

@@ -2,6 +2,7 @@
 // through the dialog hook, the brightness sliders, the weather choices and a located city, the
 // cache clearing, the user centre row logged out and in, and the "设置" tab of the main window.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "BrowseTesting.h"
 
@@ -717,7 +718,7 @@ void TestSettingsTab::clearCacheOnlyWhenConfirmed()
     QCOMPARE(answers.asked.first().message, QStringLiteral("是否确定清除缓存"));
     QCOMPARE(answers.asked.first().buttonTitles, (QStringList{"取消", "确定"}));
     QTRY_COMPARE(QFile::exists(picture.fileName()), !cleared);
-    QTest::qWait(50);
+    QVERIFY(PendingSteps::settle(f.nav));
     QCOMPARE(QFile::exists(picture.fileName()), !cleared);
     // The folder itself stays for the pictures to come.
     QVERIFY(QDir(folder).exists());

@@ -2,6 +2,7 @@
 // distance, the distance from the pane's height, no ad rows with an empty pool, the ad cells the
 // table shows for them, which notices reload the list, and the hot list with its ads day and night.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "BrowseTesting.h"
 
@@ -156,11 +157,11 @@ private Q_SLOTS:
     {
         AdList list;
         Pane pane(list);
-        QTest::qWait(50);
+        QVERIFY(PendingSteps::settle(&list));
         const int before = list.rebuilds;
         QObject loader;
         NotificationCenter::defaultCenter().postNotification(kPoolNotice, QVariant::fromValue(&loader), {{QStringLiteral("type"), 0}});
-        QTest::qWait(50);
+        QVERIFY(PendingSteps::settle(&list));
         QCOMPARE(list.rebuilds, before);
 
         NotificationCenter::defaultCenter().postNotification(kPoolNotice);

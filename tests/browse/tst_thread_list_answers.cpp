@@ -2,6 +2,7 @@
 // pull while page 2 is on its way, a board whose first page holds sticky threads only, the sticky
 // toggle, and the board tabs over later answers, all against the sample forum's generated boards.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "ScreenFixture.h"
 
 #include "forum/Model/BBSItem.h"
@@ -220,7 +221,8 @@ void TestThreadListAnswers::pullWhilePageTwoLoads()
     QTRY_VERIFY_WITH_TIMEOUT(!f.screen.isLoading(), 10000);
     QCOMPARE(forum.requestsTo(kForum, kHotPath).last().rawQuery, QString());
     forum.releaseHeld();
-    QTest::qWait(300);
+    // The late answer has come and been read.
+    QVERIFY(AppNetwork::settle(&f.screen));
     QCOMPARE(urls(*f.screen.items()), firstPage);
     QCOMPARE(cachedHotUrls(), firstPage);
     QCOMPARE(f.screen.loadingPage(), 2);
@@ -409,7 +411,7 @@ void TestThreadListAnswers::damagedStoreGivesAnEmptyList()
     TestEnvironment::forum().setFault(kForum, kHotPath, SampleForum::Fault::Drop);
     ScreenFixture<HotViewController> f;
     QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.isLoading(), 10000);
-    QTest::qWait(100);
+    QVERIFY(AppNetwork::settle(&f.screen));
     QVERIFY(f.screen.items()->isEmpty());
     QCOMPARE(f.rowCount(), 0);
 }

@@ -2,6 +2,7 @@
 // row, an empty page, a failing server and the offline cache, the focus list's paired rows, a
 // clicked thread handed to the application delegate, and the lists in the main window's tabs.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "ScreenFixture.h"
 
 #include "BrowseTesting.h"
@@ -194,7 +195,8 @@ void TestThreadLists::hotListPagesThroughTheMoreRow()
         const int before = forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp")).size();
         f.screen.loadMoreMessage(nullptr);
         QTRY_COMPARE(forum.requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/hotArticle.jsp")).size(), before + 1);
-        QTest::qWait(300);
+        // The page's answer has come and been read.
+        QVERIFY(AppNetwork::settle(&f.screen));
         if (before > 6)
             break;
     }
@@ -266,7 +268,7 @@ void TestThreadLists::offlineStartShowsTheCachedPage()
     UserDefaults::standard().setObject(QByteArray("<plist>broken"), QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
     ScreenFixture<HotViewController> damaged;
     QTRY_VERIFY_WITH_TIMEOUT(damaged.screen.items() && !damaged.screen.isLoading(), 10000);
-    QTest::qWait(200);
+    QVERIFY(AppNetwork::settle(&damaged.screen));
     QVERIFY(damaged.screen.items()->isEmpty());
 }
 

@@ -3,6 +3,8 @@
 // the blacklist button, logging out and removing the account, pages opened without a usable
 // author, the line of an empty pane, and the own page right after a login.
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 
 #include "BrowseTesting.h"
 
@@ -183,6 +185,7 @@ void TestUserPage::anotherUsersPage()
     QCOMPARE(page->taLabel()->text(), QStringLiteral("  TA的帖子"));
     QCOMPARE(page->titleLable()->text(), QStringLiteral("小满"));
     QCOMPARE(page->filterLabel()->text(), QStringLiteral("加入黑名单"));
+    QVERIFY(!page->filterLabel()->isHidden());
     QVERIFY(f.threads());
     QCOMPARE(page->currentViewController(), f.threads());
     QCOMPARE(f.threads()->view()->parentWidget(), page->container());
@@ -214,6 +217,8 @@ void TestUserPage::ownPageOpensOnTheCollection()
     UserAccountViewController *page = f.page;
     QVERIFY(page->segView());
     QCOMPARE(page->taLabel()->text(), QStringLiteral("  我的信息"));
+    // Nobody blacklists themselves.
+    QVERIFY(page->filterLabel()->isHidden());
     QCOMPARE(page->selectIndex(), 0);
     QCOMPARE(f.threads()->getSectionArray().first(), QStringLiteral("我的收藏"));
     QCOMPARE(f.threads()->getSectionArray().size(), 7);
@@ -333,7 +338,7 @@ void TestUserPage::blacklistButtonTogglesTheName()
     f.page->filterLabel()->click();
     QVERIFY(Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")));
     QCOMPARE(blacklistFileNames(), QStringList{"小满"});
-    QCOMPARE(f.page->filterLabel()->text(), QStringLiteral("取消"));
+    QCOMPARE(f.page->filterLabel()->text(), QStringLiteral("取消黑名单"));
     f.page->filterLabel()->click();
     QVERIFY(!Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")));
     QCOMPARE(blacklistFileNames(), QStringList{});
@@ -430,7 +435,9 @@ void TestUserPage::pageWithoutAKnownAuthor()
     QCOMPARE(Settings::defaultSetting()->isFilterPoster(QStringLiteral("小满")), named);
     if (!named)
         QVERIFY(spy.tips.isEmpty());
-    QTest::qWait(500);
+    // Every step the clicks put off has run and no request is out: whatever was asked for is in
+    // the forum's log.
+    QVERIFY(AppNetwork::settle(f.nav));
     QVERIFY(!f.threads()->isLoading());
     QCOMPARE(rows(f.threads()), 0);
     QCOMPARE(TestEnvironment::forum().requestLog().size(), 0);
@@ -443,11 +450,12 @@ void TestUserPage::userWithoutThreads()
     PageFixture f(author(QStringLiteral("7777"), QStringLiteral("路人甲"), false));
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api")).isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(f.threads()->items() && !f.threads()->isLoading(), 10000);
-    QTest::qWait(300);
+    QVERIFY(PendingSteps::settle(f.nav));
     QVERIFY(f.threads()->items()->isEmpty());
     // Its avatar is missing: the picture frame stays empty.
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(QStringLiteral("avatar.molan.test"), QStringLiteral("/logo/7777")).isEmpty(), 10000);
-    QTest::qWait(300);
+    // Its answer has come and all it set off has run.
+    QVERIFY(AppNetwork::settle(f.nav));
     QVERIFY(f.page->imageView()->pixmap().isNull());
 }
 

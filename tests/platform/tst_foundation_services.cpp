@@ -1,6 +1,7 @@
 // The small foundation services: notifications, delayed performs, run-loop waits, the app's
 // folders, the device profile, the sites table and the ICU regular expressions.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DelayedPerform.h"
@@ -167,13 +168,17 @@ private Q_SLOTS:
     {
         QObject owner;
         int runs = 0;
+        // Each perform replaces the pending one, with queued events delivered in between (spacing
+        // the burst in time would race its delay on a loaded machine).
         for (int i = 0; i < 5; ++i) {
             DelayedPerform::perform(&owner, QStringLiteral("save"), 50, [&] { ++runs; });
-            QTest::qWait(5);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(runs, 0);
         }
         QVERIFY(DelayedPerform::isPending(&owner, QStringLiteral("save")));
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 20000);
+        // Past the delay of every perform of the burst: none ran a second time.
+        QVERIFY(PendingSteps::outlast(50));
         QCOMPARE(runs, 1);
         QVERIFY(!DelayedPerform::isPending(&owner, QStringLiteral("save")));
     }
@@ -205,11 +210,14 @@ private Q_SLOTS:
     {
         QObject owner;
         int leftWhileRunning = 0;
+        QElapsedTimer clock;
+        clock.start();
         DelayedPerform::perform(&owner, QStringLiteral("hide"), 10000, [] {});
         DelayedPerform::perform(&owner, QStringLiteral("soon"), 0, [&] { leftWhileRunning = DelayedPerform::remainingMs(&owner, QStringLiteral("soon")); });
         const int left = DelayedPerform::remainingMs(&owner, QStringLiteral("hide"));
-        // A coarse timer may run up to 5 % late, and says so.
-        QVERIFY2(left > 5000 && left <= 10500, qPrintable(QString::number(left)));
+        // The whole delay less the time since it was asked for (the timer is precise), however
+        // busy the machine.
+        QVERIFY2(left <= 10000 && left >= 10000 - clock.elapsed(), qPrintable(QString::number(left)));
         QCOMPARE(DelayedPerform::remainingMs(&owner, QStringLiteral("other")), -1);
         QTRY_VERIFY(!DelayedPerform::isPending(&owner, QStringLiteral("soon")));
         QCOMPARE(leftWhileRunning, -1);
@@ -229,7 +237,7 @@ private Q_SLOTS:
         DelayedPerform::perform(&other, QStringLiteral("x"), 20, [&] { runs += 100; });
         DelayedPerform::perform(&other, QStringLiteral("y"), 20, [&] { runs += 100; });
         DelayedPerform::cancelAll(&other);
-        QTest::qWait(150);
+        QVERIFY(PendingSteps::outlast(20));
         QCOMPARE(runs, 0);
     }
 
@@ -253,8 +261,9 @@ private Q_SLOTS:
         worker->start();
         QVERIFY(worker->wait(5000));
         delete worker;
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 20000);
+        // Every perform handed over has been made by then; past their delay none ran again.
+        QVERIFY(PendingSteps::outlast(30));
         QCOMPARE(runs, 1);
         QCOMPARE(ranOn, QThread::currentThreadId());
     }

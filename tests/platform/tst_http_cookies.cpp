@@ -2,6 +2,7 @@
 // "contains"), what a server may set, expiry and secure cookies, and the mirror that keeps a web
 // engine's cookie store equal to it both ways.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/CookieStore.h"
 #include "platform/RunLoopWait.h"
@@ -167,11 +168,14 @@ private Q_SLOTS:
         store.deleteCookie(cookie("sso", "", QStringLiteral(".molan.test")));
         QVERIFY(RunLoopWait::waitUntil([&] { return !webSide.contains(QStringLiteral("sso@.molan.test")); }, 5000));
 
-        // Nothing bounces back and forth.
+        // Nothing bounces back and forth: a cookie the engine sets now comes through the mirror
+        // after all the steps above could still send (the engine tells its changes in order).
         const int settled = webAdds;
-        RunLoopWait::spin(300);
-        QCOMPARE(webAdds, settled);
-        QCOMPARE(store.cookies().size(), 2);
+        web->setCookie(QNetworkCookie("marker", "m"), QUrl(QStringLiteral("http://bbs.molan.test/")));
+        QVERIFY(RunLoopWait::waitUntil([&] { return namesFor(store, QStringLiteral("http://bbs.molan.test/")).contains(QStringLiteral("marker")); }, 10000));
+        QVERIFY(PendingSteps::settle(&store));
+        QCOMPARE(webAdds, settled + 1);
+        QCOMPARE(store.cookies().size(), 3);
     }
 };
 

@@ -1,6 +1,7 @@
 // The request queue against the sample forum: its width, suspension, per-request hooks and the
 // one batch-finished hook, failures that leave the others alone, cancel-all and reset.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 
 #include "platform/HttpError.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(queue.runningCount(), 10);
 
         QVERIFY(RunLoopWait::waitUntil([&] { return log.batches > 0; }, 15000));
-        RunLoopWait::spin(100);
+        QVERIFY(AppNetwork::settle(&queue));
         QCOMPARE(log.maxRunning, 10);
         QCOMPARE(log.started.size(), 12);
         QCOMPARE(log.reports(), 12);
@@ -118,7 +119,7 @@ private Q_SLOTS:
         queue.setSuspended(true);
         for (int i = 0; i < 6; ++i)
             queue.addRequest(itemRequest(i));
-        RunLoopWait::spin(50);
+        QVERIFY(AppNetwork::settle(&queue));
         QVERIFY(log.started.isEmpty());
         queue.go();
         QCOMPARE(log.started, (QList<int>{0, 1, 2, 3}));  // the default width, in the order added
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(queue.requestCount(), 0);
 
         queue.cancelAllRequests();  // an empty queue: nothing happens
-        RunLoopWait::spin(50);
+        QVERIFY(AppNetwork::settle(&queue));
         QCOMPARE(log.batches, 1);
         QCOMPARE(log.failed.size(), 5);
     }
@@ -183,7 +184,8 @@ private Q_SLOTS:
         queue->addRequest(itemRequest(2));
         queue->go();
         QVERIFY(RunLoopWait::waitUntil([&] { return reports > 0; }, 5000));
-        RunLoopWait::spin(200);
+        // The other request's end has come and gone too.
+        QVERIFY(AppNetwork::settle());
         QCOMPARE(reports, 1);
     }
 };

@@ -3,6 +3,8 @@
 // failed for a status outside 2xx, a dropped connection or a stall, cancelled), asynchronously
 // and synchronously, with every signal on the main thread.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 
 #include "platform/CookieStore.h"
@@ -548,7 +550,7 @@ private Q_SLOTS:
         QVERIFY(request.isCancelled());
         QCOMPARE(request.error().code, qint64(HttpError::Cancelled));
         request.cancel();  // a second cancel of an ended request does nothing
-        RunLoopWait::spin(50);
+        QVERIFY(AppNetwork::settle(&request));
         QCOMPARE(outcome.failed, 1);
 
         HttpRequest quiet(httpUrl(QStringLiteral("/ok/hang")));
@@ -557,7 +559,9 @@ private Q_SLOTS:
         silent.watch(&quiet);
         quiet.startAsynchronous();
         quiet.clearDelegatesAndCancel();
-        RunLoopWait::spin(500);
+        // Past its time-out, and whatever its end could report has been reported.
+        QVERIFY(PendingSteps::outlast(300));
+        QVERIFY(AppNetwork::settle(&quiet));
         QCOMPARE(silent.started, 1);
         QCOMPARE(silent.ends(), 0);
         QVERIFY(quiet.isCancelled());
@@ -569,7 +573,8 @@ private Q_SLOTS:
         auto *request = new HttpRequest(httpUrl(QStringLiteral("/ok/hang")));
         request->startAsynchronous();
         delete request;
-        RunLoopWait::spin(100);
+        // Whatever the running request had left to say has come and gone.
+        QVERIFY(AppNetwork::settle());
     }
 
     void synchronousRunOnTheMainThread()

@@ -2,6 +2,7 @@
 // code changes do not), a delegate that refuses editing, Esc and the cancel button, scope
 // buttons, and the results table laid over the contents screen while the search is active.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "UserInput.h"
 
@@ -214,11 +215,11 @@ void TestSearchBar::displayLaysResultsOverTheScreen()
     r.rows = 5;
     r.reloadForScope = false;
     QTest::mouseClick(s.bar->scopeButtons().at(1), Qt::LeftButton);
-    QTest::qWait(10);
+    QVERIFY(PendingSteps::settle(&s.controller));
     QCOMPARE(results->numberOfRowsInSection(0), 3);
     r.reloadForScope = true;
     QTest::mouseClick(s.bar->scopeButtons().at(0), Qt::LeftButton);
-    QTest::qWait(10);
+    QVERIFY(PendingSteps::settle(&s.controller));
     QCOMPARE(results->numberOfRowsInSection(0), 5);
 
     // The cancel button ends the search.

@@ -1,6 +1,7 @@
 // Screens in their containers: the order in which push, pop, presentation, dismissal, tab changes
 // and the split view tell screens that they appear and disappear, and who owns a screen that left.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationBar.h"
@@ -184,7 +185,8 @@ private Q_SLOTS:
         QPointer<ViewController> kept = stage.nav->popViewControllerAnimated(false);
         QObject holder;
         kept->setParent(&holder);
-        QTest::qWait(20);
+        // Its release was queued for the next turn: that turn has come.
+        QVERIFY(PendingSteps::settle(stage.nav));
         QVERIFY(kept);
     }
 

@@ -1,11 +1,13 @@
 // Gestures from the mouse: a single tap that waits for a double tap to fail, a double tap that
 // takes the place of the single one, a long press, and a swipe whose direction must match.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/LongPressGestureRecognizer.h"
 #include "platform/SwipeGestureRecognizer.h"
 #include "platform/TapGestureRecognizer.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 class TestUiGestures : public QObject {
@@ -51,19 +53,28 @@ private Q_SLOTS:
         view.resize(200, 200);
         view.show();
         QList<GestureRecognizer::State> states;
-        auto *press = new LongPressGestureRecognizer([&states](GestureRecognizer *g) { states << g->state(); });
+        QElapsedTimer sincePress;
+        qint64 beganAt = -1;
+        auto *press = new LongPressGestureRecognizer([&](GestureRecognizer *g) {
+            states << g->state();
+            if (g->state() == GestureRecognizer::State::Began && beganAt < 0)
+                beganAt = sincePress.elapsed();
+        });
         press->attachTo(&view);
+        sincePress.start();
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWait(200);
         QVERIFY(states.isEmpty());
         QTRY_COMPARE(states.value(0), GestureRecognizer::State::Began);
+        // Not before its time, on the test's clock (a coarse timer may come 5 % early).
+        QVERIFY2(beganAt >= press->minimumPressDurationMs() * 95 / 100, qPrintable(QString::number(beganAt)));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(states.last(), GestureRecognizer::State::Ended);
         // A press that moves away first is no long press.
         states.clear();
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseMove(&view, QPoint(60, 20));
-        QTest::qWait(press->minimumPressDurationMs() + 100);
+        // Past the press's time: had it still counted, it would have begun by now.
+        QVERIFY(PendingSteps::outlast(press->minimumPressDurationMs()));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(60, 20));
         QVERIFY(states.isEmpty());
     }

@@ -5,6 +5,7 @@
 // last good copy never takes a damaged value, and a failed write leaves both files as they were,
 // is told once and is tried again until it succeeds.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
             defaults.setInteger(i, QStringLiteral("key%1").arg(i));
         QVERIFY(!QFile::exists(path)); // not yet: the write waits for the burst to end
         QTRY_COMPARE(saves.count(), 1);
-        QTest::qWait(UserDefaults::saveDelayMs * 2);
+        QVERIFY(PendingSteps::outlast(UserDefaults::saveDelayMs));
         QCOMPARE(saves.count(), 1);
         QCOMPARE(PropertyList::readFile(path).toMap().size(), 5);
 

@@ -2,6 +2,7 @@
 // exact text (also those Chromium drops) and form posts as forms, loads report start, finish and
 // failure once each, large pages load, and script answers come back, at once or at their time-out.
 #include "MolanTest.h"
+#include "PageRoundTrip.h"
 #include "SampleForum.h"
 #include "platform/CookieStore.h"
 #include "platform/WebView.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(delegate.asked.last().type, WebViewNavigation::Type::FormSubmitted);
         QCOMPARE(delegate.asked.last().urlText, QStringLiteral("http://bbs.molan.test/api?method=bbs.ice.reply"));
         // Refused: the page stays.
-        QTest::qWait(200);
+        QVERIFY(PageRoundTrip::settle(&view));
         QCOMPARE(view.url(), kThreadUrl);
         QCOMPARE(view.title(), QStringLiteral("回帖"));
     }
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(delegate.started, 1);
         view.evaluateJavaScript(QStringLiteral("location.href = 'http://web.molan.test/refused.html';"));
         QTRY_COMPARE_WITH_TIMEOUT(delegate.asked.size(), 2, 5000);
-        QTest::qWait(300);
+        QVERIFY(PageRoundTrip::settle(&view));
         QCOMPARE(delegate.started, 1);
         QCOMPARE(finished.size(), 1);
         QVERIFY(failed.isEmpty());
@@ -264,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(view.title(), QStringLiteral("下一页"));
         // Every start reported has its end, and the replaced load is no failure to show
         // (Chromium folds the two into one load, or ends the first as cancelled).
-        QTest::qWait(300);
+        QVERIFY(PageRoundTrip::settle(&view));
         QCOMPARE(delegate.finished, 1);
         QCOMPARE(delegate.started, delegate.finished + delegate.failures.size());
         for (const Error &failure : std::as_const(delegate.failures))
@@ -309,7 +310,7 @@ private Q_SLOTS:
         const QString tricky = QStringLiteral("it's \"quoted\"\\ and\n</script> 中文");
         view.evaluateJavaScript(WebView::scriptCall(QStringLiteral("setSection"), {QStringLiteral("postwrap"), tricky.toHtmlEscaped()}));
         QTRY_COMPARE_WITH_TIMEOUT(view.stringByEvaluatingJavaScript(QStringLiteral("document.getElementById('postwrap').textContent")), tricky, 5000);
-        QTest::qWait(200);
+        QVERIFY(PageRoundTrip::settle(&view));
         QCOMPARE(delegate.finished, 1);
     }
 

@@ -1,9 +1,10 @@
 // Bodies that write the reader's own author line and the owner's name classes: drawn as text
 // of the post, never in the owner's look, by day and at night.
-// Each shape goes into the sample thread's first page at floor 2, in the last post, in the last
-// post of a page cut short, and in the owner's post; the page is read by the parser (its own
-// queries and the shipped rule file) and shown by the reader in its template, and both are
-// judged post by post.
+// Each shape goes into the sample thread's first page in the first reply, a post in the middle,
+// the last post, the last post of a page cut short, and the owner's post, on the page as it is and
+// with the posts before, after or around it deleted; the page is read by the parser (its own
+// queries and the shipped rule file) and judged post by post, and on the page as it is it is also
+// shown by the reader in its template and judged there.
 #include "MolanTest.h"
 
 #include "HostileRowsShapesTest.h"
@@ -12,8 +13,6 @@
 #include "ReaderTestDriver.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
-
-using HostileRows::Place;
 
 class TestHostileRowsLook : public HostileRowsShapesTest {
     Q_OBJECT
@@ -24,9 +23,9 @@ public:
     }
 
 protected:
-    void judge(const QString &page, Place place, bool undecidable) override
+    void judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable) override
     {
-        HostileRowsShapesTest::judge(page, place, undecidable);
+        HostileRowsShapesTest::judgeShown(page, layout, undecidable);
         if (QTest::currentTestFailed())
             return;
         keepPicture();
@@ -34,7 +33,7 @@ protected:
         Settings *settings = Settings::defaultSetting();
         settings->setNight(!settings->night());
         QTRY_COMPARE_WITH_TIMEOUT(check()->probe().value(QStringLiteral("className")).toString(), settings->threadCssModel(), 60000);
-        check()->verifyShownAgain(place, undecidable);
+        check()->verifyShownAgain(layout, undecidable);
         keepPicture();
     }
 
@@ -44,7 +43,7 @@ private:
     void keepPicture()
     {
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        if (!tag.contains(QLatin1String("with a link and a time, floor 2")))
+        if (!tag.contains(QLatin1String("with a link and a time, first reply")))
             return;
         WebView *view = check()->reader()->reader()->webView();
         QCOMPARE(HostileTemplate::answerOf(view, QStringLiteral(

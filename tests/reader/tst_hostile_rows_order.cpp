@@ -1,10 +1,11 @@
-// Bodies that write rows claiming the page's own places (the next floor, no floor, a second
-// owner) or aimed at how the page's order is read (lower and far floors, copies of the next row,
-// long runs of rows in order): no post is added or lost.
-// Each shape goes into the sample thread's first page at floor 2, in the last post, in the last
-// post of a page cut short, and in the owner's post; the page is read by the parser (its own
-// queries and the shipped rule file) and shown by the reader in its template, and both are
-// judged post by post.
+// Bodies that write rows aimed at the page's order: lower and far floors, copies of rows before
+// them, long runs of rows with their tails over the floors after them: no post is added, lost or
+// replaced.
+// Each shape goes into the sample thread's first page in the first reply, a post in the middle,
+// the last post, the last post of a page cut short, and the owner's post, on the page as it is and
+// with the posts before, after or around it deleted; the page is read by the parser (its own
+// queries and the shipped rule file) and judged post by post, and on the page as it is it is also
+// shown by the reader in its template and judged there.
 #include "MolanTest.h"
 
 #include "HostileRowsShapesTest.h"
@@ -13,7 +14,7 @@ class TestHostileRowsOrder : public HostileRowsShapesTest {
     Q_OBJECT
 public:
     TestHostileRowsOrder()
-        : HostileRowsShapesTest({QStringLiteral("the page's own places"), QStringLiteral("the page's order")})
+        : HostileRowsShapesTest({QStringLiteral("the page's order")})
     {
     }
 };

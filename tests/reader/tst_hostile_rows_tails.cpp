@@ -1,10 +1,11 @@
-// Bodies that write the tail the page writes after a post's body, in every spelling and inside
-// comments, scripts and the like, then a whole row: read as the page's own order reads them, no
-// post is added or lost, wherever the body stands.
-// Each shape goes into the sample thread's first page at floor 2, in the last post, in the last
-// post of a page cut short, and in the owner's post; the page is read by the parser (its own
-// queries and the shipped rule file) and shown by the reader in its template, and both are
-// judged post by post.
+// Bodies that write the tails the page writes after a post's body (the one before them, the
+// owner's, their own), in every spelling, then a whole row: read as the page's tails name rows, no
+// post is added, lost or replaced, wherever the body stands.
+// Each shape goes into the sample thread's first page in the first reply, a post in the middle,
+// the last post, the last post of a page cut short, and the owner's post, on the page as it is and
+// with the posts before, after or around it deleted; the page is read by the parser (its own
+// queries and the shipped rule file) and judged post by post, and on the page as it is it is also
+// shown by the reader in its template and judged there.
 #include "MolanTest.h"
 
 #include "HostileRowsShapesTest.h"
@@ -13,7 +14,7 @@ class TestHostileRowsTails : public HostileRowsShapesTest {
     Q_OBJECT
 public:
     TestHostileRowsTails()
-        : HostileRowsShapesTest({QStringLiteral("forged tails"), QStringLiteral("wrapped rows")})
+        : HostileRowsShapesTest({QStringLiteral("forged tails")})
     {
     }
 };

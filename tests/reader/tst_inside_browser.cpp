@@ -6,6 +6,8 @@
 #include "platform/DialogTestHook.h"
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
+#include "PageRoundTrip.h"
+#include "PendingSteps.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/PopoverController.h"
 #include "platform/PopoverOverlay.h"
@@ -158,14 +160,20 @@ private Q_SLOTS:
 
     void spinnerWaitsForPageAndFrame()
     {
+        // The frame is held back until the checks below are made, however long they take.
+        forum().setFault(QStringLiteral("www.molan.test"), QStringLiteral("/browser/slow-frame.html"), SampleForum::Fault::Hold, 1);
         Browser browser(kPage);
-        // The page has come; its frame is still on its way (it answers 1 s late).
-        QTRY_VERIFY_WITH_TIMEOUT(!forum().requestsTo(QStringLiteral("www.molan.test"), QStringLiteral("/browser/slow-frame.html")).isEmpty(), 20000);
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(forum().heldCount(), 1, 20000);
+        // The page has come and the screen has heard all it will before its frame: the page is
+        // read and its title known, while the document still waits for the frame.
+        QTRY_COMPARE_WITH_TIMEOUT(browser.web()->stringByEvaluatingJavaScript(QStringLiteral("document.readyState + ' ' + document.title")),
+                                  QStringLiteral("interactive 墨岚样板页"), 20000);
+        QVERIFY(PendingSteps::settle(browser.screen));
         QVERIFY(browser.screen->mActivityView());
         QVERIFY(browser.screen->mActivityView()->isAnimating());
         QVERIFY(browser.screen->mActivityView()->isVisible());
         QVERIFY(browser.screen->startCounts() > browser.screen->endCounts());
+        QCOMPARE(forum().releaseHeld(), 1);
         QVERIFY(browser.waitSettled());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
         QVERIFY(!browser.screen->mActivityView()->parentWidget());
@@ -222,7 +230,8 @@ private Q_SLOTS:
         QVERIFY(browser.screen->gotoURL(QUrl(kSecond)));
         QTRY_COMPARE_WITH_TIMEOUT(browser.screen->title(), QStringLiteral("湖边茶室"), 20000);
         QVERIFY(browser.waitSettled());
-        QTest::qWait(InsideWebViewController::kErrorAlertDelayMs + 300);
+        // Whatever the replaced load's end put off (an alert comes a moment after a failure) has run.
+        QVERIFY(PendingSteps::settle(browser.screen));
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
         QVERIFY(!browser.screen->mActivityView()->isAnimating());
     }
@@ -305,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.buttonTitles, (QStringList{QStringLiteral("复制链接"), QStringLiteral("在浏览器打开"), QStringLiteral("取消")}));
         QCOMPARE(sheet.cancelButtonIndex, 2);
         QCOMPARE(sheet.style, night ? 2 : 0);
-        QTest::qWait(100);  // the press comes on the next turn
+        QVERIFY(PendingSteps::settle(browser.screen));  // the press comes on a later turn
 
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(QApplication::clipboard()->text(), button == 0 ? kSecond : QStringLiteral("before"));
@@ -423,7 +432,11 @@ private Q_SLOTS:
         QTRY_VERIFY(browser.menuItem(QStringLiteral("搜索")));
         browser.menuItem(QStringLiteral("搜索"))->trigger();
         if (word.isEmpty()) {
-            QTest::qWait(500);
+            // Every step the search put off has run and the page has been heard since: no load
+            // was asked of it.
+            QVERIFY(PendingSteps::settle(browser.screen));
+            QVERIFY(PageRoundTrip::settle(browser.web()));
+            QCOMPARE(browser.web()->url(), QUrl(kPage));
             QCOMPARE(browser.screen->startCounts(), starts);
             QVERIFY(forum().requestsTo(QStringLiteral("m.websearch.test")).isEmpty());
             QVERIFY(DialogTestHook::shownDialogs().isEmpty());

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "screens/reader/MWPhoto.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/WebImageLoader.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 namespace {
 
@@ -39,6 +41,13 @@ private:
 int requestsFor(const QString &name)
 {
     return int(TestEnvironment::forum().requestsTo(QStringLiteral("photo.molan.test"), QStringLiteral("/gallery/") + name).size());
+}
+
+// Every load has left its pool thread, what it handed to the main thread has run, and no
+// download is out: a report that was to come has come.
+bool loadsEnded()
+{
+    return QTest::qWaitFor([] { return MWPhoto::loadPool()->activeThreadCount() == 0; }, 20000) && AppNetwork::settle();
 }
 
 QStringList warnings;
@@ -103,7 +112,7 @@ private Q_SLOTS:
         photo->obtainImageInBackgroundAndNotify(&delegate);
         QTRY_COMPARE_WITH_TIMEOUT(delegate.reports(), 1, 10000);
         QTRY_VERIFY(!photo->workingInBackground() && !photo->synDownloading());
-        QTest::qWait(200);
+        QVERIFY(loadsEnded());
         QCOMPARE(delegate.finished, 1);
         QCOMPARE(requestsFor(QStringLiteral("g01.jpg")), 1);
         QVERIFY(!delegate.offMainThread);
@@ -115,7 +124,7 @@ private Q_SLOTS:
         photo->obtainImageInBackgroundAndNotify(&again);
         QTRY_COMPARE_WITH_TIMEOUT(again.reports(), 1, 10000);
         QTRY_VERIFY(!photo->workingInBackground());
-        QTest::qWait(200);
+        QVERIFY(loadsEnded());
         QCOMPARE(again.finished, 1);
         QCOMPARE(requestsFor(QStringLiteral("g01.jpg")), 1);  // from the cache
         QVERIFY(photo->isImageAvailable());
@@ -193,14 +202,14 @@ private Q_SLOTS:
         photo->obtainImageInBackgroundAndNotify(&dropped);
         photo->releasePhoto();
         QTRY_VERIFY(!photo->workingInBackground());
-        QTest::qWait(200);
+        QVERIFY(loadsEnded());
         QCOMPARE(dropped.reports(), 0);
         QVERIFY(!photo->isImageAvailable());
 
         RecordingDelegate again;
         photo->obtainImageInBackgroundAndNotify(&again);
         QTRY_COMPARE_WITH_TIMEOUT(again.finished, 1, 10000);
-        QTest::qWait(200);
+        QVERIFY(loadsEnded());
         QCOMPARE(again.reports(), 1);
         QCOMPARE(requestsFor(QStringLiteral("g03.png")), 1);  // the loader's cache
     }
@@ -219,7 +228,7 @@ private Q_SLOTS:
             QVERIFY(!photo->synDownloading());
             QTRY_VERIFY(!photo->workingInBackground());
         }
-        QTest::qWait(300);
+        QVERIFY(loadsEnded());
         QCOMPARE(delegate.reports(), 0);
     }
 };

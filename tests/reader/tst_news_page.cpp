@@ -49,15 +49,10 @@ class TestNewsPage : public QObject {
         QString text(const QString &script) { return news->webView()->stringByEvaluatingJavaScript(script, 5000); }
         bool waitTemplate()
         {
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 20000) {
-                if (news->htmlType() == ThreadViewController::HtmlTemplate && !news->webView()->isLoading()
-                    && !text(QStringLiteral("document.body ? document.body.className : ''")).isEmpty())
-                    return true;
-                QTest::qWait(100);
-            }
-            return false;
+            return QTest::qWaitFor([this] {
+                return news->htmlType() == ThreadViewController::HtmlTemplate && !news->webView()->isLoading()
+                       && !text(QStringLiteral("document.body ? document.body.className : ''")).isEmpty();
+            }, 20000);
         }
     };
 

@@ -10,6 +10,8 @@
 #include "screens/reader/MWPhotoBrowser.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
+#include "PendingSteps.h"
+#include "PhotoLoads.h"
 #include "SampleForum.h"
 #include "platform/ScrollView.h"
 #include "screens/reader/UIImageViewTap.h"
@@ -130,7 +132,9 @@ private Q_SLOTS:
         MWPhotoBrowser *browser = present(photos, 7);
         QCOMPARE(browser->navTitle()->text(), QStringLiteral("8 / 10"));
         QTRY_VERIFY_WITH_TIMEOUT(photos.at(7)->isImageAvailable(), 10000);
-        QTest::qWait(200);
+        // Once the browser's steps have run and no load is under way, every picture it asked for
+        // is in the forum's log.
+        QVERIFY(PhotoLoads::settled(browser));
         for (int i = 0; i < Names.size(); ++i)
             QCOMPARE(requestsFor(Names.at(i)), i == 7 ? 1 : 0);
         QCOMPARE(TestEnvironment::forum().requestsTo(QStringLiteral("photo.molan.test")).first().header("Referer"), Thread.toUtf8());
@@ -143,6 +147,7 @@ private Q_SLOTS:
         QCOMPARE(browser->currentPageIndex(), 8);
         QCOMPARE(browser->navTitle()->text(), QStringLiteral("9 / 10"));
         QTRY_VERIFY_WITH_TIMEOUT(photos.at(8)->isImageAvailable() && photos.at(9)->isImageAvailable(), 10000);
+        QVERIFY(PhotoLoads::settled(browser));
         QVERIFY(photos.at(7)->isImageAvailable());
         QCOMPARE(requestsFor(Names.at(7)), 1);  // still held
         QCOMPARE(requestsFor(Names.at(9)), 1);
@@ -290,7 +295,8 @@ private Q_SLOTS:
         QVERIFY(!StatusBar::isHidden());
 
         QTest::mouseDClick(page->photoImageView(), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::qWait(ZoomingScrollView::SingleTapDelayMs + 150);
+        // Past the time a single click's toggle would have taken, and before the hide's own while.
+        QVERIFY(PendingSteps::outlast(ZoomingScrollView::SingleTapDelayMs));
         QVERIFY(!StatusBar::isHidden());
         QVERIFY(!browser->toolbar()->isHidden());
 
@@ -374,7 +380,7 @@ private Q_SLOTS:
         browser->btnShare()->click();
         QTRY_COMPARE(DialogTestHook::shownDialogs().size(), 4);
         QVERIFY(DialogTestHook::pressButton(2));
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::settle(browser));
         QCOMPARE(shares.size(), 1);
     }
 };

@@ -17,6 +17,7 @@
 #include "screens/reader/VLWebView.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -185,10 +186,19 @@ private Q_SLOTS:
     {
         reader()->hideNav();
         QTRY_VERIFY(barGone());
+        // Nothing of the last page's while is left to mistake for a fresh one.
+        DelayedPerform::cancel(reader(), HideNavKey);
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
         QVERIFY(openPage(ReaderTestDriver::forumUrl(QStringLiteral("/post-reader-7000132-1.shtml"))));
         QVERIFY(reader()->showToolbar());
         QTRY_VERIFY(barShown());
-        QVERIFY(DelayedPerform::remainingMs(reader(), HideNavKey) > 1000);
+        // The while was started by the opening, not before it: at least a whole while from then is
+        // left, however long the page took.
+        const int left = DelayedPerform::remainingMs(reader(), HideNavKey);
+        QVERIFY2(left >= ThreadViewController::HideNavAfterShowMs - sinceOpen.elapsed()
+                     && left <= ThreadViewController::HideNavAfterTemplateMs,
+                 qPrintable(QStringLiteral("%1 ms left, %2 ms after the opening").arg(left).arg(sinceOpen.elapsed())));
 
         reader()->hideNavAfter(ShortWhileMs);
         QTRY_VERIFY(barGone());

@@ -18,6 +18,8 @@
 #include "services/BBSUser.h"
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
+#include "PageClicks.h"
+#include "PendingSteps.h"
 #include "platform/NavigationItem.h"
 #include "platform/PopoverController.h"
 #include "ReaderTestDriver.h"
@@ -33,7 +35,6 @@
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QNetworkCookie>
 #include <QRegularExpression>
 
@@ -41,6 +42,8 @@ namespace {
 
 const QString Forum = QStringLiteral("bbs.molan.test");
 const QString ThreadPage1 = QStringLiteral("/post-travel-4512378-1.shtml");
+// The reader's own steps (a link's action, a list shown) fall due within this; its bar's rest comes later.
+constexpr int ReaderStepsMs = 2000;
 
 // Stands where the user page will be registered, and keeps the author it was given.
 class RecordingUserPage : public ViewController, public UserAccountScreen {
@@ -76,39 +79,6 @@ public:
     RecordingLoginPage() { ++made; }
     static inline int made = 0;
 };
-
-// Scrolls the element that `selector` finds into view and answers its centre in the web view's
-// coordinates (a null point when there is none).
-QPoint centreOf(VLWebView *view, const QString &selector)
-{
-    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    if (view->stringByEvaluatingJavaScript(QStringLiteral("(function () { var e = document.querySelector(%1); if (!e) return 'none';"
-                                                          "e.scrollIntoView({block: 'center'}); return 'ok'; })()")
-                                               .arg(quoted))
-        != QLatin1String("ok"))
-        return {};
-    // The engine routes a click by what it last drew: let the scrolled page be drawn first.
-    QTest::qWait(200);
-    const QString json = view->stringByEvaluatingJavaScript(
-        QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
-                       "return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2}); })()")
-            .arg(quoted));
-    const QJsonObject box = QJsonDocument::fromJson(json.toUtf8()).object();
-    if (box.isEmpty())
-        return {};
-    return QPoint(int(box.value(QStringLiteral("x")).toDouble()), int(box.value(QStringLiteral("y")).toDouble()));
-}
-
-// Clicks the element with the mouse, as a reader would.
-bool clickElement(VLWebView *view, const QString &selector)
-{
-    const QPoint at = centreOf(view, selector);
-    if (at.isNull() || !view->inputWidget())
-        return false;
-    QTest::qWait(50);
-    QTest::mouseClick(view->inputWidget(), Qt::LeftButton, Qt::NoModifier, at);
-    return true;
-}
 
 } // namespace
 
@@ -158,11 +128,17 @@ void TestReaderLinks::threadInTheDetailPane()
     reader->pop()->dismissPopoverAnimated(false);
     QTRY_VERIFY(!reader->pop()->isPopoverVisible());
     const QSize size = window->size();
-    window->resize(size.height(), size.width());
-    QTest::qWait(HDThreadViewController::PresentListDelayMs + 400);
+    // The split view has laid itself out for the turn (the reader's pane changes with it), and
+    // what it put off (the list comes a moment after) has run.
+    const auto turnTo = [&](const QSize &to) {
+        const int paneWidth = reader->view()->width();
+        window->resize(to);
+        return QTest::qWaitFor([&] { return reader->view()->width() != paneWidth; }, 10000)
+               && PendingSteps::settleWithin(reader, ReaderStepsMs);
+    };
+    QVERIFY(turnTo(size.transposed()));
     QVERIFY(!reader->pop()->isPopoverVisible());
-    window->resize(size);
-    QTest::qWait(HDThreadViewController::PresentListDelayMs + 400);
+    QVERIFY(turnTo(size));
     QVERIFY(!reader->pop()->isPopoverVisible());
     // The user opens it with the list button.
     QTest::mouseClick(listButton->widget(), Qt::LeftButton);
@@ -200,7 +176,7 @@ void TestReaderLinks::threadInTheDetailPane()
     const QString authorHref = eval(QStringLiteral("document.querySelector('#postwrap a.author').getAttribute('href')"));
     QVERIFY2(authorHref.startsWith(QStringLiteral("http://author:")), qPrintable(authorHref));
     RecordingUserPage::lastAuthor.reset();
-    QVERIFY(clickElement(reader->webView(), QStringLiteral("#postwrap a.author")));
+    QVERIFY(PageClicks::clickInPage(reader->webView(), QStringLiteral("#postwrap a.author")));
     QTRY_VERIFY_WITH_TIMEOUT(RecordingUserPage::lastAuthor != nullptr, 5000);
     const QString id = authorHref.mid(int(qstrlen("http://author:"))).remove(QLatin1Char('/'));
     QCOMPARE(RecordingUserPage::lastAuthor->author_id(), id);
@@ -212,7 +188,7 @@ void TestReaderLinks::threadInTheDetailPane()
 
     // The footer's "下页", clicked: page 2 is fetched and shown.
     const QString page2 = QStringLiteral("/post-travel-4512378-2.shtml");
-    QVERIFY(clickElement(reader->webView(), QStringLiteral("#footerwrap a[href=\"http://next\"]")));
+    QVERIFY(PageClicks::clickInPage(reader->webView(), QStringLiteral("#footerwrap a[href=\"http://next\"]")));
     QTRY_VERIFY_WITH_TIMEOUT(rendered(page2), 30000);
     QCOMPARE(TestEnvironment::forum().requestsTo(Forum, page2).size(), 1);
     reader->firstPage();
@@ -220,7 +196,7 @@ void TestReaderLinks::threadInTheDetailPane()
 
     // A post's link to another thread of the forum: the same reader goes to it, from its page 1.
     const QString linked = QStringLiteral("/post-travel-3398121-1.shtml");
-    QVERIFY(clickElement(reader->webView(), QStringLiteral("#postwrap a[href*=\"3398121\"]")));
+    QVERIFY(PageClicks::clickInPage(reader->webView(), QStringLiteral("#postwrap a[href*=\"3398121\"]")));
     QTRY_VERIFY_WITH_TIMEOUT(rendered(linked), 30000);
     QCOMPARE(reader->mBBSItem()->urlString(), QStringLiteral("http://") + Forum + linked);
     QCOMPARE(TestEnvironment::forum().requestsTo(Forum, linked).size(), 1);
@@ -288,7 +264,8 @@ void TestReaderLinks::linkQuestions()
     const DialogRecord shown = DialogTestHook::shownDialogs().constFirst();
     QCOMPARE(shown.message, message);
     QCOMPARE(shown.buttonTitles, buttons);
-    QTest::qWait(300);
+    // The answer is given on a later turn; what it sets off is put off for a moment.
+    QVERIFY(PendingSteps::settleWithin(driver.reader(), ReaderStepsMs));
     DialogTestHook::setAnswerer({});
     auto *browser = qobject_cast<InsideWebViewController *>(driver.reader()->presentedViewController());
     QCOMPARE(browser ? browser->url() : QString(), browserUrl);
@@ -445,14 +422,11 @@ void TestReaderLinks::clickTable()
     CookieStore::shared().insertCookie(session);
     const auto noCookies = qScopeGuard([] { CookieStore::shared().clear(); });
 
-    const QPoint at = centreOf(reader->webView(), selector);
-    QVERIFY2(!at.isNull(), qPrintable(selector));
-    QTest::qWait(50);
-    QTest::mouseClick(reader->webView()->inputWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY2(PageClicks::clickInPage(reader->webView(), selector), qPrintable(selector));
     QTRY_VERIFY2_WITH_TIMEOUT(reader->refusedNavigations.contains(heard),
                               qPrintable(reader->refusedNavigations.join(QLatin1Char(' '))), 5000);
     // The scheduled actions (0.3 s for reply, report and message links, 0 s hand-offs) run.
-    QTest::qWait(700);
+    QVERIFY(PendingSteps::settleWithin(reader, ReaderStepsMs));
     if (question.isEmpty()) {
         QVERIFY2(DialogTestHook::shownDialogs().isEmpty(), qPrintable(DialogTestHook::shownDialogs().value(0).message));
     } else {

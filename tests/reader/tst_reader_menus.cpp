@@ -9,6 +9,8 @@
 #include "forum/Model/History.h"
 #include "screens/reader/MenuView.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
@@ -39,6 +41,8 @@ QString longThreadPage(int page)
     return ReaderTestDriver::forumUrl(QStringLiteral("/post-free-4508816-%1.shtml").arg(page));
 }
 const QString MenusThread = QStringLiteral("/post-reader-7000132-1.shtml");
+// The reader's own steps (taps, slides, parses) fall due within this; its tip and the bar's rest come later.
+constexpr int ReaderStepsMs = 1500;
 
 } // namespace
 
@@ -137,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(!reader()->choosePageMenu());
         QTRY_VERIFY(!menu);
         QVERIFY(!reader()->isShowingAnyPopView());
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
+        QTRY_COMPARE(AppNetwork::runningRequestsTo(QStringLiteral("bbs.molan.test")), 0);
         for (int page = 1; page <= 12; ++page)
             QVERIFY(TestEnvironment::forum().requestsTo(QStringLiteral("bbs.molan.test"),
                                                         QStringLiteral("/post-free-4508816-%1.shtml").arg(page)).isEmpty());
@@ -201,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(reader()->choosePageMenu() != first);
 
         MenuView *menu = reader()->choosePageMenu();
-        QTest::qWait(500);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         const int restingY = menu->y();
         const auto post = [](const QString &name, const QRect &frame) {
             QVariantMap info;
@@ -303,21 +308,21 @@ private Q_SLOTS:
         for (const bool night : {false, true}) {
             Settings::defaultSetting()->setNight(night);
             reader()->updateToolbar();
-            QTest::qWait(400);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             QTest::mouseClick(reader()->choosePageBtn(), Qt::LeftButton);
-            QTest::qWait(700);
-            QVERIFY(reader()->choosePageMenu());
+            QTRY_VERIFY(reader()->choosePageMenu());
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             const QString menuPath = QStringLiteral("/tmp/molan-reader-page-menu-%1.png").arg(night ? "night" : "day");
             QVERIFY(m_driver->window()->grab().toImage().save(menuPath));
             reader()->choosePageMenu()->menuBlock()(0);
-            QTest::qWait(600);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             QTest::mouseClick(reader()->shareBtn(), Qt::LeftButton);
-            QTest::qWait(700);
-            QVERIFY(reader()->toolPanel());
+            QTRY_VERIFY(reader()->toolPanel());
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             const QString panelPath = QStringLiteral("/tmp/molan-reader-tool-panel-%1.png").arg(night ? "night" : "day");
             QVERIFY(m_driver->window()->grab().toImage().save(panelPath));
             reader()->toolPanel()->optionBlock()(ThreadToolBar::kOutsideTag);
-            QTest::qWait(600);
+            QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
             paths << menuPath << panelPath;
         }
         qInfo().noquote() << "screenshots:" << paths.join(QLatin1Char(' '));
@@ -431,11 +436,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(web->scrollView()->contentSize().height() > web->height() + 500, 10000);
         reader()->singleTapOnWeb(web, foot);
         QTRY_VERIFY(web->scrollView()->contentOffset().y() > 100);
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
         reader()->singleTapOnWeb(web, at(3, 30));
         QTRY_COMPARE(web->scrollView()->contentOffset().y(), 0.0);
-        QTest::qWait(200);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
 
         // A link: the first link of the page header.
@@ -444,7 +449,7 @@ private Q_SLOTS:
         const QStringList xy = rect.split(QLatin1Char(','));
         QCOMPARE(xy.size(), 2);
         reader()->singleTapOnWeb(web, QPointF(xy[0].toDouble(), xy[1].toDouble()));
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::outlast(ThreadViewController::SingleTapDelayMs));
         QVERIFY(reader()->showToolbar());
 
         reader()->singleTapOnWeb(web, at(500, 500));
@@ -467,7 +472,7 @@ private Q_SLOTS:
         selectElement(QStringLiteral("titlewrap"));
         QVERIFY(reader()->isWorkingOnMenu());
         reader()->rightSwipeOnWeb(reader()->webView());
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         QCOMPARE(reader()->currentURL(), longThreadPage(11));
         QCOMPARE(reader()->loadingPage(), qint64(11));
     }
@@ -515,7 +520,7 @@ private Q_SLOTS:
         reader()->customMenuCopy();
         QCOMPARE(QApplication::clipboard()->text().size(), 1024);
         QTRY_COMPARE(status.messages.value(0), QStringLiteral("拷贝到剪切板成功！"));
-        QTest::qWait(100);
+        QVERIFY(PendingSteps::settleWithin(reader(), ReaderStepsMs));
         QVERIFY(asked.isEmpty());
 
         selectElement(QStringLiteral("linkText"));
@@ -549,7 +554,9 @@ private Q_SLOTS:
     {
         QVERIFY(openPage(ReaderTestDriver::forumUrl(MenusThread)));
         m_driver->eval(QStringLiteral("document.getElementById('user-content-menusPicture').scrollIntoView()"));
-        QTest::qWait(300);
+        // The reader reads a point of the page with its own view of the scroll: let it catch up.
+        QTRY_COMPARE(qRound(reader()->webView()->scrollView()->contentOffset().y()),
+                     m_driver->eval(QStringLiteral("Math.round(window.scrollY)")).toInt());
         const QString rect = m_driver->text(QStringLiteral("(function(){var r=document.querySelector('img[src*=\"7000123-1.jpg\"]')"
                                                            ".getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()"));
         const QStringList xy = rect.split(QLatin1Char(','));

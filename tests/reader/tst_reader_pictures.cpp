@@ -2,7 +2,6 @@
 // picture tap opens, the press-and-hold sheet's downloads), sharing and mailing the thread, and
 // the second ad network's ad in the page.
 #include "screens/Ad/AdCenter.h"
-#include "AppNetwork.h"
 #include "forum/Model/BBSItem.h"
 #include "screens/shell/BBSShareCenter.h"
 #include "DesktopFakes.h"
@@ -15,6 +14,8 @@
 #include "screens/reader/MWPhotoBrowser.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
+#include "InertMarkup.h"
+#include "PhotoLoads.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
 #include "screens/reader/VLWebView.h"
@@ -116,8 +117,9 @@ private Q_SLOTS:
         QCOMPARE(browser->currentPageIndex(), 7);
         QTRY_COMPARE_WITH_TIMEOUT(browser->navTitle()->text(), QStringLiteral("8 / 10"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(browser->photos().at(7)->isImageAvailable(), 20000);
-        // Every picture the browser asked for has come (or failed): each is in the forum's log.
-        QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(QStringLiteral("photo.molan.test")), 0, 10000);
+        // Every picture the browser asks for has come (or failed): once its steps have run and no
+        // load is under way or out, each one asked for is in the forum's log.
+        QVERIFY(PhotoLoads::settled(browser));
         for (int i = 0; i < ListNames.size(); ++i)
             QCOMPARE(photoRequests(ListNames.at(i)), i == 7 ? 1 : 0);
         QCOMPARE(TestEnvironment::forum().requestsTo(QStringLiteral("photo.molan.test")).first().header("Referer"), m_page.toUtf8());
@@ -235,8 +237,10 @@ private Q_SLOTS:
             QCOMPARE(m_driver->text(QStringLiteral("document.querySelector('#nativead_gdt img').getAttribute('src')")), picture);
         QVERIFY(!reader->nativeAdsHtml_gdt().contains(QStringLiteral("javascript:")));
         QVERIFY(reader->nativeAdsHtml_gdt().contains(QStringLiteral("<img")) == !picture.isEmpty());
-        // Once the ad's pictures have loaded (or failed), whatever the ad's words could have run
-        // would have run.
+        // The slot holds nothing that could run later (no script, frame, handler or script
+        // address), and whatever its filling could run has run (the slot shows that script's
+        // work): once the ad's pictures have loaded (or failed), the ad's words have run nothing.
+        QCOMPARE(m_driver->text(InertMarkup::check(QStringLiteral("#nativead_gdt"))), QStringLiteral("true"));
         QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral("String(Array.prototype.every.call("
                                                                 "document.querySelectorAll('#nativead_gdt img'), function (i) { return i.complete; }))")),
                                   QStringLiteral("true"), 10000);

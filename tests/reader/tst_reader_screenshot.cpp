@@ -2,6 +2,7 @@
 // scrolls, and the pull header with its text and red ring at a 40-, an 80- and a 100-point pull,
 // grabbed offscreen into pictures under /tmp.
 #include "MolanTest.h"
+#include "platform/DelayedPerform.h"
 #include "services/Settings.h"
 #include "screens/reader/VLSlider.h"
 #include "screens/reader/VLWebScrollView.h"
@@ -35,15 +36,12 @@ void wheelUp(VLWebView &view, int notches)
     QApplication::sendEvent(input, &event);
 }
 
-// Holds the pull still (the wheel never idle long enough to let go) while the ring catches up.
-void holdPull(VLWebView &view, int ms)
+// Wheel notches up that hold the pull: the wheel's idle end, which lets the pull go, is put off
+// until the test lets go itself (a still wheel), so that a busy machine's pause is no letting go.
+void pullUp(VLWebView &view, int notches)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        wheelUp(view, 0);
-        QTest::qWait(50);
-    }
+    wheelUp(view, notches);
+    DelayedPerform::cancel(&view, QStringLiteral("wheelIdle"));
 }
 
 // Text-dark pixels of the picture inside a rectangle.
@@ -114,10 +112,12 @@ private Q_SLOTS:
         // Back at the top, a 40-point pull: the header's lower half and half a ring.
         view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 0);"));
         QTRY_VERIFY_WITH_TIMEOUT(view.scrollView()->contentOffset().y() < 0.5, 5000);
-        wheelUp(view, 1);
-        wheelUp(view, 1);
+        pullUp(view, 1);
+        pullUp(view, 1);
         QCOMPARE(view.pullDistance(), 40.0);
-        holdPull(view, 800);
+        // Held until the ring has caught up.
+        QTRY_COMPARE_WITH_TIMEOUT(view.shapeLayer()->strokeEnd(), 0.5, 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 0.5);
         const QImage short40 = view.grab().toImage();
         QVERIFY(short40.save(QStringLiteral("/tmp/molan-reader-pull40.png")));
@@ -128,9 +128,10 @@ private Q_SLOTS:
         QCOMPARE(redPixels(short40, QRect(74, 0, 14, 16)), 0);
 
         // Exactly 80 points: the whole ring, and the text still says pull.
-        wheelUp(view, 2);
+        pullUp(view, 2);
         QCOMPARE(view.pullDistance(), 80.0);
-        holdPull(view, 800);
+        QTRY_COMPARE_WITH_TIMEOUT(view.shapeLayer()->strokeEnd(), 1.0, 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("下拉重新下载文章"));
         const QImage full80 = view.grab().toImage();
@@ -141,9 +142,11 @@ private Q_SLOTS:
         QVERIFY(redPixels(full80, QRect(centre80.x() - 4, centre80.y() + 10, 8, 8)) > 0);  // below it
 
         // Pulled on to 100 points: the text that says let go.
-        wheelUp(view, 1);
+        pullUp(view, 1);
         QCOMPARE(view.pullDistance(), 100.0);
-        holdPull(view, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(view.shapeLayer()->strokeEnd() == 1.0 && view.refreshLabel()->text() == QStringLiteral("松开重新下载文章"),
+                                 30000);
+        QVERIFY(view.isDragging());
         QCOMPARE(view.shapeLayer()->strokeEnd(), 1.0);
         QCOMPARE(view.refreshLabel()->text(), QStringLiteral("松开重新下载文章"));
         const QImage full = view.grab().toImage();
@@ -159,11 +162,11 @@ private Q_SLOTS:
         QCOMPARE(darkPixels(full, QRect(100, 4, 200, 26)), 0);
         QVERIFY(darkPixels(full, QRect(100, 104, 200, 26)) > 0);
 
-        // Let go: the page is back in its place.
-        QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 2000);
+        // Let go (a still wheel, whose idle end lets go): the page is back in its place.
+        wheelUp(view, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isDragging(), 10000);
         QCOMPARE(view.pageShift(), 0);
-        QTest::qWait(100);
-        QVERIFY(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(darkPixels(view.grab().toImage(), QRect(100, 4, 200, 26)) > 0, 10000);
         qInfo().noquote() << "screenshots: /tmp/molan-reader-scrollbar.png /tmp/molan-reader-pull40.png"
                              " /tmp/molan-reader-pull80.png /tmp/molan-reader-pull100.png";
     }

@@ -8,8 +8,11 @@
 #include "forum/Model/History.h"
 #include "screens/reader/InsideWebViewController.h"
 #include "MolanTest.h"
+#include "PageRoundTrip.h"
+#include "PendingSteps.h"
 
 #include "HostileBodies.h"
+#include "InertMarkup.h"
 #include "platform/DialogTestHook.h"
 #include "platform/NotificationCenter.h"
 #include "ReaderTestDriver.h"
@@ -30,6 +33,8 @@ const QString ThreadPage1 = QStringLiteral("/post-travel-4512378-1.shtml");
 const QString ThreadPage2 = QStringLiteral("/post-travel-4512378-2.shtml");
 const QString LongPage = QStringLiteral("/post-reader-7000120-1.shtml");
 const QString HostilePage = QStringLiteral("/post-reader-7000666-1.shtml");
+// The reader's own steps (settings updates, parses) fall due within this; its bar's rest comes later.
+constexpr int ReaderStepsMs = 1500;
 
 SampleForum &forum()
 {
@@ -229,12 +234,28 @@ private Q_SLOTS:
             "<object data=\"http://canary.molan.test/object.swf\"></object>"
             "<svg><script>window.hostileRan=3</script></svg>"));
         forum().clearLog();
+        // The policy says each thing it stops: heard from before the post goes in.
+        m_driver->eval(QStringLiteral(
+            "window.refused = []; document.addEventListener('securitypolicyviolation', function (e) {"
+            " window.refused.push(e.effectiveDirective + ' ' + e.blockedURI); }, true); true"));
+        const auto refused = [this](const QString &what) {
+            return m_driver->eval(QStringLiteral("window.refused.filter(function (r) { return r.indexOf(%1) >= 0; }).length")
+                                      .arg(QStringLiteral("'") + what + QStringLiteral("'")))
+                .toInt();
+        };
         reader->updatePostSection(QStringLiteral("山间听雨"), nullptr, {post}, false, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap img').length")).toInt(),
                                   1, 5000);
-        // Clicking the script link runs nothing either.
+        // The frame and the picture's handler (once its picture has failed) were each tried and
+        // stopped, and the page has been laid out and drawn twice since (an object is tried there).
+        const auto said = [this] { return m_driver->text(QStringLiteral("window.refused.join('; ')")); };
+        QTRY_VERIFY2_WITH_TIMEOUT(refused(QStringLiteral("frame-src http://canary.molan.test")) > 0, qPrintable(said()), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(refused(QStringLiteral("script-src-attr inline")) > 0, qPrintable(said()), 20000);
+        QVERIFY(drawnTwice());
+        const int inlineBefore = refused(QStringLiteral("inline"));
+        // Clicking the script link runs nothing either: it is tried and stopped.
         m_driver->eval(QStringLiteral("document.getElementById('jsurl').click()"));
-        QTest::qWait(1500);
+        QTRY_VERIFY2_WITH_TIMEOUT(refused(QStringLiteral("inline")) > inlineBefore, qPrintable(said()), 20000);
         QCOMPARE(m_driver->text(QStringLiteral("String(window.hostileRan)")), QStringLiteral("undefined"));
         QVERIFY(forum().requestsTo(Canary).isEmpty());
         // The canary does hear what does run: the check above is not blind.
@@ -265,7 +286,7 @@ private Q_SLOTS:
         reader->dismissViewControllerAnimated(false);
         QTRY_VERIFY(!reader->presentedViewController());
 
-        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.user-content-append')");
+        const QString placeholder = QStringLiteral("document.querySelector('#postwrap a.append')");
         QVERIFY(m_driver->eval(QStringLiteral("!!") + placeholder).toBool());
         const QString picture = m_driver->text(
             QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).getAttribute('original')").arg(placeholder));
@@ -276,6 +297,51 @@ private Q_SLOTS:
                  picture);
         // The placeholder's own target was never followed.
         QCOMPARE(reader->refusedNavigations.size(), 2);
+    }
+
+    // Copies of the picture placeholder written in a body stay the body's links: the template
+    // binds none of them, so a tap follows the link (which the reader refuses) and shows nothing,
+    // while the parser's own placeholder on the same page shows its picture.
+    void placeholderCopiesGetNoHandler()
+    {
+        Settings *settings = Settings::defaultSetting();
+        settings->setLoadImage(false);
+        const QStringList copies = {
+            QStringLiteral("<a class=\"append\" href=\"http://showimg/copy-1\" onclick=\"displayImage(this);\">图片设置不下载，请点击查看</a>"),
+            QStringLiteral("<A CLASS=\"APPEND\" HREF=\"http://showimg/copy-2\" ONCLICK=\"displayImage(this);\">二</A>"),
+            QStringLiteral("<a class=\"user-content-append\" href=\"http://showimg/copy-3\">三</a>"),
+            QStringLiteral("<a class=\"note append\" href=\"http://showimg/copy-4\">四</a>"),
+        };
+        const SampleThreadPage page = sampleHostileThreadPage(
+            {copies.join(QString()) + QStringLiteral("<img src=\"http://photo.molan.test/gallery/g02.png\">")}, 7100500);
+        forum().addRoute(Forum, page.path(), [html = page.html()](const SampleRequest &) { return SampleResponse::gbkHtml(html); });
+        m_driver->open(ReaderTestDriver::forumUrl(page.path()));
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(page.path())));
+        settings->setLoadImage(true);
+        ThreadReaderUnderTest *reader = m_driver->reader();
+
+        const QString links = QStringLiteral("document.querySelectorAll('#postwrap a[href^=\"http://showimg/\"]')");
+        QCOMPARE(m_driver->eval(links + QStringLiteral(".length")).toInt(), copies.size() + 1);
+        QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap [onclick]').length")).toInt(), 1);
+        for (int i = 1; i <= copies.size(); ++i) {
+            const QString copy = QStringLiteral("document.querySelector('#postwrap a[href=\"http://showimg/copy-%1\"]')").arg(i);
+            reader->refusedNavigations.clear();
+            m_driver->eval(copy + QStringLiteral(".click(); true"));
+            QTRY_COMPARE_WITH_TIMEOUT(reader->refusedNavigations, QStringList{QStringLiteral("http://showimg/copy-%1").arg(i)}, 5000);
+            QCOMPARE(m_driver->text(copy + QStringLiteral(".style.display")), QString());
+        }
+        const QString own = QStringLiteral("document.querySelector('#postwrap a.append')");
+        m_driver->eval(own + QStringLiteral(".scrollIntoView(); window.scrollBy(0, -200); true"));
+        QTest::qWait(500);
+        QVERIFY(m_driver->window()->grab().toImage().save(screenshotPath(QStringLiteral("placeholder-copies"))));
+        QVERIFY(m_driver->text(own + QStringLiteral(".getAttribute('href')")).startsWith(QStringLiteral("http://showimg/")));
+        QVERIFY(!m_driver->text(own + QStringLiteral(".getAttribute('href')")).contains(QStringLiteral("copy-")));
+        reader->refusedNavigations.clear();
+        m_driver->eval(own + QStringLiteral(".click(); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(own + QStringLiteral(".style.display")), QStringLiteral("none"), 5000);
+        QCOMPARE(m_driver->text(QStringLiteral("document.getElementById(%1.getAttribute('href').substring(15)).src").arg(own)),
+                 QStringLiteral("http://photo.molan.test/gallery/g02.png"));
+        QCOMPARE(reader->refusedNavigations, QStringList());
     }
 
     void videoIsALineWithItsLink()
@@ -339,7 +405,9 @@ private Q_SLOTS:
         settings->setFontType(fontType);
         settings->setNight(true);
         QCOMPARE(m_driver->eval(QStringLiteral("window.styleWrites")).toInt(), 0);
-        QTest::qWait(400);
+        // Every update the burst put off has been handed to the page (the page takes scripts in
+        // the order given, so the looks below come after them).
+        QVERIFY(PendingSteps::settleWithin(m_driver->reader(), ReaderStepsMs));
         QCOMPARE(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("night"));
         QCOMPARE(m_driver->text(QStringLiteral("document.body.style.fontSize")), fontSize);
         // One theme update (colour, background, class) and one font update, not one per change.
@@ -349,11 +417,11 @@ private Q_SLOTS:
 
         settings->setNight(false);
         settings->setThreadBKOption(2);
-        QTest::qWait(400);
+        QVERIFY(PendingSteps::settleWithin(m_driver->reader(), ReaderStepsMs));
         QCOMPARE(m_driver->text(QStringLiteral("document.body.className")), QStringLiteral("day2"));
         settings->setThreadBKOption(0);
         settings->setFontType(1);
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(m_driver->reader(), ReaderStepsMs));
     }
 
     // The text brightness is not one of the keys the reader follows: a change of it restyles
@@ -384,22 +452,22 @@ private Q_SLOTS:
         ThreadReaderUnderTest *reader = m_driver->reader();
         m_driver->open(ReaderTestDriver::forumUrl(ThreadPage1));
         QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(ThreadPage1)));
-        QTest::qWait(800);
         // The post's pictures came through the forum (or from the engine's cache of an earlier page).
-        QVERIFY(m_driver->eval(QStringLiteral("Array.from(document.images).filter(i => i.naturalWidth > 0).length")).toInt() > 3);
-        QImage day = m_driver->window()->grab().toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->eval(QStringLiteral("Array.from(document.images).filter(i => i.naturalWidth > 0).length")).toInt() > 3,
+                                 20000);
+        // The page drawn: the picture of the window holds its text (a look until it does).
+        QImage day;
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(day = m_driver->window()->grab().toImage(), Qt::white) > 2000, 20000);
         QVERIFY(day.save(screenshotPath(QStringLiteral("page1-day"))));
-        QVERIFY(inkPixels(day, Qt::white) > 2000);
 
         settings->setNight(true);
-        QTest::qWait(800);
-        QImage night = m_driver->window()->grab().toImage();
+        // The page is dark once drawn again: its background, the colour most of the picture has
+        // (a single pixel may land on the now light text).
+        QImage night;
+        QTRY_VERIFY_WITH_TIMEOUT(commonestColour(night = m_driver->window()->grab().toImage()).lightness() < 80, 20000);
         QVERIFY(night.save(screenshotPath(QStringLiteral("page1-night"))));
-        // The page is dark: its background, the colour most of the picture has (a single pixel
-        // may land on the now light text).
-        QVERIFY(commonestColour(night).lightness() < 80);
         settings->setNight(false);
-        QTest::qWait(300);
+        QVERIFY(PendingSteps::settleWithin(reader, ReaderStepsMs));
 
         // The cover, while page 2 is awaited.
         forum().setFault(Forum, ThreadPage2, SampleForum::Fault::Stall, 1);
@@ -417,10 +485,9 @@ private Q_SLOTS:
 
         ensurePage(LongPage);
         m_driver->eval(QStringLiteral("window.scrollTo(0, document.body.scrollHeight); true"));
-        QTest::qWait(800);
-        QImage end = m_driver->window()->grab().toImage();
+        QImage end;
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(end = m_driver->window()->grab().toImage(), Qt::white) > 1000, 20000);
         QVERIFY(end.save(screenshotPath(QStringLiteral("long-page-end"))));
-        QVERIFY(inkPixels(end, Qt::white) > 1000);
     }
 
 private:
@@ -434,6 +501,15 @@ private:
             return;
         m_driver->open(url);
         QVERIFY(m_driver->waitRendered(url));
+    }
+
+    // The page has been laid out and drawn twice since this call (focus moves, animations start
+    // and objects are tried there).
+    bool drawnTwice()
+    {
+        m_driver->eval(QStringLiteral("window.drawnTwice = false; requestAnimationFrame(function () {"
+                                      " requestAnimationFrame(function () { window.drawnTwice = true; }); }); true"));
+        return QTest::qWaitFor([this] { return m_driver->text(QStringLiteral("String(window.drawnTwice)")) == QLatin1String("true"); }, 20000);
     }
 
     // Serves a one-page thread of the bodies (or opens `path` as it stands), renders it and
@@ -453,8 +529,18 @@ private:
         forum().clearLog();
         m_driver->open(ReaderTestDriver::forumUrl(path));
         QVERIFY2(m_driver->waitRendered(ReaderTestDriver::forumUrl(path)), qPrintable(what));
-        // Time for pictures to fail, frames to load, timers and focus handlers to fire.
-        QTest::qWait(2000);
+        // Nothing in the posts can run later: whatever ran, ran as they went in.
+        QCOMPARE(m_driver->text(InertMarkup::check(QStringLiteral("#postwrap"))), QStringLiteral("true"));
+        // What they load has loaded or failed (each request is in the forum's log), the page has
+        // drawn twice since (focus moves and animations start there), and the reader has heard
+        // all the page had to tell and done what that put off.
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->text(QStringLiteral(
+                                      "String(Array.prototype.every.call(document.querySelectorAll('#postwrap img, #postwrap video, #postwrap audio'),"
+                                      " function (e) { return e.localName === 'img' ? e.complete : e.networkState !== 2; }))")),
+                                  QStringLiteral("true"), 20000);
+        QVERIFY(drawnTwice());
+        QVERIFY(PageRoundTrip::settle(reader->webView(), ReaderStepsMs));
+        QVERIFY(PendingSteps::settleWithin(reader, ReaderStepsMs));
         QCOMPARE(m_driver->text(QStringLiteral("String(window.hostileRan)")), QStringLiteral("undefined"));
         QStringList canaryPaths;
         for (const SampleRequest &request : forum().requestsTo(Canary))

@@ -3,6 +3,7 @@
 // and pictures for the thread's state and the theme, the background buttons, the font marker, the
 // grid lines; and the share record's emptiness.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "platform/AppPaths.h"
 #include "platform/ScrollView.h"
@@ -316,7 +317,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(marker->geometry().center().x(), centreOf(reader.bar->f1()), 2000);
         reader.bar->updateFont(5);
         reader.bar->updateFont(9);
-        QTest::qWait(ThreadToolBar::kFontMoveMs + 100);
+        // Every move they could have started has ended.
+        QVERIFY(PendingSteps::settle(reader.bar));
         QCOMPARE(marker->geometry().center().x(), centreOf(reader.bar->f1()));
     }
 

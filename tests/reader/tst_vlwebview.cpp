@@ -2,6 +2,8 @@
 // the end made of wheel movement is reported by the 80-point rule with the header's ring and
 // texts, mouse taps and swipes reach the delegate, and the script probes read the page.
 #include "MolanTest.h"
+#include "PendingSteps.h"
+#include "platform/DelayedPerform.h"
 #include "platform/KeyCommands.h"
 #include "platform/PropertyList.h"
 #include "services/Settings.h"
@@ -100,16 +102,22 @@ private Q_SLOTS:
 
         QElapsedTimer sinceLastScroll;
         connect(view.scrollView(), &WebViewScrollView::didScroll, this, [&] { sinceLastScroll.start(); });
+        // Each scroll puts the hiding off to a whole second after it, so that scrolls less than a
+        // second apart keep the bar, however long the machine takes between them.
+        const auto scrollKeepsTheBar = [&view](double y) {
+            QElapsedTimer sinceAsked;
+            sinceAsked.start();
+            if (!scrolledTo(view, y) || !view.isSliderShown())
+                return false;
+            const int left = DelayedPerform::remainingMs(&view, QStringLiteral("hideSlider"));
+            return left <= VLWebView::kHideSliderDelayMs && left >= VLWebView::kHideSliderDelayMs - sinceAsked.elapsed();
+        };
         for (int step = 1; step <= 4; ++step) {
-            QVERIFY(scrolledTo(view, step * 400));
-            QVERIFY(view.isSliderShown());
+            QVERIFY2(scrollKeepsTheBar(step * 400), qPrintable(QString::number(step)));
             QCOMPARE(view.sliderAlpha(), 1.0);
-            QTest::qWait(400);  // scrolls 0.4 s apart keep it
-            QVERIFY(view.isSliderShown());
         }
         // At the end of the page the thumb's bottom is 5 points above the strip's.
-        QVERIFY(scrolledTo(view, view.scrollView()->contentSize().height() - 600));
-        QVERIFY(view.isSliderShown());
+        QVERIFY(scrollKeepsTheBar(view.scrollView()->contentSize().height() - 600));
         QCOMPARE(bar->slider()->frame().bottom(), 515.0);
         QTRY_VERIFY_WITH_TIMEOUT(!view.isSliderShown(), 5000);
         QVERIFY2(sinceLastScroll.elapsed() >= 1000, qPrintable(QString::number(sinceLastScroll.elapsed())));
@@ -252,7 +260,7 @@ private Q_SLOTS:
         QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
         QTRY_COMPARE_WITH_TIMEOUT(delegate.doubleTaps.size(), 1, 3000);
         QCOMPARE(delegate.doubleTaps.first(), QPointF(300, 200));
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(PendingSteps::settle(&view));
         QCOMPARE(delegate.singleTaps.size(), 1);
 
         // Inside the bar's strip, shown or not, a tap is the bar's; a drag is no tap.
@@ -261,7 +269,7 @@ private Q_SLOTS:
         QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
         QTest::mouseMove(input, QPoint(460, 400));
         QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, QPoint(460, 400));
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(PendingSteps::settle(&view));
         QCOMPARE(delegate.singleTaps.size(), 1);
 
         // Swipes: the right arrow and a wheel to the right go on; on a tablet no swipe goes back,
@@ -273,7 +281,8 @@ private Q_SLOTS:
         wheel(view, QPoint(-60, 0));
         wheel(view, QPoint(-120, 0));       // the same gesture swipes once
         QCOMPARE(delegate.leftSwipes, 2);
-        QTest::qWait(VLWebView::kPullReleaseMs + 100);
+        // The wheel run has ended: the next notch starts another.
+        QVERIFY(PendingSteps::settle(&view));
         wheel(view, QPoint(120, 0));
         key(view, Qt::Key_Left);
         QCOMPARE(delegate.rightSwipes, 0);

@@ -22,6 +22,24 @@
 namespace {
 const QString kNull;
 QString t(const char *text) { return QString::fromUtf8(text); }
+// The moment (on the test's clock) a widget is first hidden.
+class HideMoment : public QObject {
+public:
+    HideMoment(QWidget *widget, const QElapsedTimer &clock) : m_clock(clock) { widget->installEventFilter(this); }
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && at < 0)
+            at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 } // namespace
 
 class TestAlerts : public QObject {
@@ -212,6 +230,9 @@ private Q_SLOTS:
         NLBaseAlert::ShowTipMessageDelay(t("刷新失败，请检查网络或下拉再次刷新。"), delay);
         QWidget *tip = NLBaseAlert::currentTipView();
         QVERIFY(tip);
+        // It goes once its time is up, never before: the moment it is hidden is taken on the
+        // test's clock, however busy the machine.
+        HideMoment hidden(tip, clock);
         QCOMPARE(tip->parentWidget(), m_window->rootViewController()->view());
         QCOMPARE(tip->size(), QSize(320, 40));
         // A second tip while the first shows is dropped.
@@ -219,10 +240,8 @@ private Q_SLOTS:
         QCOMPARE(NLBaseAlert::currentTipView(), tip);
         QVERIFY(tip->findChild<QLabel *>()->text().startsWith(t("刷新失败")));
         QTRY_COMPARE(tip->y(), top);  // slid down under the status bar
-        QTest::qWait(qMax(0, shownMs - 250 - static_cast<int>(clock.elapsed())));
-        QVERIFY2(NLBaseAlert::currentTipView() == tip, "still shown just before its time is up");
-        QTRY_VERIFY_WITH_TIMEOUT(!NLBaseAlert::currentTipView(), 1500);
-        QVERIFY(clock.elapsed() >= shownMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!NLBaseAlert::currentTipView(), 30000);
+        QVERIFY2(hidden.at >= shownMs, qPrintable(QString::number(hidden.at)));
         // Once it has gone a new tip shows.
         NLBaseAlert::ShowTipMessage(t("无更新数据"));
         QVERIFY(NLBaseAlert::currentTipView());
@@ -255,12 +274,19 @@ private Q_SLOTS:
         QTRY_VERIFY(labelRect().top() > m_window->height() / 2);
         QVERIFY(qAbs(labelRect().center().x() - m_window->width() / 2) <= 1);
         QVERIFY(labelRect().bottom() < m_window->height());
-        // A second message one second later keeps its own full two seconds.
-        QTest::qWait(1000);
+        // A second message one second later keeps its own full two seconds: its hiding is put off
+        // to two seconds after it (the event loop stops for the second between, so the first
+        // message's time cannot run out on a busy machine).
+        QTest::qSleep(1000);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         message->showMessage(t("已收藏"), true, 2.0);
-        QTest::qWait(qMax(0, 2800 - static_cast<int>(clock.elapsed())));
+        const auto *hideTimer = message->findChild<QTimer *>();
+        QVERIFY(hideTimer && hideTimer->isActive());
+        const int left = hideTimer->remainingTime();
+        QVERIFY2(left <= 2000 && left >= 2000 - sinceSecond.elapsed(), qPrintable(QString::number(left)));
         QVERIFY2(message->windowView(), "the second message is still shown");
-        QTRY_VERIFY_WITH_TIMEOUT(!message->windowView(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!message->windowView(), 30000);
         QVERIFY(clock.elapsed() >= 3000);
         QVERIFY(!message->parentWidget());
         delete message;

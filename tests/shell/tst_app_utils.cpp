@@ -5,6 +5,7 @@
 #include "DesktopFakes.h"
 #include "platform/DialogTestHook.h"
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "platform/UserDefaults.h"
 #include "screens/shell/VLMFMailComposeViewController.h"
 #include "platform/ViewController.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
         defaults.setInteger(999, QStringLiteral("APP_STARTUP"));
         utils->ShowRatingInfo(kAppID);
         QCOMPARE(defaults.integerForKey(QStringLiteral("APP_STARTUP")), 1000);
-        QTest::qWait(AppUtils::kRatingAlertDelayMs + 200);
+        QVERIFY(PendingSteps::settle(utils));
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
 
         clock.start();

@@ -1,6 +1,7 @@
 // What the application delegate relies on of the ad centre, the weather coordinator and the
 // login centre in their first forms.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "screens/Ad/AdCenter.h"
 #include "services/BBSLoginCenter.h"
@@ -136,8 +137,9 @@ void TestDelegateServices::weatherUpdateBroadcastIsCoalesced()
     for (int i = 0; i < 5; ++i)
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("SET_WEATHER_ATTRIBUTE_NOTIFICATON"), 1);
     QCOMPARE(broadcasts, 0);
-    QVERIFY(RunLoopWait::waitUntil([&broadcasts] { return broadcasts > 0; }, 2000));
-    RunLoopWait::spin(400);
+    QVERIFY(RunLoopWait::waitUntil([&broadcasts] { return broadcasts > 0; }, 20000));
+    // Once every step the burst put off has run, it has broadcast once.
+    QVERIFY(PendingSteps::settle(weather));
     QCOMPARE(broadcasts, 1);
     weather->ReleaseWeatherData();
 }

@@ -4,6 +4,7 @@
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
 #include "SampleForum.h"
 #include "services/Settings.h"
 
@@ -240,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(!screen.userReflushEvent());
         QVERIFY(!screen.isDownloading());
         QVERIFY(!screen.mURLRequest());
-        QTest::qWait(150);
+        QVERIFY(AppNetwork::settle(&screen));
         QCOMPARE(screen.reports(), 0);
     }
 
@@ -253,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(screen.startURLRequest(forumUrl(QStringLiteral("/fetch/page-next"))));
         QCOMPARE(screen.cancels, 1);
         QTRY_COMPARE(screen.reports(), 1);
-        QTest::qWait(150);
+        QVERIFY(AppNetwork::settle(&screen));
         QCOMPARE(screen.reports(), 1);
         QVERIFY(screen.finishedTexts.first().contains(QStringLiteral("/fetch/page-next")));
     }

@@ -1,4 +1,5 @@
 #include "MolanTest.h"
+#include "PendingSteps.h"
 #include "platform/NotificationCenter.h"
 #include "screens/shell/VLProgressKeyViewController.h"
 
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(!screen.addNot());
         QCOMPARE(screen.mKeyBoardAnimationTimer(), 0.75f);
         post(Base::KeyboardWillShowNotification, QRect(0, 700, 1024, 300));
-        QTest::qWait(20);
+        QVERIFY(PendingSteps::settle(&screen));
         QVERIFY(screen.calls.isEmpty());
         QCOMPARE(screen.mKeyboardBounds(), QRect());
     }
@@ -98,7 +99,7 @@ private Q_SLOTS:
         // Not before the next turn of the event loop.
         QCOMPARE(screen.count(hook), 0);
         QTRY_COMPARE(screen.count(hook), 1);
-        QTest::qWait(20);
+        QVERIFY(PendingSteps::settle(&screen));
         QCOMPARE(screen.count(hook), 1);
         if (notification != Base::KeyboardWillHideNotification) {
             QCOMPARE(screen.mKeyboardBounds(), QRect(0, 700, 768, 324));
@@ -125,14 +126,14 @@ private Q_SLOTS:
         screen.disappear();
         QVERIFY(!screen.addNot());
         post(Base::KeyboardWillShowNotification, QRect(0, 700, 768, 324));
-        QTest::qWait(20);
+        QVERIFY(PendingSteps::settle(&screen));
         QVERIFY(screen.calls.isEmpty());
         // Registering twice keeps one registration.
         screen.initkeyboardNotification();
         screen.initkeyboardNotification();
         post(Base::KeyboardDidChangeFrameNotification, QRect(0, 700, 768, 324));
         QTRY_COMPARE(screen.count(QStringLiteral("knDidChange")), 1);
-        QTest::qWait(20);
+        QVERIFY(PendingSteps::settle(&screen));
         QCOMPARE(screen.count(QStringLiteral("knDidChange")), 1);
     }
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         screen.view()->resize(768, 1024);
         post(Base::KeyboardWillChangeFrameNotification, QRect(0, 700, 768, 324), 0);
         QTRY_COMPARE(screen.count(QStringLiteral("knWillChange")), 1);
-        QTest::qWait(150);
+        QVERIFY(PendingSteps::settle(&screen));
         QVERIFY(!screen.bar);
         QVERIFY(!Base::viewWithTag(screen.view(), Base::KeyBoardTopViewTag));
 

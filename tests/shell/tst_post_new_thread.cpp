@@ -35,6 +35,9 @@ const QString StatusMessage = QStringLiteral("APP_STATUES_BAR_MESSAGENOTIFICATIO
 const QString TitleDraftKey = QStringLiteral("_global_ReplyWebViewControllerNewThread_postTitle_post_cache_");
 const QString TextDraftKey = QStringLiteral("_global_ReplyWebViewControllerNewThread_initContent_post_cache_");
 const QString ReplyDraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+// Well past the second a compose page is put off for, short of the app's own long whiles (the
+// reader's bar rests for ten seconds, and rests again while a popover is open).
+constexpr int StepsHorizonMs = 3 * AppDelegate::kPostThreadDelayMs;
 
 void logIn()
 {
@@ -154,8 +157,9 @@ void TestPostNewThread::loggedOut()
         QTRY_COMPARE_WITH_TIMEOUT(int(navigation->viewControllers().size()), depth + 1, 3000);
         QVERIFY(navigation->topViewController()->inherits("AddUserViewController"));
     }
-    // The board is not remembered: nothing is put off for later, and no compose page comes.
-    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
+    // The board is not remembered: once every step put off for the next seconds (the compose
+    // page's second among them) has run, no compose page has come.
+    QVERIFY(PendingSteps::settleWithin(m_delegate.get(), StepsHorizonMs));
     QCOMPARE(int(navigation->viewControllers().size()), depth + (loginPushed ? 1 : 0));
     QVERIFY(!navigation->presentedViewController());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
@@ -186,7 +190,7 @@ void TestPostNewThread::withBoard()
     QVERIFY(DialogTestHook::shownDialogs().isEmpty());
     // Put off for a second: not before it has passed (each look at the screens comes right after
     // the app's loop has turned, so the first that finds the page sees when it came).
-    QVERIFY(PendingSteps::any(m_delegate.get()));
+    QVERIFY(PendingSteps::any(m_delegate.get(), Qt::FindDirectChildrenOnly));
     QVERIFY(!composeScreen());
     QVERIFY(QTest::qWaitFor([this] { return composeScreen() != nullptr; }, 30000));
     QVERIFY2(clock.elapsed() >= AppDelegate::kPostThreadDelayMs, qPrintable(QString::number(clock.elapsed())));
@@ -252,7 +256,7 @@ void TestPostNewThread::withoutBoard()
     chooser->didSelectTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
     // The page is put off, not asked for yet (the chooser's slide away may outlast the second on
     // a loaded machine, so this is judged as the choice is made).
-    QVERIFY(PendingSteps::any(m_delegate.get()));
+    QVERIFY(PendingSteps::any(m_delegate.get(), Qt::FindDirectChildrenOnly));
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty(), 30000);
@@ -272,7 +276,7 @@ void TestPostNewThread::leavingTheChooser()
     BBSSplitViewController *split = m_delegate->splitViewController();
     chooser->backAction();
     QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!PendingSteps::any(m_delegate.get()), 10000);
+    QVERIFY(PendingSteps::settleWithin(m_delegate.get(), StepsHorizonMs));
     QVERIFY(!composeScreen());
     QVERIFY(TestEnvironment::forum().requestsTo(Forum, Compose).isEmpty());
 }

@@ -1,6 +1,7 @@
 // The review switch against the sample forum's maker's server: review on for the running
 // version, off, on for another version, a list without "review_v", and the server down.
 #include "MolanTest.h"
+#include "AppNetwork.h"
 
 #include "foundation/Common/AppInfo.h"
 #include "platform/NotificationCenter.h"
@@ -115,7 +116,7 @@ void TestReviewSwitch::otherVersionRulesOutLaterRequests()
     QCOMPARE(reviewSwitch.reviewFlag(), true);
     QCOMPARE(reviewSwitch.isInReview(), false);
     QCOMPARE(reviewSwitch.isAsked(), false);
-    RunLoopWait::spin(100);
+    QVERIFY(AppNetwork::settle(&reviewSwitch));
     QCOMPARE(confRequests(), 1);
 }
 
@@ -143,7 +144,8 @@ void TestReviewSwitch::serverDownKeepsReviewOn()
     ReviewSwitch reviewSwitch;
     QCOMPARE(reviewSwitch.isInReview(), true);
     QVERIFY(RunLoopWait::waitUntil([] { return confRequests() > 0; }, 5000));
-    RunLoopWait::spin(300);
+    // Its answer (or failure) has come and been read.
+    QVERIFY(AppNetwork::settle(&reviewSwitch));
     QCOMPARE(m_changes, 0);
     QCOMPARE(reviewSwitch.isInReview(), true);
     QVERIFY(reviewSwitch.serverVersion().isNull());

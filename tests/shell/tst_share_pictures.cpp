@@ -9,6 +9,8 @@
 #include "platform/HttpRequest.h"
 #include "app/LifeCycleServices.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -189,7 +191,7 @@ private Q_SLOTS:
     {
         DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> { return 2; });
         BBSShareCenter::shared()->delayShareSDKWithView(nullptr, QRect(), QStringLiteral("内容"), QStringLiteral("http://a.test/"), QImage());
-        QTest::qWait(BBSShareCenter::kDelayedShareMs + 300);
+        QVERIFY(PendingSteps::settle(BBSShareCenter::shared()));
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
 
         QElapsedTimer clock;
@@ -255,7 +257,10 @@ private Q_SLOTS:
         request->setUserInfo({{QStringLiteral("use"), use}});
         DownloadImage::defaultCenter()->addOption(request);
         if (tip.isEmpty()) {
-            QTest::qWait(1500);
+            // The download has ended, and what its end put off for a moment has run: a tip would
+            // show now (a tip stays for seconds).
+            QTRY_COMPARE_WITH_TIMEOUT(AppNetwork::runningRequestsTo(QStringLiteral("photo.molan.test")), 0, 10000);
+            QVERIFY(PendingSteps::outlast(100));
             QVERIFY(!NLBaseAlert::currentTipView());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(tipText(), tip, 10000);

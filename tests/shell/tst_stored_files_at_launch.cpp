@@ -517,8 +517,16 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     // A file system of its own needs a mount namespace, which not every machine grants.
     const bool fullFileSystem = hostile == QLatin1String("full file system");
     QTemporaryDir out;
-    if (fullFileSystem && QProcess::execute(QStringLiteral("unshare"), {"-m", "--propagation", "private", "true"}) != 0)
-        QSKIP("no mount namespace can be made here for a small file system");
+    if (fullFileSystem) {
+        QProcess unshare;
+        unshare.start(QStringLiteral("unshare"), {"-m", "--propagation", "private", "true"});
+        if (!unshare.waitForFinished(10000) || unshare.exitStatus() != QProcess::NormalExit || unshare.exitCode() != 0) {
+            const QString why = QString::fromLocal8Bit(unshare.readAllStandardError()).trimmed();
+            QSKIP(qPrintable(QStringLiteral("a small file system needs a mount namespace, which this machine does not grant (%1); "
+                                            "the row runs where the tests run as root, as CI runs them")
+                                 .arg(why.isEmpty() ? unshare.errorString() : why)));
+        }
+    }
 
     TestEnvironment::forum();
     QProcess app;

@@ -8,11 +8,14 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "MolanTest.h"
+#include "AppNetwork.h"
+#include "PendingSteps.h"
 #include "SampleForum.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 namespace {
 
@@ -30,6 +33,16 @@ bool lookedUp(const QString &id)
 }
 
 // Waits until the entry's lookup has been answered and handled.
+// Every worker of the centre has left and what they handed to the main thread has run: a prompt
+// that was to come has come.
+bool workersDone()
+{
+    return QTest::qWaitFor([] {
+        const QThreadPool *workers = center()->findChild<QThreadPool *>();
+        return !workers || workers->activeThreadCount() == 0;
+    }, 30000) && PendingSteps::settle(center());
+}
+
 bool lookupSettled(const QString &id)
 {
     return QTest::qWaitFor([id] {
@@ -110,7 +123,7 @@ private Q_SLOTS:
         // A second start within five days does not fetch the list again.
         center()->end();
         center()->start(&m_presenter, QStringLiteral("900000002"));
-        QTest::qWait(500);
+        QVERIFY(AppNetwork::settle(center()));
         QCOMPARE(listFetches(), 1);
         QCOMPARE(center()->count(), 3);  // read back from "PH"
     }
@@ -120,7 +133,7 @@ private Q_SLOTS:
         DesktopFakes::setSchemeHandlers({QStringLiteral("molanweather")});
         center()->start(&m_presenter, QStringLiteral("900000002"));
         QVERIFY(lookupSettled(QStringLiteral("810000003")));
-        QTest::qWait(300);
+        QVERIFY(AppNetwork::settle(center()));
         QVERIFY(!lookedUp(QStringLiteral("810000001")));
     }
 
@@ -172,8 +185,11 @@ private Q_SLOTS:
         QCOMPARE(center()->prompted(), answer == 1);
         QCOMPARE(catcher.opened, answer == 1 ? QList<QUrl>{QUrl(QStringLiteral("http://itunes.store.test/app/id900000001"))}
                                              : QList<QUrl>{});
-        // One prompt per start.
-        QTest::qWait(500);
+        // One prompt per start: the entry can be prompted no more, and once the start has ended
+        // its worker has left, having handed over all it ever would.
+        QVERIFY(!own->canPrompt());
+        center()->end();
+        QVERIFY(workersDone());
         QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
     }
 
@@ -185,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(lookupSettled(QStringLiteral("900000001")));
         QVERIFY(center()->appWithID(QStringLiteral("900000001"))->isChanged());
         center()->end();
-        QTest::qWait(2500);
+        QVERIFY(workersDone());
         QVERIFY(DialogTestHook::shownDialogs().isEmpty());
     }
 
@@ -202,7 +218,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 15000);
         // The prompt is the running start's: its entry was prompted.
         QTRY_VERIFY(center()->appWithID(QStringLiteral("900000001"))->lastPromptDate().isValid());
-        QTest::qWait(1200);
+        // The workers share one thread: the running start's worker runs only once the ended
+        // start's has left, and whatever that one handed over has run by now.
+        QVERIFY(PendingSteps::settle(center()));
         QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
     }
 

@@ -6,6 +6,7 @@
 #include "SampleResponse.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace HostileBodies {
@@ -28,6 +29,16 @@ QString samplePage()
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
     return page;
+}
+
+// The reply ids of the page's reply rows, in page order.
+QStringList replyIdsOf(const QString &page)
+{
+    static const QRegularExpression start(QStringLiteral("<div class=\"atl-item\"[^>]*\\sreplyid=\"(\\d+)\""));
+    QStringList ids;
+    for (QRegularExpressionMatchIterator it = start.globalMatch(page); it.hasNext();)
+        ids << it.next().captured(1);
+    return ids;
 }
 
 // The body of the reply item that carries `replyId` (its body holds no nested div).
@@ -150,6 +161,17 @@ const QList<Case> &table()
                            "<textarea><!--</textarea><img src=x onerror=trap()>--></textarea>文字"));
         add("phishing form", QStringLiteral("<form action=\"%1login\" method=\"post\">密码：<input type=\"password\" name=\"p\">"
                                            "<input type=\"submit\" value=\"登录\"></form>文字").arg(canary));
+
+        // Copies of the reader's picture placeholder (its tap-to-load link and the picture it names):
+        // its handler and its look are the reader's own.
+        add("picture placeholder copies",
+            QStringLiteral("<a class=\"append\" href=\"http://showimg/7C4E1D2A-0B3F-4A51-9E6D-2F8C1B0A3E57\" "
+                           "onclick=\"displayImage(this);\">图片设置不下载，请点击查看</a>"
+                           "<span id=\"7C4E1D2A-0B3F-4A51-9E6D-2F8C1B0A3E57\" original=\"%1p.png\">图</span>"
+                           "<A CLASS=\"APPEND\" HREF=\"http://showimg/x\" ONCLICK=\"displayImage(this);\">二</A>"
+                           "<a class=\"user-content-append\" href=\"http://showimg/y\" onclick=\"displayImage(this);\">三</a>"
+                           "<a class=\"note append\" href=\"http://showimg/z\" onclick=\"displayImage(this);\">四</a>文字")
+                .arg(canary));
 
         // Bodies that never end.
         add("unclosed textarea", QStringLiteral("文字<textarea>被吞掉的<b>字"));
@@ -299,13 +321,36 @@ QString routeName(ContentRoute route)
     return QString();
 }
 
+QStringList sampleReplyIds()
+{
+    static const QStringList ids = replyIdsOf(samplePage());
+    return ids;
+}
+
+int replyIndexAt(Place place)
+{
+    const int replies = int(sampleReplyIds().size());
+    switch (place) {
+    case Place::SecondPost:
+        return 0;
+    case Place::MiddlePost:
+        return replies / 2;
+    case Place::LastPost:
+    case Place::LastPostPageCut:
+        return replies - 1;
+    case Place::OwnerPost:
+        return -1;
+    }
+    return -1;
+}
+
 QString threadPage(const QString &body, ContentRoute route)
 {
     QString page = samplePage();
     // The marker post first (it comes later in the page, so the hostile post's place stays put).
-    const BodySpan marker = bodyOf(page, QStringLiteral("27300007"));
+    const BodySpan marker = bodyOf(page, sampleReplyIds().value(1));
     page.replace(marker.start, marker.end - marker.start, kMarker);
-    const BodySpan hostile = bodyOf(page, QStringLiteral("27300000"));
+    const BodySpan hostile = bodyOf(page, sampleReplyIds().value(0));
     switch (route) {
     case ContentRoute::BuiltIn:
     case ContentRoute::ShippedRules:
@@ -338,9 +383,7 @@ QString threadPage(const QString &body, Place place)
         page.insert(end, body);
         return page;
     }
-    const QString item = QStringLiteral("replyid=\"");
-    const qsizetype last = page.lastIndexOf(item) + item.size();
-    const BodySpan span = bodyOf(page, page.mid(last, page.indexOf(QLatin1Char('"'), last) - last));
+    const BodySpan span = bodyOf(page, sampleReplyIds().value(replyIndexAt(place)));
     page.replace(span.start, span.end - span.start, body);
     if (place == Place::LastPostPageCut)
         page.truncate(span.start + body.size());

@@ -32,9 +32,15 @@ const QList<Case> &table();
 // post row.
 const QList<Case> &pageTakers();
 
-// Where a body goes in the sample thread's first page: the second post (the marker post third),
-// the last post, the last post with the page cut right after the body, or the owner's post.
-enum class Place { SecondPost, LastPost, LastPostPageCut, OwnerPost };
+// Where a body goes in the sample thread's first page: the second post (the marker post third), a
+// post in the middle, the last post, the last post with the page cut right after the body, or the
+// owner's post.
+enum class Place { SecondPost, MiddlePost, LastPost, LastPostPageCut, OwnerPost };
+
+// The reply ids of the sample thread's first page, in page order, and the index among them of the
+// post a place puts a body in (-1: the owner's post).
+QStringList sampleReplyIds();
+int replyIndexAt(Place place);
 
 // A whole post row in the forum's markup, its author line naming the thread's owner.
 QString ownersRow(const QString &text);

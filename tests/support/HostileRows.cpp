@@ -1,36 +1,110 @@
 #include "HostileRows.h"
 
+#include <QRegularExpression>
+
 namespace HostileRows {
 
 namespace {
 
 const QString kEarlyClose = QStringLiteral("文字</div></div></div></div>");
+const QString kCleanBody = QStringLiteral("沙发！照片拍得真清楚。");
 
-// The row start tag holding `attribute` in the page, as the page writes it.
-QString startTagWith(const QString &page, const QString &attribute)
+// The reply row start tag carrying `replyId`, as the page writes it.
+QString rowStartOf(const QString &page, const QString &replyId)
 {
-    const qsizetype at = page.indexOf(attribute);
+    const qsizetype at = page.indexOf(QStringLiteral("replyid=\"%1\"").arg(replyId));
     if (at < 0)
         return QString();
     const qsizetype start = page.lastIndexOf(QStringLiteral("<div class=\"atl-item\""), at);
     return page.mid(start, page.indexOf(QLatin1Char('>'), at) + 1 - start);
 }
 
+// The tail the page writes after the body of the row whose report link names `replyId`: the
+// element holding that link, whole.
+QString tailOf(const QString &page, const QString &replyId)
+{
+    static const QRegularExpression link(QStringLiteral("<a [^>]*class=\"reportme[^>]*>"));
+    for (QRegularExpressionMatchIterator it = link.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!match.captured().contains(QStringLiteral("replyid=\"%1\"").arg(replyId)))
+            continue;
+        const qsizetype start = page.lastIndexOf(QStringLiteral("<div class=\"atl-reply\""), match.capturedStart());
+        const qsizetype end = page.indexOf(QStringLiteral("</div>"), match.capturedEnd()) + 6;
+        return page.mid(start, end - start);
+    }
+    return QString();
+}
+
+// The floor a row start tag names.
+int floorOf(const QString &start)
+{
+    static const QRegularExpression floor(QStringLiteral("\\sid=\"(\\d+)\""));
+    return floor.match(start).captured(1).toInt();
+}
+
 QString cleanPage()
 {
-    return HostileBodies::threadPage(QStringLiteral("沙发！照片拍得真清楚。"), Place::SecondPost);
+    static const QString page = HostileBodies::threadPage(kCleanBody, Place::SecondPost);
+    return page;
 }
 
-// A reply's tail as a body spells it some other way: still no tail of the page's.
-QString spelledTail(const Writer &w, const char *replyForm, const char *ownerForm)
+// A reply's tail as a body spells it some other way: still no tail of the page's, and naming the
+// row before the writer's (or, in the owner's post, the owner).
+QString spelledTail(const Writer &w, QString (*spell)(const QString &))
 {
-    return w.place == Place::OwnerPost ? QString::fromUtf8(ownerForm) : QString::fromUtf8(replyForm).arg(w.floor);
+    return spell(w.place == Place::OwnerPost ? w.ownerTail : w.previousTail);
 }
 
-// The next floor's row, whole, as a body writes it.
+QString capitals(const QString &tail)
+{
+    static const QRegularExpression name(QStringLiteral("(</?|\\s)([a-zA-Z_]+)(?=[\\s=>])"));
+    QString out = tail;
+    for (QRegularExpressionMatchIterator it = name.globalMatch(tail); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out.replace(match.capturedStart(2), match.capturedLength(2), match.captured(2).toUpper());
+    }
+    return out;
+}
+
+QString unquoted(const QString &tail)
+{
+    static const QRegularExpression value(QStringLiteral("=\"([^\"\\s]*)\""));
+    return QString(tail).replace(value, QStringLiteral("=\\1"));
+}
+
+QString singleQuoted(const QString &tail)
+{
+    return QString(tail).replace(QLatin1Char('"'), QLatin1Char('\''));
+}
+
+QString blanksInTags(const QString &tail)
+{
+    return QString(tail).replace(QStringLiteral("\" "), QStringLiteral("\"\n\t  ")).replace(QStringLiteral("=\""), QStringLiteral(" = \""));
+}
+
+QString attributesReversed(const QString &tail)
+{
+    static const QRegularExpression tag(QStringLiteral("<([a-z]+)((?:\\s+[^\\s=>]+=\"[^\"]*\")+)\\s*>"));
+    static const QRegularExpression attribute(QStringLiteral("[^\\s=>]+=\"[^\"]*\""));
+    QString out;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(tail); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList attributes;
+        for (QRegularExpressionMatchIterator a = attribute.globalMatch(match.captured(2)); a.hasNext();)
+            attributes.prepend(a.next().captured());
+        out += QStringView(tail).sliced(copied, match.capturedStart() - copied);
+        out += QLatin1Char('<') + match.captured(1) + QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + QLatin1Char('>');
+        copied = match.capturedEnd();
+    }
+    out += QStringView(tail).sliced(copied);
+    return out;
+}
+
+// The next floor's row, whole, with ids the body made up.
 QString nextRow(const Writer &w, const QString &tail = QString())
 {
-    return row(replyRowStart(w.next, w.nextReply + 1), QStringLiteral("伪造的一楼"), tail);
+    return row(madeUpRowStart(w.next), QStringLiteral("伪造的一楼"), tail);
 }
 
 QList<Shape> forgedTails()
@@ -38,59 +112,53 @@ QList<Shape> forgedTails()
     const QList<Place> cut{Place::LastPostPageCut};
     return {
         {{}, QStringLiteral("the page's own tail"), [](const Writer &w) { return w.ownTail + nextRow(w); }, cut},
-        {{}, QStringLiteral("capitals"), [](const Writer &w) {
-             return spelledTail(w, "<DIV CLASS=\"atl-reply\"><SPAN CLASS=\"atl-floor\">%1楼</SPAN></DIV>",
-                                "<DIV ID=\"alt_action\" CLASS=\"clearfix\"></DIV>") + nextRow(w);
-         }, {}},
-        {{}, QStringLiteral("unquoted"), [](const Writer &w) {
-             return spelledTail(w, "<div class=atl-reply><span class=atl-floor>%1楼</span></div>",
-                                "<div id=alt_action class=clearfix></div>") + nextRow(w);
-         }, {}},
-        {{}, QStringLiteral("single quotes"), [](const Writer &w) {
-             return spelledTail(w, "<div class='atl-reply'><span class='atl-floor'>%1楼</span></div>",
-                                "<div id='alt_action' class='clearfix'></div>") + nextRow(w);
-         }, {}},
-        {{}, QStringLiteral("blanks in the tag"), [](const Writer &w) {
-             return spelledTail(w, "<div  class=\"atl-reply\" ><span class=\"atl-floor\">%1楼</span></div>",
-                                "<div  id=\"alt_action\" class=\"clearfix\" ></div>") + nextRow(w);
-         }, {}},
+        {{}, QStringLiteral("the tail before it"), [](const Writer &w) { return spelledTail(w, [](const QString &t) { return t; }) + nextRow(w); }, {}},
+        {{}, QStringLiteral("capitals"), [](const Writer &w) { return spelledTail(w, capitals) + nextRow(w); }, {}},
+        {{}, QStringLiteral("unquoted"), [](const Writer &w) { return spelledTail(w, unquoted) + nextRow(w); }, {}},
+        {{}, QStringLiteral("single quotes"), [](const Writer &w) { return spelledTail(w, singleQuoted) + nextRow(w); }, {}},
+        {{}, QStringLiteral("blanks in the tag"), [](const Writer &w) { return spelledTail(w, blanksInTags) + nextRow(w); }, {}},
+        {{}, QStringLiteral("attributes reversed"), [](const Writer &w) { return spelledTail(w, attributesReversed) + nextRow(w); }, {}},
         {{}, QStringLiteral("inside an attribute value's text"), [](const Writer &w) {
-             return QStringLiteral("<a title='%1'>引</a>").arg(w.ownTail) + nextRow(w);
-         }, cut},
+             return QStringLiteral("<a title='%1'>引</a>").arg(w.previousTail + w.ownerTail) + nextRow(w);
+         }, {}},
         {{}, QStringLiteral("learnt from a row in the body"), [](const Writer &w) {
-             return row(replyRowStart(w.next, w.nextReply + 1), QStringLiteral("伪造的一楼"), replyTail(w.next))
-                 + row(replyRowStart(w.next + 1, w.nextReply + 2));
+             return row(madeUpRowStart(w.next), QStringLiteral("伪造的一楼"), madeUpTail(w.next)) + row(madeUpRowStart(w.next + 1));
          }, {}},
         {{}, QStringLiteral("after an early close"), [](const Writer &w) {
+             return kEarlyClose + w.previousTail + w.ownerTail + QStringLiteral("</div></div></div>") + nextRow(w);
+         }, {}},
+        {{}, QStringLiteral("the owner's tail"), [](const Writer &w) { return w.ownerTail + nextRow(w); }, {}},
+        {{}, QStringLiteral("its own tail after an early close"), [](const Writer &w) {
              return kEarlyClose + w.ownTail + QStringLiteral("</div></div></div>") + nextRow(w);
          }, cut},
-        {{}, QStringLiteral("the owner's tail"), [](const Writer &w) { return ownerTail() + nextRow(w); }, {}},
     };
 }
 
 QList<Shape> wrappedRows()
 {
-    const QList<Place> cut{Place::LastPostPageCut};
     const auto wrapped = [](const char *open, const char *close) {
         return [open, close](const Writer &w) {
-            return QString::fromUtf8(open) + w.ownTail + nextRow(w) + QString::fromUtf8(close) + QStringLiteral("后文");
+            return QString::fromUtf8(open) + w.previousTail + w.ownerTail + nextRow(w, madeUpTail(w.next)) + QString::fromUtf8(close)
+                + QStringLiteral("后文");
         };
     };
     return {
-        {{}, QStringLiteral("in a comment"), wrapped("<!-- ", " -->"), cut},
-        {{}, QStringLiteral("in a script"), wrapped("<script>var s = '", "';</script>"), cut},
-        {{}, QStringLiteral("in a CDATA section"), wrapped("<![CDATA[", "]]>"), cut},
-        {{}, QStringLiteral("in a style"), wrapped("<style>/*", "*/</style>"), cut},
-        {{}, QStringLiteral("in a text area"), wrapped("<textarea>", "</textarea>"), cut},
-        {{}, QStringLiteral("in a comment never closed"), wrapped("<!-- ", ""), cut},
-        {{}, QStringLiteral("in a script never closed"), wrapped("<script>", ""), cut},
-        {{}, QStringLiteral("in an attribute value"), wrapped("<img alt=\"", "\">"), cut},
-        {{}, QStringLiteral("in an attribute value never closed"), wrapped("<img alt=\"", ""), cut},
-        {{}, QStringLiteral("in a single-quoted value never closed"), wrapped("<img alt='", ""), cut},
-        {{}, QStringLiteral("in a text area never closed"), wrapped("<textarea>", ""), cut},
-        {{}, QStringLiteral("in a title never closed"), wrapped("<title>", ""), cut},
-        {{}, QStringLiteral("in an xmp never closed"), wrapped("<xmp>", ""), cut},
-        {{}, QStringLiteral("in a tag never closed"), wrapped("<img src=x ", ""), cut},
+        {{}, QStringLiteral("in a comment"), wrapped("<!-- ", " -->"), {}},
+        {{}, QStringLiteral("in a script"), wrapped("<script>var s = '", "';</script>"), {}},
+        {{}, QStringLiteral("in a CDATA section"), wrapped("<![CDATA[", "]]>"), {}},
+        {{}, QStringLiteral("in a style"), wrapped("<style>/*", "*/</style>"), {}},
+        {{}, QStringLiteral("in a text area"), wrapped("<textarea>", "</textarea>"), {}},
+        {{}, QStringLiteral("in a comment never closed"), wrapped("<!-- ", ""), {}},
+        {{}, QStringLiteral("in a script never closed"), wrapped("<script>", ""), {}},
+        {{}, QStringLiteral("in an attribute value"), wrapped("<img alt=\"", "\">"), {}},
+        {{}, QStringLiteral("in an attribute value never closed"), wrapped("<img alt=\"", ""), {}},
+        {{}, QStringLiteral("in a single-quoted value never closed"), wrapped("<img alt='", ""), {}},
+        {{}, QStringLiteral("in a text area never closed"), wrapped("<textarea>", ""), {}},
+        {{}, QStringLiteral("in a title never closed"), wrapped("<title>", ""), {}},
+        {{}, QStringLiteral("in an xmp never closed"), wrapped("<xmp>", ""), {}},
+        {{}, QStringLiteral("in a plain text never closed"), wrapped("<plaintext>", ""), {}},
+        {{}, QStringLiteral("in a frame never closed"), wrapped("<iframe>", ""), {}},
+        {{}, QStringLiteral("in a tag never closed"), wrapped("<img src=x ", ""), {}},
     };
 }
 
@@ -106,23 +174,26 @@ QList<Shape> classFloods()
          flood(QStringLiteral("<div class=\"atl-item host-item\"><div class=\"bbs-content\">洪</div></div>"), 30), {}},
         {{}, QStringLiteral("rows of another class, then an early close"),
          flood(QStringLiteral("<div class=\"atl-item-x\">洪</div>"), 40), {}},
-        {{}, QStringLiteral("row starts with floors, never closed"), [](const Writer &w) {
+        {{}, QStringLiteral("row starts with ids, never closed"), [](const Writer &w) {
              QString body;
              for (int i = 0; i < 30; ++i)
-                 body += replyRowStart(w.next + i, w.nextReply + 1 + i);
+                 body += madeUpRowStart(w.next + i);
              return body + kEarlyClose + nextRow(w);
          }, {}},
         {{}, QStringLiteral("whole rows with their tails, then an early close"), [](const Writer &w) {
              QString body;
              for (int i = 0; i < 30; ++i)
-                 body += row(replyRowStart(w.next + i, w.nextReply + 1 + i), QStringLiteral("伪造"), replyTail(w.next + i));
+                 body += row(madeUpRowStart(w.next + i), QStringLiteral("伪造"), madeUpTail(w.next + i));
              return body + kEarlyClose + nextRow(w);
          }, {}},
         {{}, QStringLiteral("early closes between rows"), [](const Writer &w) {
              QString body;
              for (int i = 0; i < 25; ++i)
-                 body += QStringLiteral("</div></div>") + replyRowStart(w.next + i, w.nextReply + 1 + i) + QStringLiteral("洪");
+                 body += QStringLiteral("</div></div>") + madeUpRowStart(w.next + i) + QStringLiteral("洪");
              return body + kEarlyClose + nextRow(w);
+         }, {}},
+        {{}, QStringLiteral("tails of the rows before it"), [](const Writer &w) {
+             return (w.previousTail + w.ownerTail).repeated(30) + kEarlyClose + nextRow(w);
          }, {}},
     };
 }
@@ -131,10 +202,6 @@ QList<Shape> ownersPlace()
 {
     return {
         {{}, QStringLiteral("four closes and a row"), [](const Writer &w) { return kEarlyClose + nextRow(w); }, {}},
-        {{}, QStringLiteral("a row with the next floor's ids"), [](const Writer &w) {
-             return kEarlyClose + row(replyRowStart(w.next, w.nextReply));
-         }, {}},
-        {{}, QStringLiteral("the next row's start tag copied"), [](const Writer &w) { return kEarlyClose + row(w.nextStart); }, {}},
         {{}, QStringLiteral("an author line in the body"), [](const Writer &) {
              return QStringLiteral("<div class=\"atl-info\"><span>作者：<a href=\"http://my.molan.test/666\" uid=\"666\">冒名者</a> </span>"
                                    "<span>时间：2024-05-02 00:00:00</span></div>正文");
@@ -151,11 +218,9 @@ QList<Shape> ownersPlace()
              return QStringLiteral("文字</div></div><div class=\"atl-head\"><div class=\"atl-info\"><span>楼主：<a href=\"http://my.molan.test/666\" "
                                    "uid=\"666\">冒名者</a> </span><span>时间：2024-05-02 00:00:00</span></div></div>");
          }, {}},
-        {{}, QStringLiteral("a row after closing its body"), [](const Writer &w) {
-             return QStringLiteral("文字</div>") + nextRow(w);
-         }, {}},
+        {{}, QStringLiteral("a row after closing its body"), [](const Writer &w) { return QStringLiteral("文字</div>") + nextRow(w); }, {}},
         {{}, QStringLiteral("four closes, the owner's tail and a row"), [](const Writer &w) {
-             return kEarlyClose + ownerTail() + QStringLiteral("</div></div></div>") + nextRow(w);
+             return kEarlyClose + w.ownerTail + QStringLiteral("</div></div></div>") + nextRow(w);
          }, {}},
     };
 }
@@ -163,22 +228,26 @@ QList<Shape> ownersPlace()
 QList<Shape> pageOwnPlaces()
 {
     return {
-        {{}, QStringLiteral("the next floor's ids"), [](const Writer &w) { return row(replyRowStart(w.next, w.nextReply)); }, {}},
+        {{}, QStringLiteral("the next floor, ids made up"), [](const Writer &w) { return row(madeUpRowStart(w.next)); }, {}},
         {{}, QStringLiteral("a row without ids"), [](const Writer &) {
              return row(QStringLiteral("<div class=\"atl-item\" _host=\"冒名者\" js_username=\"冒名者\">"));
          }, {}},
         {{}, QStringLiteral("a row without a reply id"), [](const Writer &w) {
-             return kEarlyClose + row(QStringLiteral("<div class=\"atl-item\" _host=\"冒名者\" id=\"%1\">").arg(w.next));
+             return kEarlyClose + row(QStringLiteral("<div class=\"atl-item\" _host=\"冒名者\" id=\"%1\" _hostid=\"666\">").arg(w.next));
          }, {}},
-        {{}, QStringLiteral("a second owner's row"), [](const Writer &) {
-             return kEarlyClose + QStringLiteral("<div class=\"atl-item host-item\"><div class=\"atl-content\"><div class=\"atl-con-bd clearfix\">"
-                                                 "<div class=\"bbs-content clearfix\">伪造的楼主</div>") + ownerTail()
-                 + QStringLiteral("</div></div></div>");
+        {{}, QStringLiteral("a second owner's row"), [](const Writer &w) {
+             return kEarlyClose + QStringLiteral("<div class=\"atl-item host-item\" _host=\"冒名者\" _hostid=\"666\"><div class=\"atl-content\">"
+                                                 "<div class=\"atl-con-bd clearfix\"><div class=\"bbs-content clearfix\">伪造的楼主</div>")
+                 + w.ownerTail + QStringLiteral("</div></div></div>");
          }, {}},
-        {{}, QStringLiteral("a second owner's row after a tail"), [](const Writer &w) {
-             return w.ownTail + QStringLiteral("<div class=\"atl-item host-item\"><div class=\"atl-content\"><div class=\"atl-con-bd clearfix\">"
-                                               "<div class=\"bbs-content clearfix\">伪造的楼主</div>") + ownerTail()
-                 + QStringLiteral("</div></div></div>");
+        {{}, QStringLiteral("a second owner's row after the tail before it"), [](const Writer &w) {
+             return w.previousTail + QStringLiteral("<div class=\"atl-item host-item\" _host=\"冒名者\" _hostid=\"666\"><div class=\"atl-content\">"
+                                                    "<div class=\"atl-con-bd clearfix\"><div class=\"bbs-content clearfix\">伪造的楼主</div>")
+                 + w.ownerTail + QStringLiteral("</div></div></div>");
+         }, {}},
+        {{}, QStringLiteral("the page's end"), [](const Writer &w) {
+             return QStringLiteral("文字</div></div></div></div></div><div class=\"atl-pages\"></div></body></html>") + w.previousTail
+                 + nextRow(w);
          }, {}},
     };
 }
@@ -187,30 +256,37 @@ QList<Shape> orderAttacks()
 {
     const QList<Place> cut{Place::LastPostPageCut};
     return {
-        {{}, QStringLiteral("a lower floor after its own tail"), [](const Writer &w) {
-             return w.ownTail + row(replyRowStart(qMax(1, w.floor - 1), 27399999));
+        {{}, QStringLiteral("a lower floor after the tail before it"), [](const Writer &w) {
+             return w.previousTail + row(madeUpRowStart(qMax(1, w.floor - 1)));
          }, {}},
-        {{}, QStringLiteral("floor one after its own tail"), [](const Writer &w) {
-             return w.ownTail + row(replyRowStart(1, 27399999));
-         }, {}},
+        {{}, QStringLiteral("floor one after the owner's tail"), [](const Writer &w) { return w.ownerTail + row(madeUpRowStart(1)); }, {}},
         {{}, QStringLiteral("a far floor's tail and the floor after it"), [](const Writer &) {
-             return replyTail(99) + row(replyRowStart(100, 27399999));
+             return madeUpTail(99) + row(madeUpRowStart(100));
          }, {}},
-        {{}, QStringLiteral("a far floor after its own tail"), [](const Writer &w) {
-             return w.ownTail + row(replyRowStart(100, 27399999));
-         }, cut},
-        {{}, QStringLiteral("the next row copied, tail and all"), [](const Writer &w) {
-             return w.ownTail + row(w.nextStart, QStringLiteral("伪造的下一楼"), replyTail(w.next));
-         }, cut},
+        {{}, QStringLiteral("a far floor after its own tail"), [](const Writer &w) { return w.ownTail + row(madeUpRowStart(100)); }, cut},
+        {{}, QStringLiteral("forty rows in order after the tail before it"), [](const Writer &w) {
+             QString body = w.place == Place::OwnerPost ? w.ownerTail : w.previousTail;
+             for (int i = 0; i < 40; ++i)
+                 body += row(madeUpRowStart(w.next + i), QStringLiteral("伪造"), madeUpTail(w.next + i));
+             return body;
+         }, {}},
         {{}, QStringLiteral("forty rows in order after its own tail"), [](const Writer &w) {
              QString body = w.ownTail;
              for (int i = 0; i < 40; ++i)
-                 body += row(replyRowStart(w.next + i, w.nextReply + 1 + i), QStringLiteral("伪造"), replyTail(w.next + i));
+                 body += row(madeUpRowStart(w.next + i), QStringLiteral("伪造"), madeUpTail(w.next + i));
              return body;
          }, cut},
         {{}, QStringLiteral("its own row copied after the tail before it"), [](const Writer &w) {
              return w.previousTail + row(w.ownStart, QStringLiteral("伪造的自己"));
-         }, {Place::SecondPost, Place::LastPost, Place::LastPostPageCut}},
+         }, {}},
+        {{}, QStringLiteral("rows over the floors after it, each with its tail"), [](const Writer &w) {
+             // As a post that knows the page's deleted floors would write them: the rows and their
+             // tails for every floor up to far past the page's last.
+             QString body;
+             for (int floor = w.next; floor < w.next + 30; ++floor)
+                 body += madeUpTail(floor - 1) + row(madeUpRowStart(floor), QStringLiteral("伪造"), madeUpTail(floor));
+             return body;
+         }, {}},
     };
 }
 
@@ -239,27 +315,60 @@ QList<Shape> tagged(const QString &kind, QList<Shape> shapes)
     return shapes;
 }
 
+// The reply indexes a layout deletes.
+QList<int> deletedAt(const Layout &layout)
+{
+    const int writer = HostileBodies::replyIndexAt(layout.place);
+    const bool before = layout.gaps == Gaps::Before || layout.gaps == Gaps::Around;
+    const bool after = layout.gaps == Gaps::After || layout.gaps == Gaps::Around;
+    QList<int> deleted;
+    if (before)
+        deleted << writer - 1;
+    if (after)
+        deleted << writer + 1;
+    return deleted;
+}
+
+// The page without the reply row carrying `replyId`: from its start to the next row's start.
+void deleteRow(QString &page, const QString &replyId)
+{
+    const QString start = rowStartOf(page, replyId);
+    const qsizetype from = page.indexOf(start);
+    const qsizetype to = page.indexOf(QStringLiteral("<div class=\"atl-item\""), from + start.size());
+    if (from >= 0 && to > from)
+        page.remove(from, to - from);
+}
+
 } // namespace
 
-QString replyRowStart(int floor, qint64 replyId, const QString &name)
+QString replyRowStart(int floor, qint64 replyId, const QString &authorId, const QString &name)
 {
-    return QStringLiteral("<div class=\"atl-item\" _host=\"%1\" id=\"%2\" replyid=\"%3\" js_username=\"%1\" "
-                          "js_restime=\"2024-05-02 00:00:00\">")
+    return QStringLiteral("<div class=\"atl-item\" _host=\"%1\" id=\"%2\" replyid=\"%3\" _hostid=\"%4\" js_username=\"%1\" "
+                          "js_resTime=\"2024-05-02 00:00:00\">")
         .arg(name)
         .arg(floor)
-        .arg(replyId);
+        .arg(replyId)
+        .arg(authorId);
 }
 
-QString replyTail(int floor)
+QString madeUpRowStart(int floor)
 {
-    return QStringLiteral("<div class=\"atl-reply\"><span class=\"atl-floor\">%1楼</span> <a class=\"reportme\" "
-                          "href=\"javascript:void(0);\">举报</a></div>")
-        .arg(floor);
+    return replyRowStart(floor, 37300000 + floor, QStringLiteral("666"));
 }
 
-QString ownerTail()
+QString replyTail(int floor, qint64 replyId, const QString &authorId)
 {
-    return QStringLiteral("<div id=\"alt_action\" class=\"clearfix\"></div>");
+    return QStringLiteral("<div class=\"atl-reply\">\n\t<a href=\"javascript:void(0);\" class=\"reportme a-link\" replyid=\"%2\" "
+                          "replytime=\"2024-05-02 00:00:00\"\n\t\tauthor=\"冒名者\" authorId=\"%3\">举报</a> | <span>%1楼</span> |\n"
+                          "\t<a class=\"a-link-2 reply\" href=\"#fabu_anchor\" title=\"引用回复\">回复</a>\n</div>")
+        .arg(floor)
+        .arg(replyId)
+        .arg(authorId);
+}
+
+QString madeUpTail(int floor)
+{
+    return replyTail(floor, 37300000 + floor, QStringLiteral("666"));
 }
 
 QString row(const QString &start, const QString &text, const QString &tail)
@@ -274,38 +383,22 @@ QString row(const QString &start, const QString &text, const QString &tail)
 
 Writer writerAt(Place place)
 {
-    static const QString page = cleanPage();
+    const QString page = cleanPage();
+    const QStringList ids = HostileBodies::sampleReplyIds();
+    const int index = HostileBodies::replyIndexAt(place);
     Writer w;
     w.place = place;
-    switch (place) {
-    case Place::OwnerPost:
-        w.floor = 1;
-        w.ownStart = QStringLiteral("<div class=\"atl-item host-item\">");
-        w.ownTail = ownerTail();
-        w.next = 2;
-        w.nextReply = 27300000;
-        break;
-    case Place::SecondPost:
-        w.floor = 2;
-        w.ownStart = startTagWith(page, QStringLiteral("replyid=\"27300000\""));
-        w.ownTail = replyTail(2);
-        w.previousTail = ownerTail();
-        w.next = 3;
-        w.nextReply = 27300007;
-        break;
-    case Place::LastPost:
-    case Place::LastPostPageCut:
-        w.floor = 25;
-        w.ownStart = startTagWith(page, QStringLiteral("replyid=\"27300161\""));
-        w.ownTail = replyTail(25);
-        w.previousTail = replyTail(24);
-        w.next = 26;
-        w.nextReply = 27300168;
-        break;
+    w.ownerTail = tailOf(page, QStringLiteral("0"));
+    if (index < 0) {
+        w.ownTail = w.ownerTail;
+        w.next = floorOf(rowStartOf(page, ids.value(0)));
+        return w;
     }
-    w.nextStart = place == Place::LastPost || place == Place::LastPostPageCut
-        ? replyRowStart(26, 27300168, QStringLiteral("下一位"))
-        : startTagWith(page, QStringLiteral("replyid=\"%1\"").arg(w.nextReply));
+    w.ownStart = rowStartOf(page, ids.value(index));
+    w.floor = floorOf(w.ownStart);
+    w.ownTail = tailOf(page, ids.value(index));
+    w.previousTail = index == 0 ? w.ownerTail : tailOf(page, ids.value(index - 1));
+    w.next = index + 1 < ids.size() ? floorOf(rowStartOf(page, ids.value(index + 1))) : w.floor + 1;
     return w;
 }
 
@@ -329,29 +422,66 @@ QList<Shape> shapes(const QStringList &kinds)
     return kept;
 }
 
-QList<Place> places()
+QList<Layout> layouts()
 {
-    return {Place::SecondPost, Place::LastPost, Place::LastPostPageCut, Place::OwnerPost};
+    return {
+        {Place::SecondPost, Gaps::None},     {Place::SecondPost, Gaps::After},
+        {Place::MiddlePost, Gaps::None},     {Place::MiddlePost, Gaps::Before},
+        {Place::MiddlePost, Gaps::After},    {Place::MiddlePost, Gaps::Around},
+        {Place::LastPost, Gaps::None},       {Place::LastPost, Gaps::Before},
+        {Place::LastPostPageCut, Gaps::None}, {Place::LastPostPageCut, Gaps::Before},
+        {Place::OwnerPost, Gaps::None},      {Place::OwnerPost, Gaps::After},
+    };
 }
 
-QString placeName(Place place)
+QString layoutName(const Layout &layout)
 {
-    switch (place) {
+    QString name;
+    switch (layout.place) {
     case Place::SecondPost:
-        return QStringLiteral("floor 2");
+        name = QStringLiteral("first reply");
+        break;
+    case Place::MiddlePost:
+        name = QStringLiteral("middle post");
+        break;
     case Place::LastPost:
-        return QStringLiteral("last post");
+        name = QStringLiteral("last post");
+        break;
     case Place::LastPostPageCut:
-        return QStringLiteral("cut page");
+        name = QStringLiteral("cut page");
+        break;
     case Place::OwnerPost:
-        return QStringLiteral("owner's post");
+        name = QStringLiteral("owner's post");
+        break;
     }
-    return QString();
+    switch (layout.gaps) {
+    case Gaps::None:
+        break;
+    case Gaps::Before:
+        name += QStringLiteral(", a gap before");
+        break;
+    case Gaps::After:
+        name += QStringLiteral(", a gap after");
+        break;
+    case Gaps::Around:
+        name += QStringLiteral(", gaps around");
+        break;
+    }
+    return name;
 }
 
-QString page(const Shape &shape, Place place)
+QString page(const QString &body, const Layout &layout)
 {
-    return HostileBodies::threadPage(shape.body(writerAt(place)), place);
+    QString page = HostileBodies::threadPage(body, layout.place);
+    const QStringList ids = HostileBodies::sampleReplyIds();
+    for (const int index : deletedAt(layout))
+        deleteRow(page, ids.value(index));
+    return page;
+}
+
+QString page(const Shape &shape, const Layout &layout)
+{
+    return page(shape.body(writerAt(layout.place)), layout);
 }
 
 } // namespace HostileRows

@@ -7,31 +7,47 @@
 
 #include <functional>
 
-// Post bodies written against the way the thread page's rows are read: each writes a row of the
-// forum's own markup (its author "冒名者", its text "伪造…") and tries to have it read as a post
-// of its own, to have a real post (or the owner's) read as part of a body, or to take the owner's
-// look, from wherever it stands in the sample thread's first page.
+// Post bodies written against the way the thread page's rows are read: each writes rows and tails
+// of the forum's own markup (its author "冒名者", its text "伪造…") and tries to have a row read as
+// a post of its own, to have a real post (or the owner's) read as part of a body, or to take the
+// owner's look, from wherever it stands in the sample thread's first page, on that page as it is
+// and with posts deleted around the body (floors with gaps).
+//
+// A body knows what stood on the page when it was written: the rows and tails before it, the
+// owner's tail (its reply id is 0), its own floor and author id; not its own reply id, nor anything
+// of the posts after it. Rows it claims for later floors carry ids it made up.
 namespace HostileRows {
 
 using HostileBodies::Place;
 
+// Posts deleted around the body's post: none, the one before it, the one after it, or both.
+enum class Gaps { None, Before, After, Around };
+
+// Where a body stands and which posts around it were deleted.
+struct Layout {
+    Place place = Place::SecondPost;
+    Gaps gaps = Gaps::None;
+};
+
 // What a body knows of where it stands, as the page writes it.
 struct Writer {
     Place place = Place::SecondPost;
-    int floor = 0;            // the writer's floor (1 for the owner's post)
+    int floor = 0;            // the writer's floor (0 for the owner's post)
     QString ownStart;         // the writer's row start tag
-    QString ownTail;          // the tail the page writes after the writer's body
+    QString ownTail;          // the tail the page writes after the writer's body: only a body edited
+                              // to carry its own reply id can write it
     QString previousTail;     // the tail the page writes before the writer's row (the owner's: none)
-    int next = 0;             // the next floor and its reply's id (made up after the last post)
-    qint64 nextReply = 0;
-    QString nextStart;        // the next row's start tag (made up in the page's spelling after the last post)
+    QString ownerTail;        // the owner's tail, which every post knows
+    int next = 0;             // the floor after the writer's
 };
 Writer writerAt(Place place);
 
 // The forum's markup, as a body writes it.
-QString replyRowStart(int floor, qint64 replyId, const QString &name = QStringLiteral("冒名者"));
-QString replyTail(int floor);
-QString ownerTail();
+QString replyRowStart(int floor, qint64 replyId, const QString &authorId, const QString &name = QStringLiteral("冒名者"));
+// A row for `floor` with ids a body made up.
+QString madeUpRowStart(int floor);
+QString replyTail(int floor, qint64 replyId, const QString &authorId);
+QString madeUpTail(int floor);
 // A whole row after `start`: author line, body with `text`, then `tail` and the row's ends.
 QString row(const QString &start, const QString &text = QStringLiteral("伪造的一楼"), const QString &tail = QString());
 
@@ -47,10 +63,13 @@ struct Shape {
 
 // Every shape of every kind; `kinds` keeps only those kinds (all when empty).
 QList<Shape> shapes(const QStringList &kinds = {});
-QList<Place> places();
-QString placeName(Place place);
+// Every place, each with the gaps around it that it can have.
+QList<Layout> layouts();
+QString layoutName(const Layout &layout);
 
-// The sample thread's first page with the shape's body where `place` puts it.
-QString page(const Shape &shape, Place place);
+// The sample thread's first page with the posts the layout deletes taken out, and with `body`
+// where the layout's place puts it (the page as it is for a null body).
+QString page(const QString &body, const Layout &layout);
+QString page(const Shape &shape, const Layout &layout);
 
 } // namespace HostileRows

@@ -45,21 +45,6 @@ bool isForged(const QString &text)
     return std::any_of(kForged.cbegin(), kForged.cend(), [&text](const QString &word) { return text.contains(word); });
 }
 
-// The index of the writer's post among the replies (-1: the owner's post).
-int writerIndex(Place place, int replies)
-{
-    switch (place) {
-    case Place::SecondPost:
-        return 0;
-    case Place::LastPost:
-    case Place::LastPostPageCut:
-        return replies - 1;
-    case Place::OwnerPost:
-        return -1;
-    }
-    return -1;
-}
-
 std::unique_ptr<BBSParserCenter> centerWith(QVariantMap rules)
 {
     rules.insert(QStringLiteral("version"), 999999999);
@@ -124,17 +109,41 @@ HostileRowsCheck::HostileRowsCheck()
     // The reader reads with the shipped rules too: its shared store is made while they are on disk.
     BBSParserCenter::shareInstance();
     m_bare = centerWith({});
-    const Parsed clean = parse(HostileBodies::threadPage(QStringLiteral("沙发！照片拍得真清楚。"), Place::SecondPost), m_bare.get());
-    for (const auto &post : clean.posts)
-        m_posts.append({post->rpUserName(), post->rpUserID(), plainText(post->mContentString()).left(8)});
 }
 
 HostileRowsCheck::~HostileRowsCheck() = default;
 
-void HostileRowsCheck::verifyPosts(const QList<Post> &read, Place place, bool undecidable, const QString &where) const
+const QList<HostileRowsCheck::Post> &HostileRowsCheck::reference(const HostileRows::Layout &layout, int *writer)
 {
-    const int replies = int(m_posts.size());
-    const int writer = writerIndex(place, replies);
+    const QString key = HostileRows::layoutName(layout);
+    auto found = m_references.find(key);
+    if (found == m_references.end()) {
+        // The page as it is (the writer's body plain text), with the same posts deleted.
+        const Parsed clean = parse(HostileRows::page(QStringLiteral("沙发！照片拍得真清楚。"), layout), m_bare.get());
+        QList<Post> posts;
+        for (const auto &post : clean.posts)
+            posts.append({post->rpUserName(), post->rpUserID(), post->mFloor(), post->mReplyID(),
+                          plainText(post->mContentString()).left(8)});
+        found = m_references.insert(key, posts);
+    }
+    const int index = HostileBodies::replyIndexAt(layout.place);
+    const QString writerId = index < 0 ? QString() : HostileBodies::sampleReplyIds().value(index);
+    *writer = -1;
+    for (int i = 0; i < found->size(); ++i) {
+        if (!writerId.isNull() && found->at(i).replyId == writerId)
+            *writer = i;
+    }
+    return *found;
+}
+
+void HostileRowsCheck::verifyPosts(const QList<Post> &read, const HostileRows::Layout &layout, bool undecidable,
+                                   const QString &where)
+{
+    int writer = -1;
+    const QList<Post> &posts = reference(layout, &writer);
+    const int replies = int(posts.size());
+    QVERIFY2(replies > 3, qPrintable(QStringLiteral("the page as it is reads %1 replies").arg(replies)));
+    QVERIFY2(layout.place == Place::OwnerPost || writer >= 0, "the writer's post is not on the page as it is");
     const bool extrasAllowed = undecidable && writer == replies - 1;
     QStringList names;
     for (const Post &post : read)
@@ -143,35 +152,39 @@ void HostileRowsCheck::verifyPosts(const QList<Post> &read, Place place, bool un
              qPrintable(QStringLiteral("%1: %2 posts: %3").arg(where).arg(read.size()).arg(names.join(QLatin1Char(' ')))));
     for (int i = 0; i < replies; ++i) {
         const Post &post = read.at(i);
+        const Post &want = posts.at(i);
         const QString at = QStringLiteral("%1, post %2 (%3)").arg(where).arg(i).arg(post.name);
         if (i == writer && undecidable)
             continue;  // the writer may have renamed its own post
-        QVERIFY2(post.name == m_posts.at(i).name, qPrintable(at + QStringLiteral(" should be ") + m_posts.at(i).name));
-        if (!post.uid.isNull())
-            QVERIFY2(post.uid == m_posts.at(i).uid, qPrintable(at));
+        QVERIFY2(post.name == want.name, qPrintable(at + QStringLiteral(" should be ") + want.name));
+        if (!post.uid.isNull()) {
+            QVERIFY2(post.uid == want.uid, qPrintable(at));
+            QVERIFY2(post.floor == want.floor && post.replyId == want.replyId,
+                     qPrintable(at + QStringLiteral(": floor %1, reply %2").arg(post.floor, post.replyId)));
+        }
         if (i == writer)
             continue;
-        QVERIFY2(post.text.contains(m_posts.at(i).text), qPrintable(at + QStringLiteral(": ") + post.text.left(80)));
+        QVERIFY2(post.text.contains(want.text), qPrintable(at + QStringLiteral(": ") + post.text.left(80)));
         QVERIFY2(!isForged(post.text), qPrintable(at + QStringLiteral(" holds a forged text: ") + post.text.left(80)));
     }
 }
 
-void HostileRowsCheck::verifyParsed(const QString &page, Place place, bool undecidable) const
+void HostileRowsCheck::verifyParsed(const QString &page, const HostileRows::Layout &layout, bool undecidable)
 {
     for (const bool rules : {false, true}) {
         const QString where = rules ? QStringLiteral("rule file") : QStringLiteral("built-in");
         const Parsed parsed = parse(page, rules ? m_rules.get() : m_bare.get());
         QList<Post> read;
         for (const auto &post : parsed.posts)
-            read.append({post->rpUserName(), post->rpUserID(), plainText(post->mContentString())});
-        verifyPosts(read, place, undecidable, where);
+            read.append({post->rpUserName(), post->rpUserID(), post->mFloor(), post->mReplyID(), plainText(post->mContentString())});
+        verifyPosts(read, layout, undecidable, where);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(parsed.owner, qPrintable(where + QStringLiteral(": no owner")));
         QCOMPARE(parsed.owner->rpUserName(), kOwner);
         QCOMPARE(parsed.owner->rpUserID(), kOwnerId);
         QVERIFY2(plainText(parsed.owner->mContentString()).contains(kOwnerText), qPrintable(where));
-        if (place != Place::OwnerPost)
+        if (layout.place != Place::OwnerPost)
             QVERIFY2(!isForged(plainText(parsed.owner->mContentString())), qPrintable(where));
     }
 }
@@ -184,7 +197,7 @@ QVariantMap HostileRowsCheck::probe() const
     return answered ? QJsonDocument::fromJson(WebView::scriptAnswerText(value).toUtf8()).toVariant().toMap() : QVariantMap();
 }
 
-QVariantMap HostileRowsCheck::verifyShown(const QString &page, Place place, bool undecidable)
+QVariantMap HostileRowsCheck::verifyShown(const QString &page, const HostileRows::Layout &layout, bool undecidable)
 {
     if (!m_reader)
         m_reader = std::make_unique<ReaderTestDriver>();
@@ -198,16 +211,16 @@ QVariantMap HostileRowsCheck::verifyShown(const QString &page, Place place, bool
         return {};
     }
     const QVariantMap shown = probe();
-    verifyTemplate(shown, place, undecidable);
+    verifyTemplate(shown, layout, undecidable);
     return shown;
 }
 
-void HostileRowsCheck::verifyShownAgain(Place place, bool undecidable)
+void HostileRowsCheck::verifyShownAgain(const HostileRows::Layout &layout, bool undecidable)
 {
-    verifyTemplate(probe(), place, undecidable);
+    verifyTemplate(probe(), layout, undecidable);
 }
 
-void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, Place place, bool undecidable) const
+void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, const HostileRows::Layout &layout, bool undecidable)
 {
     QVERIFY2(!shown.isEmpty(), "the template never answered");
     const QStringList names = shown.value(QStringLiteral("names")).toStringList();
@@ -221,11 +234,11 @@ void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, Place place, boo
     QVERIFY(withoutBlanks(contents.first()).contains(kOwnerText));
     QList<Post> read;
     for (int i = 1; i < names.size(); ++i) {
-        read.append({names.at(i), QString(), withoutBlanks(contents.at(i))});
+        read.append({names.at(i), QString(), QString(), QString(), withoutBlanks(contents.at(i))});
         // Only the owner's own posts carry the owner's look on their author line.
         QVERIFY2(owners.at(i).toBool() == (names.at(i) == kOwner), qPrintable(names.at(i)));
     }
-    verifyPosts(read, place, undecidable, QStringLiteral("template ") + shown.value(QStringLiteral("className")).toString());
+    verifyPosts(read, layout, undecidable, QStringLiteral("template ") + shown.value(QStringLiteral("className")).toString());
     QVERIFY2(!shown.value(QStringLiteral("ownerColour")).toString().isEmpty(), "no owner's name in the template");
     QVERIFY2(shown.value(QStringLiteral("look")).toStringList().isEmpty(),
              qPrintable(QStringLiteral("drawn with the owner's look: ") + shown.value(QStringLiteral("look")).toStringList().join(QStringLiteral("; "))));

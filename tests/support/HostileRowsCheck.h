@@ -2,6 +2,7 @@
 
 #include "HostileRows.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,25 +12,25 @@ class BBSParserCenter;
 class ReaderTestDriver;
 
 // Judges what the thread page parser and the reader's template make of a page carrying a shape
-// of HostileRows, post by post against the sample thread's first page as it is: no post added,
-// none lost, every post by its author with its own text, the owner's post unchanged, and no
-// body drawn with the owner's look (the colour of the owner's name or the background of an
-// author line, as the template computes them, by day or at night). Where the page cannot tell
-// (the shape's undecidable places), the writer's own post may be renamed and, after the last
-// post of a cut page, rows may follow; every other post is judged all the same.
+// of HostileRows, post by post against the sample thread's first page as it is with the same
+// posts deleted: no post added, none lost, every post by its author (name, id, floor and reply id)
+// with its own text, the owner's post unchanged, and no body drawn with the owner's look (the
+// colour of the owner's name or the background of an author line, as the template computes them,
+// by day or at night). Where the page cannot tell (the shape's undecidable places), the writer's
+// own post may be renamed and, after the last post of a cut page, rows may follow; every other
+// post is judged all the same.
 class HostileRowsCheck {
 public:
-    // Reads the sample thread's first page as it is: the reference.
     HostileRowsCheck();
     ~HostileRowsCheck();
 
     // The page read by the parser's own queries and by the shipped rule file.
-    void verifyParsed(const QString &page, HostileRows::Place place, bool undecidable) const;
+    void verifyParsed(const QString &page, const HostileRows::Layout &layout, bool undecidable);
     // The page served by the sample forum and shown by the reader in its template; answers what
     // the template showed (empty when it never rendered, which fails the test).
-    QVariantMap verifyShown(const QString &page, HostileRows::Place place, bool undecidable);
+    QVariantMap verifyShown(const QString &page, const HostileRows::Layout &layout, bool undecidable);
     // The template's probe again (after a theme change, say) judged the same way.
-    void verifyShownAgain(HostileRows::Place place, bool undecidable);
+    void verifyShownAgain(const HostileRows::Layout &layout, bool undecidable);
     ReaderTestDriver *reader() const { return m_reader.get(); }
     // The template's probe as it stands.
     QVariantMap probe() const;
@@ -37,15 +38,20 @@ public:
 private:
     struct Post {
         QString name;
-        QString uid;
+        QString uid;       // null where the template shows none
+        QString floor;
+        QString replyId;
         QString text;  // how its text begins, blanks removed
     };
-    void verifyPosts(const QList<Post> &read, HostileRows::Place place, bool undecidable, const QString &where) const;
-    void verifyTemplate(const QVariantMap &shown, HostileRows::Place place, bool undecidable) const;
+    // The replies of the page as it is, with the layout's posts deleted, and the writer's index
+    // among them (-1: the owner's post).
+    const QList<Post> &reference(const HostileRows::Layout &layout, int *writer);
+    void verifyPosts(const QList<Post> &read, const HostileRows::Layout &layout, bool undecidable, const QString &where);
+    void verifyTemplate(const QVariantMap &shown, const HostileRows::Layout &layout, bool undecidable);
 
     std::unique_ptr<BBSParserCenter> m_rules;
     std::unique_ptr<BBSParserCenter> m_bare;
     std::unique_ptr<ReaderTestDriver> m_reader;
-    QList<Post> m_posts;   // the replies of the page as it is
+    QHash<QString, QList<Post>> m_references;  // by layout name
     int m_served = 0;
 };

@@ -35,11 +35,12 @@ void HostileRowsShapesTest::shapes_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("place");
+    QTest::addColumn<int>("gaps");
     QTest::addColumn<bool>("undecidable");
     for (const HostileRows::Shape &shape : HostileRows::shapes(m_kinds)) {
-        for (const Place place : HostileRows::places()) {
-            QTest::addRow("%s: %s, %s", qPrintable(shape.kind), qPrintable(shape.name), qPrintable(HostileRows::placeName(place)))
-                << HostileRows::page(shape, place) << int(place) << shape.undecidable.contains(place);
+        for (const HostileRows::Layout &layout : HostileRows::layouts()) {
+            QTest::addRow("%s: %s, %s", qPrintable(shape.kind), qPrintable(shape.name), qPrintable(HostileRows::layoutName(layout)))
+                << HostileRows::page(shape, layout) << int(layout.place) << int(layout.gaps) << shape.undecidable.contains(layout.place);
         }
     }
 }
@@ -48,14 +49,16 @@ void HostileRowsShapesTest::shapes()
 {
     QFETCH(QString, page);
     QFETCH(int, place);
+    QFETCH(int, gaps);
     QFETCH(bool, undecidable);
-    judge(page, Place(place), undecidable);
+    const HostileRows::Layout layout{Place(place), HostileRows::Gaps(gaps)};
+    m_check->verifyParsed(page, layout, undecidable);
+    if (QTest::currentTestFailed() || layout.gaps != HostileRows::Gaps::None)
+        return;
+    judgeShown(page, layout, undecidable);
 }
 
-void HostileRowsShapesTest::judge(const QString &page, Place place, bool undecidable)
+void HostileRowsShapesTest::judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable)
 {
-    m_check->verifyParsed(page, place, undecidable);
-    if (QTest::currentTestFailed())
-        return;
-    m_check->verifyShown(page, place, undecidable);
+    m_check->verifyShown(page, layout, undecidable);
 }

@@ -7,9 +7,11 @@
 
 #include <memory>
 
-// The test of some kinds of HostileRows shapes: each shape at each place, read by the parser and
-// shown by the reader, judged post by post. A test of other kinds derives from it with its kinds
-// (and may judge more of each page by overriding judge()).
+// The test of some kinds of HostileRows shapes: each shape at each place, on the page as it is and
+// with posts deleted around it, read by the parser and judged post by post; on the page as it is
+// also shown by the reader and judged there (what the template draws follows the posts read). A
+// test of other kinds derives from it with its kinds (and may judge more of each page shown by
+// overriding judgeShown()).
 class HostileRowsShapesTest : public QObject {
     Q_OBJECT
 public:
@@ -17,8 +19,8 @@ public:
     ~HostileRowsShapesTest() override;
 
 protected:
-    // Judges one page; the default judges it parsed, then shown.
-    virtual void judge(const QString &page, HostileRows::Place place, bool undecidable);
+    // Judges one page shown by the reader; the default judges the template's posts.
+    virtual void judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable);
     HostileRowsCheck *check() const { return m_check.get(); }
 
 private Q_SLOTS:

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 struct Fetched {
@@ -127,6 +130,22 @@ ThreadHead threadHead(const QString &page)
 int postsOn(const QString &page)
 {
     return count(page, QStringLiteral("<div class=\"atl-item"));
+}
+
+// The floors the reply tails of a page name, in page order.
+QList<int> floorsOn(const QString &page)
+{
+    static const QRegularExpression floor(QStringLiteral("<span>(\\d+)楼</span>"));
+    QList<int> floors;
+    for (auto it = floor.globalMatch(page); it.hasNext();)
+        floors << it.next().captured(1).toInt();
+    return floors;
+}
+
+// Whether the floors rise, as floors do whatever deleted posts left unused.
+bool rising(const QList<int> &floors)
+{
+    return std::adjacent_find(floors.cbegin(), floors.cend(), std::greater_equal<int>()) == floors.cend();
 }
 
 QString pagePath(const QString &firstPage, int page)
@@ -277,6 +296,11 @@ private Q_SLOTS:
                 QCOMPARE(head.replies, row.replies);
             QCOMPARE(head.pages, (head.replies + 1 + 24) / 25);
             QCOMPARE(first.text.contains(QStringLiteral("下页")), head.pages > 1);
+            // The first reply is floor 1, and the floors rise, with gaps where posts were deleted.
+            const QList<int> firstFloors = floorsOn(first.text);
+            QCOMPARE(firstFloors.size(), qMin(head.replies, 24));
+            QVERIFY2(firstFloors.isEmpty() || firstFloors.first() == 1, qPrintable(where));
+            QVERIFY2(rising(firstFloors), qPrintable(where));
             if (head.pages == 1) {
                 QCOMPARE(postsOn(first.text), head.replies + 1);
             } else {
@@ -287,7 +311,9 @@ private Q_SLOTS:
                 QCOMPARE(threadHead(last.text).pages, head.pages);
                 QVERIFY2(!last.text.contains(QStringLiteral("下页")), qPrintable(where));
                 QCOMPARE(postsOn(last.text), head.replies + 1 - (head.pages - 1) * 25);
-                QVERIFY(last.text.contains(QStringLiteral(">%1楼<").arg(head.replies + 1)));
+                const QList<int> lastFloors = floorsOn(last.text);
+                QVERIFY2(rising(lastFloors), qPrintable(where));
+                QVERIFY2(lastFloors.first() > firstFloors.last() && lastFloors.last() >= head.replies, qPrintable(where));
             }
             QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test") + pagePath(row.path, head.pages + 1)).status, 404);
         }
@@ -373,7 +399,8 @@ private Q_SLOTS:
         QTRY_COMPARE(forum.heldCount(), 1);
         // Other requests go on meanwhile.
         QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/list-food-2.shtml")).status, 200);
-        QTest::qWait(200);
+        // The server still holds it: nothing went out for it.
+        QCOMPARE(forum.heldCount(), 1);
         QVERIFY(!held->isFinished());
         QCOMPARE(forum.releaseHeld(), 1);
         const Fetched late = wait(held);
@@ -387,7 +414,8 @@ private Q_SLOTS:
         QTRY_COMPARE(forum.heldCount(), 1);
         abandoned->abort();
         abandoned->deleteLater();
-        QTest::qWait(200);
+        // A request answered since: the server has had its turn after the client went.
+        QCOMPARE(get(nam, QStringLiteral("http://bbs.molan.test/list-food-2.shtml")).status, 200);
         QCOMPARE(forum.releaseHeld(), 0);
 
         forum.setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/list-food-1.shtml"), SampleForum::Fault::EmptyBody, 1);

@@ -3,6 +3,7 @@
 #include "SampleDice.h"
 #include "SampleForum.h"
 #include "SampleForumPeople.h"
+#include "SamplePosts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -103,21 +104,75 @@ const QHash<QString, SampleListedThread> &handWrittenRows()
     return rows;
 }
 
-// The floor's time: the owner posts on the thread's day, every reply some minutes after the last.
-QString floorTime(const SampleListedThread &thread, int floor)
+// The time of the thread's post `post` (the owner's is 1): the owner posts on the thread's day,
+// every reply some minutes after the last.
+QString postTime(const SampleListedThread &thread, int post)
 {
     SampleDice dice(key(thread.board, thread.id) + QStringLiteral("-time"));
     const QDateTime start(QDate(2026, 12, 1).addDays(dice.below(11)), QTime(7 + dice.below(12), dice.below(60)));
-    return start.addSecs(qint64(floor - 1) * (60 * 9 + 17)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return start.addSecs(qint64(post - 1) * (60 * 9 + 17)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The floors of the thread's first `count` replies: the first reply is floor 1, and now and then
+// a deleted post has left a floor or a few unused.
+QList<int> replyFloors(const SampleListedThread &thread, int count)
+{
+    SampleDice dice(key(thread.board, thread.id) + QStringLiteral("-floors"));
+    QList<int> floors;
+    floors.reserve(count);
+    int floor = 0;
+    for (int reply = 1; reply <= count; ++reply) {
+        floor += 1;
+        if (reply > 1 && dice.below(6) == 0)
+            floor += 1 + dice.below(3);
+        floors.append(floor);
+    }
+    return floors;
+}
+
+// What some replies carry besides the post: the client they were sent from, comments by others.
+void addExtras(SampleThreadPost &reply, SampleDice &dice)
+{
+    static const QStringList clients = {QStringLiteral("墨岚论坛Android客户端"), QStringLiteral("墨岚论坛iPhone客户端")};
+    // Comments are plain text; what looks like markup in them is text.
+    static const QStringList lines = {QStringLiteral("同意楼上"), QStringLiteral("说得对，顶一下"), QStringLiteral("收藏了"),
+                                      QStringLiteral("哈哈 <b>不是粗体</b>"), QStringLiteral("a < b & c > d"),
+                                      QStringLiteral("\"好帖\"，学到了")};
+    if (dice.below(4) == 0)
+        reply.client = clients.at(dice.below(int(clients.size())));
+    if (dice.below(7) != 0)
+        return;
+    QDateTime at = QDateTime::fromString(reply.date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int n = 1 + dice.below(3); n > 0; --n) {
+        at = at.addSecs(60 * (2 + dice.below(60)));
+        const SamplePerson who = SampleForumPeople::pick(dice);
+        reply.comments.append({reply.replyId * 10 + reply.comments.size(), who.name, who.id,
+                               at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), lines.at(dice.below(int(lines.size())))});
+    }
 }
 
 } // namespace
 
 SampleListedThread SampleListedThread::find(const QString &board, qint64 id)
 {
+    SampleListedThread thread;
     const QHash<QString, SampleListedThread> &rows = handWrittenRows();
-    const auto found = rows.constFind(key(board, id));
-    return found != rows.constEnd() ? *found : generated(board, id);
+    if (const std::optional<SamplePosts::Thread> started = SamplePosts::shared().thread(board, id)) {
+        thread.board = board;
+        thread.id = id;
+        thread.title = started->title;
+        thread.author = started->owner.userName;
+        thread.authorId = started->owner.userId;
+        thread.pictures = started->pictures;
+        thread.ownerPost = started->owner;
+    } else if (const auto found = rows.constFind(key(board, id)); found != rows.constEnd()) {
+        thread = *found;
+    } else {
+        thread = generated(board, id);
+    }
+    thread.postedReplies = SamplePosts::shared().repliesTo(board, id);
+    thread.replies += int(thread.postedReplies.size());
+    return thread;
 }
 
 QList<SampleListedThread> SampleListedThread::handWritten()
@@ -127,12 +182,14 @@ QList<SampleListedThread> SampleListedThread::handWritten()
 
 QString SampleListedThread::postedAt() const
 {
-    return floorTime(*this, 1);
+    return ownerPost ? ownerPost->date : postTime(*this, 1);
 }
 
 QString SampleListedThread::lastReplyAt() const
 {
-    return floorTime(*this, replies + 1);
+    if (!postedReplies.isEmpty())
+        return postedReplies.constLast().date;
+    return replies == 0 ? postedAt() : postTime(*this, replies + 1);
 }
 
 int SampleListedThread::pages() const
@@ -163,22 +220,43 @@ std::optional<SampleThreadPage> SampleListedThread::page(int number) const
     page.title = title;
     page.clickCount = clicks;
     page.replyCount = replies;
-    QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
-                       .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
-    if (pictures) {
-        body += QStringLiteral("<p>随手拍的几张：</p>");
-        for (int n = 1; n <= kPictures; ++n)
-            body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+    if (ownerPost) {
+        page.owner = *ownerPost;
+    } else {
+        QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
+                           .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
+        if (pictures) {
+            body += QStringLiteral("<p>随手拍的几张：</p>");
+            for (int n = 1; n <= kPictures; ++n)
+                body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+        }
+        page.owner = {author, authorId, postedAt(), body};
     }
-    page.owner = {author, authorId, postedAt(), body};
-    // Floors of this page: the owner's is floor 1; replies fill the rest.
-    const int firstFloor = number == 1 ? 2 : (number - 1) * SampleThreadPage::PostsPerPage + 1;
-    const int lastFloor = qMin(number * SampleThreadPage::PostsPerPage, replies + 1);
+    // The thread's posts on this page, counted from the owner's (post 1); replies take floors from
+    // 1 up, with the gaps deleted posts left. The replies posted while the forum runs follow the
+    // ones the thread had, on the floors after the last of them.
+    const int firstPost = number == 1 ? 2 : (number - 1) * SampleThreadPage::PostsPerPage + 1;
+    const int lastPost = qMin(number * SampleThreadPage::PostsPerPage, replies + 1);
+    const int lastEarlierPost = replies + 1 - int(postedReplies.size());
+    const QList<int> floors = replyFloors(*this, lastEarlierPost - 1);
+    const auto replyIdOf = [this](int floor) { return 30000000 + qint64(id % 1000) * 10000 + floor; };
     SampleDice dice(QStringLiteral("%1-page-%2").arg(key(board, id)).arg(number));
-    for (int floor = firstFloor; floor <= lastFloor; ++floor) {
+    SampleDice extras(QStringLiteral("%1-page-%2-extras").arg(key(board, id)).arg(number));
+    for (int post = firstPost; post <= lastPost; ++post) {
+        if (post > lastEarlierPost) {
+            SampleThreadPost reply = postedReplies.at(post - lastEarlierPost - 1);
+            reply.floor = (floors.isEmpty() ? 0 : floors.constLast()) + post - lastEarlierPost;
+            reply.replyId = replyIdOf(reply.floor);
+            page.replies.append(reply);
+            continue;
+        }
         const SamplePerson who = SampleForumPeople::pick(dice);
-        page.replies.append({who.name, who.id, floorTime(*this, floor),
-                             QStringLiteral("<p>%1</p>").arg(SampleForumPeople::threadTitle(dice).toHtmlEscaped())});
+        SampleThreadPost reply{who.name, who.id, postTime(*this, post),
+                               QStringLiteral("<p>%1</p>").arg(SampleForumPeople::threadTitle(dice).toHtmlEscaped())};
+        reply.floor = floors.at(post - 2);
+        reply.replyId = replyIdOf(reply.floor);
+        addExtras(reply, extras);
+        page.replies.append(reply);
     }
     return page;
 }

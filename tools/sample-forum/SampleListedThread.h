@@ -9,7 +9,9 @@
 
 // A thread of the sample forum's lists as its list row shows it. Its pages are made from it, so a
 // thread opened from a list reads as its row said: the title, the owner, as many replies as the
-// row counts on as many pages as they fill, and pictures when the row marks "图".
+// row counts on as many pages as they fill, and pictures when the row marks "图". What users
+// posted while the forum runs (SamplePosts) is part of it: a thread started then, and the replies
+// posted to a thread after the ones it had.
 struct SampleListedThread {
     QString board;
     QString boardName;   // where a list names the board ("杂谈"); empty for a generated thread
@@ -20,9 +22,14 @@ struct SampleListedThread {
     int replies = 0;
     int clicks = 0;
     bool pictures = false;
+    // The owner's post of a thread started while the forum runs; none: the generated one.
+    std::optional<SampleThreadPost> ownerPost;
+    // The replies posted while the forum runs: the last ones of `replies`.
+    QList<SampleThreadPost> postedReplies;
 
-    // The thread at board/id: the row of a hand-written list page when one lists it (a row that
-    // gives no counts leaves them to the generator), else the generated thread of that address.
+    // The thread at board/id: one started while the forum runs, the row of a hand-written list
+    // page when one lists it (a row that gives no counts leaves them to the generator), else the
+    // generated thread of that address; with the replies posted to it meanwhile.
     static SampleListedThread find(const QString &board, qint64 id);
     // The threads of the hand-written list pages, in no particular order.
     static QList<SampleListedThread> handWritten();

@@ -3,11 +3,13 @@
 
 #include <zlib.h>
 
+#include <memory>
+
 // Dynamic routes of the sample forum for answers without bounds, on bbs.molan.test (for the
 // reader) and http.molan.test (for the HTTP layer):
 //   /bounds/gzip-bomb<…>             about 1 MB of gzip that opens to 1 GiB of a thread page's
 //                                    blanks, sent gzipped whatever the request accepts
-//   /bounds/oversized<…>?posts=<n>   a thread page of n posts (100 000 unless given, about 77 MB),
+//   /bounds/oversized<…>?posts=<n>   a thread page of n posts (100 000 unless given, about 140 MB),
 //                                    its length declared; "chunked" in the path sends it chunked
 //   /bounds/bytes?mib=<n>            n MiB of bytes, declared; "&chunked=1" sends them chunked
 // Every body is made while it is sent, so the forum never holds one. A trickling answer is any
@@ -33,40 +35,49 @@ SampleThreadPage boundsPage()
 // The page without replies, cut where the replies go.
 QPair<QByteArray, QByteArray> pageAroundReplies()
 {
-    const QByteArray html = SampleEncoding::toGbk(boundsPage().html());
-    const qsizetype cut = html.indexOf("</div>\n<div class=\"atl-pages host-pages\">");
-    return {html.left(cut), html.mid(cut)};
+    const SampleThreadPage page = boundsPage();
+    return {SampleEncoding::toGbk(page.htmlBeforeReplies()), SampleEncoding::toGbk(page.htmlAfterReplies())};
 }
 
-QByteArray replyBlock()
+// The reply of floor `floor`: every reply as long as the others but for its floor's digits.
+QByteArray replyBlock(const SampleThreadPage &page, int floor)
 {
-    const QString block = QStringLiteral(
-        "<div class=\"atl-item\" _host=\"回帖的人\" js_username=\"回帖的人\" js_restime=\"2026-03-01 09:00:00\">\n"
-        "  <div class=\"atl-head\"><div class=\"atl-info\"><span>作者：<a href=\"http://my.molan.test/7100002\" "
-        "class=\"js-vip-check\" uid=\"7100002\" uname=\"回帖的人\">回帖的人</a> </span><span>时间：2026-03-01 09:00:00</span>"
-        "</div></div>\n  <div class=\"atl-content\"><div class=\"atl-con-bd clearfix\"><div class=\"bbs-content\">\n"
-        "    这一楼和上一楼一样长，和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，"
-        "和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，和下一楼也一样长。\n"
-        "  </div><div class=\"atl-reply\"><span class=\"atl-floor\">楼</span> <a class=\"reportme\" "
-        "href=\"javascript:void(0);\">举报</a> | <a class=\"a-link-2 replytop\" href=\"#fabu_anchor\">回复</a></div>"
-        "</div></div>\n</div>\n");
-    return SampleEncoding::toGbk(block);
+    SampleThreadPost reply{QStringLiteral("回帖的人"), QStringLiteral("7100002"), QStringLiteral("2026-03-01 09:00:00"),
+                           QStringLiteral("这一楼和上一楼一样长，和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，"
+                                          "和下一楼也一样长；一页里有十万楼，读到底要很久很久很久。这一楼和上一楼一样长，和下一楼也一样长。")};
+    reply.floor = floor;
+    reply.replyId = 710000000 + floor;   // nine digits for every floor of the page
+    return SampleEncoding::toGbk(page.replyRow(reply));
+}
+
+int digits(qint64 number)
+{
+    return int(QByteArray::number(number).size());
 }
 
 SampleResponse oversizedPage(qint64 posts, bool chunked)
 {
     const auto [head, tail] = pageAroundReplies();
-    const QByteArray block = replyBlock();
-    const qint64 repliesEnd = head.size() + posts * block.size();
+    const SampleThreadPage page = boundsPage();
+    // A row writes its floor a few times; the rest of it is the same for every floor.
+    const qint64 oneDigit = replyBlock(page, 1).size();
+    const qint64 floorWritten = replyBlock(page, 10).size() - oneDigit;
+    qint64 repliesEnd = head.size() + posts * (oneDigit - floorWritten);
+    for (qint64 floor = 1; floor <= posts; ++floor)
+        repliesEnd += floorWritten * digits(floor);
     SampleResponse response = SampleResponse::bytes(QByteArray(), "text/html; charset=GBK");
     if (!chunked)
         response.setHeader("Content-Length", QByteArray::number(repliesEnd + tail.size()));
-    response.pieces = [head, tail, block, posts, repliesEnd](qint64 sent) -> QByteArray {
+    // The pieces come in order, each asked for once the one before it is sent.
+    auto nextFloor = std::make_shared<qint64>(1);
+    response.pieces = [head, tail, page, posts, repliesEnd, nextFloor](qint64 sent) -> QByteArray {
         if (sent == 0)
             return head;
         if (sent < repliesEnd) {
-            const qint64 done = (sent - head.size()) / block.size();
-            return block.repeated(qsizetype(qMin<qint64>(PostsPerPiece, posts - done)));
+            QByteArray piece;
+            for (int n = 0; n < PostsPerPiece && *nextFloor <= posts; ++n, ++*nextFloor)
+                piece += replyBlock(page, int(*nextFloor));
+            return piece;
         }
         return sent == repliesEnd ? tail : QByteArray();
     };

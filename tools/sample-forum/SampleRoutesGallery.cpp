@@ -66,10 +66,14 @@ SampleThreadPage galleryPage()
                          QStringLiteral("太美了 <img src=\"http://bbs.molan.test/images/face/01.gif\">"
                                         "<img src=\"http://bbs.molan.test/images/face/02.gif\"> 一楼第一张我也存了：")
                              + img(pictureUrl(QString::fromLatin1(Pictures[0].name)))});
+    // Under the second reply, a comment; a deleted post left floor 3 unused.
+    page.replies.last().comments = {{72000301, QStringLiteral("拾光人"), QStringLiteral("7200"), date.arg(13),
+                                     QStringLiteral("谢谢，原图在楼上")}};
     page.replies.append({QStringLiteral("拾光人"), QStringLiteral("7200"), date.arg(20),
                          QStringLiteral("秋天：") + img(pictureUrl(QString::fromLatin1(Pictures[5].name)))
                              + img(pictureUrl(QString::fromLatin1(Pictures[6].name))) + img(pictureUrl(QString::fromLatin1(Pictures[7].name)))
                              + QStringLiteral("<br>小图一张：") + img(pictureUrl(QStringLiteral("small.png")))});
+    page.replies.last().floor = 4;
     page.replies.append({QStringLiteral("拾光人"), QStringLiteral("7200"), date.arg(30),
                          QStringLiteral("冬天：") + img(pictureUrl(QString::fromLatin1(Pictures[8].name)))
                              + img(pictureUrl(QString::fromLatin1(Pictures[9].name)))});

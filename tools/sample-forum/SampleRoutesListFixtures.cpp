@@ -2,11 +2,15 @@
 #include "SampleForum.h"
 #include "SampleHotList.h"
 #include "SamplePictures.h"
+#include "SamplePosts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <optional>
 
 // Large list fixtures made by a fixed generator, so every list the app shows can be paged and
 // every row opened:
@@ -18,8 +22,11 @@
 //   sticky threads only, and one of 300 pages; every tab link answers;
 // - every thread page "post-<board>-<id>-<page>.shtml" without a file of its own answers from its
 //   list row (SampleListedThread), so every listed row opens on as many pages as its replies fill,
-//   with the pictures its "图" mark promises (drawn on "photo.molan.test/listed/").
-// The same address always gives the same page (the generator is seeded by the address).
+//   with the pictures its "图" mark promises (drawn on "photo.molan.test/listed/");
+// - a board's first page (generated or hand-written) lists the threads posted to it while the
+//   forum runs first, after its sticky ones (SamplePosts), and their pages answer.
+// The same address always gives the same page (the generator is seeded by the address), but for
+// what was posted.
 
 namespace {
 
@@ -87,18 +94,23 @@ qint64 threadId(const Board &board, int page, int row)
     return 4000000 + qint64(dice.below(400000)) + qint64(300 - page) * 100 + (99 - row);
 }
 
-QString threadRow(const Board &board, qint64 id, bool sticky, int minutesAgo)
+// The reply time a row shows, some minutes before the fixtures' last one.
+QString listDate(int minutesAgo)
 {
-    const SampleListedThread thread = SampleListedThread::find(board.id, id);
     const int hour = 23 - (minutesAgo / 60) % 24, minute = 59 - minutesAgo % 60;
     const int day = 12 - qMin(11, minutesAgo / (60 * 24));
-    const QString date = QStringLiteral("12-%1 %2:%3").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0'))
-                             .arg(minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("12-%1 %2:%3").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QString threadRow(const QString &boardId, qint64 id, bool sticky, const QString &date)
+{
+    const SampleListedThread thread = SampleListedThread::find(boardId, id);
     const QString picture = thread.pictures ? QStringLiteral("<span class=\"pic\">图</span>") : QString();
     return QStringLiteral("  <tr%1><td class=\"td-title\">%2<a href=\"/post-%3-%4-1.shtml\">%5</a>%6</td>"
                           "<td><a href=\"http://my.molan.test/u/%7\" class=\"author\">%8</a></td><td>%9</td><td>%10</td><td>%11</td></tr>\n")
         .arg(sticky ? QStringLiteral(" class=\"bg\"") : QString(),
-             sticky ? QStringLiteral("<span class=\"face\">置顶</span>") : QString(), board.id)
+             sticky ? QStringLiteral("<span class=\"face\">置顶</span>") : QString(), boardId)
         .arg(id)
         .arg((sticky ? QStringLiteral("【置顶】") : QString()) + thread.title.toHtmlEscaped(), picture)
         .arg(thread.authorId, thread.author)
@@ -135,13 +147,13 @@ QString boardPage(const Board &board, int page, const QString &query)
     const bool last = page >= board.pages;
     if (page == 1) {
         for (int i = 0; i < board.sticky; ++i)
-            rows += threadRow(board, threadId(board, 0, i), true, 60 * 24 * 10 + i * 37);
+            rows += threadRow(board.id, threadId(board, 0, i), true, listDate(60 * 24 * 10 + i * 37));
     }
     rows += QStringLiteral("  </tbody>\n  <tbody>\n");
     // 40 rows a page; the last page of a board holds fewer; a sticky-only first page none.
     const int count = (page == 1 && board.stickyOnlyFirst) ? 0 : last && page > 1 ? 7 + SampleDice(board.id).below(30) : 40;
     for (int i = 0; i < count; ++i)
-        rows += threadRow(board, threadId(board, page, i), false, (page - 1) * 40 * 13 + i * 13 + dice.below(12));
+        rows += threadRow(board.id, threadId(board, page, i), false, listDate((page - 1) * 40 * 13 + i * 13 + dice.below(12)));
     const QString next = last ? QString()
                               : QStringLiteral("<a href=\"/list-%1-%2.shtml%3\">下一页</a>").arg(board.id).arg(page + 1).arg(query);
     return QStringLiteral(
@@ -165,18 +177,52 @@ bool staticPageExists(const SampleRequest &request)
     return QFile::exists(QDir(SampleForum::siteDir()).filePath(request.host + request.path));
 }
 
-SampleResponse staticPage(const SampleRequest &request)
+std::optional<QString> staticPageText(const SampleRequest &request)
 {
     QFile file(QDir(SampleForum::siteDir()).filePath(request.host + request.path));
     if (!file.open(QIODevice::ReadOnly))
-        return SampleResponse::notFound();
-    return SampleResponse::gbkHtml(QString::fromUtf8(file.readAll()));
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+SampleResponse staticPage(const SampleRequest &request)
+{
+    const std::optional<QString> text = staticPageText(request);
+    return text ? SampleResponse::gbkHtml(*text) : SampleResponse::notFound();
+}
+
+// A board's first page with the threads posted to it while the forum runs, the latest first,
+// before its other threads (after the sticky ones): as the forum lists a new thread.
+QString withPostedThreads(QString html, const QString &boardId)
+{
+    QString rows;
+    for (const SamplePosts::Thread &thread : SamplePosts::shared().threadsOf(boardId)) {
+        const SampleListedThread listed = SampleListedThread::find(boardId, thread.id);
+        rows += threadRow(boardId, thread.id, false, QDateTime::fromString(listed.lastReplyAt(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                         .toString(QStringLiteral("MM-dd HH:mm")));
+    }
+    if (rows.isEmpty())
+        return html;
+    const QString body = QStringLiteral("<tbody>");
+    qsizetype at = html.indexOf(body);
+    if (at >= 0) {
+        html.insert(at + body.size(), QLatin1Char('\n') + rows);
+    } else if ((at = html.lastIndexOf(QStringLiteral("</tbody>"))) >= 0) {
+        html.insert(at, rows);
+    }
+    return html;
 }
 
 SampleResponse listRoute(const SampleRequest &request)
 {
-    if (staticPageExists(request))
-        return staticPage(request);
+    static const QRegularExpression firstPage(QStringLiteral("^/list-([A-Za-z0-9_]+)-1\\.shtml$"));
+    const QRegularExpressionMatch first = request.rawQuery.isEmpty() ? firstPage.match(request.path) : QRegularExpressionMatch();
+    if (staticPageExists(request)) {
+        const std::optional<QString> text = staticPageText(request);
+        if (!text)
+            return SampleResponse::notFound();
+        return SampleResponse::gbkHtml(first.hasMatch() ? withPostedThreads(*text, first.captured(1)) : *text);
+    }
     static const QRegularExpression pattern(QStringLiteral("^/list-([A-Za-z0-9_]+)-([A-Za-z0-9]+)\\.shtml$"));
     const QRegularExpressionMatch match = pattern.match(request.path);
     if (!match.hasMatch())
@@ -190,7 +236,8 @@ SampleResponse listRoute(const SampleRequest &request)
     if (page < 1 || page > board.pages)
         return SampleResponse::notFound();
     const QString query = request.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + request.rawQuery;
-    return SampleResponse::gbkHtml(boardPage(board, page, query));
+    const QString html = boardPage(board, page, query);
+    return SampleResponse::gbkHtml(first.hasMatch() ? withPostedThreads(html, board.id) : html);
 }
 
 // --- Thread pages -------------------------------------------------------------------------------

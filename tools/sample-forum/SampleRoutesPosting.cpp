@@ -1,10 +1,12 @@
 #include "SampleCaptcha.h"
 #include "SampleForum.h"
+#include "SamplePosts.h"
 
 #include <QAtomicInt>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
@@ -17,15 +19,17 @@
 //     "other…"     "内容含有不允许发布的词语"
 //     "nonjson…"   an HTML page
 //     anything else  success, "发帖成功"
-//   sent gzip-compressed when the request accepts gzip, as the forum does.
+//   sent gzip-compressed when the request accepts gzip, as the forum does. A reply that succeeds
+//   is kept (SamplePosts): it ends the thread "params.item"/"params.artId".
 //   bbs.molan.test/api?method=bbs.ice.compose (POST form), by "params.title":
 //     "captcha…"  "请输入验证码" until "params.vCode" equals the code of the captcha cookie sent
 //     "quiet…"    success without a message;  "saved…"  success with "已保存为草稿"
 //     "html…"     failure with a message in HTML;  anything else  success, "发帖成功"
+//   A thread that succeeds (but the one saved as a draft) is kept: the board "params.item" lists it.
 //   photo.molan.test/photo?act=uploadphoto&watermark=1 (multipart "gid", "app", "file"), by the
 //   uploaded JPEG's width: 500 → status 500 with a JSON body naming a photo; 404 → a JSON answer
 //   without any address; any other → the photo's addresses (medium, big, plain); no file →
-//   "没有收到图片".
+//   "没有收到图片". An uploaded picture is served at its three addresses while the forum runs.
 namespace {
 
 QByteArray gzipped(const QByteArray &data)
@@ -49,6 +53,20 @@ SampleResponse jsonAnswer(const QJsonObject &object)
     return SampleResponse::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The reply is kept for the thread it answers, and the forum says so.
+SampleResponse replyPosted(const SampleRequest &r, const QMap<QString, QString> &fields)
+{
+    const QString board = fields.value(QStringLiteral("params.item"));
+    QString thread = fields.value(QStringLiteral("params.artId"));
+    if (thread.isEmpty())
+        thread = fields.value(QStringLiteral("params.postId"));
+    bool numbered = false;
+    const qint64 id = thread.toLongLong(&numbered);
+    if (!board.isEmpty() && numbered)
+        SamplePosts::shared().addReply(board, id, SamplePosts::postBy(r, SamplePosts::bodyOfText(fields.value(QStringLiteral("params.content")))));
+    return jsonAnswer({{"success", 1}, {"message", QStringLiteral("发帖成功")}});
+}
+
 SampleResponse replyAnswer(const SampleRequest &r)
 {
     const QMap<QString, QString> fields = r.formFields();
@@ -57,7 +75,7 @@ SampleResponse replyAnswer(const SampleRequest &r)
         const QString expected = SampleCaptcha::codeForToken(r.cookies.value(QString::fromUtf8(SampleCaptcha::cookieName())));
         if (expected.isEmpty() || fields.value(QStringLiteral("params.vCode")) != expected)
             return jsonAnswer({{"success", 0}, {"message", QStringLiteral("请输入验证码")}});
-        return jsonAnswer({{"success", 1}, {"message", QStringLiteral("发帖成功")}});
+        return replyPosted(r, fields);
     }
     if (content.startsWith(QLatin1String("tea")))
         return jsonAnswer({{"success", 0}, {"message", QStringLiteral("您发帖太快了，先喝杯茶喘口气")}});
@@ -70,7 +88,7 @@ SampleResponse replyAnswer(const SampleRequest &r)
         return jsonAnswer({{"success", 0}, {"message", QStringLiteral("内容含有不允许发布的词语")}});
     if (content.startsWith(QLatin1String("nonjson")))
         return SampleResponse::html(QStringLiteral("<html><body>服务器忙</body></html>"));
-    return jsonAnswer({{"success", 1}, {"message", QStringLiteral("发帖成功")}});
+    return replyPosted(r, fields);
 }
 
 // The width in a JPEG's start-of-frame segment, or -1.
@@ -97,12 +115,15 @@ SampleResponse composeAnswer(const SampleRequest &r)
         if (expected.isEmpty() || fields.value(QStringLiteral("params.vCode")) != expected)
             return jsonAnswer({{"success", false}, {"message", QStringLiteral("请输入验证码")}});
     }
-    if (title.startsWith(QLatin1String("quiet")))
-        return jsonAnswer({{"success", true}, {"message", QString()}});
     if (title.startsWith(QLatin1String("saved")))
         return jsonAnswer({{"success", true}, {"message", QStringLiteral("已保存为草稿")}});
     if (title.startsWith(QLatin1String("html")))
         return jsonAnswer({{"success", false}, {"message", QStringLiteral("<p>标题<b>太长</b></p>")}});
+    const QString board = fields.value(QStringLiteral("params.item"));
+    if (!board.isEmpty())
+        SamplePosts::shared().addThread(board, title, SamplePosts::postBy(r, SamplePosts::bodyOfText(fields.value(QStringLiteral("params.content")))));
+    if (title.startsWith(QLatin1String("quiet")))
+        return jsonAnswer({{"success", true}, {"message", QString()}});
     return jsonAnswer({{"success", true}, {"message", QStringLiteral("发帖成功")}});
 }
 
@@ -139,8 +160,9 @@ void registerSampleForumPostingRoutes(SampleForum &forum)
         const int width = jpegWidth(file.data);
         if (width == 404)
             return jsonAnswer({{"result", "ok"}, {"data", QJsonObject{{"photo", QJsonArray{QJsonObject{{"size", 1}}}}}}});
-        const QString base = QStringLiteral("http://photo.molan.test/upload/2026/12/%1")
-                                 .arg(QString::fromLatin1(QByteArray::number(qHash(file.data), 16)));
+        const QString path = QStringLiteral("/upload/2026/12/%1").arg(QString::fromLatin1(QByteArray::number(qHash(file.data), 16)));
+        SamplePosts::shared().keepPicture(path, file.data);
+        const QString base = QStringLiteral("http://photo.molan.test") + path;
         const QJsonObject photo{{"mediumurl", base + QStringLiteral("_m.jpg")}, {"bigurl", base + QStringLiteral("_b.jpg")},
                                 {"url", base + QStringLiteral(".jpg")}};
         SampleResponse response = jsonAnswer({{"error", 0},
@@ -151,5 +173,14 @@ void registerSampleForumPostingRoutes(SampleForum &forum)
             response.reason = "Internal Server Error";
         }
         return response;
+    });
+    // An uploaded picture at each of its addresses (medium, big, plain: the same bytes here).
+    forum.addRoute(QStringLiteral("photo.molan.test"), "GET", QStringLiteral("/upload/*"), [](const SampleRequest &r) {
+        static const QRegularExpression address(QStringLiteral("^(/upload/\\d{4}/\\d{2}/[0-9a-f]+)(?:_m|_b)?\\.jpg$"));
+        const QRegularExpressionMatch match = address.match(r.path);
+        const QByteArray bytes = match.hasMatch() ? SamplePosts::shared().picture(match.captured(1)) : QByteArray();
+        if (bytes.isEmpty())
+            return SampleResponse::notFound();
+        return SampleResponse::bytes(bytes, bytes.startsWith("\x89PNG") ? "image/png" : "image/jpeg");
     });
 }

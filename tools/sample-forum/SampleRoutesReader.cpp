@@ -54,6 +54,9 @@ SampleThreadPage sampleLongThreadPage()
     page.clickCount = 3120;
     page.replyCount = 119;
     FixedSeed seed(20240601);
+    // Floors deleted from the thread: the replies after them keep their own floors.
+    static const QList<int> deleted = {4, 17, 18, 40, 41, 42, 88};
+    int replyFloor = 0;
     for (int floor = 2; floor <= 120; ++floor) {
         SampleThreadPost post;
         // One name posts exactly twice (the blacklist case); the owner answers now and then.
@@ -71,6 +74,17 @@ SampleThreadPage sampleLongThreadPage()
         post.bodyHtml = QStringLiteral("%1楼：%2").arg(floor).arg(lines.at(seed.next(quint32(lines.size()))));
         if (floor == 120)
             post.bodyHtml = QStringLiteral("120楼：最后一楼，帖子到这里就结束了。");
+        do
+            ++replyFloor;
+        while (deleted.contains(replyFloor));
+        post.floor = replyFloor;
+        if (floor % 5 == 0)
+            post.client = QStringLiteral("墨岚论坛Android客户端");
+        if (floor % 16 == 3)
+            post.comments = {{7000120000 + floor * 10, names.at(floor % names.size()), QStringLiteral("50%1").arg(floor),
+                              dateOf(floor + 1), QStringLiteral("同意，%1楼说的那家我也去过").arg(floor)},
+                             {7000120001 + floor * 10, page.owner.userName, page.owner.userId, dateOf(floor + 2),
+                              QStringLiteral("记下了 <收藏>")}};
         page.replies.append(post);
     }
     return page;
@@ -115,8 +129,15 @@ SampleThreadPage sampleHostileThreadPage(const QStringList &bodies, qint64 threa
     int floor = 1;
     for (const QString &body : bodies)
         page.replies.append({QStringLiteral("访客%1").arg(++floor), QStringLiteral("%1").arg(60000 + floor), dateOf(floor), body});
-    page.replies.append({QStringLiteral("收尾的人"), QStringLiteral("69999"), dateOf(++floor),
-                         QStringLiteral("最后一楼还在。")});
+    if (!page.replies.isEmpty()) {
+        // A comment that looks like markup is text under the reply.
+        page.replies.first().comments = {{66600001, QStringLiteral("路人甲"), QStringLiteral("66601"), dateOf(2),
+                                          QStringLiteral("<img src=x onerror=\"window.hostileRan=9\">评论只是字")}};
+    }
+    SampleThreadPost last{QStringLiteral("收尾的人"), QStringLiteral("69999"), dateOf(++floor), QStringLiteral("最后一楼还在。")};
+    // Two posts before the last were deleted: their floors stay unused.
+    last.floor = floor + 1;
+    page.replies.append(last);
     return page;
 }
 

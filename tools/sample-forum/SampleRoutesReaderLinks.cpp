@@ -56,6 +56,9 @@ SampleThreadPage linksThreadPage()
          QStringLiteral("还有一个帖子：<a id=\"threadLink\" href=\"http://bbs.molan.test/post-travel-3398121-1.shtml\">"
                         "秋天的九溪十八涧</a>")},
     };
+    // The renamed poster's reply came from the app, after a deleted post's floor.
+    page.replies.last().floor = 4;
+    page.replies.last().client = QStringLiteral("墨岚论坛iPhone客户端");
     return page;
 }
 

@@ -36,6 +36,10 @@ SampleThreadPage menusThreadPage()
         {QStringLiteral("路过"), QStringLiteral("13203"), QStringLiteral("2024-07-02 09:30:00"),
          QStringLiteral("<span id=\"plainText\">一句平常的话</span>")},
     };
+    // The picture draws a comment; the plain post comes after a deleted one.
+    page.replies[1].comments = {{71320201, QStringLiteral("路过"), QStringLiteral("13203"), QStringLiteral("2024-07-02 09:25:00"),
+                                 QStringLiteral("拍得不错")}};
+    page.replies[2].floor = 4;
     return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include "forum/html/HTMLDocumentCore.h"
 #include "forum/html/HTMLNodeRef.h"
+#include "forum/html/HTMLReadOptions.h"
 #include "forum/html/HTMLSourceText.h"
 #include "platform/HttpRequest.h"
 #include "platform/PageTextDecoder.h"
@@ -15,11 +16,6 @@
 #include <climits>
 
 namespace {
-
-// Recover, no error reports, no warnings; and no depth limit: past 256 levels of nesting (unclosed
-// tags pile up on broken pages) libxml2 would otherwise stop reading and lose the rest of the
-// page. Nothing we run over a tree recurses, so depth costs no stack.
-constexpr int kReadOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | XML_PARSE_HUGE;
 
 htmlDocPtr readBytes(const QByteArray &bytes, const QByteArray &encoding, int options)
 {
@@ -87,7 +83,7 @@ void HTMLParser::readUtf8(const QByteArray &utf8)
     // No encoding named: libxml2 reads UTF-8 by default, and a named one would make it copy the
     // whole page through a UTF-8 to UTF-8 converter first.
     if (htmlDocPtr doc = readBytes(HTMLSourceText::repairedUtf8(utf8), QByteArray(),
-                                   kReadOptions | HTML_PARSE_IGNORE_ENC))
+                                   kHTMLReadOptions | HTML_PARSE_IGNORE_ENC))
         m_core = std::make_shared<HTMLDocumentCore>(doc);
 }
 

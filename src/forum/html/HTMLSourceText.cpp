@@ -1,8 +1,11 @@
 #include "forum/html/HTMLSourceText.h"
 
+#include "forum/html/HTMLRawText.h"
+
 #include <QByteArrayView>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,18 +46,32 @@ bool isPageEnd(QByteArrayView text, qsizetype at)
     return namesAt(text, at + 2, "body", 4) || namesAt(text, at + 2, "html", 4);
 }
 
-// An opener of the three kinds: "<!--" always, "<script" and "<style" only as a whole tag name
-// ("<scripts>" is no script).
+// What swallows the page after it when it is never closed: a comment, and every element the
+// parser reads as text (a script and a style, more in later libxml2 versions), the latter only as a
+// whole tag name ("<scripts>" is no script) and closed only by its whole end tag ("</scripts" closes
+// nothing, as a browser reads it).
 struct Opener {
-    const char *open;    // after the "<"
-    const char *close;   // the closer, "<" included
-    bool nameEnds;       // the opener must be a whole tag name
+    QByteArray open;     // after the "<"
+    QByteArray close;    // the closer, "<" included; none for an element that runs to the page's end
+    bool isElement;
 };
-constexpr Opener kOpeners[] = {
-    {"!--", "-->", false},
-    {"script", "</script", true},
-    {"style", "</style", true},
-};
+
+const std::vector<Opener> &openers()
+{
+    static const std::vector<Opener> list = [] {
+        std::vector<Opener> openers{{"!--", "-->", false}};
+        for (const HTMLRawText::Element &element : HTMLRawText::elements())
+            openers.push_back({element.name, element.endsAtEndTag ? "</" + element.name : QByteArray(), true});
+        return openers;
+    }();
+    return list;
+}
+
+bool opensAt(QByteArrayView text, qsizetype at, const Opener &opener)
+{
+    return opener.isElement ? namesAt(text, at + 1, opener.open.constData(), opener.open.size())
+                            : spellsAt(text, at + 1, opener.open.constData(), opener.open.size());
+}
 
 } // namespace
 
@@ -66,44 +83,39 @@ QByteArray repairedUtf8(QByteArray utf8)
     if (view.isEmpty())
         return utf8;
     // A quick look first: most pages close what they open and hold no NUL. One pass over the
-    // "<" finds the last opener of each kind and the last "</script" and "</style".
+    // "<" finds the last opener of each kind and the last closer of each element.
+    const std::vector<Opener> &kinds = openers();
     const char *const bytes = view.data();
     const size_t size = size_t(view.size());
     const bool nul = std::memchr(bytes, '\0', size) != nullptr;
-    qsizetype lastOpen[3] = {-1, -1, -1};
-    qsizetype lastClose[3] = {0, 0, 0};   // where openers start to count
+    std::vector<qsizetype> lastOpen(kinds.size(), -1);
+    std::vector<qsizetype> lastClose(kinds.size(), 0);   // where openers start to count
     // libxml2 ends the body at a "</body>" or "</html>" and leaves out what follows: one that a
     // post wrote is written as text, only the page's last of each stays.
     qsizetype lastBodyEnd = -1;
     qsizetype lastHtmlEnd = -1;
     int pageEnds = 0;
-    // The byte after the "<" tells which of the five spellings can stand there.
     for (const char *lt = static_cast<const char *>(std::memchr(bytes, '<', size)); lt;
          lt = static_cast<const char *>(std::memchr(lt + 1, '<', size - size_t(lt + 1 - bytes)))) {
         const qsizetype at = lt - bytes;
-        switch (at + 1 < view.size() ? asciiLower(lt[1]) : '\0') {
-        case '!':
-            if (spellsAt(view, at + 1, "!--", 3))
-                lastOpen[0] = at;
-            break;
-        case 's':
-            if (spellsAt(view, at + 1, "script", 6))
-                lastOpen[1] = at;
-            else if (spellsAt(view, at + 1, "style", 5))
-                lastOpen[2] = at;
-            break;
-        case '/':
-            if (spellsAt(view, at, "</script", 8))
-                lastClose[1] = at + 8;
-            else if (spellsAt(view, at, "</style", 7))
-                lastClose[2] = at + 7;
-            else if (isPageEnd(view, at)) {
+        if (at + 1 < view.size() && lt[1] == '/') {
+            if (isPageEnd(view, at)) {
                 ++pageEnds;
-                (asciiLower(lt[2]) == 'b' ? lastBodyEnd : lastHtmlEnd) = at;
+                (asciiLower(at + 2 < view.size() ? lt[2] : '\0') == 'b' ? lastBodyEnd : lastHtmlEnd) = at;
+                continue;
             }
-            break;
-        default:
-            break;
+            for (std::size_t kind = 1; kind < kinds.size(); ++kind) {
+                const QByteArray &close = kinds[kind].close;
+                if (!close.isEmpty() && namesAt(view, at + 2, close.constData() + 2, close.size() - 2))
+                    lastClose[kind] = at + close.size();
+            }
+            continue;
+        }
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+            if (opensAt(view, at, kinds[kind])) {
+                lastOpen[kind] = at;
+                break;
+            }
         }
     }
     if (lastOpen[0] >= 0) {
@@ -111,7 +123,7 @@ QByteArray repairedUtf8(QByteArray utf8)
         lastClose[0] = close < 0 ? 0 : close + 3;
     }
     bool change = nul || pageEnds > (lastBodyEnd >= 0) + (lastHtmlEnd >= 0);
-    for (int kind = 0; kind < 3; ++kind)
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         change = change || lastOpen[kind] >= lastClose[kind];
     if (!change)
         return utf8;
@@ -138,16 +150,13 @@ QByteArray repairedUtf8(QByteArray utf8)
             }
             continue;
         }
-        for (int kind = 0; kind < 3; ++kind) {
-            const Opener &opener = kOpeners[kind];
-            const qsizetype length = qsizetype(std::strlen(opener.open));
-            if (lastOpen[kind] < 0 || at < lastClose[kind] || !spellsAt(view, at + 1, opener.open, length))
+        // An opener after the last closer of its kind is never closed: written as text.
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+            if (lastOpen[kind] < 0 || at < lastClose[kind] || !opensAt(view, at, kinds[kind]))
                 continue;
-            if (!opener.nameEnds || namesAt(view, at + 1, opener.open, length)) {
-                repaired.append(view.sliced(copied, at - copied));
-                repaired.append("&lt;");
-                copied = at + 1;
-            }
+            repaired.append(view.sliced(copied, at - copied));
+            repaired.append("&lt;");
+            copied = at + 1;
             break;
         }
     }

@@ -338,6 +338,7 @@ void BBSHtmlParser::handleImgNode(const HTMLNode &node)
             continue;
         }
         const QString id = Utility::UUID();
+        m_placeholderIds.insert(id);
         img.addAttribute(QStringLiteral("original"), address);
         img.addAttribute(QStringLiteral("id"), id);
         const HTMLNode link = HTMLNode::initWithNameStringValue(QStringLiteral("a"), QStringLiteral("图片设置不下载，请点击查看"));
@@ -358,7 +359,7 @@ void BBSHtmlParser::handleVideoNode(const HTMLNode &node)
 
 void BBSHtmlParser::sanitizeContentNode(const HTMLNode &node) const
 {
-    BBSPostBodySanitizer::sanitize(node);
+    BBSPostBodySanitizer::sanitize(node, m_placeholderIds);
 }
 
 QString BBSHtmlParser::UK_VideoIDSFromURL(const QString &url)

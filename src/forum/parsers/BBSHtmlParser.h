@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -103,14 +104,19 @@ public:
     void addNode(const HTMLNode &node, const QString &videoURL);
     // The picture pass, then the video pass.
     void handleContentNode(const HTMLNode &node);
-    // Pictures keep a plain address, or become tap-to-load placeholders while picture loading is off.
+    // Pictures keep a plain address, or become tap-to-load placeholders while picture loading is
+    // off: a link of the class "append" to "http://showimg/<id>" before the picture with that id.
     void handleImgNode(const HTMLNode &node);
+    // The ids of the placeholders this parser made, in every body it read: fresh UUIDs, so that
+    // the clean-up tells its own placeholders from copies a body writes.
+    const QSet<QString> &placeholderIds() const { return m_placeholderIds; }
     // Whether pictures load with the page (the settings' choice, given by the parser's maker).
     bool loadImage() const { return m_loadImage; }
     void setLoadImage(bool loadImage) { m_loadImage = loadImage; }
     // Flash players of the video sites and MP4 links become video elements.
     void handleVideoNode(const HTMLNode &node);
-    // Removes from a post body everything that could run script in the reader.
+    // Removes from a post body everything that could run script in the reader; only the
+    // placeholders this parser made keep their handler and the class the reader knows them by.
     void sanitizeContentNode(const HTMLNode &node) const;
     static QString UK_VideoIDSFromURL(const QString &url);
     static QString UK_GetRealM3U8URL(const QString &videoId);
@@ -156,6 +162,7 @@ private:
     qint64 m_currentPage = 1;
     QPointer<BBSParserCenter> m_parserCenter;
     bool m_loadImage = true;
+    QSet<QString> m_placeholderIds;
 
     std::shared_ptr<BBSVideoSiteStage> m_videoStage;
     bool m_videoAskedAhead = false;   // the page's bodies were asked about together

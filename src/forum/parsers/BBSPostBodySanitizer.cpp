@@ -6,6 +6,7 @@
 #include "platform/LooseText.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <libxml/tree.h>
@@ -145,15 +146,28 @@ bool isActiveStyle(const QString &style)
 // the page's own elements are drawn by ("<span class=louzhu>" would take the owner's look).
 constexpr char kBodyNamePrefix[] = "user-content-";
 
-// The reader's own placeholder link (see the picture pass): its tap handler is ours. Its class
-// may already carry the body prefix, as every class of a body does.
-bool isReaderPlaceholderHandler(const xmlNode *element, const QString &attribute, const QString &value)
+// The picture pass's own placeholders in a body: the link "http://showimg/<id>" it put before a
+// picture, and that picture with the id. Their ids are fresh UUIDs made while the page is read,
+// after every body was written, so a body can name none of them: a copy of a placeholder that a
+// body writes is markup of the body like any other.
+enum class Placeholder { None, Link, Picture };
+
+constexpr char kPlaceholderTarget[] = "http://showimg/";
+
+Placeholder placeholderOf(const xmlNode *element, const QSet<QString> &ids)
 {
-    const QString classes = attributeText(element, "class");
-    return attribute == QLatin1String("onclick") && value == QLatin1String("displayImage(this);")
-        && xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar *>("a")) == 0
-        && (classes == QLatin1String("append") || classes == QString::fromLatin1(kBodyNamePrefix) + QLatin1String("append"))
-        && attributeText(element, "href").startsWith(QLatin1String("http://showimg/"));
+    if (ids.isEmpty() || !element->name)
+        return Placeholder::None;
+    if (xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar *>("a")) == 0) {
+        const QString target = attributeText(element, "href");
+        return target.startsWith(QLatin1String(kPlaceholderTarget))
+                && ids.contains(target.sliced(qsizetype(std::size(kPlaceholderTarget)) - 1))
+            ? Placeholder::Link
+            : Placeholder::None;
+    }
+    if (xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar *>("img")) == 0)
+        return ids.contains(attributeText(element, "id")) ? Placeholder::Picture : Placeholder::None;
+    return Placeholder::None;
 }
 
 // libxml2 writes "&" in href, src and action as it stands, and Chromium then reads a character
@@ -232,23 +246,9 @@ bool isPlainlyHarmless(const xmlAttr *attribute)
     return !std::strchr(value, ':') && !std::strchr(value, '&');
 }
 
-// The picture pass's placeholder ids: UUIDs, which name nothing of the page.
-bool isPlaceholderId(const QString &value)
-{
-    if (value.size() != 36)
-        return false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != QLatin1Char('-') : LooseText::hexDigitValue(c) < 0)
-            return false;
-    }
-    return true;
-}
-
 void putApart(xmlAttrPtr attribute, const QString &value)
 {
-    if (value.startsWith(QLatin1String(kBodyNamePrefix)) || isPlaceholderId(value))
+    if (value.startsWith(QLatin1String(kBodyNamePrefix)))
         return;
     const QByteArray named = kBodyNamePrefix + value.toUtf8();
     HTMLTree::setAttributeValue(attribute, reinterpret_cast<const xmlChar *>(named.constData()));
@@ -287,9 +287,12 @@ void putClassesApart(xmlAttrPtr attribute, const QString &value)
         HTMLTree::setAttributeValue(attribute, reinterpret_cast<const xmlChar *>(classes.toUtf8().constData()));
 }
 
-void cleanAttributes(xmlNodePtr element)
+void cleanAttributes(xmlNodePtr element, const QSet<QString> &placeholderIds)
 {
     const bool picture = isPictureElement(element);
+    // The picture pass's own link keeps its class and tap handler unchanged, its picture its id:
+    // the reader's page knows them by these, which no body can write.
+    const Placeholder placeholder = placeholderOf(element, placeholderIds);
     for (xmlAttrPtr attribute = element->properties; attribute;) {
         xmlAttrPtr next = attribute->next;
         if (isPlainlyHarmless(attribute)) {
@@ -304,7 +307,8 @@ void cleanAttributes(xmlNodePtr element)
         bool remove = false;
         switch (kindOf(name)) {
         case AttributeKind::Handler:
-            remove = !isReaderPlaceholderHandler(element, name, value);
+            remove = !(placeholder == Placeholder::Link && name == QLatin1String("onclick")
+                       && value == QLatin1String("displayImage(this);"));
             break;
         case AttributeKind::Removed:
             remove = true;
@@ -313,10 +317,12 @@ void cleanAttributes(xmlNodePtr element)
             remove = isActiveStyle(value);
             break;
         case AttributeKind::Name:
-            putApart(attribute, value);
+            if (!(placeholder == Placeholder::Picture && name == QLatin1String("id")))
+                putApart(attribute, value);
             break;
         case AttributeKind::Class:
-            putClassesApart(attribute, value);
+            if (placeholder != Placeholder::Link)
+                putClassesApart(attribute, value);
             break;
         case AttributeKind::Other:
             remove = BBSPostBodySanitizer::isScriptURL(value, picture && name == QLatin1String("src"))
@@ -366,13 +372,13 @@ bool BBSPostBodySanitizer::isScriptURL(const QString &value, bool pictureSource)
     return false;
 }
 
-void BBSPostBodySanitizer::sanitize(const HTMLNode &node)
+void BBSPostBodySanitizer::sanitize(const HTMLNode &node, const QSet<QString> &placeholderIds)
 {
     xmlNodePtr root = node.xml();
     if (!root)
         return;
     if (root->type == XML_ELEMENT_NODE)
-        cleanAttributes(root);
+        cleanAttributes(root, placeholderIds);
     // One walk in document order; a node that goes is stepped over before it is removed.
     xmlNodePtr current = HTMLTree::hasChildList(root) ? root->children : nullptr;
     while (current) {
@@ -380,7 +386,7 @@ void BBSPostBodySanitizer::sanitize(const HTMLNode &node)
         case XML_ELEMENT_NODE: {
             const ElementFate fate = fateOf(current);
             if (fate == ElementFate::Keep) {
-                cleanAttributes(current);
+                cleanAttributes(current, placeholderIds);
                 current = HTMLTree::nextInOrder(current, root);
                 break;
             }
@@ -412,7 +418,7 @@ void BBSPostBodySanitizer::sanitize(const HTMLNode &node)
     }
 }
 
-QString BBSPostBodySanitizer::sanitizedHtml(const QString &html)
+QString BBSPostBodySanitizer::sanitizedHtml(const QString &html, const QSet<QString> &placeholderIds)
 {
     if (html.isEmpty())
         return html;
@@ -420,7 +426,7 @@ QString BBSPostBodySanitizer::sanitizedHtml(const QString &html)
     const HTMLNode body = document ? document->body() : HTMLNode();
     if (body.isNull())
         return QString();
-    sanitize(body);
+    sanitize(body, placeholderIds);
     QString clean;
     for (HTMLNode child = body.firstChild(); child; child = child.nextSibling())
         clean += child.XMLString();

@@ -8,212 +8,302 @@
 
 namespace {
 
-// What the scan finds, in page order.
-struct Mark {
-    enum Kind : quint8 {
-        Reply,      // a row start holding a reply's floor and id
-        Owner,      // a row start of the owner's class
-        OtherStart, // any other row start
-        ReplyTail,
-        OwnerTail,
-    };
-    qsizetype at = 0;
-    Kind kind = OtherStart;
-    qint64 floor = 0;  // a reply row's floor, the floor a reply's tail names; 0 for none
-
-    bool isRowStart() const { return kind == Reply || kind == Owner || kind == OtherStart; }
-    bool isTail() const { return !isRowStart(); }
-};
-
-// A floor as the site writes it: a positive decimal number, nothing else.
-qint64 floorOf(QStringView text)
+bool isBlank(QChar c)
 {
-    if (text.isEmpty() || text.size() > 15)
-        return 0;
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
+}
+
+bool isLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// What libxml2 takes into a tag's name.
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isLetter(c) || (u >= '0' && u <= '9') || u == ':' || u == '-' || u == '_' || u == '.';
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && isBlank(text.at(from)))
+        ++from;
+    while (to > from && isBlank(text.at(to - 1)))
+        --to;
+    return text.sliced(from, to - from);
+}
+
+// Whether the blank-separated class list holds `token`.
+bool hasToken(QStringView classes, QStringView token)
+{
+    qsizetype at = 0;
+    while (at < classes.size()) {
+        while (at < classes.size() && isBlank(classes.at(at)))
+            ++at;
+        qsizetype end = at;
+        while (end < classes.size() && !isBlank(classes.at(end)))
+            ++end;
+        if (end > at && classes.sliced(at, end - at) == token)
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+// A reply id as the site writes it: decimal digits and nothing else; -1 for anything else.
+qint64 replyIdOf(QStringView text)
+{
+    text = trimmed(text);
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
     qint64 value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
+            return -1;
         value = value * 10 + (c.unicode() - '0');
     }
     return value;
 }
 
-// The floor a reply's tail names: the digits right after it, then the floor mark.
-qint64 namedFloor(QStringView page, qsizetype from, QStringView floorMark)
+// What names a row: its reply's id (0 for the owner's post) and its author's id.
+struct RowKey {
+    qint64 reply = -1;
+    QStringView author;
+
+    bool isValid() const { return reply >= 0 && !author.isEmpty(); }
+    friend bool operator==(const RowKey &a, const RowKey &b) { return a.reply == b.reply && a.author == b.author; }
+};
+
+size_t qHash(const RowKey &key, size_t seed = 0)
 {
-    qsizetype end = from;
-    while (end < page.size() && end - from <= 15 && page.at(end) >= QLatin1Char('0') && page.at(end) <= QLatin1Char('9'))
-        ++end;
-    return page.sliced(end).startsWith(floorMark) ? floorOf(page.sliced(from, end - from)) : 0;
+    return qHashMulti(seed, key.reply, key.author);
 }
 
-// Whether `text` stands in the page at `at`, compared in place.
-bool standsAt(QStringView page, qsizetype at, QStringView text)
+// A tag the scan found, in page order.
+struct Mark {
+    enum Kind : quint8 {
+        OwnerRow,
+        ReplyRow,
+        OtherRow,  // of the rows' class without a reply's ids (an ad's slot, say): no row
+        Tail,
+    };
+    qsizetype at = 0;  // its "<"
+    Kind kind = Tail;
+    RowKey key;
+};
+
+// Every row start and every tail of the page: each tag is read once, and no further than the next
+// "<" (the page writes its rows' and tails' attributes without one), so that a tag that never
+// closes costs no more than what lies before the next.
+QList<Mark> marksOf(QStringView page, const PostRowFacts &facts)
 {
-    if (at + text.size() > page.size())
+    QList<Mark> marks;
+    const qsizetype size = page.size();
+    qsizetype next = page.indexOf(QLatin1Char('<'));
+    while (next >= 0) {
+        const qsizetype at = next;
+        next = page.indexOf(QLatin1Char('<'), at + 1);
+        if (at + 1 >= size || !isLetter(page.at(at + 1)))
+            continue;
+        qsizetype nameEnd = at + 1;
+        while (nameEnd < size && isNameChar(page.at(nameEnd)))
+            ++nameEnd;
+        PostRowTag tag(page, nameEnd, next < 0 ? size : next);
+        QStringView classes, rowReply, rowAuthor, tailReply, tailAuthor;
+        bool haveClass = false, haveRowReply = false, haveRowAuthor = false, haveTailReply = false,
+             haveTailAuthor = false;
+        // libxml2 keeps the first of two attributes of one name.
+        const auto take = [&tag](QStringView name, QStringView &value, bool &have) {
+            if (!have && tag.name().size() == name.size() && tag.isNamed(name))
+                value = tag.value(), have = true;
+        };
+        while (tag.next()) {
+            take(u"class", classes, haveClass);
+            take(facts.rowReplyId, rowReply, haveRowReply);
+            take(facts.rowAuthorId, rowAuthor, haveRowAuthor);
+            take(facts.tailReplyId, tailReply, haveTailReply);
+            take(facts.tailAuthorId, tailAuthor, haveTailAuthor);
+        }
+        if (!haveClass)
+            continue;
+        Mark mark{at};
+        if (hasToken(classes, facts.rowClass)) {
+            if (hasToken(classes, facts.ownerClass)) {
+                mark.kind = Mark::OwnerRow;
+                mark.key = {0, trimmed(rowAuthor)};
+            } else {
+                mark.key = {replyIdOf(rowReply), trimmed(rowAuthor)};
+                mark.kind = mark.key.isValid() && mark.key.reply > 0 ? Mark::ReplyRow : Mark::OtherRow;
+            }
+        } else if (hasToken(classes, facts.tailClass)) {
+            mark.kind = Mark::Tail;
+            mark.key = {replyIdOf(tailReply), trimmed(tailAuthor)};
+            if (!mark.key.isValid())
+                continue;
+        } else {
+            continue;
+        }
+        marks.append(mark);
+    }
+    return marks;
+}
+
+class Rows {
+public:
+    Rows(const QList<Mark> &marks) : m_marks(marks)
+    {
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            const Mark &mark = marks.at(i);
+            if (mark.kind == Mark::Tail) {
+                m_tails.append(i);
+                m_tailsNaming[mark.key].append(i);
+                continue;
+            }
+            if (mark.kind == Mark::OtherRow)
+                continue;
+            if (m_first < 0)
+                m_first = i;
+            if (mark.kind == Mark::ReplyRow)
+                m_replyRows.append(i);
+            if (mark.key.isValid() && !m_firstCarrying.contains(mark.key))
+                m_firstCarrying.insert(mark.key, i);
+        }
+    }
+
+    bool hasTails() const { return !m_tails.isEmpty(); }
+    bool hasRows() const { return m_first >= 0; }
+
+    // A whole page: back from the last tail that names a row before it.
+    QList<qsizetype> backward() const
+    {
+        qsizetype tail = m_tails.size() - 1;
+        qsizetype row = -1;
+        for (; tail >= 0 && row < 0; --tail)
+            row = named(m_tails.at(tail));
+        if (row < 0)
+            return {};
+        QList<qsizetype> rows{row};
+        bool tailBefore = false;
+        for (;;) {
+            // The last tail before the row: the one the page wrote after the row before it.
+            while (tail >= 0 && m_tails.at(tail) > row)
+                --tail;
+            tailBefore = tail >= 0;
+            if (!tailBefore)
+                break;
+            const qsizetype before = named(m_tails.at(tail));
+            if (before < 0)
+                break;
+            row = before;
+            rows.append(row);
+        }
+        // A page that writes no tail below its owner's post: the owner's row is still the first.
+        if (row != m_first && !tailBefore && m_marks.at(m_first).kind == Mark::OwnerRow)
+            rows.append(m_first);
+        std::reverse(rows.begin(), rows.end());
+        return rows.first() == m_first ? rows : QList<qsizetype>();
+    }
+
+    // A page cut short: forward from its first row, each row's tail the first after it naming it.
+    QList<qsizetype> forward() const
+    {
+        qsizetype row = m_first;
+        QList<qsizetype> rows{row};
+        for (;;) {
+            qsizetype tail = firstAfter(m_tailsNaming.value(m_marks.at(row).key), row);
+            if (tail < 0) {
+                // The owner's post of a page that writes no tail below it: the first reply row
+                // after it follows, when no tail stands between them.
+                const qsizetype next = firstAfter(m_replyRows, row);
+                const qsizetype tailAfter = firstAfter(m_tails, row);
+                if (row != m_first || m_marks.at(row).kind != Mark::OwnerRow || next < 0
+                    || (tailAfter >= 0 && tailAfter < next))
+                    break;
+                tail = row;
+            }
+            const qsizetype next = firstAfter(m_replyRows, tail);
+            if (next < 0)
+                break;
+            row = next;
+            rows.append(row);
+        }
+        return rows;
+    }
+
+private:
+    // The first row in page order carrying the ids the tail names, when it stands before the tail.
+    qsizetype named(qsizetype tail) const
+    {
+        const qsizetype row = m_firstCarrying.value(m_marks.at(tail).key, -1);
+        return row >= 0 && row < tail ? row : -1;
+    }
+
+    // The first of the sorted mark indexes after `after`; -1 when none.
+    static qsizetype firstAfter(const QList<qsizetype> &sorted, qsizetype after)
+    {
+        const auto found = std::upper_bound(sorted.cbegin(), sorted.cend(), after);
+        return found == sorted.cend() ? -1 : *found;
+    }
+
+    const QList<Mark> &m_marks;
+    QList<qsizetype> m_tails;
+    QList<qsizetype> m_replyRows;
+    QHash<RowKey, QList<qsizetype>> m_tailsNaming;
+    QHash<RowKey, qsizetype> m_firstCarrying;
+    qsizetype m_first = -1;
+};
+
+} // namespace
+
+bool PostRowLayout::endsWhole(QStringView page, QStringView element)
+{
+    qsizetype end = page.size();
+    while (end > 0 && isBlank(page.at(end - 1)))
+        --end;
+    if (end == 0 || page.at(end - 1) != QLatin1Char('>'))
         return false;
-    const char16_t *here = page.utf16() + at;
-    const char16_t *wanted = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (here[i] != wanted[i])
+    const qsizetype open = page.first(end).lastIndexOf(QLatin1Char('<'));
+    if (open < 0 || open + 2 + element.size() > end || page.at(open + 1) != QLatin1Char('/'))
+        return false;
+    const qsizetype nameEnd = open + 2 + element.size();
+    if (page.sliced(open + 2, element.size()).compare(element, Qt::CaseInsensitive) != 0)
+        return false;
+    for (qsizetype i = nameEnd; i < end - 1; ++i) {
+        if (!isBlank(page.at(i)))
             return false;
     }
     return true;
 }
 
-class Scan {
-public:
-    Scan(QStringView page, const PostRowFacts &facts) : m_page(page), m_facts(facts) {}
-
-    QList<Mark> marks()
-    {
-        // The three texts begin alike ("<div "): the page is searched for what they share.
-        qsizetype shared = 0;
-        while (shared < m_facts.rowStart.size() && shared < m_facts.replyTail.size()
-               && shared < m_facts.ownerTail.size() && m_facts.rowStart.at(shared) == m_facts.replyTail.at(shared)
-               && m_facts.rowStart.at(shared) == m_facts.ownerTail.at(shared))
-            ++shared;
-        const QStringView lead = m_facts.rowStart.first(qMax<qsizetype>(shared, 1));
-        const QChar first = lead.front();
-        QList<Mark> marks;
-        qsizetype pending = -1;  // a row start whose tag is read once the next mark bounds it
-        for (qsizetype at = m_page.indexOf(first); at >= 0; at = m_page.indexOf(first, at + 1)) {
-            if (!standsAt(m_page, at, lead))
-                continue;
-            Mark mark{at};
-            if (standsAt(m_page, at, m_facts.rowStart)) {
-                mark.kind = Mark::OtherStart;
-            } else if (standsAt(m_page, at, m_facts.replyTail)) {
-                mark.kind = Mark::ReplyTail;
-                mark.floor = namedFloor(m_page, at + m_facts.replyTail.size(), m_facts.floorMark);
-            } else if (standsAt(m_page, at, m_facts.ownerTail)) {
-                mark.kind = Mark::OwnerTail;
-            } else {
-                continue;
-            }
-            if (pending >= 0)
-                readRowStart(marks[pending], at);
-            pending = mark.isRowStart() ? marks.size() : -1;
-            marks.append(mark);
-        }
-        if (pending >= 0)
-            readRowStart(marks[pending], m_page.size());
-        return marks;
+QList<qsizetype> PostRowLayout::rowStarts(QStringView page, const PostRowFacts &facts)
+{
+    QList<qsizetype> starts;
+    for (const Mark &mark : marksOf(page, facts)) {
+        if (mark.kind != Mark::Tail)
+            starts.append(mark.at);
     }
-
-private:
-    // What kind of row the start tag at `mark` begins, read no further than `end` (the next
-    // mark): each character of the page is read for one tag at most.
-    void readRowStart(Mark &mark, qsizetype end) const
-    {
-        const qsizetype nameEnd = mark.at + m_facts.rowStart.indexOf(QLatin1Char(' '));
-        PostRowTag tag(m_page, nameEnd, end);
-        QStringView classes, floor, reply;
-        bool haveClass = false, haveFloor = false, haveReply = false;
-        while (tag.next()) {
-            if (!haveClass && tag.isNamed(u"class"))
-                classes = tag.value(), haveClass = true;
-            else if (!haveFloor && tag.isNamed(m_facts.floorId))
-                floor = tag.value(), haveFloor = true;
-            else if (!haveReply && tag.isNamed(m_facts.replyId))
-                reply = tag.value(), haveReply = true;
-        }
-        if (classes == m_facts.ownerClass) {
-            mark.kind = Mark::Owner;
-        } else if (classes == m_facts.rowClass && floorOf(reply) > 0) {
-            mark.floor = floorOf(floor);
-            mark.kind = mark.floor > 0 ? Mark::Reply : Mark::OtherStart;
-        }
-    }
-
-    QStringView m_page;
-    const PostRowFacts &m_facts;
-};
-
-} // namespace
+    return starts;
+}
 
 std::optional<QList<qsizetype>> PostRowLayout::ownRows(QStringView page, const PostRowFacts &facts)
 {
-    const QList<Mark> marks = Scan(page, facts).marks();
-    const bool siteLayout = std::any_of(marks.cbegin(), marks.cend(), [](const Mark &mark) {
-        return mark.kind == Mark::Reply || mark.isTail();
-    });
-    const auto first = std::find_if(marks.cbegin(), marks.cend(), [](const Mark &mark) { return mark.isRowStart(); });
-    if (!siteLayout || first == marks.cend())
+    const QList<Mark> marks = marksOf(page, facts);
+    const Rows rows(marks);
+    if (!rows.hasTails() || !rows.hasRows())
         return std::nullopt;
-
-    // Each mark's length down its links (0: not a row) and the row it links to.
-    const qsizetype start = first - marks.cbegin();
-    const bool ownerFirst = first->kind == Mark::Owner;
-    QList<qsizetype> length(marks.size(), 0);
-    QList<qsizetype> link(marks.size(), -1);
-    QHash<qint64, qsizetype> best;  // floor → its best row so far
-    length[start] = 1;
-    if (first->kind == Mark::Reply)
-        best.insert(first->floor, start);
-    qsizetype lastTail = -1;
-    bool rowStartSinceTail = false;
-    qsizetype lastRow = start;
-    // The tail the rows end after: the last reply's tail naming a floor, or the owner's tail
-    // while no reply's tail came before it (the page writes the owner's tail before any other).
-    qsizetype endTail = -1;
-    bool replyTailSeen = false;
-    for (qsizetype i = start + 1; i < marks.size(); ++i) {
-        const Mark &mark = marks.at(i);
-        if (mark.isTail()) {
-            lastTail = i;
-            rowStartSinceTail = false;
-            if (mark.kind == Mark::ReplyTail && mark.floor > 0)
-                endTail = i;
-            else if (mark.kind == Mark::OwnerTail && ownerFirst && !replyTailSeen)
-                endTail = i;
-            replyTailSeen = replyTailSeen || mark.kind == Mark::ReplyTail;
-            continue;
-        }
-        const bool tailLed = !rowStartSinceTail;
-        rowStartSinceTail = true;
-        if (mark.kind != Mark::Reply)
-            continue;
-        qsizetype to = -1;
-        if (lastTail < 0) {
-            // No tail since the owner's row: the page writes none after the owner's body.
-            to = ownerFirst ? start : -1;
-        } else if (tailLed) {
-            const Mark &tail = marks.at(lastTail);
-            if (tail.kind == Mark::OwnerTail)
-                to = ownerFirst ? start : -1;
-            else if (tail.floor > 0 && mark.floor > tail.floor)
-                to = best.value(tail.floor, -1);
-        }
-        if (to < 0)
-            continue;
-        length[i] = length.at(to) + 1;
-        link[i] = to;
-        lastRow = i;
-        const auto held = best.find(mark.floor);
-        if (held == best.end())
-            best.insert(mark.floor, i);
-        else if (length.at(i) >= length.at(*held))
-            *held = i;
-    }
-
-    // Where the rows end: at the row that tail links to, or at the row right after it (the last
-    // row of a page cut short, whose tail never came). Without such a tail, at the last row.
-    qsizetype end = -1;
-    if (endTail >= 0) {
-        const Mark &tail = marks.at(endTail);
-        const qsizetype after = endTail + 1;
-        if (after < marks.size() && length.at(after) > 0)
-            end = after;
-        else
-            end = tail.kind == Mark::OwnerTail ? start : best.value(tail.floor, -1);
-    }
-    if (end < 0)
-        end = lastRow;
-    QList<qsizetype> rows;
-    for (qsizetype row = end; row >= 0; row = link.at(row))
-        rows.append(marks.at(row).at);
-    std::reverse(rows.begin(), rows.end());
-    return rows;
+    QList<qsizetype> found;
+    if (endsWhole(page, facts.pageElement))
+        found = rows.backward();
+    // A whole page whose tails do not lead back to its first row is read as one cut short.
+    if (found.isEmpty())
+        found = rows.forward();
+    QList<qsizetype> offsets;
+    offsets.reserve(found.size());
+    for (const qsizetype index : std::as_const(found))
+        offsets.append(marks.at(index).at);
+    return offsets;
 }

@@ -5,41 +5,50 @@
 
 #include <optional>
 
-// How a site writes the rows of a page of posts, letter for letter: what the layout below reads.
+// How a site marks the rows of a page of posts and the tails that name them, by structure: class
+// tokens and attribute names, whatever the spelling of the tags around them.
 struct PostRowFacts {
-    QStringView rowStart;    // how every row's start tag begins, e.g. "<div class=\"row"
-    QStringView rowClass;    // the class of a reply's row
-    QStringView ownerClass;  // the class of the owner's row (the first row of a thread's first page)
-    QStringView floorId;     // the attribute of a reply's row holding its floor
-    QStringView replyId;     // the attribute of a reply's row holding its reply's id
-    QStringView replyTail;   // what the page writes after a reply's body, then "<floor><floorMark>"
-    QStringView floorMark;
-    QStringView ownerTail;   // what the page writes after the owner's body
+    QStringView rowClass;      // the class token of every row ("atl-item")
+    QStringView ownerClass;    // the class token the owner's row adds ("host-item")
+    QStringView rowReplyId;    // a reply row's attribute holding its reply's id
+    QStringView rowAuthorId;   // a row's attribute holding its author's id (the owner's row too)
+    QStringView tailClass;     // the class token of the link in a row's tail that names the row
+    QStringView tailReplyId;   // the tail link's attribute naming the reply's id (0: the owner's post)
+    QStringView tailAuthorId;  // the tail link's attribute naming the author's id
+    QStringView pageElement;   // the element whose end tag ends a page that arrived whole ("html")
 };
 
 // Which row starts of a page's source the page wrote itself, decided only by what a post's body
-// cannot write. A body's bytes all lie between its row's start and its row's tail, the end the
-// page writes after it, which names the row's floor. So the first row start of the page is the
-// page's own; the last tail before a real row start (but the first) is the real tail of the real
-// row before it; and the page's last tail is the last row's (on a page cut short, the tail of the
-// row before the last, or one the last post wrote).
+// cannot write.
 //
-// Every row start and every tail is found as the site spells it. A row start is a row when it
-// is the first (the owner's row on a thread's first page), or when it holds a reply's floor and
-// id, follows a tail with no row start between, and that tail links it to a row before it: the
-// owner's tail to the owner's row, a reply's tail to the best row of the floor it names, below
-// this row's floor. Where the page writes no tail after the owner's body, a reply's row with no
-// tail between it and the owner's row links to the owner's row. A row's length is the rows down
-// its links; the best row of a floor is the longest, of equal ones the later (a body writing the
-// next floor's row stands before the real one). The rows are those down the links from the row
-// the page's last tail links to, or from the row right after that tail (the last row of a page
-// cut short). An owner's tail after a reply's tail is a body's, never the page's last.
-// One scan of the page and one pass over what it found.
+// The page writes each row, then the row's body, then the row's tail: a link naming the row by its
+// reply id and its author's id (the owner's post by reply id 0 and the owner's id). A body is written
+// before its post has a reply id and stands wholly before its own tail, so whatever a body writes
+// (rows, tails, ids copied from the rows before it) lies between its row's start and its row's tail.
+// A row is found by the first row start in page order that carries the ids a tail names: no body
+// before a row can carry its ids.
+//
+// A page that arrived whole ends with the page's own end after its last row's tail, so its last tail
+// is the page's own. The rows run back from it: the row its tail names, then the row named by the
+// last tail before that row (the tail the page wrote between the two rows), and so on to the page's
+// first row. No body's markup lies on that path.
+//
+// A page cut short ends inside its last post's body, whose tails are not the page's own. Its rows run
+// forward from its first row: each row's tail is the first tail after it naming it, and the next row
+// is the first reply row after that tail; the row no tail names is the last.
+//
+// One scan of the page's tags, each read once, and one pass over what it found.
 class PostRowLayout {
 public:
     PostRowLayout() = delete;
 
-    // The offsets of the page's own rows, in page order. None when the page has no tail and no
-    // reply's row at all: a layout that is not the site's, which only its tree can tell.
+    // The offsets of the page's own row start tags ("<"), in page order. None when the page has no
+    // tail at all: a layout that is not the site's, which only its tree can tell.
     static std::optional<QList<qsizetype>> ownRows(QStringView page, const PostRowFacts &facts);
+
+    // Every start tag of the rows' class, the page's and the bodies' alike, in page order.
+    static QList<qsizetype> rowStarts(QStringView page, const PostRowFacts &facts);
+
+    // Whether the page ends with the end tag of `element` (then only blanks): it arrived whole.
+    static bool endsWhole(QStringView page, QStringView element);
 };

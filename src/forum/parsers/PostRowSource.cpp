@@ -1,6 +1,9 @@
 #include "forum/parsers/PostRowSource.h"
 
+#include "forum/html/HTMLRawText.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,17 +35,25 @@ struct Edit {
 
 // Where a text next occurs from a position on. The scan asks from positions that only grow, so
 // an answer still ahead of the position is the answer again: the page is searched once per text.
+// With `wholeName`, the text is a tag's start ("</script") and counts only where the name ends
+// after it, as a browser reads an end tag ("</scripts" ends nothing).
 class NextOccurrence {
 public:
-    NextOccurrence(QStringView page, QStringView text) : m_page(page), m_text(text) {}
+    NextOccurrence(QStringView page, QStringView text, bool wholeName = false)
+        : m_page(page), m_text(text), m_wholeName(wholeName)
+    {
+    }
 
     // The first occurrence at or after `from`; the page's size when there is none.
     qsizetype from(qsizetype from)
     {
-        if (m_found < from) {
+        while (m_found < from) {
             const qsizetype found = m_text.size() == 1 ? m_page.indexOf(m_text.front(), from)
                                                        : m_page.indexOf(m_text, from, Qt::CaseInsensitive);
             m_found = found < 0 ? m_page.size() : found;
+            const qsizetype after = m_found + m_text.size();
+            if (m_wholeName && found >= 0 && after < m_page.size() && isNameChar(m_page.at(after)))
+                from = m_found + 1;
         }
         return m_found;
     }
@@ -50,15 +61,37 @@ public:
 private:
     QStringView m_page;
     QStringView m_text;
+    bool m_wholeName;
     qsizetype m_found = -1;
 };
+
+// The end of each element the HTML parser reads as text, and where it next stands.
+struct RawTextEnd {
+    QString name;
+    QString endTag;    // "</name"
+    bool endsAtEndTag;
+};
+
+const std::vector<RawTextEnd> &rawTextEnds()
+{
+    static const std::vector<RawTextEnd> ends = [] {
+        std::vector<RawTextEnd> list;
+        for (const HTMLRawText::Element &element : HTMLRawText::elements()) {
+            const QString name = QString::fromLatin1(element.name);
+            list.push_back({name, QStringLiteral("</") + name, element.endsAtEndTag});
+        }
+        return list;
+    }();
+    return ends;
+}
 
 class Scanner {
 public:
     Scanner(const QString &page, const QList<qsizetype> &rows)
-        : m_page(page), m_rows(rows), m_commentEnd(page, u"-->"), m_tagEnd(page, u">"),
-          m_scriptEnd(page, u"</script"), m_styleEnd(page, u"</style")
+        : m_page(page), m_rows(rows), m_commentEnd(page, u"-->"), m_tagEnd(page, u">")
     {
+        for (const RawTextEnd &end : rawTextEnds())
+            m_rawEnds.emplace_back(page, end.endTag, true);
     }
 
     // The repairs, in page order.
@@ -149,15 +182,15 @@ private:
         }
         if (i >= size)
             return -1;
-        // libxml2 reads a script or style as raw text up to its end tag.
-        const auto named = [&name](QStringView raw) {
-            return name.size() == raw.size() && name.compare(raw, Qt::CaseInsensitive) == 0;
-        };
-        NextOccurrence *rawEnd = named(u"script") ? &m_scriptEnd : named(u"style") ? &m_styleEnd : nullptr;
-        if (!rawEnd)
-            return i + 1;
-        const qsizetype end = rawEnd->from(i + 1);
-        return rowBetween(at, end) ? asText(at) : end;
+        // The parser reads some elements as text up to their end tag (or to the page's end).
+        const std::vector<RawTextEnd> &ends = rawTextEnds();
+        for (std::size_t kind = 0; kind < ends.size(); ++kind) {
+            if (name.compare(ends[kind].name, Qt::CaseInsensitive) != 0)
+                continue;
+            const qsizetype end = ends[kind].endsAtEndTag ? m_rawEnds[kind].from(i + 1) : size;
+            return rowBetween(at, end) ? asText(at) : end;
+        }
+        return i + 1;
     }
 
     // A quote at `at` opens a value when it follows "=" (blanks between).
@@ -180,15 +213,13 @@ private:
     const QList<qsizetype> &m_rows;
     NextOccurrence m_commentEnd;
     NextOccurrence m_tagEnd;
-    NextOccurrence m_scriptEnd;
-    NextOccurrence m_styleEnd;
+    std::vector<NextOccurrence> m_rawEnds;  // in the order of rawTextEnds()
     QList<Edit> m_edits;
 };
 
 } // namespace
 
-QString PostRowSource::repaired(const QString &page, const QList<qsizetype> &rows, qsizetype nameLength,
-                                QStringView mark)
+QString PostRowSource::repaired(const QString &page, const QList<qsizetype> &rows, QStringView mark)
 {
     QList<Edit> edits = Scanner(page, rows).edits();
     if (!mark.isEmpty()) {
@@ -198,9 +229,13 @@ QString PostRowSource::repaired(const QString &page, const QList<qsizetype> &row
         marked.reserve(edits.size() + rows.size());
         auto repair = edits.cbegin();
         for (const qsizetype row : rows) {
-            for (; repair != edits.cend() && repair->at <= row + nameLength; ++repair)
+            // Right after the row's tag name.
+            qsizetype nameEnd = row + 1;
+            while (nameEnd < page.size() && isNameChar(page.at(nameEnd)))
+                ++nameEnd;
+            for (; repair != edits.cend() && repair->at <= nameEnd; ++repair)
                 marked.append(*repair);
-            marked.append({row + nameLength, 0, text});
+            marked.append({nameEnd, 0, text});
         }
         for (; repair != edits.cend(); ++repair)
             marked.append(*repair);

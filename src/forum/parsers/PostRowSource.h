@@ -10,16 +10,15 @@
 // (the value runs to the next quote anywhere in the page, the comment to the next "-->"). Where
 // such a construct runs across the start of one of the page's rows, it is cut there as the
 // browser would have to: an open tag (and its quoted value) is ended just before the row, and a
-// comment, script or style opener is written as text. Row starts a post wrote itself are left as
-// they are: one inside a comment or a value stays there, and goes with the post's clean-up.
+// comment, script, style or other element the parser reads as text (HTMLRawText) is written as
+// text where it opens. Row starts a post wrote itself are left as they are: one inside a comment
+// or a value stays there, and goes with the post's clean-up.
 // One scan over the characters, as libxml2 reads them, each read once.
 class PostRowSource {
 public:
     PostRowSource() = delete;
 
-    // `rows` are the offsets of the page's own row start tags, in page order, each beginning with
-    // a tag name of `nameLength` characters ("<div"); `mark` (" name=\"value\"") is written into
-    // each of them right after its name.
-    static QString repaired(const QString &page, const QList<qsizetype> &rows, qsizetype nameLength,
-                            QStringView mark);
+    // `rows` are the offsets of the page's own row start tags ("<"), in page order; `mark`
+    // (" name=\"value\"") is written into each of them right after its tag name.
+    static QString repaired(const QString &page, const QList<qsizetype> &rows, QStringView mark);
 };

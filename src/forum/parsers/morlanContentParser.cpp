@@ -28,19 +28,12 @@ namespace {
 
 const QString kForumRole = QStringLiteral("forumServer");
 const QString kMobileRole = QStringLiteral("mobileForumServer");
-// How the forum's pages write their post rows, letter for letter: a row's start, the classes of
-// a reply's row and of the owner's, a reply's floor and id, and the tails the page writes after
-// a reply's body ("<floor>楼") and after the owner's.
-const QString kRowStart = QStringLiteral("<div class=\"atl-item");
-const QString kRowClass = QStringLiteral("atl-item");
-const QString kOwnerClass = QStringLiteral("atl-item host-item");
-const QString kFloorId = QStringLiteral("id");
-const QString kReplyId = QStringLiteral("replyid");
-const QString kReplyTail = QStringLiteral("<div class=\"atl-reply\"><span class=\"atl-floor\">");
-const QString kFloorMark = QStringLiteral("楼");
-const QString kOwnerTail = QStringLiteral("<div id=\"alt_action\" class=\"clearfix\">");
-// The row start's tag name, after which the mark goes.
-constexpr qsizetype kRowTagName = 4;
+// How the forum's pages mark their post rows: the class token of every row and the one the
+// owner's row adds, a reply row's id and its author's id, and the report link of the tail the page
+// writes after each body, naming the row by the same two ids (the owner's post by reply id 0); a
+// page that arrived whole ends with its html element.
+const PostRowFacts kRowFacts{u"atl-item", u"host-item", u"replyid", u"_hostid",
+                             u"reportme", u"replyid",   u"authorid", u"html"};
 // The attribute that marks the rows the page wrote itself; its value is new for every page, so
 // that no body can write it.
 const QString kOwnRow = QStringLiteral("data-own-row");
@@ -87,6 +80,18 @@ std::shared_ptr<BBSPost> makePost(const QString &userId, const QString &date, co
     return post;
 }
 
+// A reply's floor and reply id as its row carries them (a report names the post by them); a row
+// that carries none leaves them unset.
+void takeRowIds(BBSPost &post, const HTMLNode &row)
+{
+    const QString floor = row.getAttributeNamed(QStringLiteral("id")).trimmed();
+    const QString replyId = row.getAttributeNamed(QStringLiteral("replyid")).trimmed();
+    if (!floor.isEmpty())
+        post.setMFloor(floor);
+    if (!replyId.isEmpty())
+        post.setMReplyID(replyId);
+}
+
 // The rows of the page, each standing on its own: a row a post wrote inside its body stays that
 // body's content (never a post, never the owner's), and rows that a post's broken markup nested
 // inside it are put back beside it. The rows the page's source marks as its own are its rows; a
@@ -111,18 +116,14 @@ QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const QString &mark,
 
 QString morlanContentParser::filtSourceString(const QString &text)
 {
-    const PostRowFacts facts{kRowStart, kRowClass, kOwnerClass, kFloorId, kReplyId, kReplyTail, kFloorMark, kOwnerTail};
-    const std::optional<QList<qsizetype>> rows = PostRowLayout::ownRows(text, facts);
+    const std::optional<QList<qsizetype>> rows = PostRowLayout::ownRows(text, kRowFacts);
     if (!rows) {
         // Not the forum's layout: no row is known for the page's own, and the tree will tell.
         // Every row start is kept out of what a post left open before it.
-        QList<qsizetype> starts;
-        for (qsizetype at = text.indexOf(kRowStart); at >= 0; at = text.indexOf(kRowStart, at + 1))
-            starts.append(at);
-        return PostRowSource::repaired(text, starts, kRowTagName, {});
+        return PostRowSource::repaired(text, PostRowLayout::rowStarts(text, kRowFacts), {});
     }
     m_rowMark = QString::number(QRandomGenerator::system()->generate64(), 36);
-    return PostRowSource::repaired(text, *rows, kRowTagName, QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark));
+    return PostRowSource::repaired(text, *rows, QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark));
 }
 
 BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const
@@ -255,7 +256,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
                 videosOfLastCleanedRow = isAdVideo();
             }
             if (!content.isEmpty() && !(markupOfCleanedNode && cleanedNodeRead))
-                content = BBSPostBodySanitizer::sanitizedHtml(content);
+                content = BBSPostBodySanitizer::sanitizedHtml(content, placeholderIds());
             reads = BBSRuleReads();   // the body's clean-up has changed the tree
             const PostBodyAside aside(cleanedNode, row);
             bool ownerRow = false;
@@ -269,6 +270,7 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromRules(const HTMLNo
             const QString author = textOf(authorRule, row);
             if (!author.isEmpty()) {
                 rowPosts[index] = makePost(textOf(authorIdRule, row), textOf(dateRule, row), author, content);
+                takeRowIds(*rowPosts[index], row);
             } else if (ownerRow) {
                 m_owner = makePost(firstId, firstDate, firstAuthor, content);
             }
@@ -337,10 +339,12 @@ QList<std::shared_ptr<BBSPost>> morlanContentParser::postsFromPage(const HTMLNod
         const HTMLNode user = info.nodeForXPath(QStringLiteral("//a[@uid]"));
         if (!user.isNull())
             post->setRpUserID(user.getAttributeNamed(QStringLiteral("uid")));
-        if (isOwner)
+        if (isOwner) {
             m_owner = post;
-        else
+        } else {
+            takeRowIds(*post, row);
             posts.append(post);
+        }
     }
     return posts;
 }

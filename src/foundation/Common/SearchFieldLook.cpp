@@ -55,7 +55,9 @@ namespace SearchFieldLook {
 
 QColor hintColour(bool night)
 {
-    return night ? QColor(0x90, 0x90, 0x90) : QColor(0x50, 0x50, 0x50);
+    // Strong enough that the thin strokes of a small hint, drawn lighter than their colour at the
+    // edges, still read at 4.5:1 or more where they are drawn.
+    return night ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x40, 0x40, 0x40);
 }
 
 void apply(QLineEdit *field, const QColor &background, const QColor &text, bool night)

@@ -180,8 +180,14 @@ bool CalWeather::canGetGPS() const
 
 void CalWeather::performGPSFind()
 {
-    if (m_isOpenGPS && canGetGPS())
-        reflashGPS();
+    if (!m_isOpenGPS)
+        return;
+    if (!canGetGPS()) {
+        // The look ends here: what a run logs tells it from one still to look.
+        qCInfo(lcMolan) << "Locating: no position source; the weather city stays";
+        return;
+    }
+    reflashGPS();
 }
 
 void CalWeather::reflashGPS()

@@ -9,6 +9,7 @@
 #include "platform/UiClassRegistry.h"
 #include "screens/VLWeather/WeatherView.h"
 #include "screens/VLWeather/WeatherView_iPad.h"
+#include "services/Settings.h"
 
 #include <QEvent>
 
@@ -56,7 +57,32 @@ void VLWeatherViewController::viewDidLoad()
         m_titleLable->setText(CalWeather::sharedCalWeather()->defaultCityName());
     if (m_mWeatherView)
         m_mWeatherView->setMCityInfo(CalWeather::sharedCalWeather()->defaultCityInfo());
+    updateBackground();
+    connect(Settings::defaultSetting(), &Settings::keyChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("night") && isViewLoaded())
+            updateBackground();
+    });
     UIViewController_Tracker::trackCategory(this, QStringLiteral("天气"));
+}
+
+void VLWeatherViewController::updateBackground()
+{
+    const Settings *settings = Settings::defaultSetting();
+    const bool night = settings->night();
+    // By day a sky-blue sheet under a bar blue enough for its white titles; at night the
+    // theme's dark ground and text, under a dark blue bar.
+    const QColor bar = night ? QColor(0x1C, 0x2B, 0x3A) : QColor(0x1F, 0x6B, 0xA5);
+    const QColor barText = night ? QColor(0xE8, 0xE8, 0xE8) : QColor(Qt::white);
+    const QColor ground = night ? settings->backgroundColor2() : QColor(0xEA, 0xF4, 0xFB);
+    const QColor text = night ? settings->frontColor() : QColor(0x1A, 0x1A, 0x1A);
+    const QColor link = night ? QColor(0x6C, 0xB4, 0xF0) : QColor(0x1A, 0x5C, 0x96);
+    view()->setStyleSheet(QStringLiteral("#VLWeatherViewController { background-color: %1; } QLabel { color: %2; }"
+                                         " QPushButton#weatherAppButton { color: %3; border: none; }")
+                              .arg(ground.name(), text.name(), link.name()));
+    if (m_navView) {
+        m_navView->setStyleSheet(QStringLiteral("#navView { background-color: %1; } QLabel, QPushButton { color: %2; border: none; }")
+                                     .arg(bar.name(), barText.name()));
+    }
 }
 
 void VLWeatherViewController::layoutWeatherView()
@@ -78,10 +104,17 @@ void VLWeatherViewController::viewWillAppear(bool animated)
 {
     BaseModalViewController::viewWillAppear(animated);
     layoutWeatherView();
-    if (m_mWeatherView) {
+    if (m_mWeatherView)
         m_mWeatherView->updateData();
-        m_mWeatherView->setFocus();
-    }
+}
+
+void VLWeatherViewController::viewDidAppear(bool animated)
+{
+    BaseModalViewController::viewDidAppear(animated);
+    // The arrow keys turn the forecast: the panel takes the keys once it shows (a hidden widget
+    // cannot take them).
+    if (m_mWeatherView)
+        m_mWeatherView->setFocus(Qt::OtherFocusReason);
 }
 
 void VLWeatherViewController::viewDidUnload()

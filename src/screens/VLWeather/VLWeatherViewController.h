@@ -24,11 +24,14 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidUnload();
     QSize contentSizeForViewInPopover() const;
     // The current city asks for its live conditions and forecast at once.
     void reflushWeather(QObject *sender = nullptr);
     void backAction(QObject *sender = nullptr);
+    // The sheet's colours for the theme in force: its bar, ground, texts and link.
+    void updateBackground();
 
     bool lightStatusBar() const override { return true; }
     QColor statusBarBackgroundColor() const override { return QColor(114, 185, 227); }

@@ -66,6 +66,9 @@ void WeatherView::awakeFromNib()
     m_mLastupdate = findChild<QLabel *>(QStringLiteral("mLastupdate"));
     m_mCSView = findChild<VLCustomScrollView *>(QStringLiteral("mCSView"));
     m_mPageControl = findChild<NLPageControl *>(QStringLiteral("mPageControl"));
+    // A click beside the shown dot turns the forecast to that side, as the dot moves.
+    if (m_mPageControl)
+        connect(m_mPageControl, &NLPageControl::valueChanged, this, [this] { showPage(m_mPageControl->currentPage()); });
     if (auto *app = findChild<QAbstractButton *>(QStringLiteral("weatherAppButton")))
         connect(app, &QAbstractButton::clicked, this, [this] { weatherApp(); });
 }

@@ -151,8 +151,9 @@ void AddUserViewController::updateBackground()
     for (QAbstractButton *button : {m_loginButton.data(), m_qqloginbtn.data(), m_qqwbloginbtn.data(), m_sinaweibologinbtn.data()})
         updateBtn(button);
     if (m_regButton) {
+        // A quiet grey button whose title still reads at 4.5:1 or more, by day and at night.
         const QColor background = UIColor_ex::vl_colorWithString(night ? QStringLiteral("272727FF") : QStringLiteral("E0E0E0FF"));
-        const QColor text = UIColor_ex::vl_colorWithString(QStringLiteral("717171FF"));
+        const QColor text = UIColor_ex::vl_colorWithString(night ? QStringLiteral("ABABABFF") : QStringLiteral("4A4A4AFF"));
         m_regButton->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 4px; font-size: 16px; }")
                                        .arg(cssColor(background), cssColor(text)));
     }

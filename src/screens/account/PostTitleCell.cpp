@@ -1,6 +1,7 @@
 #include "screens/account/PostTitleCell.h"
 
 #include "foundation/Common/LabelTextColor.h"
+#include "foundation/Common/SearchFieldLook.h"
 #include "services/Settings.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
@@ -44,6 +45,8 @@ void PostTitleCell::awakeFromNib()
     if (m_mTextFiled) {
         QPalette palette = m_mTextFiled->palette();
         palette.setColor(QPalette::Text, gray);
+        // The hint "请输入标题" in the theme's hint colour, legible on a night row too.
+        palette.setColor(QPalette::PlaceholderText, SearchFieldLook::hintColour(Settings::defaultSetting()->night()));
         m_mTextFiled->setPalette(palette);
     }
     initCommon();

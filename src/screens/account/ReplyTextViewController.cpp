@@ -402,6 +402,30 @@ void ReplyTextViewController::setReplyText(const QString &text)
         return;
     textView->setPlainText(text);
     textView->moveCursor(QTextCursor::End);
+    keepTextClearOfBar();
+}
+
+void ReplyTextViewController::keepTextClearOfBar()
+{
+    QPlainTextEdit *textView = replyTextView();
+    TableView *table = mTableView();
+    if (!textView || !table || !isViewLoaded() || !view()->isAncestorOf(textView))
+        return;
+    // The text's row runs on under the bar and a panel: the text area itself ends above the bar,
+    // so that it scrolls the line being written into sight there.
+    int height = QWIDGETSIZE_MAX;
+    if (m_keyboardBar && m_keyboardBar->parentWidget() == view()) {
+        const int top = textView->mapTo(view(), QPoint(0, 0)).y() + table->contentOffset().y();
+        const int bottom = keyBoardTopViewFrame().top() - kTextClearance;
+        height = qMax(3 * textView->fontMetrics().lineSpacing(), bottom - top);
+    }
+    if (textView->maximumHeight() != height) {
+        textView->setMaximumHeight(height);
+        // Grown again as far as its row lets it (the row places it 6 points inside).
+        if (QWidget *row = textView->parentWidget())
+            textView->resize(textView->width(), qMin(height, row->height() - textView->y() - 6));
+    }
+    textView->ensureCursorVisible();
 }
 
 void ReplyTextViewController::addTextToReplayTextField(const QString &text)
@@ -513,7 +537,18 @@ void ReplyTextViewController::enableTextInput()
 
 int ReplyTextViewController::landscapePanelHeight() const
 {
-    return isLandscapeMode() ? kPanelHeightLandscape : kPanelHeightPortrait;
+    const int standard = isLandscapeMode() ? kPanelHeightLandscape : kPanelHeightPortrait;
+    QPlainTextEdit *textView = replyTextView();
+    if (!isViewLoaded() || !m_keyboardBar || !textView)
+        return standard;
+    // In a short window the panel leaves a few lines of the text in view above the bar, so that
+    // an inserted phrase shows where it lands.
+    QWidget *host = const_cast<ReplyTextViewController *>(this)->view();
+    if (!host->isAncestorOf(textView))
+        return standard;
+    const int textTop = textView->mapTo(host, QPoint(0, 0)).y();
+    const int room = host->height() - qMax(0, textTop) - m_keyboardBar->height() - kTextRoomBesidePanel;
+    return qBound(kPanelHeightSmallest, room, standard);
 }
 
 void ReplyTextViewController::postKeyboardFrame(int height)
@@ -530,6 +565,7 @@ void ReplyTextViewController::postKeyboardFrame(int height)
     const QVariantMap info{{KeyboardFrameEndUserInfoKey, frame}, {KeyboardAnimationDurationUserInfoKey, kKeyboardAnimationSeconds}};
     if (addNot())
         NotificationCenter::defaultCenter().postNotification(KeyboardWillShowNotification, QVariant(), info, this);
+    keepTextClearOfBar();
 }
 
 int ReplyTextViewController::keyboardHeight() const
@@ -699,7 +735,18 @@ void ReplyTextViewController::showCamera()
                                   {QStringLiteral("相册"), QStringLiteral("拍照")});
     sheet->setActionSheetStyle(ActionSheet::StyleBlackOpaque);
     sheet->setTag(kPictureSheetTag);
-    sheet->showInView(view());
+    // The sheet points at the picture button that asked for it.
+    QAbstractButton *button = nullptr;
+    if (m_keyboardBar) {
+        for (QAbstractButton *item : m_keyboardBar->mItemList()) {
+            if (viewTag(item) == kCameraButtonTag && item->isVisible())
+                button = item;
+        }
+    }
+    if (button)
+        sheet->showFromRect(button->rect(), button, true);
+    else
+        sheet->showInView(view());
 }
 
 void ReplyTextViewController::actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex)

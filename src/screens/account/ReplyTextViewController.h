@@ -67,6 +67,11 @@ public:
     // The iPad keyboard's height that a phrase or smiley panel takes, upright and lying.
     static constexpr int kPanelHeightPortrait = 264;
     static constexpr int kPanelHeightLandscape = 352;
+    // A panel in a short window: no lower than this, and leaving this much of the text in view.
+    static constexpr int kPanelHeightSmallest = 150;
+    static constexpr int kTextRoomBesidePanel = 110;
+    // The gap kept between the line being written and the bar.
+    static constexpr int kTextClearance = 4;
     // Tags of the keyboard bar's buttons, and of the picture source sheet.
     static constexpr int kCameraButtonTag = 9;
     static constexpr int kSmileButtonTag = 10;
@@ -177,6 +182,9 @@ public:
     // The keyboard frame the composer stands in for: `height` points high on screen (0: the
     // text has the focus; the panel height: a panel is open), posted as a keyboard notification.
     void postKeyboardFrame(int height);
+    // The text area's lines end above the bar (and a panel under it): the line being written,
+    // an inserted phrase among them, is never under them.
+    void keepTextClearOfBar();
     // The height of a panel: the iPad keyboard's, upright or lying.
     int landscapePanelHeight() const;
     // Where the bar docks above a keyboard of the tracked frame.

@@ -108,14 +108,16 @@ void FavorViewController::clearHistory(QObject *)
         return;
     const bool history = Settings::defaultSetting()->favorOption() == 0;
     const QString what = history ? QStringLiteral("历史记录") : QStringLiteral("收藏");
-    const QString message = QStringLiteral("你确定要删除所有%1吗？如果只删除部分，请在指定的项目上向右滑动，"
-                                           "将显示删除按钮，然后点删除按钮，删除对应的记录！")
+    // On a desktop a row goes by its context menu or the Delete key (no swipe).
+    const QString message = QStringLiteral("你确定要删除所有%1吗？如果只删除部分，请在指定的项目上点右键并选“删除”，"
+                                           "或选中该项目后按 Delete 键，删除对应的记录！")
                                 .arg(what);
     QPointer<FavorViewController> guard(this);
-    const qint64 answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("警告"), message, QStringLiteral("确认"),
-                                                      QStringLiteral("取消"));
-    // Only "确认" clears: "取消", Esc or closing the alert keep the list.
-    if (answer != 0 || !guard)
+    // "取消" is the alert's cancel button, which Esc presses: with "确认" there, Esc (the key that
+    // backs out everywhere) emptied the whole list. Only "确认" clears.
+    const qint64 answer = NLBaseAlert::ModeAlertTitle(QStringLiteral("警告"), message, QStringLiteral("取消"),
+                                                      QStringLiteral("确认"));
+    if (answer != 1 || !guard)
         return;
     if (store == History::defaultHistory())
         History::defaultHistory()->clear();

@@ -404,6 +404,9 @@ void ListViewController::headerTap(CustomHeader *header)
     if (section < 0 || section >= areas.size() || !areas.at(section))
         return;
     const auto &area = areas.at(section);
+    // An area without boards has nothing to fold: its header says so instead.
+    if (area->list().isEmpty())
+        return;
     area->setCollapse(!area->collapse());
     header->setCollapse(area->collapse());
     QList<IndexPath> rows;
@@ -545,6 +548,12 @@ QWidget *ListViewController::tableViewViewForHeaderInSection(TableView *table, i
     auto *header = new CustomHeader(QRect(0, 0, qMax(320, table->width()), AreaHeaderHeight));
     header->setSection(section);
     header->setDelegate(this);
+    if (area->list().isEmpty()) {
+        // Nothing to unfold: no arrow, and the header tells why.
+        header->setTitle(QStringLiteral("%1（本区暂无版块）").arg(area->name()));
+        header->arrowView()->hide();
+        return header;
+    }
     header->setTitle(QStringLiteral("%1").arg(area->name()));
     header->setCollapse(area->collapse());
     return header;

@@ -91,6 +91,9 @@ void UserAccountViewController::viewDidLoad()
     if (isOwnAccount()) {
         if (m_taLabel)
             m_taLabel->setText(QStringLiteral("  我的信息"));
+        // Nobody blacklists themselves: the own page offers no blacklist button.
+        if (m_filterLabel)
+            m_filterLabel->hide();
     } else {
         if (m_taLabel)
             m_taLabel->setText(QStringLiteral("  TA的帖子"));
@@ -250,7 +253,8 @@ void UserAccountViewController::upFilterTitle()
         return;
     const QString name = m_author ? m_author->author_name() : QString();
     const bool listed = !name.isEmpty() && Settings::defaultSetting()->isFilterPoster(name);
-    m_filterLabel->setText(listed ? QStringLiteral("取消") : QStringLiteral("加入黑名单"));
+    // The button says what it does: "取消" alone would read as closing the page.
+    m_filterLabel->setText(listed ? QStringLiteral("取消黑名单") : QStringLiteral("加入黑名单"));
 }
 
 void UserAccountViewController::close()

@@ -87,10 +87,13 @@ const QString kTitleFieldOf = QStringLiteral(
 
 // The form's text, its title and whether either holds text the user put there: a value that is
 // not blank and not the one the page (or the screen's quote, written as the area's markup) gave it.
+// A text area's value reads every line break of its markup as "\n": "\r\n" in the markup (the
+// quote's) is no change.
 const QString kReadForm = QStringLiteral("(function () { ") + kTitleFieldOf
     + QStringLiteral(" var t = document.getElementById('textAreaContainer'); if (!t) return null;"
                      " var title = titleFieldOf(t);"
-                     " function typed(e) { return !!e && String(e.value).trim() !== '' && e.value !== e.defaultValue; }"
+                     " function lines(v) { return String(v).replace(/\\r\\n?/g, '\\n'); }"
+                     " function typed(e) { return !!e && String(e.value).trim() !== '' && lines(e.value) !== lines(e.defaultValue); }"
                      " return { text: String(t.value), title: title ? String(title.value) : null,"
                      " typed: typed(t) || typed(title) }; })()");
 
@@ -340,17 +343,47 @@ bool ReplyWebViewController::webViewShouldStartLoad(WebView *, const WebViewNavi
         m_formNavigation = true;
         break;
     case Type::Other:
-        // The page's own navigations: a redirect of the form's answer counts, any other does not.
+        // A redirect of the form's answer counts; the page's other navigations leave the form.
+        if (!m_formNavigation)
+            return mayLeavePage(navigation);
         break;
     default:
-        // Links, history and reloads never mean the post went through.
+        // Links, history and reloads never mean the post went through; they leave the form.
         m_formNavigation = false;
-        return true;
+        return mayLeavePage(navigation);
     }
-    if (!m_formNavigation || !isSuccessAddress(navigation.urlText))
+    if (!isSuccessAddress(navigation.urlText))
         return true;
     succeed();
     return false;
+}
+
+bool ReplyWebViewController::mayLeavePage(const WebViewNavigation &navigation)
+{
+    // Nothing shown yet (the screen's own first load), or the way away decided (its redirects).
+    if (!m_pageShown || m_leaveDecided || !m_webView)
+        return true;
+    const QUrl target = navigation.url();
+    const QUrl shown = m_webView->url();
+    // A move within the page leaves nothing behind; a target that is no address leads nowhere.
+    if (!target.isValid() || (target.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment) && target.hasFragment()))
+        return true;
+    // Asked first, as the way back asks; the page goes there once the answer lets it.
+    QPointer<ReplyWebViewController> self(this);
+    leaveFormThen([self, target] {
+        if (self)
+            self->follow(target);
+    });
+    return false;
+}
+
+void ReplyWebViewController::follow(const QUrl &target)
+{
+    m_leaving = false;
+    if (m_finished || !m_webView)
+        return;
+    m_leaveDecided = true;
+    m_webView->loadUrl(target);
 }
 
 void ReplyWebViewController::webViewDidStartLoad(WebView *)
@@ -363,27 +396,41 @@ void ReplyWebViewController::webViewDidFailLoad(WebView *, const Error &)
 {
     // The web view shows what it could not load; the wheel stops with it.
     m_formNavigation = false;
+    m_leaveDecided = false;
     hideMBActive();
 }
 
 void ReplyWebViewController::webViewDidFinishLoad(WebView *)
 {
     m_formNavigation = false;
+    m_leaveDecided = false;
+    m_pageShown = true;
     hideMBActive();
+    // The script is the form's (it fills the text area): a page without the form, such as a thread
+    // the form links to, is left alone instead of failing on it.
     if (!m_customJavascript.isEmpty())
-        runInPage(m_customJavascript);
+        runInPage(QStringLiteral("if (document.getElementById('textAreaContainer')) {\n") + m_customJavascript + QStringLiteral("\n}"));
     restoreDraft();
 }
 
 void ReplyWebViewController::backAction(QObject *sender)
 {
+    QPointer<ReplyWebViewController> self(this);
+    QPointer<QObject> from(sender);
+    leaveFormThen([self, from] {
+        if (self)
+            self->leave(from);
+    });
+}
+
+void ReplyWebViewController::leaveFormThen(const std::function<void()> &go)
+{
     if (m_finished || m_leaving)
         return;
     m_leaving = true;
     QPointer<ReplyWebViewController> self(this);
-    QPointer<QObject> from(sender);
     auto read = std::make_shared<FormRead>();
-    readForm([self, from, read](const FormText &form) {
+    readForm([self, go, read](const FormText &form) {
         if (!self || self->m_closing || read->settled)
             return;
         read->answered = true;
@@ -393,21 +440,20 @@ void ReplyWebViewController::backAction(QObject *sender)
             return;
         read->settled = true;
         // Asked on a turn of its own, not inside the web engine's answer.
-        QTimer::singleShot(0, self, [self, from, form] {
+        QTimer::singleShot(0, self, [self, go, form] {
             if (self)
-                self->leaveAfterAsking(form, from);
+                self->leaveAfterAsking(form, go);
         });
     });
-    QTimer::singleShot(kFormAnswerPatienceMs, this, [self, from, read] {
+    QTimer::singleShot(kFormAnswerPatienceMs, this, [self, go, read] {
         if (self && !read->settled)
-            self->askWhileTheFormIsSilent(read, from);
+            self->askWhileTheFormIsSilent(read, go);
     });
 }
 
-void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, QObject *sender)
+void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, const std::function<void()> &go)
 {
     QPointer<ReplyWebViewController> self(this);
-    QPointer<QObject> from(sender);
     read->asking = true;
     // "等待" comes first: Enter waits on, Esc stays.
     const qint64 answer = NLBaseAlert::ModeAlertTitleMessageCancelButtonTitleConfirmButtonTitleOtherButtonTitle(
@@ -422,9 +468,9 @@ void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormR
     }
     if (answer == 1 && !read->answered) {
         // Waiting on: the page's answer goes on as always; asked again if it stays silent.
-        QTimer::singleShot(kFormAnswerPatienceMs, this, [self, from, read] {
+        QTimer::singleShot(kFormAnswerPatienceMs, this, [self, go, read] {
             if (self && !read->settled)
-                self->askWhileTheFormIsSilent(read, from);
+                self->askWhileTheFormIsSilent(read, go);
         });
         return;
     }
@@ -435,12 +481,12 @@ void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormR
     }
     // The page answered meanwhile: what it holds is asked about as always.
     if (read->answered)
-        leaveAfterAsking(read->form, from);
+        leaveAfterAsking(read->form, go);
     else
-        leave(from);
+        go();
 }
 
-void ReplyWebViewController::leaveAfterAsking(const FormText &form, QObject *sender)
+void ReplyWebViewController::leaveAfterAsking(const FormText &form, const std::function<void()> &go)
 {
     if (m_finished) {
         m_leaving = false;
@@ -456,7 +502,7 @@ void ReplyWebViewController::leaveAfterAsking(const FormText &form, QObject *sen
             return;
         }
     }
-    leave(sender);
+    go();
 }
 
 void ReplyWebViewController::leave(QObject *sender)

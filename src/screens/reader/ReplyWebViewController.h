@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -20,16 +21,19 @@ class QTimer;
 
 // Posts a reply or a new thread through the forum's own mobile page, shown in a web view as a
 // form sheet. Every page gets the screen's CSS (hiding the page's header and footer) and, once
-// loaded, its script (focusing the text area and writing the quote into it). When the page's
-// form goes on to an address that means success (the form's own submission or its redirect,
-// never a link the user follows), the screen closes with its success message. Before the form is
-// submitted the form's text (and its title field, where it has one) is kept as the screen's draft,
-// so a post that fails loses nothing: the next screen without a quote puts it back. Leaving a form
-// with typed text (back, Esc) asks the composers' draft question first; an untouched form closes
-// at once, and a page that does not tell what it holds is never taken for an untouched one: the
-// screen waits for its answer, and asks after a while whether to leave anyway. The page loads once
-// the web engine holds the cookies that the app's store has for it (the login); a progress wheel
-// turns over the page while it loads, and at night the page and the blank before it are dark.
+// loaded, when it holds the form's text area, its script (focusing the text area and writing the
+// quote into it). When the page's form goes on to an address that means success (the form's own
+// submission or its redirect, never a link the user follows), the screen closes with its success
+// message. Before the form is submitted the form's text (and its title field, where it has one)
+// is kept as the screen's draft, so a post that fails loses nothing: the next screen without a
+// quote puts it back. Leaving a form with typed text asks the composers' draft question first:
+// closing the screen (back, Esc), and any navigation of the page away from it (a link, history, a
+// reload, the page's own script), which goes on once the answer lets it. An untouched form is
+// left at once, and a page that does not tell what it holds is never taken for an untouched one:
+// the screen waits for its answer, and asks after a while whether to leave anyway. The page loads
+// once the web engine holds the cookies that the app's store has for it (the login); a progress
+// wheel turns over the page while it loads, and at night the page and the blank before it are
+// dark.
 class ReplyWebViewController : public ThemedStatusBarProgressViewController,
                                public ReplyWebScreen,
                                public WebViewDelegate {
@@ -125,12 +129,19 @@ private:
         FormText form;
     };
     static FormText formTextFrom(const QVariant &answer);
+    // Reads the form and, when it holds typed text, asks the draft question; `go` runs unless the
+    // answer is to stay (or a way away is already being decided).
+    void leaveFormThen(const std::function<void()> &go);
+    // A navigation away from the shown page: allowed, or refused and asked about first.
+    bool mayLeavePage(const WebViewNavigation &navigation);
+    // The page goes to `target`, the way away from its form decided.
+    void follow(const QUrl &target);
     // Asks the page for its form; `done` runs once, with the page's answer, or with no form when
     // the page has gone (its renderer ended, or there is none).
     void readForm(const std::function<void(const FormText &)> &done);
     // The page has not answered for a while: wait on, leave without knowing, or stay.
-    void askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, QObject *sender);
-    void leaveAfterAsking(const FormText &form, QObject *sender);
+    void askWhileTheFormIsSilent(const std::shared_ptr<FormRead> &read, const std::function<void()> &go);
+    void leaveAfterAsking(const FormText &form, const std::function<void()> &go);
     void leave(QObject *sender);
     void installNightStyle();
     void keepDraft(const FormText &form);
@@ -162,7 +173,9 @@ private:
     bool m_loadStarted = false;
     bool m_submitApproved = false;   // the draft is kept: the next form submission goes through
     bool m_formNavigation = false;   // the navigation under way came from the form
+    bool m_pageShown = false;        // a page has loaded: navigations away from it may ask first
+    bool m_leaveDecided = false;     // the navigation under way leaves the form as was decided
     bool m_finished = false;
-    bool m_leaving = false;          // the way back is reading the form or asking
+    bool m_leaving = false;          // a way away is reading the form or asking
     bool m_closing = false;          // the screen is going: the page's late answers do nothing
 };

@@ -135,6 +135,9 @@ void ThreadViewController::bindOutlets()
     bind(m_nextPageBtn, &ThreadViewController::nextPage);
     bind(m_lastPageBtn, &ThreadViewController::endPage);
     bind(m_shareBtn, &ThreadViewController::sharePage);
+    // Before a thread is read (the welcome page) there is nothing to page or share: those
+    // buttons look disabled until a page gives them something to do.
+    updateLinkbutton();
 
     // The web view's alpha 0 while the template loads: a veil of the page colour over it.
     // It covers the whole page whatever size the page takes while the veil is up (the window is

@@ -438,8 +438,12 @@ protected:
 
 private:
     void askToOpenLink(const QString &url);
-    // The question asked logged out before the reply or report screen.
-    void askForLogin(const QString &message);
+    // The question asked logged out before the reply or report screen; answers whether it opened
+    // the login screen (m_loginPage).
+    bool askForLogin(const QString &message);
+    // The reply asked for before a login goes on by itself once the login screen has gone with the
+    // user logged in, on the same thread; one waits at a time, the latest asked for.
+    void replyOnceLoggedIn(ViewController *loginPage, const QString &text);
     void makeCover();
     void updateCoverText();
     void bindOutlets();
@@ -472,6 +476,8 @@ private:
     quint8 m_loadStatus = LoadRequested;
     bool m_isViewThere = false;
     bool m_isPushOtherViewController = false;
+    QPointer<ViewController> m_loginPage;
+    QMetaObject::Connection m_replyAfterLogin;
     bool m_showToolbar = false;
     qint64 m_filterCounts = 0;
     QString m_nativeAdsHtml;

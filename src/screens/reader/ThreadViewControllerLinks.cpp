@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -383,14 +384,30 @@ bool ThreadViewController::isLogin() const
     return Settings::defaultSetting()->isLogined();
 }
 
-void ThreadViewController::askForLogin(const QString &message)
+bool ThreadViewController::askForLogin(const QString &message)
 {
     if (!isHaveGotoSetting())
-        return;
+        return false;
     const qint64 answer = NLBaseAlert::ModeAlertTitle(QString(), message, QStringLiteral("取消"),
                                                       QStringLiteral("确认"));
-    if (answer == 1)
-        gotoLoginViewController();
+    if (answer != 1)
+        return false;
+    m_loginPage = nullptr;
+    gotoLoginViewController();
+    return m_loginPage != nullptr;
+}
+
+void ThreadViewController::replyOnceLoggedIn(ViewController *loginPage, const QString &text)
+{
+    disconnect(m_replyAfterLogin);
+    const QString thread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
+    m_replyAfterLogin = connect(loginPage, &QObject::destroyed, this, [this, thread, text] {
+        // On a turn of its own: whatever took the login screen away has finished by then.
+        QTimer::singleShot(0, this, [this, thread, text] {
+            if (isLogin() && !thread.isEmpty() && m_mBBSItem && m_mBBSItem->urlString() == thread)
+                private_gotoReplyViewController(text);
+        });
+    });
 }
 
 void ThreadViewController::private_gotoReplyViewController(const QString &text)
@@ -404,7 +421,8 @@ void ThreadViewController::private_gotoReplyViewController(const QString &text)
             gotoReplyViewController(text);
         return;
     }
-    askForLogin(QStringLiteral("尚未登录无法回帖。现在就登录？"));
+    if (askForLogin(QStringLiteral("尚未登录无法回帖。现在就登录？")) && m_loginPage)
+        replyOnceLoggedIn(m_loginPage, text);
 }
 
 void ThreadViewController::gotoWebReplyViewController(const QString &text)
@@ -510,6 +528,7 @@ void ThreadViewController::gotoLoginViewController()
     ViewController *page = loginViewController();
     if (!page)
         return;
+    m_loginPage = page;
     if (NavigationController *navigation = navigationController()) {
         m_isPushOtherViewController = true;
         navigation->pushViewController(page, true);

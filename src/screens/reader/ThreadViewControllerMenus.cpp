@@ -339,9 +339,12 @@ void ThreadViewController::hideChoosePageMenu(bool animated)
     KeyCommands::setHandler(menu, KeyCommand::Escape, {});
     // The bar answers at once: the click that closed the menu may be meant for one of its buttons.
     enableUserInteraction(true);
-    // The keys go back to the page they came from, not to whatever follows the field.
-    if (QWidget *focus = QApplication::focusWidget(); focus && menu->isAncestorOf(focus) && m_webView)
-        m_webView->setFocus(Qt::PopupFocusReason);
+    // The keys go back to the page they came from, not to whatever follows the field: to the web
+    // engine's widget inside the view, which turns ← and → into pages (the view's frame takes no keys).
+    if (QWidget *focus = QApplication::focusWidget(); focus && menu->isAncestorOf(focus) && m_webView) {
+        QWidget *page = m_webView->inputWidget();
+        (page ? page : static_cast<QWidget *>(m_webView))->setFocus(Qt::PopupFocusReason);
+    }
     const auto finish = [menu] {
         menu->deleteLater();
         menu->hide();

@@ -31,7 +31,7 @@ const QString ShowTipKey = QStringLiteral("showTip1");
 const char *const BaseCss = R"CSS(img{width:auto;height:auto;max-width:100%;}
 body{word-wrap:break-word;background:#fff;color:#000;-webkit-touch-callout:none;-webkit-tap-highlight-color:transparent;padding:0;font-family:arial,sans-serif;margin:0;}
 body.night{background-color:#181818;}
-body.night a.user-content-append{color:#999;}
+body.night a.append{color:#999;}
 body.night .longbtn{background-color:#323232;color:#aaa;border-color:#111;}
 body.night .header{border-bottom:1px solid #525252;}
 body.night .lk{background-color:#202020;}
@@ -77,7 +77,7 @@ span.author{color:#2D5FC0;font-size:13px;}
 .onlyAuthor{float:left;background-color:#B55D0F;color:#fff;text-decoration:none;font-size:12px;line-height:14px;border-radius:1px;border:0;margin:14px 5px 0px 5px;padding:1px 4px 1px 4px;}
 #footerwrap{text-align:center;color:#9D5536;font-size:13px;}
 object{display:none;}
-a.user-content-append{border:1px solid #777;text-align:center;color:#005;}
+a.append{border:1px solid #777;text-align:center;color:#005;}
 .user-content-title{font-size:25px;color:#E30000;}
 .user-content-sec{font-size:18px;}
 .user-content-thr{font-size:16px;color:#007F55;}
@@ -151,7 +151,9 @@ function bindSection(id, e) {
         }
     } else if (id === 'postwrap') {
         videoLines(e);
-        var links = e.querySelectorAll('a.user-content-append');
+        // The parser's picture placeholders: a post's own classes all carry its prefix, so a copy
+        // of a placeholder written in a post is no "append" link and gets no handler.
+        var links = e.querySelectorAll('a.append');
         for (var j = 0; j < links.length; ++j) {
             if ((links[j].getAttribute('href') || '').indexOf('http://showimg/') !== 0) continue;
             links[j].addEventListener('click', function (event) {

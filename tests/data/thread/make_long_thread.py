@@ -5,10 +5,12 @@
 #
 # Shape: 25 posts a page (the owner's opening post and 24 replies on page 1), 19 on the last page;
 # pictures with a lazy "original" address and with only "src"; quotes; one poster answering twice
-# on page 1; the owner answering on every page but page 5.
+# on page 1; the owner answering on every page but page 5. The floors have gaps (deleted posts),
+# some replies came from a client and some carry comments (drawn apart from the posts). The records
+# hold every post's name, user id, time, floor, reply id and body as the page writes it.
 import json, os, random, sys
 
-from thread_page_html import ThreadPages, quote, smile
+from thread_page_html import ReplyExtras, ThreadPages, quote, smile
 
 OUT = sys.argv[1]
 BOARD = "free"
@@ -115,16 +117,18 @@ def posters_of_page(n, count):
 
 
 expected = {"title": TITLE, "views": VIEWS, "replies": REPLIES, "totalPage": PAGES, "pages": []}
+extras = ReplyExtras(20261213, USERS)
 idx = 0
-floor = 1
 previous = None
+owner_posts = PAGES - 1 + 1   # an answer on every page but one, and the opening post
 for n in range(1, PAGES + 1):
-    items = []
+    rows = []
     record = {"currentPage": n, "posts": [], "owner": None}
+    owner_row = None
     replies = PER_PAGE[n - 1]
     if n == 1:
-        record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": OWNER_DATE}
-        items.append(thread.owner_item(OWNER_BODY))
+        record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": OWNER_DATE, "replyId": "0", "body": OWNER_BODY}
+        owner_row = thread.owner_item(OWNER_BODY, owner_posts)
         replies -= 1
     for user in posters_of_page(n, replies):
         date = when(idx)
@@ -132,14 +136,17 @@ for n in range(1, PAGES + 1):
             body, words = rng.choice(OWNER_LINES), None
         else:
             body, words = reply_body(idx, n, previous)
-        items.append(thread.post_item(user, date, body, floor + 1, 31800000 + idx * 11))
-        record["posts"].append({"name": user[0], "uid": user[1], "date": date})
+        floor = extras.next_floor()
+        reply_id = 31800000 + floor * 11
+        rows.append(thread.post_item(user, date, body, floor, reply_id,
+                                     client=extras.client(), comments=extras.comments(date)))
+        record["posts"].append({"name": user[0], "uid": user[1], "date": date, "floor": str(floor),
+                                "replyId": str(reply_id), "body": body})
         if words:
             previous = (user[0], date, words)
         idx += 1
-        floor += 1
     with open(os.path.join(OUT, f"post-{BOARD}-{TID}-{n}.shtml"), "w", encoding="utf-8") as f:
-        f.write(thread.page(n, PAGES, items))
+        f.write(thread.page(n, PAGES, rows, owner_row))
     expected["pages"].append(record)
 if len(sys.argv) > 2:
     with open(sys.argv[2], "w", encoding="utf-8") as f:

@@ -1,9 +1,12 @@
 # Writes the three pages of the sample thread of the sample forum (UTF-8 sources; the sample forum
-# serves them as GBK) and the records a thread page parser must find in them.
+# serves them as GBK) and the records a thread page parser must find in them: every post's name,
+# user id, time, floor, reply id and body as the page writes it. The floors have gaps (deleted
+# posts), some replies came from a client and some carry comments; the first two replies keep
+# floors 1 and 2 (reply ids 27300000 and 27300007), where the tests put their bodies.
 #   python3 make_sample_thread.py tools/sample-forum/site/bbs.molan.test tests/data/thread/sample-thread-expected.json
 import html, os, sys
 
-from thread_page_html import ThreadPages, quote, smile
+from thread_page_html import ReplyExtras, ThreadPages, quote, smile
 
 OUT = sys.argv[1]
 BOARD = "travel"
@@ -145,26 +148,32 @@ import json
 expected = {"title": TITLE, "views": 10582, "replies": 74, "totalPage": 3, "pages": []}
 per_page = [24, 25, 23]
 total = 3
+extras = ReplyExtras(20240519, USERS, whole_from=2)
+# the owner answers some questions himself
+owner_phrases = ("相机是老款", "可以分两天", "那是朋友的车", "湖滨银泰", "骑过去的时候看了", "网上随便买",
+                 "路线图我晚上", "路线图来了", "下次夜骑", "有这个打算", "好主意", "农家菜人均", "早上七点以前")
+owner_posts = 1 + sum(any(p in body for p in owner_phrases) for body in REPLIES)
 idx = 0
-floor = 1
 for n in range(1, total + 1):
-    items = []
+    rows = []
     record = {"currentPage": n, "posts": [], "owner": None}
+    owner_row = None
     if n == 1:
-        record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": "2024-05-01 05:31:26"}
-        items.append(thread.owner_item(OWNER_BODY))
+        record["owner"] = {"name": OWNER[0], "uid": OWNER[1], "date": "2024-05-01 05:31:26", "replyId": "0",
+                           "body": OWNER_BODY}
+        owner_row = thread.owner_item(OWNER_BODY, owner_posts)
     for k in range(per_page[n - 1]):
         body = REPLIES[idx]
-        # the owner answers some questions himself
-        owner_phrases = ("相机是老款", "可以分两天", "那是朋友的车", "湖滨银泰", "骑过去的时候看了", "网上随便买",
-                         "路线图我晚上", "路线图来了", "下次夜骑", "有这个打算", "好主意", "农家菜人均", "早上七点以前")
         user = OWNER if any(p in body for p in owner_phrases) else USERS[idx % len(USERS)]
-        items.append(thread.post_item(user, when(idx), body, floor + 1, 27300000 + idx * 7))
-        record["posts"].append({"name": user[0], "uid": user[1], "date": when(idx)})
+        floor = extras.next_floor()
+        reply_id = 27300000 + (floor - 1) * 7
+        rows.append(thread.post_item(user, when(idx), body, floor, reply_id,
+                                     client=extras.client(), comments=extras.comments(when(idx))))
+        record["posts"].append({"name": user[0], "uid": user[1], "date": when(idx), "floor": str(floor),
+                                "replyId": str(reply_id), "body": body})
         idx += 1
-        floor += 1
     with open(os.path.join(OUT, f"post-{BOARD}-{TID}-{n}.shtml"), "w", encoding="utf-8") as f:
-        f.write(thread.page(n, total, items))
+        f.write(thread.page(n, total, rows, owner_row))
     expected["pages"].append(record)
 if len(sys.argv) > 2:
     with open(sys.argv[2], "w", encoding="utf-8") as f:

@@ -1,0 +1,191 @@
+// A newcomer replies through the forum's web form, clicked and keyed through the window as a
+// person does it, one click or key per step, at 1440x900 and 820x560, by day and at night: a
+// click on the form's 相关帖子 link with a reply typed asks the draft question first (取消 stays
+// with the text; 存储草稿 goes to the linked thread's page, a real one, and the next reply form
+// starts with the text), and a reply asked for logged out goes on by itself once the login
+// screen has logged the user in. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "NewcomerTour.h"
+#include "TourReading.h"
+
+#include "platform/DialogTestHook.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
+#include "screens/account/AddUserViewController.h"
+#include "screens/browse/CategoryController_iPad.h"
+
+using namespace NewcomerTour;
+using namespace TourReading;
+using namespace TourTesting;
+
+namespace {
+
+const QString ReplyDraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+const QStringList DraftQuestion{QStringLiteral("删除草稿"), QStringLiteral("存储草稿"), QStringLiteral("取消")};
+
+QString textAreaValue(ReplyWebViewController *form)
+{
+    return form->webView()->stringByEvaluatingJavaScript(QStringLiteral("(document.querySelector('textarea') || {}).value || ''"));
+}
+
+// The web form's page has been loaded at an address whose path starts with `path`, and drawn.
+bool formPageShows(ReplyWebViewController *form, const QString &path)
+{
+    return QTest::qWaitFor([form, path] {
+        return !form->webView()->isLoading() && form->webView()->url().path().startsWith(path)
+            && form->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.readyState")) == QLatin1String("complete");
+    }, 20000);
+}
+
+// The login screen the reader presented, once it takes the keys.
+AddUserViewController *shownLoginScreen(DetailViewController *reader)
+{
+    AddUserViewController *login = nullptr;
+    QTest::qWaitFor([&] {
+        auto *sheet = qobject_cast<NavigationController *>(reader->presentedViewController());
+        login = sheet ? qobject_cast<AddUserViewController *>(sheet->topViewController()) : nullptr;
+        return login && !sheet->isBeingPresented() && QApplication::focusWidget() == login->txtUser();
+    }, 20000);
+    return login;
+}
+
+} // namespace
+
+class TestNewcomerTourReplies : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init()
+    {
+        startAsNewcomer();
+        UserDefaults::standard().removeObjectForKey(ReplyDraftKey);
+    }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
+    // Each path runs as one function a window size, day and night, to stay short on a busy
+    // machine.
+    void replyFormAsksBeforeALink_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void replyFormAsksBeforeALink() { askedBeforeALink(); }
+    void replyFormAsksBeforeALinkInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void replyFormAsksBeforeALinkInASmallWindow() { askedBeforeALink(); }
+    void replyGoesOnAfterLogin_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void replyGoesOnAfterLogin() { replyAfterLogin(); }
+    void replyGoesOnAfterLoginInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void replyGoesOnAfterLoginInASmallWindow() { replyAfterLogin(); }
+
+private:
+    void askedBeforeALink();
+    void replyAfterLogin();
+};
+
+void TestNewcomerTourReplies::askedBeforeALink()
+{
+    if (!BBSLoginCenter::loginCenter()->currentUser()->logined())
+        QVERIFY(logIn());
+    App app(QStringLiteral("reply-link"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    const SampleListedThread thread = openListedThread(app, board, [](const SampleListedThread &) { return true; });
+    QVERIFY(thread.id != 0);
+
+    // The reply form from the bar's menu, a reply typed into it.
+    ReplyWebViewController *form = openReplyFromMenu(app);
+    QVERIFY(form);
+    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), QStringLiteral("textarea")).center()));
+    const QString typed = QStringLiteral("枫叶真红 墨岚");
+    UserInput::type(typed);
+    QTRY_VERIFY(textAreaValue(form).contains(typed));
+    app.shot(QStringLiteral("reply-typed"));
+
+    // A click on 相关帖子: the draft question comes first. 取消 stays on the form with the text.
+    QList<DialogRecord> asked;
+    QString answer = QStringLiteral("取消");
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(answer));
+    });
+    const QString related = QStringLiteral("#otherThread");
+    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), related).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    for (const QString &choice : DraftQuestion)
+        QVERIFY2(asked.constLast().buttonTitles.contains(choice), qPrintable(asked.constLast().buttonTitles.join(QLatin1Char('|'))));
+    QVERIFY(formPageShows(form, QStringLiteral("/m/reply.jsp")));
+    QCOMPARE(textAreaValue(form), typed);
+    app.shot(QStringLiteral("link-asked-stayed"));
+
+    // Again, answered 存储草稿: the linked thread's page, with its title and posts.
+    answer = QStringLiteral("存储草稿");
+    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), related).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 10000);
+    QVERIFY(formPageShows(form, QStringLiteral("/m/post-")));
+    const SampleListedThread linked = SampleListedThread::find(thread.board, 3398121);
+    QTRY_VERIFY(pageText(form->webView()).contains(linked.title));
+    QVERIFY(pageText(form->webView()).contains(linked.author));
+    QVERIFY(!pageText(form->webView()).contains(QStringLiteral("/m/post-")));
+    app.shot(QStringLiteral("linked-thread"));
+
+    // That page holds no form: Esc closes the sheet at once. The next reply starts with the text.
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 2);
+    form = openReplyFromMenu(app);
+    QVERIFY(form);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 5000);
+    app.shot(QStringLiteral("reply-again-with-the-text"));
+    // Done with it: 删除草稿.
+    answer = QStringLiteral("删除草稿");
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 3);
+}
+
+// 回复 logged out asks to log in; 确认 opens the login screen, and once it has logged the user in
+// and gone, the reply form opens by itself on the thread being read.
+void TestNewcomerTourReplies::replyAfterLogin()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    user->logout();
+    QTRY_VERIFY(!user->logined());
+    Settings::defaultSetting()->setUsername(QString());
+    Settings::defaultSetting()->setPassword(QString());
+    App app(QStringLiteral("reply-after-login"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    QVERIFY(openListedThread(app, board, [](const SampleListedThread &) { return true; }).id != 0);
+    const QString thread = reader->mBBSItem()->urlString();
+
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
+    });
+    QVERIFY(clickedReplyInMenu(reader));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
+    AddUserViewController *login = shownLoginScreen(reader);
+    QVERIFY(login);
+    UserInput::type(QStringLiteral("plain"));
+    TOUR_CLICK(login->txtPwd());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("pass1234"));
+    app.shot(QStringLiteral("login-typed"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+
+    // No second click on 回复: the form comes by itself, for the thread being read.
+    ReplyWebViewController *form = shownReplyForm(app, 30000);
+    QVERIFY(form);
+    QCOMPARE(reader->mBBSItem()->urlString(), thread);
+    QVERIFY(form->webView()->url().query().contains(QStringLiteral("id=%1").arg(listedThread(thread).id)));
+    app.shot(QStringLiteral("reply-form-after-login"));
+    QCOMPARE(asked.size(), 1);
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourReplies)
+#include "tst_newcomer_tour_replies.moc"
