@@ -17,6 +17,7 @@
 #include "platform/WebImageLoader.h"
 #include "forum/Model/BBSComWord.h"
 #include "forum/parsers/BBSParserCenter.h"
+#include "screens/account/SmiliesManager.h"
 #include "screens/browse/SearchTopicViewController.h"
 #include "screens/shell/AppPrompt.h"
 #include "screens/shell/AppPromptCenter.h"
@@ -66,6 +67,7 @@ const QList<Store> &stores()
 {
     static const QList<Store> all{
         {QStringLiteral("pictures"), cachedPicture(), WebImageLoader::MaximumPictureBytes},
+        {QStringLiteral("smilies"), QStringLiteral("data/molan/Documents/smiles/sm01.png")},
         {QStringLiteral("blacklist"), QStringLiteral("data/molan/Documents/filterposters")},
         {QStringLiteral("phrases"), QStringLiteral("data/molan/Documents/BBSCustomComwords.plist")},
         {QStringLiteral("prompts"), QStringLiteral("data/molan/Documents/PH")},
@@ -167,6 +169,14 @@ void useStore(const QString &store, const QString &change)
         loader->downloadImage(fetched, {}, [&](const QImage &, const Error &, bool) { finished = true; });
         if (!QTest::qWaitFor([&] { return finished; }, 60000))
             read += QStringLiteral(", not fetched");
+    } else if (store == QLatin1String("smilies")) {
+        // The picker's icons: one not on the disk as a file it can read is fetched and kept in its place.
+        TestEnvironment::forum();
+        SmiliesManager manager;
+        const bool ready = manager.startDownloadIcons();
+        read = ready ? QStringLiteral("all there") : QStringLiteral("fetched");
+        if (!ready && !QTest::qWaitFor([&] { return !manager.isDownLoading(); }, 60000))
+            read = QStringLiteral("not fetched");
     } else if (store == QLatin1String("settings copy")) {
         UserDefaults &defaults = UserDefaults::standard();
         read = defaults.stringForKey(QStringLiteral("hostileDiskMark"));
@@ -321,6 +331,10 @@ void TestStoredFilesOnAHostileDisk::addRows(const QString &hostile)
     const bool unreadable = notAFile || hostile == QLatin1String("oversized file");
     for (const Store &store : stores()) {
         const QString item = QFileInfo(store.file).fileName();
+        // Copies the app fetches again (the shipped rules stand in for the maker's): a failed write
+        // is nothing to tell.
+        const bool fetchedAgain = store.name == QLatin1String("rules") || store.name == QLatin1String("pictures")
+            || store.name == QLatin1String("smilies");
         Fate fate = Fate::LeftAlone;
         QStringList told;
         if (unreadable) {
@@ -339,9 +353,8 @@ void TestStoredFilesOnAHostileDisk::addRows(const QString &hostile)
                 fate = notAFile ? Fate::LeftAlone : Fate::Replaced;
                 if (notAFile)
                     told << loss(item, Kind::NotWritten, 0);
-            } else if (store.name == QLatin1String("rules") || store.name == QLatin1String("pictures")) {
-                // Fetched again (the shipped rules stand in): the copy replaces a file, never
-                // anything else, and a copy not written is nothing to tell.
+            } else if (fetchedAgain) {
+                // The copy fetched again replaces a file, never anything else.
                 fate = notAFile ? Fate::LeftAlone : Fate::Replaced;
             }
             // The settings copy beside a sound settings file is left alone, and never written.
@@ -351,7 +364,7 @@ void TestStoredFilesOnAHostileDisk::addRows(const QString &hostile)
             const int writeError = hostile == QLatin1String("read-only folder") ? EACCES : ENOSPC;
             if (store.name == QLatin1String("settings copy"))
                 told << loss(QStringLiteral("UserDefaults.plist"), Kind::NotWritten, writeError);
-            else if (store.name != QLatin1String("rules") && store.name != QLatin1String("pictures"))
+            else if (!fetchedAgain)
                 told << loss(item, Kind::NotWritten, writeError);
         }
         QTest::addRow("%s, %s", qPrintable(store.name), qPrintable(hostile)) << store.name << hostile << int(fate) << told;
@@ -528,8 +541,11 @@ void TestStoredFilesOnAHostileDisk::aKillDuringABurstOfChangesLosesOnlyTheLastWa
             }
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(killedAt != 0, 90000);
-    QVERIFY(child.waitForFinished(30000));
+    // A part that ended before the kill fails here at once, not when the wait runs out.
+    QTRY_VERIFY_WITH_TIMEOUT(killedAt != 0 || child.state() == QProcess::NotRunning, 90000);
+    QVERIFY2(killedAt != 0, child.readAllStandardError().constData());
+    // The end may have been seen already, while the wait above let events in.
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     // The file is sound, and holds a brightness the burst set no earlier than the last change

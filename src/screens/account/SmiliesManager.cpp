@@ -6,10 +6,12 @@
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
 #include "platform/PropertyList.h"
+#include "platform/StoredFile.h"
 #include "platform/StoredFileWriter.h"
 #include "screens/account/Smile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -26,6 +28,13 @@ bool writeIconFile(const QString &path, const QByteArray &data)
     save.onFailure = StoredFileWriter::OnFailure::Drop;
     StoredFileWriter::shared().save(std::move(save));
     return true;
+}
+
+// Whether the icon is on the disk as a file it can be read from: anything else in its place (a
+// file past the bound, a folder, a pipe, a device) is fetched again rather than counted as there.
+bool iconOnDisk(const QString &path)
+{
+    return StoredFile::probe(path).outcome == StoredFile::Outcome::Read && QFileInfo(path).size() <= StoredFile::maximumSize;
 }
 } // namespace
 
@@ -96,7 +105,7 @@ bool SmiliesManager::startDownloadIcons()
         m_mTotalItem += uint(page.size());
         for (const std::shared_ptr<Smile> &smile : page) {
             const QString path = smile->imagePath();
-            if (!path.isEmpty() && QFile::exists(path)) {
+            if (!path.isEmpty() && iconOnDisk(path)) {
                 ++m_mCurrentItem;
             } else {
                 addDownloadItem(QUrl(smile->url()),
