@@ -182,8 +182,11 @@ class TestStoredFilesAtLaunch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void aDamagedFileCostsOnlyItself_data();
-    void aDamagedFileCostsOnlyItself();
+    // A damaged file, or a damaged value of the defaults: two halves of one table.
+    void aDamagedFileCostsOnlyItself_data() { damageRows(true); }
+    void aDamagedFileCostsOnlyItself() { damagedRow(); }
+    void aDamagedValueCostsOnlyItself_data() { damageRows(false); }
+    void aDamagedValueCostsOnlyItself() { damagedRow(); }
     // The app on a disk that holds damaged or missing files, and on one that refuses writes or
     // reads: two halves of one table.
     void aDamagedOrMissingFileIsRestoredAndTold_data() { hostileRows(false); }
@@ -195,6 +198,8 @@ private Q_SLOTS:
     void startPart();
 
 private:
+    void damageRows(bool wholeFiles);
+    void damagedRow();
     void hostileRows(bool refusing);
     void aHostileDiskLosesNothing();
     QProcess::ExitStatus runPart(const QString &home, const QString &part, bool withoutOverride, QByteArray *output);
@@ -272,7 +277,7 @@ void TestStoredFilesAtLaunch::startPart()
     CalWeather::sharedCalWeather()->willExit();
 }
 
-void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
+void TestStoredFilesAtLaunch::damageRows(bool wholeFiles)
 {
     QTest::addColumn<QString>("file");     // a file of the data folder, or "<key>" of the defaults
     QTest::addColumn<QString>("damage");   // truncated, garbage, empty, unreadable, folder, missing
@@ -282,6 +287,20 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
     const State noSettings{{"night", "0"}, {"fontType", "1"}, {"username", ""}};
     const QStringList fileDamages{"truncated", "garbage", "empty", "unreadable", "folder"};
     const QStringList valueDamages{"truncated", "garbage", "empty"};
+    if (!wholeFiles) {
+        // A damaged archive in a sound file gives way to the last good copy's: nothing is lost.
+        for (const QString &damage : valueDamages) {
+            QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << State() << "setting";
+            QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State() << "favoriesList";
+        }
+        // Without a good copy the archive alone is lost.
+        for (const QString &damage : valueDamages) {
+            QTest::addRow("settings archive and its copy, %s", qPrintable(damage)) << "<<setting>>" << damage << noSettings << "setting";
+            QTest::addRow("favourites archive and its copy, %s", qPrintable(damage)) << "<<favoriesList>>" << damage << State{{"favourites", ""}}
+                                                                                    << "favoriesList";
+        }
+        return;
+    }
     for (const QString &damage : fileDamages) {
         // The last good copy stands in for the defaults file: nothing is lost.
         QTest::addRow("defaults file, %s", qPrintable(damage)) << "UserDefaults.plist" << damage << State() << "UserDefaults.plist";
@@ -292,20 +311,9 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
     }
     // No blacklist yet is the usual state, not a loss.
     QTest::newRow("blacklist, missing") << "Documents/filterposters" << "missing" << State{{"blacklist", ""}} << "";
-    // A damaged archive in a sound file gives way to the last good copy's: nothing is lost.
-    for (const QString &damage : valueDamages) {
-        QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << State() << "setting";
-        QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State() << "favoriesList";
-    }
-    // Without a good copy the archive alone is lost.
-    for (const QString &damage : valueDamages) {
-        QTest::addRow("settings archive and its copy, %s", qPrintable(damage)) << "<<setting>>" << damage << noSettings << "setting";
-        QTest::addRow("favourites archive and its copy, %s", qPrintable(damage)) << "<<favoriesList>>" << damage << State{{"favourites", ""}}
-                                                                                << "favoriesList";
-    }
 }
 
-void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
+void TestStoredFilesAtLaunch::damagedRow()
 {
     if (qEnvironmentVariableIsSet(kChildPart))
         QSKIP("runs in the first process");
