@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         // No good copy to fall back on: the last one kept holds no user either.
         UserDefaults::standard().removeObjectForKey(BBSUserLogin::archiveKey());
-        QVERIFY(UserDefaults::standard().synchronize());
+        QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
         UserDefaults::standard().setObject(data, BBSUserLogin::archiveKey());
         BBSUserLogin centre;
         const auto user = centre.currentUser();
