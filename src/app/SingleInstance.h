@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -9,14 +8,18 @@
 class QLocalServer;
 
 // One running copy of the app per data folder: two copies would write the same settings and
-// stores. The first copy holds a lock file in the user's runtime folder and listens on a local
-// socket next to it; a later start finds the lock held, asks the running copy to raise its window
-// and ends. Both are keyed by the data folder, so copies run under two different homes side by
-// side. A lock left by a killed copy is stale (its process is gone) and taken over.
+// stores, each over the other's. The first copy holds a lock on the file "molan.lock" in the data
+// folder itself, so copies started with different runtime folders (a second login session, a
+// desktop that sets none) meet there; the system lets the lock go when the process ends, however it
+// ends, so a killed copy leaves nothing in the way. The copy listens on a local socket in its own
+// runtime folder and writes that socket's path into the lock file. A later start finds the lock
+// held, asks the running copy (at the path the file names, else in its own runtime folder) to raise
+// its window, and ends. Where the data folder cannot hold the lock file (a read-only folder), a
+// lock file in the runtime folder named after the data folder stands in.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `runtimeDir`: where the lock and the socket live; `dataDir`: the folder a copy owns.
+    // `runtimeDir`: where the socket lives; `dataDir`: the folder a copy owns.
     SingleInstance(const QString &runtimeDir, const QString &dataDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -28,7 +31,8 @@ public:
     // Asks the running copy to come forward; false when it could not be reached in time.
     bool askRunningCopyToRaise(int timeoutMs);
 
-    QString lockFilePath() const { return m_lock.fileName(); }
+    // The lock file taken (or found held); null before becomeTheRunningCopy.
+    QString lockFilePath() const { return m_lockPath; }
     QString serverPath() const { return m_serverPath; }
 
 Q_SIGNALS:
@@ -36,7 +40,16 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
-    QLockFile m_lock;
-    QString m_serverPath;
+    // Opens and locks the file; -1 and *held when another process holds it, -1 alone when the
+    // file cannot be opened at all.
+    int takeLock(const QString &path, bool *held);
+    void listen();
+
+    QString m_dataLockPath;       // in the data folder
+    QString m_fallbackLockPath;   // in the runtime folder
+    QString m_lockPath;
+    int m_lockFd = -1;
+    QString m_serverPath;         // this copy's socket
+    QString m_runningServerPath;  // the running copy's, as its lock file names it
     std::unique_ptr<QLocalServer> m_server;
 };

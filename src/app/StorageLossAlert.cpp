@@ -1,7 +1,7 @@
 #include "app/StorageLossAlert.h"
 
+#include "platform/AlertView.h"
 #include "platform/AppLog.h"
-#include "screens/shell/NLBaseAlert.h"
 
 #include <QHash>
 #include <QStringList>
@@ -25,6 +25,10 @@ QString nameOf(const QString &item)
         {QStringLiteral("_bbs_currentUser_"), QStringLiteral("登录信息")},
         {QStringLiteral("filterposters"), QStringLiteral("黑名单")},
         {QStringLiteral("qirvat"), QStringLiteral("天气城市")},
+        {QStringLiteral("BBSCustomComwords.plist"), QStringLiteral("常用短语")},
+        {QStringLiteral("PH"), QStringLiteral("更新提示记录")},
+        {QStringLiteral("scopes"), QStringLiteral("搜索记录")},
+        {QStringLiteral("authListCache.plist"), QStringLiteral("分享账号列表")},
     };
     return names.value(item, item);
 }
@@ -54,11 +58,15 @@ QString whyNotWritten(int errorNumber)
 // What a failed save of the item holds back.
 QString changesOf(const QString &item)
 {
-    if (item == QLatin1String("UserDefaults.plist"))
-        return QStringLiteral("设置、收藏和浏览历史的改动");
-    if (item == QLatin1String("filterposters"))
-        return QStringLiteral("黑名单的改动");
-    return QStringLiteral("改动");
+    static const QHash<QString, QString> changes = {
+        {QStringLiteral("UserDefaults.plist"), QStringLiteral("设置、收藏和浏览历史的改动")},
+        {QStringLiteral("filterposters"), QStringLiteral("黑名单的改动")},
+        {QStringLiteral("BBSCustomComwords.plist"), QStringLiteral("常用短语的改动")},
+        {QStringLiteral("PH"), QStringLiteral("更新提示的记录")},
+        {QStringLiteral("scopes"), QStringLiteral("最近的搜索")},
+        {QStringLiteral("authListCache.plist"), QStringLiteral("分享账号列表的改动")},
+    };
+    return changes.value(item, QStringLiteral("改动"));
 }
 
 QString lineFor(const Loss &loss)
@@ -67,6 +75,8 @@ QString lineFor(const Loss &loss)
     if (loss.kind == Loss::Kind::NotWritten)
         return QStringLiteral("%1无法保存：%2（%3）。%4暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。")
             .arg(name, whyNotWritten(loss.errorNumber), loss.reason, changesOf(loss.item));
+    if (loss.kind == Loss::Kind::Missing)
+        return QStringLiteral("%1不见了（%2），已换用上次保存的备份。").arg(name, loss.reason);
     // A backup copy is no file of its own to the user: nothing of its own starts anew.
     const bool backup = loss.item.endsWith(QLatin1String(".bak"));
     QString line = loss.kind == Loss::Kind::Unreadable ? QStringLiteral("%1无法读取（%2）").arg(name, loss.reason)
@@ -77,6 +87,8 @@ QString lineFor(const Loss &loss)
         line += QStringLiteral("，文件保持原样，不会被覆盖");
     else
         line += QStringLiteral("，未能另存副本");
+    if (!loss.backupKeptAt.isEmpty())
+        line += QStringLiteral("，备份中的也已损坏，已移到 %1").arg(loss.backupKeptAt);
     if (loss.restoredFromBackup)
         line += QStringLiteral("；已换用上次保存的备份");
     else if (!loss.keptAt.isEmpty() && !backup)
@@ -90,10 +102,28 @@ QString lineFor(const Loss &loss)
 
 StorageLossAlert::StorageLossAlert(QObject *parent) : QObject(parent)
 {
-    connect(&StorageLossReport::shared(), &StorageLossReport::recorded, this, &StorageLossAlert::showUnreported,
-            Qt::QueuedConnection);
+    m_gather.setSingleShot(true);
+    m_gather.setInterval(gatherMs);
+    connect(&m_gather, &QTimer::timeout, this, &StorageLossAlert::showUnreported);
+    connect(&StorageLossReport::shared(), &StorageLossReport::recorded, this, [this] {
+        if (!m_gather.isActive())
+            m_gather.start();
+    }, Qt::QueuedConnection);
     // Losses found during launch are told once the launch has finished.
     QMetaObject::invokeMethod(this, &StorageLossAlert::showUnreported, Qt::QueuedConnection);
+}
+
+void StorageLossAlert::alertViewDidDismissWithButtonIndex(AlertView *, int)
+{
+    // Acknowledged; what came meanwhile is told next (the alert itself goes a moment later).
+    m_shown = nullptr;
+    m_shownLosses.clear();
+    QMetaObject::invokeMethod(this, &StorageLossAlert::showUnreported, Qt::QueuedConnection);
+}
+
+void StorageLossAlert::alertViewCancel(AlertView *alert)
+{
+    alertViewDidDismissWithButtonIndex(alert, -1);
 }
 
 QString StorageLossAlert::titleFor(const QList<Loss> &losses)
@@ -119,10 +149,17 @@ void StorageLossAlert::showUnreported()
     const QList<Loss> losses = StorageLossReport::shared().takeUnreported();
     if (losses.isEmpty())
         return;
-    const QString title = titleFor(losses);
-    const QString message = messageFor(losses);
-    qCInfo(lcMolan).noquote() << QStringLiteral("storage alert: %1").arg(title);
-    for (const QString &line : message.split(QLatin1Char('\n')))
+    qCInfo(lcMolan).noquote() << QStringLiteral("storage alert: %1").arg(titleFor(losses));
+    for (const QString &line : messageFor(losses).split(QLatin1Char('\n')))
         qCInfo(lcMolan).noquote() << QStringLiteral("storage alert line: %1").arg(line);
-    NLBaseAlert::SystemAlertMessageViewController(title, message, nullptr);
+    // The alert on the screen gives way to one that tells its losses and the new ones.
+    if (AlertView *shown = m_shown) {
+        shown->setDelegate(nullptr);
+        shown->dismissWithClickedButtonIndex(0, false);
+    } else {
+        m_shownLosses.clear();
+    }
+    m_shownLosses += losses;
+    m_shown = new AlertView(titleFor(m_shownLosses), messageFor(m_shownLosses), this, QStringLiteral("确认"), {});
+    m_shown->show();
 }

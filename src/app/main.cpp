@@ -5,6 +5,7 @@
 #include "app/AppLifeCycle.h"
 #include "platform/AppLog.h"
 #include "platform/AppPaths.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/DesktopOpener.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowPlacement.h"
@@ -35,6 +36,12 @@ int main(int argc, char **argv)
             qCWarning(lcMolan, "another copy holds this data folder but does not answer");
         return 0;
     }
+    // What writes cut short by a kill or a crash left beside the stored files goes, now that no
+    // other copy writes here. (The temporary folder is shared by every copy of this user's; its
+    // files last one run.)
+    for (const QString &folder : {AppPaths::dataDir(), AppPaths::documentsDir(), AppPaths::documentsFile(QStringLiteral("config")),
+                                  AppPaths::documentsFile(QStringLiteral("smiles")), AppPaths::cachesDir()})
+        StoredFileWriter::shared().removeLeftovers(folder);
 
     // Both the network code and the web views follow the desktop's proxy (http_proxy).
     QNetworkProxyFactory::setUseSystemConfiguration(true);

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,9 +51,7 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(0, 18, 0, 0);
     layout->setSpacing(4);
-    auto addText = [&](const QString &text, int pixels, bool bold) {
-        if (text.isEmpty())
-            return;
+    auto makeText = [&](const QString &text, int pixels, bool bold) {
         // A long file path in a message wraps inside itself rather than being cut at both sides.
         auto *label = new WrappingTextView(text, m_box);
         label->setContentsMargins(16, 0, 16, 0);
@@ -62,10 +62,21 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         f.setPixelSize(pixels);
         f.setBold(bold);
         label->setFont(f);
-        layout->addWidget(label);
+        return label;
     };
-    addText(title, 17, true);
-    addText(message, 13, false);
+    if (!title.isEmpty())
+        layout->addWidget(makeText(title, 17, true));
+    if (!message.isEmpty()) {
+        // A message taller than the window scrolls, so that the buttons stay on the screen.
+        m_message = makeText(message, 13, false);
+        m_messageScroll = new QScrollArea(m_box);
+        m_messageScroll->setFrameShape(QFrame::NoFrame);
+        m_messageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_messageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_messageScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        m_messageScroll->setWidget(m_message);
+        layout->addWidget(m_messageScroll);
+    }
     layout->addSpacing(14);
 
     for (int i = 0; i < buttons.size(); ++i) {
@@ -111,15 +122,36 @@ void AlertOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Wrapped text needs the height it takes at this width, not at its preferred one, or a long
-    // message is cut off; a message too tall for the window gets a wider box.
-    const int room = this->width() - 40;
-    int width = qMin(300, qMax(200, room));
-    auto heightAt = [this](int w) { return m_box->hasHeightForWidth() ? m_box->heightForWidth(w) : m_box->sizeHint().height(); };
-    while (heightAt(width) > this->height() - 40 && width + 100 <= qMin(room, 600))
+    // message is cut off; a message too tall for the window gets a wider box, and when even that
+    // is too tall, the message scrolls inside it.
+    const int roomWide = this->width() - 40;
+    const int roomHigh = this->height() - 40;
+    int width = qMin(300, qMax(200, roomWide));
+    auto boxHeight = [this](int w) { return m_box->hasHeightForWidth() ? m_box->heightForWidth(w) : m_box->sizeHint().height(); };
+    // The box's height with the whole message shown at this width, the message itself `shown` high.
+    auto heightAt = [&](int w, int shown = -1) {
+        if (m_message) {
+            m_message->setFixedSize(w, m_message->heightForWidth(w));
+            m_messageScroll->setFixedHeight(shown < 0 ? m_message->height() : shown);
+        }
+        return boxHeight(w);
+    };
+    while (heightAt(width) > roomHigh && width + 100 <= qMin(roomWide, 600))
         width += 100;
+    int height = heightAt(width);
+    if (m_message)
+        m_messageScroll->setVerticalScrollBarPolicy(height > roomHigh ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (m_message && height > roomHigh) {
+        const int full = m_message->height();
+        const int lines = 3 * m_message->fontMetrics().lineSpacing();
+        const int shown = qMax(lines, full - (height - roomHigh));
+        height = heightAt(width, shown);
+        // The scroll bar takes its column from the text.
+        const int textWidth = width - m_messageScroll->verticalScrollBar()->sizeHint().width();
+        m_message->setFixedSize(textWidth, m_message->heightForWidth(textWidth));
+    }
     m_box->setFixedWidth(width);
     m_box->adjustSize();
-    const int height = heightAt(width);
     QRect box(QPoint(0, 0), QSize(width, height));
     box.moveCenter(rect().center());
     m_box->setGeometry(box);

@@ -7,10 +7,13 @@
 #include <functional>
 
 class QFrame;
+class QScrollArea;
+class WrappingTextView;
 
 // The look of an alert: the window dimmed, a rounded box in the middle with the title, the
 // message and the buttons (two side by side, cancel on the left; more stacked, cancel last).
-// Escape presses cancel, Return the first other button.
+// Escape presses cancel, Return the first other button. A message too tall for the window scrolls
+// inside the box, so the box and its buttons always fit the window.
 class AlertOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ protected:
 
 private:
     QFrame *m_box = nullptr;
+    WrappingTextView *m_message = nullptr;
+    QScrollArea *m_messageScroll = nullptr;
     QColor m_dim;
     int m_cancel = -1;
     int m_default = -1;

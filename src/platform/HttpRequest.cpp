@@ -3,10 +3,10 @@
 #include "platform/HttpCharset.h"
 #include "platform/HttpError.h"
 #include "platform/HttpQueue.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -213,17 +213,19 @@ bool HttpRequest::makeBody(QByteArray &body, QByteArray &contentType, Error &err
         }
         QByteArray data = p.data;
         if (!p.filePath.isEmpty()) {
-            QFile file(p.filePath);
-            if (body.size() + file.size() > MaximumRequestBodyBytes) {
+            // Only a regular file within the body's bound: a pipe or a device in its place never
+            // blocks, and an endless one is not read to its end.
+            const StoredFile::Contents file = StoredFileWriter::shared().read(p.filePath, MaximumRequestBodyBytes - body.size());
+            if (file.outcome != StoredFile::Outcome::Read && file.errorNumber == EFBIG) {
                 error = bodyTooLarge();
                 return false;
             }
-            if (!file.open(QIODevice::ReadOnly)) {
+            if (file.outcome != StoredFile::Outcome::Read) {
                 error = HttpError::make(HttpError::UnableToCreateRequest,
                                         QStringLiteral("Unable to read the file %1 for the upload").arg(p.filePath));
                 return false;
             }
-            data = file.readAll();
+            data = file.bytes;
         }
         body += "; filename=" + quoted(encodeText(p.fileName)) + "\r\n";
         body += "Content-Type: " + p.contentType + "\r\n\r\n" + data + "\r\n";
@@ -437,11 +439,9 @@ QByteArray HttpRequest::responseDataOrDownloadedFile() const
     if (!m_result.body.isEmpty())
         return m_result.body;
     if (!m_downloadDestinationPath.isEmpty()) {
-        QFile file(m_downloadDestinationPath);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray data = file.readAll();
-            return data.isNull() ? QByteArray("") : data;
-        }
+        const StoredFile::Contents file = StoredFileWriter::shared().read(m_downloadDestinationPath, m_maxResponseBytes);
+        if (file.outcome == StoredFile::Outcome::Read)
+            return file.bytes.isNull() ? QByteArray("") : file.bytes;
     }
     // A successful empty answer is empty data, not none.
     if (m_finished && m_result.error.isNull())

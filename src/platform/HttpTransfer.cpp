@@ -5,11 +5,11 @@
 #include "platform/HttpContentDecoding.h"
 #include "platform/HttpError.h"
 #include "platform/NetworkAccess.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 namespace {
 
@@ -368,10 +368,13 @@ void HttpTransfer::onReplyFinished()
                                          {{QStringLiteral("url"), url.toString()},
                                           {QStringLiteral("contentEncoding"), QString::fromLatin1(coding)}});
     } else if (!m_spec.downloadDestinationPath.isEmpty()) {
-        QSaveFile file(m_spec.downloadDestinationPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_result.body) != m_result.body.size() || !file.commit()) {
+        // Whole and every write checked: a full disk fails the download, never leaves a cut file.
+        const StoredFile::Written written = StoredFileWriter::shared().writeNow(m_spec.downloadDestinationPath, m_result.body, {},
+                                                                                m_spec.maxResponseBytes);
+        if (!written.ok) {
             m_result.error = HttpError::make(HttpError::FileWrite,
-                                             QStringLiteral("Unable to write the download to %1").arg(m_spec.downloadDestinationPath));
+                                             QStringLiteral("Unable to write the download to %1 (%2)")
+                                                 .arg(m_spec.downloadDestinationPath, written.errorText));
         } else {
             m_result.body.clear();
         }

@@ -5,9 +5,8 @@
 #include "platform/PropertyListXmlReader.h"
 #include "platform/PropertyListXmlWriter.h"
 #include "platform/StoredFile.h"
+#include "platform/StoredFileWriter.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -50,8 +49,9 @@ QVariant PropertyList::read(const QByteArray &data, QString *error, Format *form
 
 QVariant PropertyList::readFile(const QString &path, QString *error, Format *format)
 {
-    // Only a regular file of a bounded size: a pipe or a device in its place never blocks the reader.
-    const StoredFile::Contents file = StoredFile::read(path);
+    // Only a regular file of a bounded size: a pipe or a device in its place never blocks the
+    // reader. A file the app saved reads as saved, even while the disk has not taken it yet.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(path);
     if (file.outcome != StoredFile::Outcome::Read) {
         if (error)
             *error = file.errorText;
@@ -84,23 +84,9 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value, QString
             *error = reason;
         return false;
     }
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && permissions)
-        ok = file.setPermissions(permissions);
-    ok = ok && file.write(xml) == xml.size();
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
+    // Every write checked: a full disk never leaves an empty or cut file in the old one's place.
+    const StoredFile::Written written = StoredFileWriter::shared().writeNow(path, xml, permissions);
     if (error)
-        error->clear();
-    return true;
+        *error = written.ok ? QString() : written.errorText;
+    return written.ok;
 }

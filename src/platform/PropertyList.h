@@ -43,16 +43,18 @@ public:
     // and sets *error (cleared on success; a binary list whose root is null is the only success
     // that answers an invalid QVariant).
     static QVariant read(const QByteArray &data, QString *error = nullptr, Format *format = nullptr);
-    // A file is read only when it is a regular one of at most StoredFile::maximumSize bytes.
+    // A file is read only when it is a regular one of at most StoredFile::maximumSize bytes; one
+    // the app saved reads as saved (StoredFileWriter::read).
     static QVariant readFile(const QString &path, QString *error = nullptr, Format *format = nullptr);
 
     // The value as an XML property list (UTF-8), or an empty array and *error when the value is
     // no property list.
     static QByteArray toXml(const QVariant &value, QString *error = nullptr);
 
-    // Writes the value as an XML property list, atomically: the file is either the old one or the
-    // complete new one. `permissions`, when given, are set on the new file (e.g. owner-only);
-    // otherwise an existing file's permissions are kept.
+    // Writes the value as an XML property list, atomically and now, on the calling thread
+    // (StoredFileWriter::writeNow): the file is either the old one or the complete new one. `permissions`,
+    // when given, are set on the new file (e.g. owner-only); otherwise an existing file's
+    // permissions are kept. The app's own files go through StoredFileWriter instead.
     static bool writeFile(const QString &path, const QVariant &value, QString *error = nullptr,
                           QFileDevice::Permissions permissions = {});
 

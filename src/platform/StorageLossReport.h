@@ -17,6 +17,7 @@ public:
             Unreadable,  // the file could not be read (e.g. permission denied) and was left alone
             NotWritten,  // the file could not be written (a full or read-only disk): the changes
                          // are kept in memory and tried again; the file on the disk is as it was
+            Missing,     // the file was not there; its last good copy took its place
         };
         QString item;             // a stored file's name, or the key of a record in the defaults
         Kind kind = Kind::Damaged;
@@ -26,6 +27,8 @@ public:
         bool notSaved = false;            // changes are not written back this run (or, for
                                           // NotWritten, not yet)
         int errorNumber = 0;              // the system's error number, when there is one
+        QString backupKeptAt;             // where the last good copy's value went, when it was
+                                          // damaged too; null otherwise
 
         bool operator==(const Loss &) const = default;
     };

@@ -1,8 +1,11 @@
 #include "platform/StoredFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cerrno>
 #include <cstdlib>
@@ -81,6 +84,39 @@ QString followedLinks(const QString &path)
     return info.filePath();
 }
 
+QMutex g_seamMutex;
+StoredFile::WriteSeam g_seam;
+
+// The test seam's answer for this step; 0 without one.
+int seamAt(const QString &path, StoredFile::WriteStep step)
+{
+    StoredFile::WriteSeam seam;
+    {
+        QMutexLocker lock(&g_seamMutex);
+        seam = g_seam;
+    }
+    return seam ? seam(path, step) : 0;
+}
+
+// mkostemp's six characters.
+constexpr int kTemporarySuffixLength = 6;
+const QLatin1String kTemporaryInfix(".tmp-");
+
+// The folder's entries on the disk: a failed flush means the rename may not outlast a crash. A
+// file system that cannot flush a folder (EINVAL) keeps nothing back, and a folder we may enter
+// but not list (EACCES on opening it) cannot be flushed by us at all.
+int flushFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? 0 : errno;
+    int error = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -153,23 +189,45 @@ StoredFile::Contents StoredFile::read(const QString &path, qint64 maximumSize)
     return contents;
 }
 
-StoredFile::Written StoredFile::write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+StoredFile::Contents StoredFile::probe(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return failure(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return noFile(path, info.st_mode);
+    Contents contents;
+    contents.outcome = Outcome::Read;
+    return contents;
+}
+
+StoredFile::Written StoredFile::write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                                     qint64 maximumSize)
 {
     if (bytes.size() > maximumSize)
         return writeFailure(path, EFBIG, QStringLiteral("larger than %1").arg(sizeText(maximumSize)));
     const QByteArray target = QFile::encodeName(followedLinks(path));
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat info {};
+    const bool exists = ::stat(target.constData(), &info) == 0;
+    // Only a file is replaced: never a folder, a named pipe or a device (a link to /dev/zero would
+    // otherwise have the device's name taken by our file).
+    if (exists && !S_ISREG(info.st_mode)) {
+        const Contents what = noFile(path, info.st_mode);
+        return writeFailure(path, what.errorNumber, what.errorText.mid(path.size() + 2));
+    }
     if (permissions)
         mode = modeOf(permissions);
-    else if (::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
+    else if (exists)
         mode = info.st_mode & 07777;
 
+    int error = seamAt(path, WriteStep::Data);
+    if (error != 0)
+        return writeFailure(path, error);
     QByteArray temporary = target + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return writeFailure(path, errno);
-    int error = 0;
     if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         error = errno;
     // close() reports what a network file system kept back until then.
@@ -183,11 +241,11 @@ StoredFile::Written StoredFile::write(const QString &path, const QByteArray &byt
     }
     // The new name lasts once the folder that holds it is on the disk too.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    error = seamAt(path, WriteStep::Folder);
+    if (error == 0)
+        error = flushFolder(folder);
+    if (error != 0)
+        return writeFailure(path, error);
     Written done;
     done.ok = true;
     return done;
@@ -209,4 +267,41 @@ QString StoredFile::keepAside(const QString &path)
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
         return QString();
     return aside;
+}
+
+bool StoredFile::isLeftoverName(const QString &fileName)
+{
+    const qsizetype at = fileName.size() - kTemporarySuffixLength - kTemporaryInfix.size();
+    if (at < 1 || !QStringView(fileName).sliced(at).startsWith(kTemporaryInfix))
+        return false;
+    for (const QChar c : QStringView(fileName).sliced(at + kTemporaryInfix.size())) {
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    return true;
+}
+
+int StoredFile::removeLeftovers(const QString &folder, const QString &name, const QStringList &busy)
+{
+    const QStringList filter{name.isNull() ? QStringLiteral("*") + kTemporaryInfix + QStringLiteral("*")
+                                           : name + kTemporaryInfix + QStringLiteral("*")};
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(filter, QDir::Files | QDir::Hidden | QDir::System)) {
+        const qsizetype stem = entry.size() - kTemporaryInfix.size() - kTemporarySuffixLength;
+        if (!isLeftoverName(entry) || (!name.isNull() && stem != name.size()) || busy.contains(entry.left(stem)))
+            continue;
+        // A regular file only, never what a link points at.
+        struct stat info {};
+        const QByteArray native = QFile::encodeName(dir.filePath(entry));
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(native.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void StoredFile::setWriteSeam(WriteSeam seam)
+{
+    QMutexLocker lock(&g_seamMutex);
+    g_seam = std::move(seam);
 }

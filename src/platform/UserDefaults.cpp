@@ -70,27 +70,46 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, [this] { synchronize(); });
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(retryDelayMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { synchronize(); });
+    // What is handed over at the end is tried at once, a failing write once more.
     if (auto *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { synchronize(); }, Qt::DirectConnection);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            synchronize();
+            StoredFileWriter::shared().flushAll(StoredFileWriter::exitWaitMs);
+        }, Qt::DirectConnection);
     load();
 }
 
 UserDefaults::~UserDefaults()
 {
     synchronize();
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    writer.flushAll(StoredFileWriter::exitWaitMs);
+    writer.forgetCallbacks(this);
 }
 
 void UserDefaults::load()
 {
-    const QString name = QFileInfo(m_filePath).fileName();
-    const StoredFile::Contents file = StoredFile::read(m_filePath);
-    if (file.outcome == StoredFile::Outcome::Missing)
-        return;
+    const QFileInfo info(m_filePath);
+    const QString name = info.fileName();
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    writer.removeLeftovers(info.path(), name);
+    writer.removeLeftovers(info.path(), QFileInfo(backupPath()).fileName());
+    const StoredFile::Contents file = writer.read(m_filePath);
     const Backup backup = readBackup();
     const bool restorable = backup.state == Backup::State::Sound;
+    if (file.outcome == StoredFile::Outcome::Missing) {
+        // A first run has neither file. A good copy without its file lost the file on the way: it
+        // takes the file's place, and is never written over with the empty defaults.
+        if (restorable && !backup.values.isEmpty()) {
+            m_values = backup.values;
+            qWarning("UserDefaults: %s is missing; its last good copy takes its place", qPrintable(m_filePath));
+            StorageLossReport::shared().record({name, StorageLossReport::Loss::Kind::Missing, m_filePath, QString(), true, false});
+            m_dirty = true;
+        }
+        takeBackup(backup, true);
+        synchronize();
+        return;
+    }
     if (file.outcome == StoredFile::Outcome::Unreadable) {
         m_writable = false;
         if (restorable)
@@ -99,7 +118,7 @@ void UserDefaults::load()
                  restorable ? ", the values come from its last good copy" : "");
         StorageLossReport::shared().record(
             {name, StorageLossReport::Loss::Kind::Unreadable, file.errorText, QString(), restorable, true, file.errorNumber});
-        takeBackup(backup, false);
+        takeBackup(backup, true);
         return;
     }
     QString error;
@@ -109,7 +128,7 @@ void UserDefaults::load()
         // A file from before the owner-only rule, or copied in, is closed to others at once.
         if ((QFile::permissions(m_filePath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != kOwnerOnly)
             QFile::setPermissions(m_filePath, kOwnerOnly);
-        takeBackup(backup, true);
+        takeBackup(backup, false);
         return;
     }
     const QString reason = error.isEmpty() ? QStringLiteral("the file holds no dictionary") : error;
@@ -124,7 +143,7 @@ void UserDefaults::load()
     else
         qWarning("UserDefaults: %s; the file could not be moved aside and is not written this run", qPrintable(reason));
     StorageLossReport::shared().record({name, StorageLossReport::Loss::Kind::Damaged, reason, aside, restorable, !m_writable});
-    takeBackup(backup, false);
+    takeBackup(backup, true);
     if (restorable && m_writable) {
         // The file is back at once, so a run that ends early does not start the next one empty.
         m_dirty = true;
@@ -135,7 +154,7 @@ void UserDefaults::load()
 UserDefaults::Backup UserDefaults::readBackup() const
 {
     Backup backup;
-    const StoredFile::Contents file = StoredFile::read(backupPath());
+    const StoredFile::Contents file = StoredFileWriter::shared().read(backupPath());
     if (file.outcome == StoredFile::Outcome::Missing)
         return backup;
     if (file.outcome == StoredFile::Outcome::Unreadable) {
@@ -156,11 +175,11 @@ UserDefaults::Backup UserDefaults::readBackup() const
     return backup;
 }
 
-void UserDefaults::takeBackup(const Backup &backup, bool mainIsSound)
+void UserDefaults::takeBackup(const Backup &backup, bool tellItsTroubles)
 {
     // The copy's troubles are news to the user only when the file itself needed it.
     auto tell = [&](StorageLossReport::Loss::Kind kind, const QString &keptAt, bool leftAlone) {
-        if (!mainIsSound)
+        if (tellItsTroubles)
             StorageLossReport::shared().record({QFileInfo(backupPath()).fileName(), kind, backup.reason, keptAt, false, leftAlone,
                                                 backup.errorNumber});
     };
@@ -228,19 +247,22 @@ UserDefaults::ValueRead UserDefaults::readValue(const QString &key, const ValueR
         reason = QStringLiteral("the value could not be read");
     QVariant backup;
     {
-        QMutexLocker lock(&m_writeMutex);
+        QMutexLocker lock(&m_backupMutex);
         backup = m_backupValues.value(key);
     }
     QString error;
     const QString aside = copyValueAside(m_filePath, key, value, &error);
     bool restored = false;
     bool backupKept = !backup.isValid() || backup == value;
+    QString backupAside;
     if (!backupKept) {
         QString backupReason;
         restored = read(backup, &backupReason);
         // The copy's own value does not read either: it is kept too before the copy follows the file.
-        if (!restored)
-            backupKept = !copyValueAside(backupPath(), key, backup, &error).isNull();
+        if (!restored) {
+            backupAside = copyValueAside(backupPath(), key, backup, &error);
+            backupKept = !backupAside.isNull();
+        }
     }
     if (restored)
         setObject(backup, key);
@@ -256,7 +278,9 @@ UserDefaults::ValueRead UserDefaults::readValue(const QString &key, const ValueR
         qWarning("UserDefaults: \"%s\" could not be read (%s); it was copied to %s", qPrintable(key), qPrintable(reason), qPrintable(aside));
     else
         qWarning("UserDefaults: \"%s\" could not be read (%s) nor copied aside (%s)", qPrintable(key), qPrintable(reason), qPrintable(error));
-    StorageLossReport::shared().record({key, StorageLossReport::Loss::Kind::Damaged, reason, aside, restored, false});
+    StorageLossReport::Loss loss{key, StorageLossReport::Loss::Kind::Damaged, reason, aside, restored, false};
+    loss.backupKeptAt = backupAside;
+    StorageLossReport::shared().record(loss);
     return restored ? ValueRead::RestoredFromBackup : ValueRead::Lost;
 }
 
@@ -407,9 +431,10 @@ void UserDefaults::setDouble(double value, const QString &key) { setObject(value
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
+    // A removal does not read the value back: an archive the last good copy holds and no reader
+    // has read stays there until one does.
     {
         QMutexLocker lock(&m_mutex);
-        m_checked.insert(key);
         if (!m_values.remove(key))
             return;
         m_dirty = true;
@@ -421,20 +446,17 @@ void UserDefaults::scheduleSave()
 {
     // The first change of a burst starts the clock; later ones ride along, so a steady stream of
     // changes cannot postpone the write forever.
-    startTimer(m_saveTimer);
-}
-
-void UserDefaults::startTimer(QTimer &timer)
-{
     if (QThread::currentThread() == thread()) {
-        if (!timer.isActive())
-            timer.start();
+        startSaveTimer();
         return;
     }
-    QMetaObject::invokeMethod(this, [&timer] {
-        if (!timer.isActive())
-            timer.start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &UserDefaults::startSaveTimer, Qt::QueuedConnection);
+}
+
+void UserDefaults::startSaveTimer()
+{
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 bool UserDefaults::synchronize()
@@ -442,66 +464,95 @@ bool UserDefaults::synchronize()
     // A file we could not read stays as it is; the changes live in memory only.
     if (!m_writable)
         return false;
-    QMutexLocker writeLock(&m_writeMutex);
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    QMutexLocker handOver(&m_handOverMutex);
     QVariantMap snapshot;
     QSet<QString> checked;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_dirty)
-            return true;
+            return !writer.isFailing(m_filePath);
         snapshot = m_values;
         checked = m_checked;
         m_dirty = false;
     }
     QString error;
     const QByteArray xml = PropertyList::toXml(snapshot, &error);
-    const StoredFile::Written written = xml.isEmpty() ? StoredFile::Written{false, 0, error} : StoredFile::write(m_filePath, xml, kOwnerOnly);
-    if (!written.ok) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_dirty = true;
-        }
-        writeFailed(written.errorText, written.errorNumber);
+    if (xml.isEmpty()) {
+        // Every value was checked when it was set: this is a fault of ours, and nothing is lost yet.
+        qWarning("UserDefaults: the defaults could not be written: %s", qPrintable(error));
+        QMutexLocker lock(&m_mutex);
+        m_dirty = true;
         return false;
     }
-    if (std::exchange(m_writeFailing, false))
-        qWarning("UserDefaults: the defaults could be written again");
-    writeBackup(snapshot, checked, xml);
-    Q_EMIT saved();
-    return true;
+    StoredFileWriter::Save save;
+    save.path = m_filePath;
+    save.bytes = xml;
+    save.permissions = kOwnerOnly;
+    save.done = [this, snapshot, checked, xml](const StoredFile::Written &written) { fileWritten(written, snapshot, checked, xml); };
+    save.owner = this;
+    writer.save(std::move(save));
+    return !writer.isFailing(m_filePath);
 }
 
-void UserDefaults::writeFailed(const QString &error, int errorNumber)
+bool UserDefaults::synchronizeAndWait(int timeoutMs)
 {
-    // Said once for a spell of failures; told to the user once a run.
-    if (!std::exchange(m_writeFailing, true))
-        qWarning("UserDefaults: could not write the defaults: %s; the changes are kept and the write is tried again", qPrintable(error));
-    if (!std::exchange(m_toldNotWritten, true))
-        StorageLossReport::shared().record({QFileInfo(m_filePath).fileName(), StorageLossReport::Loss::Kind::NotWritten, error, QString(),
-                                            false, true, errorNumber});
-    startTimer(m_retryTimer);
+    synchronize();
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    if (!writer.waitForWrites(timeoutMs) || !m_writable || writer.isFailing(m_filePath))
+        return false;
+    QMutexLocker lock(&m_mutex);
+    return !m_dirty;
 }
 
-void UserDefaults::writeBackup(const QVariantMap &snapshot, const QSet<QString> &checked, const QByteArray &xml)
+void UserDefaults::fileWritten(const StoredFile::Written &written, const QVariantMap &snapshot, const QSet<QString> &checked,
+                               const QByteArray &xml)
 {
-    // A copy that could not be read is left as it is.
-    if (!m_backupWritable)
+    // A failed write is told and tried again by the writer; the last good copy stays as it is.
+    if (!written.ok)
         return;
+    QMutexLocker lock(&m_backupMutex);
+    // A copy that could not be read is left as it is.
+    if (!m_backupWritable) {
+        announceSaved();
+        return;
+    }
     // An archive not read back this run keeps the value the copy holds: it may be the good one.
     QVariantMap backup = snapshot;
     for (auto it = m_backupValues.cbegin(); it != m_backupValues.cend(); ++it) {
         if (!checked.contains(it.key()) && it.value().metaType().id() == QMetaType::QByteArray)
             backup.insert(it.key(), it.value());
     }
-    if (backup == m_backupValues && QFileInfo::exists(backupPath()))
-        return;
-    QString error;
-    const QByteArray bytes = backup == snapshot ? xml : PropertyList::toXml(backup, &error);
-    const StoredFile::Written written = bytes.isEmpty() ? StoredFile::Written{false, 0, error} : StoredFile::write(backupPath(), bytes, kOwnerOnly);
-    // A failure here loses nothing yet: the file itself was written.
-    if (!written.ok) {
-        qWarning("UserDefaults: could not keep the last good copy: %s", qPrintable(written.errorText));
+    if (backup == m_backupValues && QFileInfo::exists(backupPath())) {
+        announceSaved();
         return;
     }
-    m_backupValues = backup;
+    QString error;
+    const QByteArray bytes = backup == snapshot ? xml : PropertyList::toXml(backup, &error);
+    if (bytes.isEmpty()) {
+        qWarning("UserDefaults: could not keep the last good copy: %s", qPrintable(error));
+        announceSaved();
+        return;
+    }
+    // A failure here loses nothing yet: the file itself was written, and the next write of it
+    // tries the copy again.
+    StoredFileWriter::Save save;
+    save.path = backupPath();
+    save.bytes = bytes;
+    save.permissions = kOwnerOnly;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    save.owner = this;
+    save.done = [this, backup](const StoredFile::Written &copied) {
+        if (copied.ok) {
+            QMutexLocker lock(&m_backupMutex);
+            m_backupValues = backup;
+        }
+        announceSaved();
+    };
+    StoredFileWriter::shared().save(std::move(save));
+}
+
+void UserDefaults::announceSaved()
+{
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT saved(); }, Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StoredFileWriter.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -17,30 +19,35 @@
 // and password). Values are property-list values (texts, numbers, flags, dates, data, lists and
 // dictionaries of them); records are stored as their keyed archive (KeyedArchiver::archivedData).
 //
-// Changes are written soon after they are made (one write for a burst of changes), when the
-// application quits, and on synchronize(); each write replaces the file atomically (StoredFile)
-// and then keeps the same values beside it as "<name>.bak", the last good copy. A write that fails
-// (a full or read-only disk) leaves the file as it was; the changes stay in memory, the failure is
-// recorded once in StorageLossReport, and the write is tried again every retryDelayMs and with
-// each later change, so a disk that frees up takes them.
+// Changes are written soon after they are made (one write for a burst of changes: saveDelayMs
+// after the first), when the application quits, and on synchronize(); each write goes through
+// StoredFileWriter, off the calling thread, so the window never waits on the disk. Each write
+// replaces the file atomically and then keeps the same values beside it as "<name>.bak", the last
+// good copy. A write that fails (a full or read-only disk) leaves the file as it was; the changes
+// stay with the writer, the failure is told once, and the write is tried again every few seconds
+// and with each later change, so a disk that frees up takes them.
 //
 // The last good copy never takes a value that is not known to be good: an archive that no reader
 // has read back this run (readValue) keeps, in the copy, the value the copy held, so a damaged
 // archive cannot replace its good copy before it is found.
 //
 // A file whose bytes are damaged is moved aside (next to it, as "<name>.corrupt-<time>") and the
-// last good copy takes its place; without one the defaults start empty, and a damaged last good
-// copy is moved aside too. A file that is there but cannot be read (no permission, a folder, a
-// named pipe or a device in its place, or larger than StoredFile::maximumSize) is not damaged: it
-// is left alone and nothing is written over it this run; the values come from the last good copy
-// when there is one. Each is recorded in StorageLossReport. Safe to use from any thread.
+// last good copy takes its place; so it does when the file is missing and the copy is there (a
+// restore that a full disk or a kill cut short, a cleaner that removed the file): the copy is
+// never written over with fewer values. Without a good copy the defaults start empty, and a
+// damaged last good copy is moved aside too. A file that is there but cannot be read (no
+// permission, a folder, a named pipe or a device in its place, or larger than
+// StoredFile::maximumSize) is not damaged: it is left alone and nothing is written over it this
+// run; the values come from the last good copy when there is one. Each is recorded in
+// StorageLossReport. What an interrupted write left beside the files is removed on loading. Safe to
+// use from any thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
-    // How long after a change the file is written.
+    // How long after the first unsaved change the file is written.
     static constexpr int saveDelayMs = 500;
     // How long after a failed write it is tried again.
-    static constexpr int retryDelayMs = 5000;
+    static constexpr int retryDelayMs = StoredFileWriter::retryDelayMs;
 
     // What a reader found when it read a value back (readValue).
     enum class ValueRead {
@@ -107,12 +114,17 @@ public:
     // written, and then the value stays.
     QString setAsideDamagedValue(const QString &key, const QString &reason);
 
-    // Writes the changes not yet written, now. Answers false when the file could not be written
-    // (the changes stay pending and are tried again later).
+    // Hands the changes not yet written to the writer now, and returns without waiting for the
+    // disk. Answers false when they are known not to reach it yet: the file is left alone this run,
+    // or its last write failed (the changes are kept and tried again).
     bool synchronize();
+    // synchronize(), then waits for the write (at most `timeoutMs`; -1 without a limit). Answers
+    // whether the file now holds every change made before the call. For the end of a run, and for
+    // whoever must find the changes on the disk at once (another process, a test).
+    bool synchronizeAndWait(int timeoutMs = -1);
 
 Q_SIGNALS:
-    // After each successful write of the file.
+    // After each successful write of the file (and of its last good copy, when that follows).
     void saved();
 
 private:
@@ -120,15 +132,17 @@ private:
     void load();
     Backup readBackup() const;
     void scheduleSave();
-    void takeBackup(const Backup &backup, bool mainIsSound);
-    void startTimer(QTimer &timer);
-    void writeFailed(const QString &error, int errorNumber);
-    void writeBackup(const QVariantMap &snapshot, const QSet<QString> &checked, const QByteArray &xml);
+    void takeBackup(const Backup &backup, bool tellItsTroubles);
+    void startSaveTimer();
+    // On the writer's thread, after a try of the file.
+    void fileWritten(const StoredFile::Written &written, const QVariantMap &snapshot, const QSet<QString> &checked, const QByteArray &xml);
+    void announceSaved();
     QString copyValueAside(const QString &file, const QString &key, const QVariant &value, QString *error);
 
     const QString m_filePath;
     mutable QMutex m_mutex;     // guards m_values, m_dirty, m_checked and m_registered
-    QMutex m_writeMutex;        // one write at a time; guards the members below it
+    QMutex m_handOverMutex;     // snapshots reach the writer in the order they were taken
+    QMutex m_backupMutex;       // guards the members below it
     QVariantMap m_values;
     QVariantMap m_registered;   // never written
     QSet<QString> m_checked;    // keys whose value (or absence) is known good this run
@@ -136,8 +150,5 @@ private:
     bool m_writable = true;     // set once in load()
     QVariantMap m_backupValues;     // what the last good copy holds
     bool m_backupWritable = true;   // false: it is there but could not be read, and is left alone
-    bool m_writeFailing = false;
-    bool m_toldNotWritten = false;
     QTimer m_saveTimer;
-    QTimer m_retryTimer;
 };

@@ -4,10 +4,10 @@
 #include "platform/HttpQueue.h"
 #include "platform/HttpRequest.h"
 
+#include "platform/StoredFileWriter.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 // Memory cache size in kilobytes of decoded pixels.
@@ -34,6 +34,8 @@ WebImageLoader::WebImageLoader(const QString &diskCacheDir, QObject *parent)
     , m_memory(MemoryCacheKilobytes)
 {
     QDir().mkpath(m_diskCacheDir);
+    // What a write cut short left behind is no picture.
+    StoredFileWriter::shared().removeLeftovers(m_diskCacheDir);
     m_queue->go();
 }
 
@@ -50,11 +52,11 @@ QImage WebImageLoader::imageFromCache(const QUrl &url)
     const QString key = QString::fromLatin1(url.toEncoded());
     if (const QImage *image = m_memory.object(key))
         return *image;
-    QFile file(diskPath(url));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a bounded size: a pipe or a device in a picture's place never blocks.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(diskPath(url), MaximumPictureBytes);
+    if (file.outcome != StoredFile::Outcome::Read)
         return QImage();
-    const QByteArray bytes = file.readAll();
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = QImage::fromData(file.bytes);
     if (!image.isNull())
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
@@ -77,9 +79,13 @@ void WebImageLoader::remember(const QUrl &url, const QImage &image, const QByteA
 {
     m_memory.insert(QString::fromLatin1(url.toEncoded()), new QImage(image),
                     qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-    QSaveFile file(diskPath(url));
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    // Off the window's thread; a picture the disk does not take is fetched again when next needed.
+    StoredFileWriter::Save save;
+    save.path = diskPath(url);
+    save.bytes = bytes;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    save.maximumSize = MaximumPictureBytes;
+    StoredFileWriter::shared().save(std::move(save));
 }
 
 std::shared_ptr<WebImageOperation> WebImageLoader::downloadImage(const QUrl &url, const RequestEditor &editRequest,

@@ -40,6 +40,8 @@ public:
     using Completion = std::function<void(const QImage &image, const Error &error, bool finished)>;
 
     static constexpr double TimeoutSeconds = 25.0;
+    // No answer is larger (the network layer's bound), so no cached picture is either.
+    static constexpr qint64 MaximumPictureBytes = 64 * 1024 * 1024;
 
     // The shared loader (caches folder "webimages"); lives for the process. Main thread.
     static WebImageLoader *sharedLoader();

@@ -2,25 +2,60 @@
 
 #include "forum/Model/BBSComWord.h"
 #include "platform/PropertyList.h"
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 namespace {
 const QString kList = QStringLiteral("list");
 const QString kVersion = QStringLiteral("version");
+
+// A list that is there but cannot be read is left as it is (no manager, so nothing is written over
+// it); the user hears of it once a run.
+void tellUnread(const QString &path, StorageLossReport::Loss::Kind kind, const QString &reason)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        QMutexLocker lock(&mutex);
+        if (told.contains(path))
+            return;
+        told.insert(path);
+    }
+    qWarning().noquote() << "BBSComWordManager: cannot read" << path << reason << "; it is left as it is";
+    StorageLossReport::shared().record({QFileInfo(path).fileName(), kind, reason, QString(), false, true});
+}
 } // namespace
 
 std::unique_ptr<BBSComWordManager> BBSComWordManager::initWithPath(const QString &path)
 {
     if (path.isEmpty())
         return nullptr;
-    const QVariant root = PropertyList::readFile(path);
-    if (root.metaType().id() != QMetaType::QVariantMap)
+    // As last saved, even while the disk has not taken it yet; only a regular file of a bounded size.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(path);
+    if (file.outcome == StoredFile::Outcome::Missing)
         return nullptr;
+    if (file.outcome == StoredFile::Outcome::Unreadable) {
+        tellUnread(path, StorageLossReport::Loss::Kind::Unreadable, file.errorText);
+        return nullptr;
+    }
+    QString error;
+    const QVariant root = PropertyList::read(file.bytes, &error);
+    if (root.metaType().id() != QMetaType::QVariantMap) {
+        tellUnread(path, StorageLossReport::Loss::Kind::Damaged, error.isEmpty() ? QStringLiteral("the file holds no dictionary") : error);
+        return nullptr;
+    }
     const QVariantMap map = root.toMap();
     const QVariant list = map.value(kList);
-    if (list.metaType().id() != QMetaType::QVariantList)
+    if (list.metaType().id() != QMetaType::QVariantList) {
+        tellUnread(path, StorageLossReport::Loss::Kind::Damaged, QStringLiteral("the file holds no list"));
         return nullptr;
+    }
 
     std::unique_ptr<BBSComWordManager> manager(new BBSComWordManager);
     manager->m_resourcePath = path;
@@ -57,9 +92,12 @@ bool BBSComWordManager::updateToFile(const QString &path) const
         list.append(word->makeDictionary());
     const QVariantMap root{{kVersion, m_mVersion}, {kList, list}};
     QString error;
-    if (!PropertyList::writeFile(path, root, &error)) {
+    const QByteArray xml = PropertyList::toXml(root, &error);
+    if (xml.isEmpty()) {
         qWarning().noquote() << "BBSComWordManager: cannot write" << path << error;
         return false;
     }
+    // Off the window's thread; a failed write is told once and tried again until the disk takes it.
+    StoredFileWriter::shared().save({path, xml});
     return true;
 }

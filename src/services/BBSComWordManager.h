@@ -14,6 +14,7 @@ class BBSComWord;
 class BBSComWordManager {
 public:
     // Null for a missing path, a file that is not a dictionary, or a dictionary without "list".
+    // The file is read as last saved (StoredFileWriter::read).
     static std::unique_ptr<BBSComWordManager> initWithPath(const QString &path);
 
     QString resourcePath() const { return m_resourcePath; }
@@ -25,7 +26,8 @@ public:
     void addWord(const std::shared_ptr<BBSComWord> &word);
     bool deleteWordAtIndex(qsizetype index);
     bool update() const { return updateToFile(m_resourcePath); }
-    // Written atomically; false without a version or when the write fails.
+    // Handed to the stored-file writer, which writes it whole and tells and retries a failed
+    // write; false without a version or when the list cannot be written at all.
     bool updateToFile(const QString &path) const;
 
 private:

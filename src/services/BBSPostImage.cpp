@@ -1,11 +1,12 @@
 #include "services/BBSPostImage.h"
 
 #include "platform/AppPaths.h"
+#include "platform/HttpRequest.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 BBSPostImage::~BBSPostImage()
@@ -40,8 +41,9 @@ bool BBSPostImage::save(const QImage &image, const char *format, int quality, co
     const QString folder = AppPaths::temporaryDir();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(UUID() + QLatin1Char('.') + extension);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Whole now, every write checked: the upload reads this file, and a full disk must fail here
+    // rather than send an empty picture.
+    if (!StoredFileWriter::shared().writeNow(path, bytes, {}, HttpRequest::MaximumRequestBodyBytes).ok)
         return false;
     removeLocalTemp();
     mImageLocalPath = path;

@@ -9,6 +9,7 @@
 #include "services/SecretStore.h"
 #include "platform/StorageLossReport.h"
 #include "platform/StoredFile.h"
+#include "platform/StoredFileWriter.h"
 #include "foundation/Common/ThemeCenter.h"
 #include "platform/DialogLook.h"
 #include "platform/DelayedPerform.h"
@@ -24,12 +25,11 @@
 #include <QFile>
 #include <QMutexLocker>
 
-#include <atomic>
-
 namespace {
 const QString kBlackListChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
 const QString kFilterPostersFile = QStringLiteral("filterposters");
 const QString kSettingKey = QStringLiteral("setting");
+const QString kSaveSoonKey = QStringLiteral("saveSetting");
 constexpr int kSaveSoonMs = 1000;
 
 constexpr qint64 kDefaultBrightness = 80;
@@ -80,7 +80,9 @@ struct FilterPostersFile {
 FilterPostersFile readFilterPostersFile()
 {
     FilterPostersFile result;
-    const StoredFile::Contents file = StoredFile::read(AppPaths::documentsFile(kFilterPostersFile));
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    writer.removeLeftovers(AppPaths::documentsDir(), kFilterPostersFile);
+    const StoredFile::Contents file = writer.read(AppPaths::documentsFile(kFilterPostersFile));
     if (file.outcome == StoredFile::Outcome::Missing)
         return result;
     if (file.outcome == StoredFile::Outcome::Unreadable) {
@@ -112,15 +114,8 @@ void writeFilterPostersFile(const QStringList &posters)
         qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(error);
         return;
     }
-    const StoredFile::Written written = StoredFile::write(AppPaths::documentsFile(kFilterPostersFile), data);
-    // The user hears once a run that the list cannot be saved; each later save tries again.
-    static std::atomic_bool told = false;
-    if (!written.ok) {
-        qWarning().noquote() << QStringLiteral("filterposters not saved: %1").arg(written.errorText);
-        if (!told.exchange(true))
-            StorageLossReport::shared().record({kFilterPostersFile, StorageLossReport::Loss::Kind::NotWritten, written.errorText, QString(),
-                                                false, true, written.errorNumber});
-    }
+    // Off the window's thread; a failed write is told once and tried again by the writer.
+    StoredFileWriter::shared().save({AppPaths::documentsFile(kFilterPostersFile), data});
 }
 } // namespace
 
@@ -356,14 +351,16 @@ void Settings::scheduleSave()
 {
     if (m_decoding || this != g_defaultSetting)
         return;
-    DelayedPerform::perform(this, QStringLiteral("saveSetting"), kSaveSoonMs, [this] { saveSetting(); });
+    // The wait counts from the first unsaved change: a burst of changes cannot put the save off.
+    if (!DelayedPerform::isPending(this, kSaveSoonKey))
+        DelayedPerform::perform(this, kSaveSoonKey, kSaveSoonMs, [this] { saveSetting(); });
 }
 
 void Settings::saveSetting()
 {
     if (m_decoding)
         return;
-    DelayedPerform::cancel(this, QStringLiteral("saveSetting"));
+    DelayedPerform::cancel(this, kSaveSoonKey);
     const QByteArray data = archive();
     if (!data.isEmpty()) {
         UserDefaults &defaults = UserDefaults::standard();
@@ -691,25 +688,25 @@ void Settings::removeFilterPoster(const QString &name)
 
 void Settings::saveFilterPosters()
 {
-    QStringList posters;
-    {
-        QMutexLocker locker(&m_filterLock);
-        posters = filterPosters();
-        if (m_filterPostersUnread) {
-            // What was not read is not written over; a list changed on purpose replaces it, the
-            // unread file kept aside first.
-            if (!m_filterPostersChanged)
-                return;
-            const QString path = AppPaths::documentsFile(kFilterPostersFile);
-            const QString aside = StoredFile::keepAside(path);
-            if (aside.isNull()) {
-                qWarning().noquote() << QStringLiteral("filterposters not saved: the unread file could not be moved aside");
-                return;
-            }
-            qWarning().noquote() << QStringLiteral("filterposters: the unread file was moved to %1").arg(aside);
-            m_filterPostersUnread = false;
+    QMutexLocker locker(&m_filterLock);
+    const QStringList posters = filterPosters();
+    // Only a changed list is written: the file already holds the one read.
+    if (!m_filterPostersChanged)
+        return;
+    if (m_filterPostersUnread) {
+        // What was not read is not written over; a list changed on purpose replaces it, the
+        // unread file kept aside first.
+        const QString path = AppPaths::documentsFile(kFilterPostersFile);
+        const QString aside = StoredFile::keepAside(path);
+        if (aside.isNull()) {
+            qWarning().noquote() << QStringLiteral("filterposters not saved: the unread file could not be moved aside");
+            return;
         }
+        qWarning().noquote() << QStringLiteral("filterposters: the unread file was moved to %1").arg(aside);
+        m_filterPostersUnread = false;
     }
+    m_filterPostersChanged = false;
+    // Handed over under the lock, so that lists reach the writer in the order they were made.
     writeFilterPostersFile(posters);
 }
 

@@ -54,7 +54,9 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     void initWithCoder(KeyedUnarchiver &coder) override;
 
-    // Archives the instance under "setting", synchronises the defaults, then saves the blacklist.
+    // Archives the instance under "setting", synchronises the defaults, then saves the blacklist
+    // (both written off the calling thread). A plain setter's change is saved this way at most a
+    // second after the first change not yet saved.
     void saveSetting();
     // The background and terminate save.
     void didChangeUpdate();
@@ -185,8 +187,9 @@ public:
     bool isFilterPoster(const QString &name);
     void addFilterPoster(const QString &name);
     void removeFilterPoster(const QString &name);
-    // Writes the list to its file; a file that could not be read is left alone unless the list
-    // was changed since, and then kept aside before it is replaced.
+    // Hands the list to the stored-file writer when it changed since it was read or last saved; a
+    // file that could not be read is left alone unless the list was changed since, and then kept
+    // aside before it is replaced.
     void saveFilterPosters();
     QStringList getFilterPosters();
     // Replaces the list and saves the file.

@@ -8,6 +8,7 @@
 #include "platform/RunLoopWait.h"
 #include "SampleForum.h"
 #include "platform/Sites.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -114,6 +115,8 @@ private Q_SLOTS:
             });
         }
         writeFile(m_resources.filePath(QStringLiteral("shell.plist")), ruleFile(5));
+        // A copy the last test saved reaches the disk before this one clears it.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QFile::remove(workingCopy());
         UserDefaults::standard().removeObjectForKey(kCheckDateKey);
         m_answer = ruleFile(5);

@@ -617,7 +617,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(calls.finished, 2, 10000);
         QVERIFY(user->logined());
         UserDefaults::standard().setObject(KeyedArchiver::archivedData(user), QStringLiteral("_bbs_currentUser_"));
-        UserDefaults::standard().synchronize();
+        // On the disk before the files are searched.
+        QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
         qInfo() << "user" << user->name() << user->cookies()->description();
         qInstallMessageHandler(previous);
 

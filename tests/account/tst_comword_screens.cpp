@@ -15,6 +15,7 @@
 #include "platform/PropertyList.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "foundation/Common/Utility.h"
@@ -143,7 +144,12 @@ class TestComWordScreens : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Settings::defaultSetting()->setNight(false); }
+    void init()
+    {
+        Settings::defaultSetting()->setNight(false);
+        // The last test's phrases reach the disk before this one replaces the file.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
+    }
 
     void pickerSeedsDocumentsAndHandsOverTappedPhrase()
     {

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         // No good copy to fall back on: the last one kept holds no user either.
         UserDefaults::standard().removeObjectForKey(BBSUserLogin::archiveKey());
-        QVERIFY(UserDefaults::standard().synchronize());
+        QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
         UserDefaults::standard().setObject(data, BBSUserLogin::archiveKey());
         BBSUserLogin centre;
         const auto user = centre.currentUser();
@@ -254,7 +254,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!centre->isLogining());
         centre->saveCurrentUser();
         Settings::defaultSetting()->saveSetting();
-        QVERIFY(UserDefaults::standard().synchronize());
+        // On the disk before the next process reads it.
+        QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -6,6 +6,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
+#include "platform/StoredFileWriter.h"
 #include "SampleForum.h"
 #include "Screenshot.h"
 #include "platform/ScrollView.h"
@@ -121,6 +122,8 @@ private slots:
     void init()
     {
         Settings::defaultSetting()->setNight(false);
+        // Icons the last case fetched are on the disk before the folder is cleared.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         clearIcons();
         TestEnvironment::forum().clearLog();
     }
@@ -190,6 +193,8 @@ private slots:
         for (const SampleRequest &r : TestEnvironment::forum().requestLog())
             QVERIFY(!r.hasHeader("Referer"));  // absolute addresses, no referer of the manager's own
         QTRY_VERIFY(!manager.isDownLoading());
+        // Written off the window's thread: on the disk once the writer is done.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QCOMPARE(QDir(smileDir()).entryList(QDir::Files).size(), 60);
         QVERIFY(!QImage(QDir(smileDir()).filePath(QStringLiteral("sm33.png"))).isNull());
     }
@@ -223,6 +228,7 @@ private slots:
             QCOMPARE(recorder.finished, 0);
             QVERIFY(!manager.isReady());
         }
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QDir icons(smileDir());
         QVERIFY(icons.exists(QStringLiteral("stall.png")) && icons.exists(QStringLiteral("sm02.png")));
         for (const QString &name : {QStringLiteral("missing.png"), QStringLiteral("error.png"), QStringLiteral("notapicture.png")})

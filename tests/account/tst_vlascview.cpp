@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.panel->mStateLabel()->text().isEmpty());
         QVERIFY(!f.panel->mImageLabel()->pixmap().isNull());
         QCOMPARE(f.panel->mImageLabel()->pixmap().size(), QSize(90, 36));
-        QVERIFY(QFileInfo::exists(VLAscView::verityImagePath()));
+        QTRY_VERIFY(QFileInfo::exists(VLAscView::verityImagePath()));   // written off the window's thread
         QCOMPARE(f.panel->verityCookies().size(), 1);
         QCOMPARE(f.panel->verityCookies().first().name(), SampleCaptcha::cookieName());
         QVERIFY(!f.panel->isDownloading());

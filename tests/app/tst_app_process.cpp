@@ -143,13 +143,23 @@ private Q_SLOTS:
 
     // A second start on the same data folder hands over to the running copy and ends with 0,
     // writing nothing there: the running copy is frozen meanwhile, so any change would be the
-    // second one's. Thawed, the running copy goes on and quits cleanly.
+    // second one's. Thawed, the running copy goes on and quits cleanly. The lock lives in the data
+    // folder: a second start with a runtime folder of its own (another login session, a desktop
+    // that sets none) meets it too.
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<bool>("sameRuntime");
+        QTest::newRow("same runtime folder") << true;
+        QTest::newRow("another runtime folder") << false;
+    }
     void secondStartHandsOver()
     {
+        QFETCH(bool, sameRuntime);
         TestEnvironment::forum();
         QTemporaryDir data;
         QTemporaryDir runtime;
-        QVERIFY(data.isValid() && runtime.isValid());
+        QTemporaryDir otherRuntime;
+        QVERIFY(data.isValid() && runtime.isValid() && otherRuntime.isValid());
         QProcess first;
         first.setProcessEnvironment(AppProcess::environment(data.path(), runtime.path()));
         first.start(QStringLiteral(MOLAN_APP_PATH), {});
@@ -163,7 +173,7 @@ private Q_SLOTS:
         const QStringList before = folderState(data.path());
 
         QProcess second;
-        second.setProcessEnvironment(AppProcess::environment(data.path(), runtime.path()));
+        second.setProcessEnvironment(AppProcess::environment(data.path(), sameRuntime ? runtime.path() : otherRuntime.path()));
         QElapsedTimer clock;
         clock.start();
         second.start(QStringLiteral(MOLAN_APP_PATH), {});

@@ -22,6 +22,7 @@
 #include "screens/words/VLBlackListViewController.h"
 #include "screens/shell/VLNavigationController.h"
 #include "platform/Window.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/words/WordCell.h"
 
 #include <QFile>
@@ -45,6 +46,9 @@ void writeBlacklistFile(const QStringList &names)
 
 QStringList blacklistFileNames()
 {
+    // Written off the window's thread: read once the writer is done.
+    if (!StoredFileWriter::shared().waitForWrites(60000))
+        return {QStringLiteral("<still writing>")};
     QFile file(blacklistFile());
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("<no file>")};

@@ -20,6 +20,7 @@
 #include "platform/SearchDisplayController.h"
 #include "screens/browse/SearchTopicViewController.h"
 #include "services/Settings.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/TableView.h"
 #include "foundation/Common/Utility.h"
 
@@ -145,6 +146,8 @@ private Q_SLOTS:
         TestEnvironment::forum().clearFaults();
         TestEnvironment::forum().clearLog();
         statusMessages.clear();
+        // The last test's scopes reach the disk before this one removes them.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QFile::remove(scopesFile());
     }
     void searchURL_data();

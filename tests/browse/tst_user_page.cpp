@@ -38,6 +38,7 @@
 #include "forum/Model/morlanBBSAuthor.h"
 #include "screens/browse/SettingViewController_iPad.h"
 #include "platform/Error.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -112,6 +113,9 @@ QList<QUrlQuery> queriesTo(const QString &host, const QString &path)
 
 QStringList blacklistFileNames()
 {
+    // Written off the window's thread: read once the writer is done.
+    if (!StoredFileWriter::shared().waitForWrites(60000))
+        return {QStringLiteral("<still writing>")};
     QFile file(AppPaths::documentsFile(QStringLiteral("filterposters")));
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -181,6 +181,46 @@ private:
     bool m_set = false;
 };
 
+// Root passes over file modes, and the defaults are written on the stored-file writer's thread:
+// while this object lives, that thread gives up the power from its next write on (through the
+// layer's test seam), so a folder's mode binds it as it binds any user. lift() hands it back at
+// the write after.
+class WriterWithoutFileAccessOverride {
+public:
+    WriterWithoutFileAccessOverride()
+    {
+        StoredFile::setWriteSeam([this](const QString &, StoredFile::WriteStep) {
+            thread_local std::optional<WithoutFileAccessOverride> dropped;
+            if (m_binding && !dropped) {
+                dropped.emplace();
+                m_modesBind = dropped->modesBind();
+            } else if (!m_binding && dropped) {
+                dropped.reset();
+            }
+            return 0;
+        });
+    }
+    ~WriterWithoutFileAccessOverride() { StoredFile::setWriteSeam({}); }
+    void lift() { m_binding = false; }
+    bool modesBind() const { return m_modesBind; }
+
+private:
+    std::atomic_bool m_binding = true;
+    std::atomic_bool m_modesBind = false;
+};
+
+// Fails the writes whose path holds `part` with `errorNumber`, through the layer's test seam.
+class FailingWrites {
+public:
+    FailingWrites(const QString &part, int errorNumber)
+    {
+        StoredFile::setWriteSeam([part, errorNumber](const QString &path, StoredFile::WriteStep step) {
+            return step == StoredFile::WriteStep::Data && path.contains(part) ? errorNumber : 0;
+        });
+    }
+    ~FailingWrites() { StoredFile::setWriteSeam({}); }
+};
+
 } // namespace
 
 class TestUserDefaults : public QObject {
@@ -207,7 +247,7 @@ private Q_SLOTS:
             defaults.removeObjectForKey(QStringLiteral("removed"));
             defaults.setObject(QStringLiteral("gone too"), QStringLiteral("nulled"));
             defaults.setObject(QVariant(), QStringLiteral("nulled"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
         }
         UserDefaults reloaded(path);
         QCOMPARE(reloaded.stringForKey(QStringLiteral("username")), QStringLiteral("name"));
@@ -244,7 +284,7 @@ private Q_SLOTS:
         {
             UserDefaults defaults(path);
             defaults.setObject(QStringLiteral("secret"), QStringLiteral("password"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
         }
         QCOMPARE(fileMode(path), 0600);
 
@@ -322,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(kept.readAll(), contents);
 
         defaults.setObject(QStringLiteral("fresh"), QStringLiteral("k"));
-        QVERIFY(defaults.synchronize());
+        QVERIFY(defaults.synchronizeAndWait());
         QCOMPARE(UserDefaults(path).stringForKey(QStringLiteral("k")), QStringLiteral("fresh"));
     }
 
@@ -427,7 +467,7 @@ private Q_SLOTS:
         {
             UserDefaults defaults(path);
             defaults.setObject(QStringLiteral("kept"), QStringLiteral("k"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
         }
         const QByteArray backup = readFile(path + QStringLiteral(".bak"));
         QVERIFY(!backup.isEmpty());
@@ -485,9 +525,9 @@ private Q_SLOTS:
         {
             UserDefaults defaults(path);
             defaults.setObject(QStringLiteral("first"), QStringLiteral("k"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
             defaults.setObject(QStringLiteral("latest"), QStringLiteral("k"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
         }
         writeFile(path, contents);
         const qsizetype lossesBefore = StorageLossReport::shared().all().size();
@@ -528,14 +568,14 @@ private Q_SLOTS:
         UserDefaults defaults(path);
         defaults.setObject(value, QStringLiteral("favoriesList"));
         defaults.setObject(QStringLiteral("kept"), QStringLiteral("other"));
-        QVERIFY(defaults.synchronize());
+        QVERIFY(defaults.synchronizeAndWait());
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"favoriesList\" could not be read \\(why\\); it was copied to ")));
         const QString aside = defaults.setAsideDamagedValue(QStringLiteral("favoriesList"), QStringLiteral("why"));
         QVERIFY(aside.startsWith(path + QStringLiteral(".favoriesList.corrupt-")));
         QCOMPARE(readFile(aside), copy);
         QCOMPARE(fileMode(aside), 0600);
-        QVERIFY(defaults.synchronize());
+        QVERIFY(defaults.synchronizeAndWait());
         UserDefaults reread(path);
         QVERIFY(!reread.objectForKey(QStringLiteral("favoriesList")).isValid());
         QCOMPARE(reread.stringForKey(QStringLiteral("other")), QStringLiteral("kept"));
@@ -657,7 +697,7 @@ private Q_SLOTS:
 
         // After a save both files hold what now reads, and nothing else changed.
         defaults.setObject(QStringLiteral("later"), QStringLiteral("change"));
-        QVERIFY(defaults.synchronize());
+        QVERIFY(defaults.synchronizeAndWait());
         for (const QString &file : {path, path + QStringLiteral(".bak")}) {
             const QVariantMap values = PropertyList::readFile(file).toMap();
             QCOMPARE(values.value(other).toString(), QStringLiteral("kept"));
@@ -675,6 +715,110 @@ private Q_SLOTS:
         QCOMPARE(losses.first().item, QStringLiteral("favoriesList"));
         QCOMPARE(losses.first().restoredFromBackup, outcome == int(UserDefaults::ValueRead::RestoredFromBackup));
         QVERIFY(losses.first().keptAt.startsWith(path + QStringLiteral(".favoriesList.corrupt-")));
+        // Both values kept aside: the user hears of both places.
+        if (keptAside.size() == 2)
+            QVERIFY(losses.first().backupKeptAt.startsWith(path + QStringLiteral(".bak.favoriesList.corrupt-")));
+        else
+            QVERIFY(losses.first().backupKeptAt.isNull());
+    }
+
+    // A value of the copy that could not be read back nor kept aside stays in the copy: the
+    // damaged value's removal from the file does not count as reading it.
+    void aCopysValueThatCouldNotBeKeptStaysInTheCopy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        const QByteArray good = archiveNamed(QStringLiteral("收藏的帖子"));
+        const QByteArray inFile = good.left(good.size() / 2);
+        const QByteArray inCopy("\x00\x13\x37 not an archive", 19);
+        writeBoth(path, {{QStringLiteral("favoriesList"), inFile}}, {{QStringLiteral("favoriesList"), inCopy}});
+        UserDefaults defaults(path);
+        {
+            FailingWrites failing(QStringLiteral(".bak.favoriesList.corrupt-"), EIO);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: \"favoriesList\" could not be read")));
+            QString read;
+            QCOMPARE(defaults.readValue(QStringLiteral("favoriesList"), recordReader(&read)), UserDefaults::ValueRead::Lost);
+        }
+        QVERIFY(!defaults.objectForKey(QStringLiteral("favoriesList")).isValid());
+        defaults.setObject(QStringLiteral("later"), QStringLiteral("change"));
+        QVERIFY(defaults.synchronizeAndWait());
+        const QVariantMap copy = PropertyList::readFile(path + QStringLiteral(".bak")).toMap();
+        QCOMPARE(copy.value(QStringLiteral("favoriesList")).toByteArray(), inCopy);
+        QCOMPARE(copy.value(QStringLiteral("change")).toString(), QStringLiteral("later"));
+        QVERIFY(!PropertyList::readFile(path).toMap().contains(QStringLiteral("favoriesList")));
+    }
+
+    // The file missing beside its last good copy (a restore a full disk or a kill cut short, a
+    // cleaner): the copy's values come back, the file is written from them and the user is told;
+    // the copy itself is never written over with fewer values. A damaged copy is kept aside.
+    void aMissingFileGivesWayToItsLastGoodCopy_data()
+    {
+        QTest::addColumn<QByteArray>("copy");   // empty: none
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QStringList>("told");
+        QVariantMap values;
+        for (int i = 0; i < 20; ++i)
+            values.insert(QStringLiteral("key%1").arg(i), archiveNamed(QStringLiteral("帖子 %1").arg(i)));
+        QTest::newRow("a good copy") << PropertyList::toXml(values) << true << QStringList{"defaults.plist"};
+        QTest::newRow("a damaged copy") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key><str") << false
+                                        << QStringList{"defaults.plist.bak"};
+        QTest::newRow("an empty copy") << PropertyList::toXml(QVariantMap()) << false << QStringList();
+        QTest::newRow("no copy") << QByteArray() << false << QStringList();
+    }
+    void aMissingFileGivesWayToItsLastGoodCopy()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(bool, restored);
+        QFETCH(QStringList, told);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        if (!copy.isEmpty())
+            writeFile(path + QStringLiteral(".bak"), copy);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        if (restored)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: .*defaults\\.plist is missing; its last good copy takes its place$")));
+        else if (!told.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: the last good copy is damaged .* moved to ")));
+        UserDefaults defaults(path);
+        const QVariantMap expected = restored ? PropertyList::read(copy).toMap() : QVariantMap();
+        QCOMPARE(defaults.dictionaryRepresentation(), expected);
+        QStringList items;
+        for (const StorageLossReport::Loss &loss : lossesSince(lossesBefore))
+            items.append(loss.item);
+        QCOMPARE(items, told);
+        if (restored) {
+            const StorageLossReport::Loss loss = lossesSince(lossesBefore).first();
+            QCOMPARE(loss.kind, StorageLossReport::Loss::Kind::Missing);
+            QVERIFY(loss.restoredFromBackup);
+            QCOMPARE(loss.reason, path);
+        }
+
+        // A change of this run lands in both files; nothing of the copy is lost on the way.
+        defaults.setObject(QStringLiteral("new"), QStringLiteral("change"));
+        QVERIFY(defaults.synchronizeAndWait());
+        QVariantMap now = expected;
+        now.insert(QStringLiteral("change"), QStringLiteral("new"));
+        QCOMPARE(PropertyList::readFile(path).toMap(), now);
+        QCOMPARE(PropertyList::readFile(path + QStringLiteral(".bak")).toMap(), now);
+        const QStringList aside = entries(dir.path(), QStringLiteral("defaults.plist.bak.corrupt-*"));
+        QCOMPARE(aside.size(), told == QStringList{"defaults.plist.bak"} ? 1 : 0);
+        if (!aside.isEmpty())
+            QCOMPARE(readFile(dir.filePath(aside.first())), copy);
+    }
+
+    // What a write cut short by a kill left beside the file and its copy goes when they are read.
+    void leftoversOfAnInterruptedWriteAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        writeBoth(path, {{QStringLiteral("k"), QStringLiteral("v")}}, {{QStringLiteral("k"), QStringLiteral("v")}});
+        for (const QString &name : {QStringLiteral("defaults.plist.tmp-Ab12Cd"), QStringLiteral("defaults.plist.bak.tmp-x9Y8z7"),
+                                    QStringLiteral("other.plist.tmp-Ab12Cd")})
+            writeFile(dir.filePath(name), QByteArray(4096, 'x'));
+        UserDefaults defaults(path);
+        QCOMPARE(defaults.stringForKey(QStringLiteral("k")), QStringLiteral("v"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"defaults.plist", "defaults.plist.bak", "other.plist.tmp-Ab12Cd"}));
     }
 
     // Saves that come before a damaged archive is read back (other keys change first) leave the
@@ -689,7 +833,7 @@ private Q_SLOTS:
         {
             UserDefaults defaults(path);
             defaults.setObject(QStringLiteral("g"), QStringLiteral("MolanWindowGeometry"));
-            QVERIFY(defaults.synchronize());
+            QVERIFY(defaults.synchronizeAndWait());
             const QVariantMap backup = PropertyList::readFile(path + QStringLiteral(".bak")).toMap();
             QCOMPARE(backup.value(QStringLiteral("favoriesList")).toByteArray(), good);
             QCOMPARE(backup.value(QStringLiteral("MolanWindowGeometry")).toString(), QStringLiteral("g"));
@@ -719,7 +863,7 @@ private Q_SLOTS:
         UserDefaults defaults(path);
         QVERIFY(defaults.dictionaryRepresentation().isEmpty());
         defaults.setObject(QStringLiteral("fresh"), QStringLiteral("k"));
-        QVERIFY(defaults.synchronize());
+        QVERIFY(defaults.synchronizeAndWait());
 
         const QStringList fileAside = entries(dir.path(), QStringLiteral("defaults.plist.corrupt-*"));
         const QStringList backupAside = entries(dir.path(), QStringLiteral("defaults.plist.bak.corrupt-*"));
@@ -765,22 +909,23 @@ private Q_SLOTS:
         UserDefaults defaults(path);
         QSignalSpy saves(&defaults, &UserDefaults::saved);
         const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        std::optional<WriterWithoutFileAccessOverride> modes;
         {
-            std::optional<WithoutFileAccessOverride> modes;
             std::optional<FileSizeLimit> limit;
             if (failure == QLatin1String("read-only folder")) {
                 QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
                 modes.emplace();
-                QVERIFY(modes->modesBind());
             } else {
                 limit.emplace(rlim_t(file.size() / 2));
                 QVERIFY(limit->isSet());
             }
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserDefaults: could not write the defaults: ")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write .*defaults\\.plist: ")));
             defaults.setObject(QStringLiteral("changed"), QStringLiteral("key1"));
-            QVERIFY(!defaults.synchronize());
+            QVERIFY(!defaults.synchronizeAndWait());
+            if (modes)
+                QVERIFY(modes->modesBind());
             defaults.setObject(QStringLiteral("changed again"), QStringLiteral("key2"));
-            QVERIFY(!defaults.synchronize());
+            QVERIFY(!defaults.synchronizeAndWait());
 
             QCOMPARE(readFile(path), file);
             QCOMPARE(readFile(path + QStringLiteral(".bak")), backup);
@@ -793,10 +938,14 @@ private Q_SLOTS:
             QCOMPARE(losses.first().reason, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)));
             QVERIFY(losses.first().notSaved);
             QCOMPARE(saves.count(), 0);
+            // What reads back is what was saved, however the disk is.
+            QCOMPARE(UserDefaults(path).stringForKey(QStringLiteral("key2")), QStringLiteral("changed again"));
         }
+        if (modes)
+            modes->lift();
         // Room again: the next try writes the changes, and says nothing more.
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QTest::ignoreMessage(QtWarningMsg, "UserDefaults: the defaults could be written again");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*defaults\\.plist could be written again$")));
         QTRY_COMPARE_WITH_TIMEOUT(saves.count(), 1, UserDefaults::retryDelayMs * 4);
         for (const QString &written : {path, path + QStringLiteral(".bak")}) {
             const QVariantMap now = PropertyList::readFile(written).toMap();
@@ -813,7 +962,7 @@ private Q_SLOTS:
         QCOMPARE(&standard, &UserDefaults::standard());
         QVERIFY(standard.filePath().startsWith(TestEnvironment::homeDir()));
         standard.setObject(QStringLiteral("v"), QStringLiteral("standardKey"));
-        QVERIFY(standard.synchronize());
+        QVERIFY(standard.synchronizeAndWait());
         QCOMPARE(fileMode(standard.filePath()), 0600);
     }
 };

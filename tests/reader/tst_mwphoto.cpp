@@ -6,6 +6,7 @@
 #include "MolanTest.h"
 #include "AppNetwork.h"
 #include "SampleForum.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/WebImageLoader.h"
 
 #include <QDir>
@@ -68,7 +69,8 @@ private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
     void init()
     {
-        // Every case starts with nothing cached.
+        // Every case starts with nothing cached (pictures the last one fetched are on the disk by now).
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         WebImageLoader::sharedLoader()->clearMemory();
         QDir(AppPaths::cachesFile(QStringLiteral("webimages"))).removeRecursively();
         QDir().mkpath(AppPaths::cachesFile(QStringLiteral("webimages")));

@@ -4,12 +4,14 @@
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DelayedPerform.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunLoopWait.h"
 #include "services/Settings.h"
 #include "platform/StorageLossReport.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 #include "WithoutFileAccessOverride.h"
 
@@ -57,10 +59,14 @@ private Q_SLOTS:
     void unreadBlacklistIsNotWrittenOver();
     void damagedSettingsArchiveIsKeptAside();
     void sharedSettingsReachTheArchiveSoonAfterAChange();
+    void aBurstOfChangesDoesNotPutTheSaveOff();
+    void anUnchangedBlacklistIsNotWrittenAgain();
 };
 
 void TestSettingsArchive::init()
 {
+    // What the last test saved reaches the disk before this one clears it.
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
     const QDir documents(AppPaths::documentsDir());
     for (const QString &name : documents.entryList({QStringLiteral("filterposters*")}, QDir::AllEntries | QDir::System)) {
         QDir(documents.filePath(name)).removeRecursively();
@@ -249,6 +255,7 @@ void TestSettingsArchive::saveSettingWritesArchiveAndBlacklist()
     QVERIFY(stored);
     QCOMPARE(stored->fontType(), 0);
     QCOMPARE(stored->webSliderLeft(), 1);
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
     QVERIFY(QFile::exists(filterPostersPath()));
     QCOMPARE(Settings().filterPosters(), QStringList{QStringLiteral("灌水王")});
 }
@@ -310,6 +317,7 @@ void TestSettingsArchive::blacklistNotification()
     settings.addFilterPoster(QStringLiteral("old"));
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("__VL_BL_VC_CHANGED__"), object);
     QCOMPARE(settings.filterPosters(), expected);
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
     QCOMPARE(QFile::exists(filterPostersPath()), fileWritten);
     if (fileWritten)
         QCOMPARE(Settings().filterPosters(), expected);
@@ -442,6 +450,41 @@ void TestSettingsArchive::sharedSettingsReachTheArchiveSoonAfterAChange()
         const auto stored = Settings::fromDefaults(UserDefaults::standard());
         return stored && stored->fontType() == 0 && !stored->hasWeather();
     }, 5000));
+}
+
+void TestSettingsArchive::aBurstOfChangesDoesNotPutTheSaveOff()
+{
+    // The save is due a second after the first change not yet saved; later changes ride along
+    // instead of starting the wait again, so a steady stream of them cannot keep it from the disk.
+    Settings *shared = Settings::defaultSetting();
+    shared->saveSetting();
+    const QString key = QStringLiteral("saveSetting");
+    QVERIFY(!DelayedPerform::isPending(shared, key));
+    shared->setFontType(2);
+    const int due = DelayedPerform::remainingMs(shared, key);
+    QVERIFY2(due > 0 && due <= 1000, qPrintable(QString::number(due)));
+    int changes = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((shared->setFontType(changes++ % 3), DelayedPerform::remainingMs(shared, key) < due), 20000);
+    shared->saveSetting();
+}
+
+void TestSettingsArchive::anUnchangedBlacklistIsNotWrittenAgain()
+{
+    Settings settings;
+    settings.addFilterPoster(QStringLiteral("灌水王"));
+    settings.saveSetting();
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
+    QVERIFY(QFile::remove(filterPostersPath()));
+    // Saving the settings again leaves the list alone: nothing of it changed.
+    settings.setFontType(0);
+    settings.saveSetting();
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
+    QVERIFY(!QFile::exists(filterPostersPath()));
+    settings.removeFilterPoster(QStringLiteral("灌水王"));
+    settings.saveSetting();
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
+    QCOMPARE(Settings().filterPosters(), QStringList());
+    QVERIFY(QFile::exists(filterPostersPath()));
 }
 
 MOLAN_TEST_MAIN(TestSettingsArchive)

@@ -14,7 +14,12 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cerrno>
 
 Q_DECLARE_METATYPE(StorageLossReport::Loss)
@@ -92,6 +97,30 @@ private Q_SLOTS:
         QTest::newRow("blacklist, full disk")
             << Loss{"filterposters", Loss::Kind::NotWritten, "/d/filterposters: No space left on device", {}, false, true, ENOSPC}
             << "黑名单无法保存：磁盘已满（/d/filterposters: No space left on device）。黑名单的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。";
+        // Every file the app keeps for the user says what of the user's waits.
+        QTest::newRow("phrases, read-only disk")
+            << Loss{"BBSCustomComwords.plist", Loss::Kind::NotWritten, "/d/BBSCustomComwords.plist: Read-only file system", {}, false, true, EROFS}
+            << "常用短语无法保存：磁盘只读（/d/BBSCustomComwords.plist: Read-only file system）。常用短语的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。";
+        QTest::newRow("prompts' list, a pipe in its place")
+            << Loss{"PH", Loss::Kind::NotWritten, "/d/PH: not a regular file (a named pipe)", {}, false, true, 0}
+            << "更新提示记录无法保存：写入出错（/d/PH: not a regular file (a named pipe)）。更新提示的记录暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。";
+        QTest::newRow("search scopes, full disk")
+            << Loss{"scopes", Loss::Kind::NotWritten, "/c/scopes: No space left on device", {}, false, true, ENOSPC}
+            << "搜索记录无法保存：磁盘已满（/c/scopes: No space left on device）。最近的搜索暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。";
+        QTest::newRow("phrases, damaged")
+            << Loss{"BBSCustomComwords.plist", Loss::Kind::Damaged, "the file holds no list", {}, false, true}
+            << "常用短语已损坏（the file holds no list），文件保持原样，不会被覆盖。";
+        // A file gone, its good copy in its place.
+        QTest::newRow("settings file missing")
+            << Loss{"UserDefaults.plist", Loss::Kind::Missing, "/d/UserDefaults.plist", {}, true, false}
+            << "设置文件不见了（/d/UserDefaults.plist），已换用上次保存的备份。";
+        // A record damaged in the file and in its copy: both copies kept, both named.
+        Loss both{"favoriesList", Loss::Kind::Damaged, "keyed archive: truncated", "/d/UserDefaults.plist.favoriesList.corrupt-1", false, false};
+        both.backupKeptAt = "/d/UserDefaults.plist.bak.favoriesList.corrupt-1";
+        QTest::newRow("an archive damaged in both files")
+            << both
+            << "收藏已损坏（keyed archive: truncated），原文件已移到 /d/UserDefaults.plist.favoriesList.corrupt-1，备份中的也已损坏，已移到 "
+               "/d/UserDefaults.plist.bak.favoriesList.corrupt-1；已重新开始。";
     }
     void eachLossIsOneLine()
     {
@@ -130,12 +159,25 @@ private Q_SLOTS:
         QCOMPARE(shown.message, StorageLossAlert::messageFor({settings, city}));
         QCOMPARE(shown.buttonTitles, QStringList{QStringLiteral("确认")});
 
+        // Losses found while it is on the screen join it: it gives way to one alert that tells all
+        // of them (those close together come at once), so the user acknowledges once.
+        const Loss phrases{"BBSCustomComwords.plist", Loss::Kind::NotWritten, "No space left on device", {}, false, true, ENOSPC};
+        const Loss prompts{"PH", Loss::Kind::NotWritten, "No space left on device", {}, false, true, ENOSPC};
+        StorageLossReport::shared().record(phrases);
+        StorageLossReport::shared().record(prompts);
+        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 2, 10000);
+        QCOMPARE(DialogTestHook::shownDialogs().last().message, StorageLossAlert::messageFor({settings, city, phrases, prompts}));
+        QCOMPARE(DialogTestHook::shownDialogs().last().title, StorageLossAlert::titleFor({settings, city, phrases, prompts}));
+        const QList<QFrame *> boxes = m_window->findChildren<QFrame *>(QStringLiteral("alertBox"));
+        QCOMPARE(std::count_if(boxes.cbegin(), boxes.cend(), [](QFrame *box) { return box->isVisible(); }), 1);
+
         // A later loss is told on its own; nothing already told comes again.
         QVERIFY(DialogTestHook::pressButton(0));
         const Loss blacklist{"filterposters", Loss::Kind::Unreadable, "Permission denied", {}, false, true};
         StorageLossReport::shared().record(blacklist);
-        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 3, 10000);
         QCOMPARE(DialogTestHook::shownDialogs().last().message, StorageLossAlert::messageFor({blacklist}));
+        QCOMPARE(StorageLossReport::shared().takeUnreported().size(), 0);
         QVERIFY(DialogTestHook::pressButton(0));
         delete alert;
     }
@@ -197,6 +239,36 @@ private Q_SLOTS:
         QVERIFY(message->height() >= message->heightForWidth(message->width()));
         QVERIFY(message->height() > 6 * message->fontMetrics().lineSpacing());
         QVERIFY(DialogTestHook::pressButton(0));
+        m_window->resize(1024, 768);
+    }
+
+    // A message far taller than the window (a path of thousands of characters): the box stays
+    // inside the window with its button on it, and the message scrolls inside the box.
+    void aMessageTallerThanTheWindowScrolls()
+    {
+        const QString deep = QStringLiteral("/home/reader") + QStringLiteral("/一层很深的文件夹").repeated(300);
+        const Loss settings{"UserDefaults.plist", Loss::Kind::Damaged, "XML: unexpected end of document at line 12",
+                            deep + "/UserDefaults.plist.corrupt-20240102-030405", false, false};
+        m_window->resize(800, 560);
+        QCoreApplication::processEvents();
+        StorageLossReport::shared().record(settings);
+        StorageLossAlert alert;
+        QTRY_COMPARE_WITH_TIMEOUT(DialogTestHook::shownDialogs().size(), 1, 10000);
+        QFrame *box = nullptr;
+        QTRY_VERIFY((box = m_window->findChild<QFrame *>(QStringLiteral("alertBox"))) && box->isVisible());
+        Screenshot::keep(m_window->grab().toImage(), QStringLiteral("storage-loss-alert-long-path"));
+        const QRect windowRect(QPoint(0, 0), m_window->size());
+        QVERIFY2(windowRect.contains(QRect(box->mapTo(m_window, QPoint(0, 0)), box->size())), "the alert reaches past the window");
+        QPushButton *button = box->findChild<QPushButton *>();
+        QVERIFY(button && button->isVisible());
+        QVERIFY2(windowRect.contains(QRect(button->mapTo(m_window, QPoint(0, 0)), button->size())), "the button is off the window");
+        QScrollArea *scroll = box->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // The button still answers.
+        const QPointer<QFrame> shown(box);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!shown || !shown->isVisible());
         m_window->resize(1024, 768);
     }
 

@@ -2,10 +2,11 @@
 // file, the archives in it, the poster blacklist, the two weather databases) is damaged in turn,
 // a second process starts the settings and services on it and saves, and the test checks that it
 // started, recorded what it lost, kept everything else, and wrote over nothing it did not read.
-// Then the app itself on a hostile disk (a damaged archive with a good last copy, both copies
-// damaged, a read-only folder, a full disk or file system, a named pipe, an endless or oversized file, a window
-// saved off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on
-// the disk what it must, byte for byte.
+// Then the app itself on a hostile disk (a damaged archive with a good last copy, one damaged in
+// both copies, both files damaged, the settings file missing beside a good copy, a read-only
+// folder, a full disk or file system, a named pipe, an endless or oversized file, a window saved
+// off the screen): it starts, tells the user what it must, quits on SIGTERM, and leaves on the
+// disk what it must, byte for byte.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -24,15 +25,15 @@
 #include "WithoutFileAccessOverride.h"
 
 #include "AppProcess.h"
+#include "DiskState.h"
 
 #include <QDir>
 #include <QDataStream>
-#include <QDirIterator>
 #include <QScreen>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <csignal>
 #include <linux/capability.h>
@@ -105,19 +106,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QVERIFY(QFile::copy(source, target));
-    }
-}
-
 QByteArray damaged(const QByteArray &good, const QString &damage)
 {
     if (damage == QLatin1String("truncated"))
@@ -131,17 +119,6 @@ int fileMode(const QString &path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// What is at the path, without following a link: kind, size, link target and bytes of a file.
-QString describe(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("nothing");
-    const QString target = QFileInfo(path).symLinkTarget();
-    const QByteArray digest = S_ISREG(info.st_mode) ? QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex() : QByteArray();
-    return QStringLiteral("mode %1 size %2 link %3 sha256 %4").arg(info.st_mode, 0, 8).arg(qint64(info.st_size)).arg(target, QString::fromLatin1(digest));
 }
 
 // Whether the process holds the capability in its effective set.
@@ -205,15 +182,26 @@ class TestStoredFilesAtLaunch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void aDamagedFileCostsOnlyItself_data();
-    void aDamagedFileCostsOnlyItself();
-    void aHostileDiskLosesNothing_data();
-    void aHostileDiskLosesNothing();
+    // A damaged file, or a damaged value of the defaults: two halves of one table.
+    void aDamagedFileCostsOnlyItself_data() { damageRows(true); }
+    void aDamagedFileCostsOnlyItself() { damagedRow(); }
+    void aDamagedValueCostsOnlyItself_data() { damageRows(false); }
+    void aDamagedValueCostsOnlyItself() { damagedRow(); }
+    // The app on a disk that holds damaged or missing files, and on one that refuses writes or
+    // reads: two halves of one table.
+    void aDamagedOrMissingFileIsRestoredAndTold_data() { hostileRows(false); }
+    void aDamagedOrMissingFileIsRestoredAndTold() { aHostileDiskLosesNothing(); }
+    void aDiskThatRefusesLosesNothing_data() { hostileRows(true); }
+    void aDiskThatRefusesLosesNothing() { aHostileDiskLosesNothing(); }
     // The parts that run in the second process.
     void seedPart();
     void startPart();
 
 private:
+    void damageRows(bool wholeFiles);
+    void damagedRow();
+    void hostileRows(bool refusing);
+    void aHostileDiskLosesNothing();
     QProcess::ExitStatus runPart(const QString &home, const QString &part, bool withoutOverride, QByteArray *output);
 
     QTemporaryDir m_seeded;
@@ -266,7 +254,7 @@ void TestStoredFilesAtLaunch::seedPart()
     QCOMPARE(UserCityManager::defaultCenter()->count(), 2u);
     settings->saveSetting();
     Favories::defaultFavories()->saveFavories();
-    QVERIFY(UserDefaults::standard().synchronize());
+    QVERIFY(UserDefaults::standard().synchronizeAndWait(60000));
     printState();
     CalWeather::sharedCalWeather()->willExit();
 }
@@ -285,11 +273,11 @@ void TestStoredFilesAtLaunch::startPart()
     printState();
     settings->saveSetting();
     Favories::defaultFavories()->saveFavories();
-    UserDefaults::standard().synchronize();
+    UserDefaults::standard().synchronizeAndWait(60000);
     CalWeather::sharedCalWeather()->willExit();
 }
 
-void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
+void TestStoredFilesAtLaunch::damageRows(bool wholeFiles)
 {
     QTest::addColumn<QString>("file");     // a file of the data folder, or "<key>" of the defaults
     QTest::addColumn<QString>("damage");   // truncated, garbage, empty, unreadable, folder, missing
@@ -299,6 +287,20 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
     const State noSettings{{"night", "0"}, {"fontType", "1"}, {"username", ""}};
     const QStringList fileDamages{"truncated", "garbage", "empty", "unreadable", "folder"};
     const QStringList valueDamages{"truncated", "garbage", "empty"};
+    if (!wholeFiles) {
+        // A damaged archive in a sound file gives way to the last good copy's: nothing is lost.
+        for (const QString &damage : valueDamages) {
+            QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << State() << "setting";
+            QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State() << "favoriesList";
+        }
+        // Without a good copy the archive alone is lost.
+        for (const QString &damage : valueDamages) {
+            QTest::addRow("settings archive and its copy, %s", qPrintable(damage)) << "<<setting>>" << damage << noSettings << "setting";
+            QTest::addRow("favourites archive and its copy, %s", qPrintable(damage)) << "<<favoriesList>>" << damage << State{{"favourites", ""}}
+                                                                                    << "favoriesList";
+        }
+        return;
+    }
     for (const QString &damage : fileDamages) {
         // The last good copy stands in for the defaults file: nothing is lost.
         QTest::addRow("defaults file, %s", qPrintable(damage)) << "UserDefaults.plist" << damage << State() << "UserDefaults.plist";
@@ -309,20 +311,9 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself_data()
     }
     // No blacklist yet is the usual state, not a loss.
     QTest::newRow("blacklist, missing") << "Documents/filterposters" << "missing" << State{{"blacklist", ""}} << "";
-    // A damaged archive in a sound file gives way to the last good copy's: nothing is lost.
-    for (const QString &damage : valueDamages) {
-        QTest::addRow("settings archive, %s", qPrintable(damage)) << "<setting>" << damage << State() << "setting";
-        QTest::addRow("favourites archive, %s", qPrintable(damage)) << "<favoriesList>" << damage << State() << "favoriesList";
-    }
-    // Without a good copy the archive alone is lost.
-    for (const QString &damage : valueDamages) {
-        QTest::addRow("settings archive and its copy, %s", qPrintable(damage)) << "<<setting>>" << damage << noSettings << "setting";
-        QTest::addRow("favourites archive and its copy, %s", qPrintable(damage)) << "<<favoriesList>>" << damage << State{{"favourites", ""}}
-                                                                                << "favoriesList";
-    }
 }
 
-void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
+void TestStoredFilesAtLaunch::damagedRow()
 {
     if (qEnvironmentVariableIsSet(kChildPart))
         QSKIP("runs in the first process");
@@ -332,7 +323,7 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
     QFETCH(QString, losses);
 
     QTemporaryDir home;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString dataDir = home.path() + QStringLiteral("/data/molan/");
     const QString defaultsPath = dataDir + QStringLiteral("UserDefaults.plist");
     QVERIFY2(QFile::exists(defaultsPath), qPrintable(defaultsPath));
@@ -401,9 +392,9 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
         QCOMPARE(fileMode(path), modeBefore);
         QCOMPARE(readAll(path), bytesBefore);
     } else if (damage == QLatin1String("missing")) {
-        // Written afresh by the save.
+        // An empty list that did not change is nothing to write.
         QCOMPARE(aside, QStringList());
-        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(!QFileInfo::exists(path));
     } else if (file == QLatin1String("Documents/filterposters")) {
         // Not read, so not written over by the save.
         QCOMPARE(aside, QStringList());
@@ -421,26 +412,42 @@ void TestStoredFilesAtLaunch::aDamagedFileCostsOnlyItself()
     }
 }
 
-void TestStoredFilesAtLaunch::aHostileDiskLosesNothing_data()
+void TestStoredFilesAtLaunch::hostileRows(bool refusing)
 {
     QTest::addColumn<QString>("hostile");
-    QTest::addColumn<QStringList>("told");   // a pattern for each line of the alert, in order
+    QTest::addColumn<QStringList>("told");   // a pattern for each line of the alert (in any order)
     const QString data = QStringLiteral("[^（]*/data/molan/");
-    QTest::newRow("damaged favourites, a good last copy")
-        << "damaged favourites" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+；已换用上次保存的备份。"};
-    QTest::newRow("both files damaged")
-        << "both damaged" << QStringList{"设置文件已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.corrupt-[0-9-]+；已重新开始。",
-                                         "设置文件的备份已损坏（.+），已移到 " + data + "UserDefaults\\.plist\\.bak\\.corrupt-[0-9-]+。"};
+    if (!refusing) {
+        QTest::newRow("damaged favourites, a good last copy")
+            << "damaged favourites" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+；已换用上次保存的备份。"};
+        QTest::newRow("both files damaged")
+            << "both damaged" << QStringList{"设置文件已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.corrupt-[0-9-]+；已重新开始。",
+                                             "设置文件的备份已损坏（.+），已移到 " + data + "UserDefaults\\.plist\\.bak\\.corrupt-[0-9-]+。"};
+        QTest::newRow("favourites damaged in both files")
+            << "favourites damaged in both" << QStringList{"收藏已损坏（.+），原文件已移到 " + data + "UserDefaults\\.plist\\.favoriesList\\.corrupt-[0-9-]+"
+                                                             "，备份中的也已损坏，已移到 " + data + "UserDefaults\\.plist\\.bak\\.favoriesList\\.corrupt-[0-9-]+；已重新开始。"};
+        // A settings file gone (a restore cut short, a cleaner) with its good copy beside it.
+        QTest::newRow("settings file missing, a good copy")
+            << "missing" << QStringList{"设置文件不见了（" + data + "UserDefaults\\.plist），已换用上次保存的备份。"};
+        QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
+        // Writes a kill cut short: their new files are cleared at the start, nothing is told.
+        QTest::newRow("leftovers of interrupted writes") << "leftovers" << QStringList();
+        return;
+    }
     const QString notSaved = QStringLiteral("设置文件无法保存：%1（") + data + QStringLiteral("UserDefaults\\.plist: %2）。设置、收藏和浏览历史的改动暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
+    // The update prompts' list is saved at every launch; on a full disk it waits with the rest.
+    const QString promptsNotSaved = QStringLiteral("更新提示记录无法保存：%1（") + data + QStringLiteral("Documents/PH: %2）。更新提示的记录暂时无法保存，磁盘上的文件保持原样；稍后会自动重试。");
     QTest::newRow("read-only folder") << "read-only folder" << QStringList{notSaved.arg("没有写入权限", "Permission denied")};
-    QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
-    QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large")};
-    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device")};
+    QTest::newRow("full disk") << "full disk" << QStringList{notSaved.arg("文件超出允许的大小", "File too large"),
+                                                             promptsNotSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full disk, then room") << "full disk, then room" << QStringList{notSaved.arg("文件超出允许的大小", "File too large"),
+                                                                                   promptsNotSaved.arg("文件超出允许的大小", "File too large")};
+    QTest::newRow("full file system") << "full file system" << QStringList{notSaved.arg("磁盘已满", "No space left on device"),
+                                                                           promptsNotSaved.arg("磁盘已满", "No space left on device")};
     const QString unread = QStringLiteral("设置文件无法读取（") + data + QStringLiteral("UserDefaults\\.plist: %1），文件保持原样，不会被覆盖；已换用上次保存的备份；本次运行的设置改动不会保存。");
     QTest::newRow("named pipe") << "named pipe" << QStringList{unread.arg("not a regular file \\(a named pipe\\)")};
     QTest::newRow("endless file") << "endless file" << QStringList{unread.arg("not a regular file \\(a device\\)")};
     QTest::newRow("oversized file") << "oversized file" << QStringList{unread.arg("larger than 16 MiB")};
-    QTest::newRow("window saved off the screen") << "window off screen" << QStringList();
 }
 
 void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
@@ -452,7 +459,7 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
 
     QTemporaryDir home;
     QTemporaryDir runtime;
-    copyTree(m_seeded.path(), home.path());
+    DiskState::copyTree(m_seeded.path(), home.path());
     const QString dataDir = home.path() + QStringLiteral("/data/molan/");
     const QString defaultsPath = dataDir + QStringLiteral("UserDefaults.plist");
     const QString backupPath = defaultsPath + QStringLiteral(".bak");
@@ -473,6 +480,20 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     } else if (hostile == QLatin1String("both damaged")) {
         writeAll(defaultsPath, garbage);
         writeAll(backupPath, garbage + "of the copy");
+    } else if (hostile == QLatin1String("favourites damaged in both")) {
+        QVariantMap values = seeded;
+        values.insert(QStringLiteral("favoriesList"), favourites.left(favourites.size() / 2));
+        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        values.insert(QStringLiteral("favoriesList"), garbage);
+        QVERIFY(PropertyList::writeFile(backupPath, values));
+    } else if (hostile == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(defaultsPath));
+    } else if (hostile == QLatin1String("leftovers")) {
+        QDir().mkpath(dataDir + QStringLiteral("Documents/config"));
+        writeAll(dataDir + QStringLiteral("UserDefaults.plist.tmp-Ab12Cd"), QByteArray(1 << 20, 'x'));
+        writeAll(dataDir + QStringLiteral("UserDefaults.plist.bak.tmp-x9Y8z7"), "cut short");
+        writeAll(dataDir + QStringLiteral("Documents/PH.tmp-Qq11Ww"), "cut short");
+        writeAll(dataDir + QStringLiteral("Documents/config/shell.plist.tmp-Zz99Yy"), "cut short");
     } else if (hostile == QLatin1String("read-only folder")) {
         QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::ExeOwner));
         dropFileAccessOverride = ::geteuid() == 0;
@@ -486,10 +507,10 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY(QFile::remove(defaultsPath));
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), defaultsPath));
     } else if (hostile == QLatin1String("oversized file")) {
-        // A sound property list, only past the size bound.
+        // A sound property list, only past the size bound (which the app's own writes keep to).
         QVariantMap values = seeded;
         values.insert(QStringLiteral("padding"), QByteArray(int(StoredFile::maximumSize), 'x'));
-        QVERIFY(PropertyList::writeFile(defaultsPath, values));
+        writeAll(defaultsPath, PropertyList::toXml(values));
     } else if (hostile == QLatin1String("window off screen")) {
         // Only the title bar's corner left on the screen.
         QVariantMap values = seeded;
@@ -497,8 +518,8 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QVERIFY(PropertyList::writeFile(defaultsPath, values));
         QVERIFY(PropertyList::writeFile(backupPath, values));
     }
-    const QString defaultsBefore = describe(defaultsPath);
-    const QString backupBefore = describe(backupPath);
+    const QString defaultsBefore = DiskState::describe(defaultsPath);
+    const QString backupBefore = DiskState::describe(backupPath);
     const QStringList folderBefore = QDir(dataDir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
     // A file system of its own needs a mount namespace, which not every machine grants.
@@ -571,7 +592,9 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QTRY_VERIFY2_WITH_TIMEOUT(toldLines().size() >= told.size(), errors.constData(), 90000);
     } else {
         // Nothing to tell: the launch is over once the window has shown and its place is saved.
-        QTRY_VERIFY2_WITH_TIMEOUT(saved().value(MainWindowPlacement::kGeometryKey).toByteArray() != offScreen, errors.constData(), 90000);
+        QTRY_VERIFY2_WITH_TIMEOUT(saved().contains(MainWindowPlacement::kGeometryKey)
+                                      && saved().value(MainWindowPlacement::kGeometryKey).toByteArray() != offScreen,
+                                  errors.constData(), 90000);
     }
     if (hostile == QLatin1String("full disk, then room")) {
         // The disk frees up: the changes held back are written with the next try.
@@ -589,22 +612,29 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
     QCOMPARE(app.exitCode(), 0);
     errors += app.readAllStandardError();
 
-    const QStringList lines = toldLines();
+    // Each pattern matches a line of its own: files that fail together are told in the order the
+    // disk refused them.
+    QStringList lines = toldLines();
     QCOMPARE(lines.size(), told.size());
-    for (int i = 0; i < told.size(); ++i)
-        QVERIFY2(QRegularExpression(QLatin1Char('^') + told.at(i) + QLatin1Char('$')).match(lines.at(i)).hasMatch(),
-                 qPrintable(QStringLiteral("told \"%1\", not /%2/").arg(lines.at(i), told.at(i))));
+    for (const QString &pattern : std::as_const(told)) {
+        const QRegularExpression expression(QLatin1Char('^') + pattern + QLatin1Char('$'));
+        const auto match = std::find_if(lines.begin(), lines.end(), [&](const QString &line) { return expression.match(line).hasMatch(); });
+        QVERIFY2(match != lines.end(), qPrintable(QStringLiteral("nothing told matches /%1/ in:\n%2").arg(pattern, lines.join('\n'))));
+        lines.erase(match);
+    }
 
     // What is on the disk afterwards (for a file system of its own, as it was when the app ended).
     QVERIFY(QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString after = fullFileSystem ? out.path() + QStringLiteral("/after/") : dataDir;
-    const QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    QStringList folderAfter = QDir(after).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    // The one-copy lock the app holds in its data folder (where the folder lets it make one).
+    folderAfter.removeAll(QStringLiteral("molan.lock"));
     const bool leftAlone = hostile == QLatin1String("read-only folder") || hostile == QLatin1String("full disk") || fullFileSystem
         || hostile == QLatin1String("named pipe") || hostile == QLatin1String("endless file") || hostile == QLatin1String("oversized file");
     if (leftAlone) {
         // Both files byte for byte, nothing new beside them (no temporary file left behind).
-        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
-        QCOMPARE(describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
+        QCOMPARE(DiskState::describe(after + QStringLiteral("UserDefaults.plist")), defaultsBefore);
+        QCOMPARE(DiskState::describe(after + QStringLiteral("UserDefaults.plist.bak")), backupBefore);
         QCOMPARE(folderAfter, folderBefore);
         return;
     }
@@ -618,6 +648,27 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         const QStringList aside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.favoriesList.corrupt-*")});
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(dataDir + aside.first()), favourites.left(favourites.size() / 2));
+    } else if (hostile == QLatin1String("favourites damaged in both")) {
+        // Both values kept aside as they were; the favourites start empty in both files.
+        const QStringList fileAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.favoriesList.corrupt-*")});
+        const QStringList backupAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.bak.favoriesList.corrupt-*")});
+        QCOMPARE(fileAside.size(), 1);
+        QCOMPARE(backupAside.size(), 1);
+        QCOMPARE(readAll(dataDir + fileAside.first()), favourites.left(favourites.size() / 2));
+        QCOMPARE(readAll(dataDir + backupAside.first()), garbage);
+    } else if (hostile == QLatin1String("leftovers")) {
+        for (const QString &folder : {dataDir, dataDir + QStringLiteral("Documents/"), dataDir + QStringLiteral("Documents/config/")}) {
+            for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QVERIFY2(!StoredFile::isLeftoverName(entry), qPrintable(folder + entry));
+        }
+    } else if (hostile == QLatin1String("missing")) {
+        // The good copy's values are back in the file, and the copy lost none of them.
+        QCOMPARE(file.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        QCOMPARE(backup.value(QStringLiteral("favoriesList")).toByteArray(), favourites);
+        for (auto it = seeded.cbegin(); it != seeded.cend(); ++it) {
+            QVERIFY2(file.contains(it.key()), qPrintable(it.key()));
+            QVERIFY2(backup.contains(it.key()), qPrintable(it.key()));
+        }
     } else if (hostile == QLatin1String("both damaged")) {
         // Each damaged file kept as it was; fresh ones in their places.
         const QStringList fileAside = QDir(dataDir).entryList({QStringLiteral("UserDefaults.plist.corrupt-*")});

@@ -11,6 +11,7 @@
 #include "AppNetwork.h"
 #include "PendingSteps.h"
 #include "SampleForum.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void init()
     {
         center()->end();
+        // A save of the last test still on its way would bring the list back.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QFile::remove(AppPromptCenter::listFilePath());
         UserDefaults::standard().removeObjectForKey(QStringLiteral("push_apps_lastUpdateDate"));
         center()->setLastUpdateDate(QDateTime());

@@ -88,5 +88,7 @@ void BBSItemStore::saveNow()
 
 void BBSItemStore::changed()
 {
-    DelayedPerform::perform(this, SaveKey, saveDelayMs, [this] { saveNow(); });
+    // Counted from the first change not yet saved: a reader turning pages cannot put it off.
+    if (!DelayedPerform::isPending(this, SaveKey))
+        DelayedPerform::perform(this, SaveKey, saveDelayMs, [this] { saveNow(); });
 }

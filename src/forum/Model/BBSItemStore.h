@@ -16,7 +16,8 @@ class BBSItem;
 class BBSItemStore : public QObject {
     Q_OBJECT
 public:
-    // How long after a change the list is archived into the defaults (one write for a burst).
+    // How long after the first change not yet saved the list is archived into the defaults (one
+    // write for a burst); the defaults are written off the calling thread.
     static constexpr int saveDelayMs = 300;
 
     const QList<std::shared_ptr<BBSItem>> &list() const { return m_list; }

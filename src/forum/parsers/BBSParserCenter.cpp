@@ -11,15 +11,15 @@
 #include "platform/PropertyList.h"
 #include "forum/parsers/PropertyListDescription.h"
 #include "platform/Sites.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cmath>
@@ -69,24 +69,25 @@ std::optional<qint64> versionOf(const QVariantMap &rules)
 // The rule file at a path when it reads as a dictionary.
 std::optional<QVariantMap> readRules(const QString &path)
 {
-    if (!QFile::exists(path))
-        return std::nullopt;
+    // As last saved, even before the disk has taken it.
     const QVariant rules = PropertyList::readFile(path);
     if (rules.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return rules.toMap();
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes)
+// The working copy is written whole, off the calling thread; one the disk does not take is let go
+// (the rules are fetched again). `done` hears how the write went, on the writer's thread.
+void saveWorkingCopy(const QString &path, const QByteArray &bytes, const void *owner = nullptr,
+                     std::function<void(const StoredFile::Written &)> done = {})
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    StoredFileWriter::Save save;
+    save.path = path;
+    save.bytes = bytes;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    save.owner = owner;
+    save.done = std::move(done);
+    StoredFileWriter::shared().save(std::move(save));
 }
 
 QString workingCopyPath()
@@ -169,7 +170,11 @@ BBSParserCenter::BBSParserCenter(QObject *parent)
     loadShell();
 }
 
-BBSParserCenter::~BBSParserCenter() = default;
+BBSParserCenter::~BBSParserCenter()
+{
+    // A write of the working copy still on its way no longer reports here.
+    StoredFileWriter::shared().forgetCallbacks(this);
+}
 
 QString BBSParserCenter::getLocalCacheFolder()
 {
@@ -187,10 +192,11 @@ void BBSParserCenter::loadShell()
     const std::optional<QVariantMap> workingRules = readRules(working);
     const bool resourceIsNewer = resourceRules && workingRules
         && versionOf(*workingRules).value_or(0) < versionOf(*resourceRules).value_or(0);
-    if (QFile::exists(resource) && (!workingRules || resourceIsNewer)) {
-        QFile source(resource);
-        if (source.open(QIODevice::ReadOnly))
-            writeAtomically(working, source.readAll());
+    StoredFileWriter::shared().removeLeftovers(QFileInfo(working).path(), kShellFile);
+    if (resourceRules && (!workingRules || resourceIsNewer)) {
+        const StoredFile::Contents source = StoredFile::read(resource);
+        if (source.outcome == StoredFile::Outcome::Read)
+            saveWorkingCopy(working, source.bytes);
     }
     if (const std::optional<QVariantMap> rules = readRules(working))
         m_shell = *rules;
@@ -265,18 +271,24 @@ void BBSParserCenter::finishUpdate(HttpRequest *request)
         m_isUpdating = false;
         return;
     }
-    if (*version > currentVersion()) {
-        // Written over the old copy in one step: a failed write keeps the rules we have.
-        if (writeAtomically(workingCopyPath(), data)) {
-            qCInfo(lcMolan).noquote() << "UPDATE SHELL SUCCESS!";
-            if (const std::optional<QVariantMap> written = readRules(workingCopyPath()))
-                m_shell = *written;
-        }
-    }
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setObject(QDateTime::currentDateTimeUtc(), kCheckDateKey);
     defaults.synchronize();
-    m_isUpdating = false;
+    if (*version <= currentVersion()) {
+        m_isUpdating = false;
+        return;
+    }
+    // Written over the old copy in one step, off the window's thread; the new rules are taken
+    // once they are on the disk, and a failed write keeps the rules we have.
+    saveWorkingCopy(workingCopyPath(), data, this, [this, rules](const StoredFile::Written &written) {
+        QMetaObject::invokeMethod(this, [this, rules, ok = written.ok] {
+            if (ok) {
+                qCInfo(lcMolan).noquote() << "UPDATE SHELL SUCCESS!";
+                m_shell = rules;
+            }
+            m_isUpdating = false;
+        }, Qt::QueuedConnection);
+    });
 }
 
 QVariant BBSParserCenter::objectForPath(const QString &path, const QVariant &container)

@@ -1,12 +1,13 @@
 #include "foundation/Common/UIImage+tddf.h"
 
 #include "foundation/Common/Utility.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -145,8 +146,10 @@ bool savePNGToPath(const QImage &image, const QString &path, bool atomically)
     if (image.isNull())
         return false;
     if (atomically) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+        // Encoded first, then written whole with every write checked.
+        QByteArray png;
+        QBuffer buffer(&png);
+        return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && StoredFileWriter::shared().writeNow(path, png).ok;
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG");

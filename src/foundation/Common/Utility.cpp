@@ -7,6 +7,7 @@
 #include "platform/DeviceProfile.h"
 #include "foundation/EXLib/UIKit-EX/NumberText.h"
 #include "platform/PropertyList.h"
+#include "platform/StoredFileWriter.h"
 #include "foundation/Common/ReviewState.h"
 #include "platform/UiLoader.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +24,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QScreen>
 #include <QUuid>
 
@@ -334,25 +334,10 @@ bool Utility::CpFile(const QString &filePath, const QString &folderPath)
     if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == source.canonicalFilePath())
         return true;
 
-    QFile input(filePath);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = input.read(1 << 16)).isEmpty()) {
-        if (output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            return false;
-        }
-    }
-    if (input.error() != QFileDevice::NoError) {
-        output.cancelWriting();
-        return false;
-    }
-    // The rename replaces an older copy only once the new one is complete.
-    if (!output.commit())
+    // Only a regular file of a bounded size is copied; the copy replaces an older one only once it
+    // is whole, every write checked.
+    const StoredFile::Contents input = StoredFile::read(filePath);
+    if (input.outcome != StoredFile::Outcome::Read || !StoredFileWriter::shared().writeNow(target, input.bytes).ok)
         return false;
     QFile::setPermissions(target, source.permissions());
     return true;

@@ -77,7 +77,8 @@ public:
     static bool DeleteFile(const QString &path);
     // Copies the file into the folder under its own name, replacing a file of that name there.
     // The copy is written beside the target and renamed over it, so a failed copy leaves the old
-    // target as it was, and copying a file into its own folder keeps it.
+    // target as it was, and copying a file into its own folder keeps it. Only a regular file of
+    // at most StoredFile::maximumSize bytes is copied.
     static bool CpFile(const QString &filePath, const QString &folderPath);
 
     static QString DeviceListDir();

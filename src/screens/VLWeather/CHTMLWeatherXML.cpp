@@ -9,6 +9,7 @@
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 #include "platform/PropertyList.h"
 #include "platform/Sites.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/VLWeather/WeatherClock.h"
 #include "screens/VLWeather/WeatherText.h"
 
@@ -395,7 +396,13 @@ std::optional<QVariantMap> CHTMLWeatherXML::parserIndexdlNode(const HTMLNode &el
 QVariantMap CHTMLWeatherXML::parserResult() const
 {
     // The debug copy goes to the app's own cache folder: a fixed name in the shared temporary
-    // folder could be planted as a link by another user.
-    PropertyList::writeFile(AppPaths::cachesFile(QStringLiteral("ml_ccc.plist")), m_mInfo);
+    // folder could be planted as a link by another user. Written off the calling thread, and let
+    // go when the disk does not take it.
+    StoredFileWriter::Save save;
+    save.path = AppPaths::cachesFile(QStringLiteral("ml_ccc.plist"));
+    save.bytes = PropertyList::toXml(m_mInfo);
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    if (!save.bytes.isEmpty())
+        StoredFileWriter::shared().save(std::move(save));
     return m_mInfo;
 }

@@ -4,11 +4,11 @@
 #include "foundation/EXLib/UIKit-EX/IcuDateFormatter.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/VLWeather/NSDate+cweather.h"
 #include "screens/VLWeather/NSString+cweather.h"
 
 #include <QDebug>
-#include <QSaveFile>
 
 namespace {
 const QString kRootKey = QString::fromLatin1(CWCurrentData::archiveRootKey);
@@ -61,10 +61,7 @@ bool CWCurrentData::writeToFile(const QString &path) const
     const QByteArray data = objectArchiverData();
     if (data.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return StoredFileWriter::shared().writeNow(path, data).ok;
 }
 
 QDateTime CWCurrentData::YuBaoIssueDate() const

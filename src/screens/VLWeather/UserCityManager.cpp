@@ -4,6 +4,7 @@
 #include "screens/VLWeather/CHTMLWeatherXML.h"
 #include "platform/IcuRegex.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StoredFile.h"
 #include "screens/VLWeather/SqliteText.h"
 #include "screens/VLWeather/WDUtility.h"
 #include "foundation/Common/ZWQueueManager.h"
@@ -87,7 +88,12 @@ bool UserCityManager::opendb(sqlite3 **slot, const QString &path, bool *isNew)
 {
     if (!slot || *slot || path.isEmpty())
         return false;
-    const bool created = !QFileInfo::exists(path);
+    // Anything but a regular file (a named pipe, a device) would hold SQLite up or feed it without
+    // end: the store stays closed.
+    const StoredFile::Contents probed = StoredFile::probe(path);
+    if (probed.outcome == StoredFile::Outcome::Unreadable)
+        return false;
+    const bool created = probed.outcome == StoredFile::Outcome::Missing;
     if (isNew)
         *isNew = created;
     if (created && !QDir().mkpath(QFileInfo(path).absolutePath()))

@@ -71,6 +71,12 @@ struct DatabaseCheck {
 DatabaseCheck checkDatabase(const QString &path, const QString &query)
 {
     DatabaseCheck check;
+    // SQLite would wait on a named pipe for a writer, and read a device without end.
+    const StoredFile::Contents probed = StoredFile::probe(path);
+    if (probed.outcome != StoredFile::Outcome::Read) {
+        check.reason = probed.errorText;
+        return check;
+    }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         check.reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");

@@ -1,6 +1,7 @@
 #include "screens/account/Smile.h"
 
 #include "platform/HttpRequest.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/account/SmileLoadTarget.h"
 #include "foundation/Common/Utility.h"
 
@@ -8,19 +9,25 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThread>
 
 namespace {
 constexpr double kFetchTimeoutSeconds = 60;
 
-// Writes the bytes only when they are a picture, so a server's error page never counts as an icon.
+// Writes the bytes only when they are a picture, so a server's error page never counts as an icon;
+// written whole, now (the page that shows it reads the file next), or not at all.
 bool writeIconFile(const QString &path, const QByteArray &data)
 {
     if (path.isEmpty() || data.isEmpty() || QImage::fromData(data).isNull())
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return StoredFileWriter::shared().writeNow(path, data).ok;
+}
+
+// The icon file as a picture: only a regular file of a bounded size, so a pipe or a device in its
+// place never blocks.
+QImage iconFromFile(const QString &path)
+{
+    return QImage::fromData(StoredFileWriter::shared().read(path).bytes);
 }
 } // namespace
 
@@ -46,7 +53,7 @@ QString Smile::imagePath() const
 QImage Smile::localImage() const
 {
     const QString path = imagePath();
-    return path.isEmpty() ? QImage() : QImage(path);
+    return path.isEmpty() ? QImage() : iconFromFile(path);
 }
 
 QByteArray Smile::fetchIcon() const
@@ -66,7 +73,7 @@ QImage Smile::getSmileImage()
     const QString path = imagePath();
     if (path.isEmpty())
         return QImage();
-    QImage image(path);
+    QImage image = iconFromFile(path);
     if (!image.isNull())
         return image;
     const QByteArray data = fetchIcon();

@@ -6,21 +6,35 @@
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
 #include "platform/PropertyList.h"
+#include "platform/StoredFile.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/account/Smile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 const QString kType = QStringLiteral("type");
 const QString kSavePath = QStringLiteral("savepath");
 const QString kTryCount = QStringLiteral("trycount");
 
+// Whole, off the window's thread; an icon the disk does not take is fetched again next time.
 bool writeIconFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    StoredFileWriter::Save save;
+    save.path = path;
+    save.bytes = data;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    StoredFileWriter::shared().save(std::move(save));
+    return true;
+}
+
+// Whether the icon is on the disk as a file it can be read from: anything else in its place (a
+// file past the bound, a folder, a pipe, a device) is fetched again rather than counted as there.
+bool iconOnDisk(const QString &path)
+{
+    return StoredFile::probe(path).outcome == StoredFile::Outcome::Read && QFileInfo(path).size() <= StoredFile::maximumSize;
 }
 } // namespace
 
@@ -91,7 +105,7 @@ bool SmiliesManager::startDownloadIcons()
         m_mTotalItem += uint(page.size());
         for (const std::shared_ptr<Smile> &smile : page) {
             const QString path = smile->imagePath();
-            if (!path.isEmpty() && QFile::exists(path)) {
+            if (!path.isEmpty() && iconOnDisk(path)) {
                 ++m_mCurrentItem;
             } else {
                 addDownloadItem(QUrl(smile->url()),

@@ -2,6 +2,7 @@
 
 #include "platform/AppLog.h"
 #include "platform/HttpRequest.h"
+#include "platform/StoredFileWriter.h"
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 #include "services/Settings.h"
 #include "platform/UiClassRegistry.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -192,12 +192,15 @@ bool VLAscView::loadVerityImageData(const QByteArray &data)
 {
     if (data.isNull())
         return false;
-    QSaveFile file(verityImagePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return false;
     QPixmap picture;
-    if (!picture.load(verityImagePath()))
+    if (!picture.loadFromData(data))
         return false;
+    // The picture's file is kept as well, written off the window's thread.
+    StoredFileWriter::Save save;
+    save.path = verityImagePath();
+    save.bytes = data;
+    save.onFailure = StoredFileWriter::OnFailure::Drop;
+    StoredFileWriter::shared().save(std::move(save));
     if (m_imageLabel) {
         m_imageLabel->setTextFormat(Qt::PlainText);
         m_imageLabel->setPixmap(picture);

@@ -14,13 +14,12 @@
 #include "services/Settings.h"
 #include "foundation/Common/ScopeButtonLook.h"
 #include "foundation/Common/SearchFieldLook.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/TabBarController.h"
 #include "platform/TableView.h"
 #include "foundation/Common/Utility.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QString DelayedSearchKey = QStringLiteral("SearchTopicViewController.startPerformSearch");
@@ -129,12 +128,18 @@ void SearchTopicViewController::setScopes(const QList<std::shared_ptr<SPScope>> 
 void SearchTopicViewController::loadCacheScopes()
 {
     const QString path = Utility::appCacheFile(scopesKey());
-    QFile file(path);
-    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
+        return;
+    // As last saved; only a regular file of a bounded size, so a pipe or a device in its place
+    // never blocks the screen.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(path);
+    if (file.outcome == StoredFile::Outcome::Unreadable)
+        qWarning().noquote() << "scopes:" << file.errorText;
+    if (file.outcome != StoredFile::Outcome::Read)
         return;
     QString error;
     // A damaged file, or one of another kind, gives no scopes.
-    const auto scopes = KeyedUnarchiver::unarchiveObjects<SPScope>(file.readAll(), &error);
+    const auto scopes = KeyedUnarchiver::unarchiveObjects<SPScope>(file.bytes, &error);
     if (!error.isEmpty())
         qWarning().noquote() << "scopes:" << error;
     if (!scopes.isEmpty())
@@ -145,10 +150,14 @@ void SearchTopicViewController::saveCacheScopes()
 {
     if (m_scopes.isEmpty())
         return;
+    const QString path = Utility::appCacheFile(scopesKey());
     const QByteArray data = KeyedArchiver::archivedData(m_scopes);
-    QSaveFile file(Utility::appCacheFile(scopesKey()));
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (path.isEmpty() || data.isEmpty()) {
         qWarning().noquote() << "saveCacheScopes failed!";
+        return;
+    }
+    // Whole, off the window's thread; a failed write is told once and tried again.
+    StoredFileWriter::shared().save({path, data});
 }
 
 std::shared_ptr<SPScope> SearchTopicViewController::currentScope() const

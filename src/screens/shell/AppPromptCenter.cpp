@@ -10,14 +10,13 @@
 #include "foundation/EXLib/UIKit-EX/NSDate+EX.h"
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 #include "platform/Sites.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserDefaults.h"
 #include "foundation/Common/Utility.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -189,11 +188,13 @@ bool AppPromptCenter::private_addApp(const std::shared_ptr<AppPrompt> &app)
 
 void AppPromptCenter::load()
 {
-    QFile file(listFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // As last saved; only a regular file of a bounded size, so a pipe or a device in its place
+    // never blocks the worker.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(listFilePath());
+    if (file.outcome != StoredFile::Outcome::Read)
         return;
     QString error;
-    const QVariant root = KeyedUnarchiver::unarchiveValue(file.readAll(), &error);
+    const QVariant root = KeyedUnarchiver::unarchiveValue(file.bytes, &error);
     if (root.metaType().id() != QMetaType::QVariantList)
         return;
     for (const QVariant &element : root.toList()) {
@@ -207,11 +208,12 @@ bool AppPromptCenter::save() const
 {
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(m_mAppList, &error);
-    QSaveFile file(listFilePath());
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (data.isEmpty()) {
         qWarning().noquote() << "save failed!" << error;
         return false;
     }
+    // Whole, off the calling thread; a failed write is told once and tried again.
+    StoredFileWriter::shared().save({listFilePath(), data});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/shell/BBSShareCenter.h"
 
 #include "platform/ActionSheet.h"
+#include "platform/StoredFileWriter.h"
 #include "screens/shell/AppContext.h"
 #include "platform/AppLog.h"
 #include "platform/AppPaths.h"
@@ -17,7 +18,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -32,6 +32,15 @@ const QString kMailTarget = QStringLiteral("mail");
 const QString kMailSignature = QStringLiteral("\r\n      [发自iPad客户端-青梧书坊]");
 
 enum SheetButton { CopyButton = 0, MailButton = 1 };
+
+// A picture to share, read from its file: only a regular file, never more than a mail could carry
+// (a pipe or a device in its place gives nothing and never blocks).
+constexpr qint64 kMaximumPictureBytes = 64 * 1024 * 1024;
+
+QByteArray pictureFileBytes(const QString &path)
+{
+    return StoredFile::read(path, kMaximumPictureBytes).bytes;
+}
 
 QByteArray pngData(const QImage &image)
 {
@@ -87,9 +96,7 @@ BBSShareCenter::ShareContent BBSShareCenter::prepare(const QString &title, const
     } else if (imagePath.isEmpty()) {
         shared.kind = mediaType;
     } else if (isGif) {
-        QFile file(imagePath);
-        if (file.open(QIODevice::ReadOnly))
-            shared.imageFile = file.readAll();
+        shared.imageFile = pictureFileBytes(imagePath);
         shared.imageName = QFileInfo(imagePath).fileName();
         shared.kind = 7;
         hasPicture = true;
@@ -224,8 +231,8 @@ void BBSShareCenter::mailShared()
             request.setTimeoutSeconds(kPictureTimeoutSeconds);
             if (request.startSynchronous())
                 data = request.responseData();
-        } else if (QFile file(shared.imagePath); file.open(QIODevice::ReadOnly)) {
-            data = file.readAll();
+        } else {
+            data = pictureFileBytes(shared.imagePath);
         }
         if (!data.isEmpty())
             composer->addAttachmentData(data, QMimeDatabase().mimeTypeForData(data).name(), shared.imageName);
@@ -305,8 +312,13 @@ void BBSShareCenter::userInfoUpdateHandler(const QVariantMap &userInfo)
                                 {QStringLiteral("type"), type},
                                 {QStringLiteral("username"), nickname}});
     QString error;
-    if (!PropertyList::writeFile(path, list, &error))
+    const QByteArray xml = PropertyList::toXml(list, &error);
+    if (xml.isEmpty()) {
         qWarning().noquote() << "authListCache.plist:" << error;
+        return;
+    }
+    // Whole, off the window's thread; a failed write is told once and tried again.
+    StoredFileWriter::shared().save({path, xml});
 }
 
 // ---- pictures

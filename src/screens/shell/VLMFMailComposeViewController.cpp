@@ -2,11 +2,16 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DesktopMail.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
+
+namespace {
+// A picture shared by mail is never larger than a picture the app can fetch.
+constexpr qint64 kMaximumAttachmentBytes = 64 * 1024 * 1024;
+} // namespace
 
 VLMFMailComposeViewController::VLMFMailComposeViewController(QObject *parent) : QObject(parent)
 {
@@ -44,10 +49,11 @@ void VLMFMailComposeViewController::present()
         // temporary folder, named as the mail names it.
         const QString name = QFileInfo(m_attachmentFileName).fileName();
         const QString folder = AppPaths::temporaryDir() + QStringLiteral("/mail-") + QString::number(quintptr(this), 16);
-        QSaveFile file(folder + QLatin1Char('/') + name);
-        handedOver = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
-                     && file.write(m_attachment) == m_attachment.size() && file.commit();
-        mail.attachmentPath = file.fileName();
+        // Whole before the mail program is started, every write checked (a full disk gives no
+        // empty attachment).
+        mail.attachmentPath = folder + QLatin1Char('/') + name;
+        handedOver = QDir().mkpath(folder)
+                     && StoredFileWriter::shared().writeNow(mail.attachmentPath, m_attachment, {}, kMaximumAttachmentBytes).ok;
     }
     handedOver = handedOver && DesktopMail::send(mail);
     QTimer::singleShot(0, this, [this, handedOver] {

@@ -2,10 +2,10 @@
 
 #include "foundation/EXLib/UIKit-EX/NSData+VLCAES256.h"
 #include "foundation/EXLib/UIKit-EX/AES/VLAESObject.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <cstdio>
@@ -54,10 +54,8 @@ bool writeAESEcodeToFile(const QByteArray &data, const QString &path, bool atomi
     const QByteArray enciphered = system ? AES256Encrypt(data) : VLAESEncodeData(data);
     if (enciphered.isEmpty() || path.isEmpty())
         return false;
-    if (atomically) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(enciphered) == enciphered.size() && file.commit();
-    }
+    if (atomically)
+        return StoredFileWriter::shared().writeNow(path, enciphered).ok;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(enciphered) == enciphered.size();
 }
@@ -65,10 +63,13 @@ bool writeAESEcodeToFile(const QByteArray &data, const QString &path, bool atomi
 QByteArray DataFromAESEcodeFile(const QString &path, bool decodeFlag, bool system)
 {
     Q_UNUSED(decodeFlag)
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    const QByteArray bytes = file.readAll();
+    // Only a regular file of a bounded size: a pipe or a device in its place never blocks.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(path);
+    if (file.outcome != StoredFile::Outcome::Read)
+        return {};
+    const QByteArray bytes = file.bytes;
     if (bytes.isEmpty())
         return QByteArray("");
     return system ? AES256Decrypt(bytes) : VLAESDecodeData(bytes);

@@ -2,9 +2,9 @@
 
 #include "platform/AppLog.h"
 #include "foundation/EXLib/UIKit-EX/AES/VLCipher.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,10 +34,11 @@ QByteArray cipherFileContents(const QString &path, bool encrypt)
 {
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a bounded size: a pipe or a device in its place never blocks.
+    const StoredFile::Contents file = StoredFileWriter::shared().read(path);
+    if (file.outcome != StoredFile::Outcome::Read)
         return {};
-    const QByteArray out = cipherChunks(file.readAll(), encrypt);
+    const QByteArray out = cipherChunks(file.bytes, encrypt);
     return out.isEmpty() ? QByteArray() : out;
 }
 
@@ -47,10 +48,7 @@ bool writeCiphered(const QByteArray &data, const QString &path, bool encrypt)
         return false;
     const QByteArray out = cipherChunks(data, encrypt);
     // A whole new file replaces the old one, never a half-written one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size() || !file.commit()) {
+    if (!StoredFileWriter::shared().writeNow(path, out).ok) {
         qCWarning(lcMolan, "write failed!");
         std::fflush(stdout);
         return false;

@@ -1,0 +1,298 @@
+// The stored-file writer: a save leaves its caller at once and reads back at once, a burst of
+// saves is one write, a failed write of the user's file (a full disk, a disk error, a folder that
+// cannot be flushed) leaves the old file byte for byte, is told once and is tried again with each
+// change and on its timer until the disk takes it; a copy that can be made again is let go;
+// writeNow takes the place of contents still waiting; only a regular file is ever replaced; and
+// what interrupted writes left is removed, nothing else.
+#include "MolanTest.h"
+
+#include "platform/StorageLossReport.h"
+#include "platform/StoredFile.h"
+#include "platform/StoredFileWriter.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QWaitCondition>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(StoredFile::WriteStep)
+
+namespace {
+
+using Step = StoredFile::WriteStep;
+
+// The disk as the writer meets it: every write counted, and on request failed at one step with an
+// error number, or held before it begins until released.
+class SeamDisk {
+public:
+    SeamDisk()
+    {
+        StoredFile::setWriteSeam([this](const QString &path, Step step) { return answer(path, step); });
+    }
+    ~SeamDisk()
+    {
+        release();
+        StoredFile::setWriteSeam({});
+    }
+    void failWith(int errorNumber, Step step = Step::Data)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_error = errorNumber;
+        m_failStep = step;
+    }
+    void hold()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    void release()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+        m_released.wakeAll();
+    }
+    bool isHoldingAWrite() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_held > 0;
+    }
+    int tries(const QString &path) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_tries.value(path);
+    }
+
+private:
+    int answer(const QString &path, Step step)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (step == Step::Data) {
+            ++m_tries[path];
+            // Never for good: a test that forgets to let go fails instead of hanging.
+            ++m_held;
+            const QDeadlineTimer limit(60000);
+            while (m_holding && m_released.wait(&m_mutex, limit)) {
+            }
+            --m_held;
+        }
+        return step == m_failStep ? m_error : 0;
+    }
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_released;
+    QHash<QString, int> m_tries;
+    int m_error = 0;
+    Step m_failStep = Step::Data;
+    bool m_holding = false;
+    int m_held = 0;
+};
+
+QByteArray onDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QList<StorageLossReport::Loss> lossesSince(qsizetype before)
+{
+    return StorageLossReport::shared().all().mid(before);
+}
+
+// What is at the path, without following a link.
+QString describe(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("nothing");
+    return QStringLiteral("mode %1 size %2 link %3").arg(status.st_mode, 0, 8).arg(qint64(status.st_size)).arg(QFileInfo(path).symLinkTarget());
+}
+
+} // namespace
+
+class TestStoredFileWriter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aBurstOfSavesIsOneWriteAndReadsBackAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list"));
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.hold();
+        writer.save({path, "one"});
+        QTRY_VERIFY(disk.isHoldingAWrite());
+        writer.save({path, "two"});
+        writer.save({path, "three"});
+        // The caller reads what it saved; the disk has nothing yet.
+        QCOMPARE(writer.read(path).bytes, QByteArray("three"));
+        QVERIFY(!QFile::exists(path));
+        disk.release();
+        QVERIFY(writer.waitForWrites(60000));
+        QCOMPARE(onDisk(path), QByteArray("three"));
+        // The one under way, then the last of the burst.
+        QCOMPARE(disk.tries(path), 2);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("list")});
+    }
+
+    void aFailedWriteIsToldOnceAndTriedAgain_data()
+    {
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<Step>("step");
+        QTest::newRow("full disk") << ENOSPC << Step::Data;
+        QTest::newRow("disk error") << EIO << Step::Data;
+        QTest::newRow("folder not flushed") << EIO << Step::Folder;
+    }
+    void aFailedWriteIsToldOnceAndTriedAgain()
+    {
+        QFETCH(int, errorNumber);
+        QFETCH(Step, step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("phrases.plist"));
+        QVERIFY(StoredFile::write(path, "old").ok);
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(errorNumber, step);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write .*phrases\\.plist: ")));
+        writer.save({path, "first"});
+        QVERIFY(writer.waitForWrites(60000));
+        QVERIFY(writer.isFailing(path));
+        QCOMPARE(writer.read(path).bytes, QByteArray("first"));
+        // A failure before the rename leaves the old file; one after it, the new one not yet known
+        // to be on the disk. Never a cut file, never a temporary one.
+        QCOMPARE(onDisk(path), QByteArray(step == Step::Data ? "old" : "first"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("phrases.plist")});
+        QList<StorageLossReport::Loss> losses = lossesSince(lossesBefore);
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().item, QStringLiteral("phrases.plist"));
+        QCOMPARE(losses.first().kind, StorageLossReport::Loss::Kind::NotWritten);
+        QCOMPARE(losses.first().errorNumber, errorNumber);
+        QCOMPARE(losses.first().reason, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)));
+        QVERIFY(losses.first().notSaved);
+
+        // A change is tried at once, not after the wait; it is not told again.
+        const int tries = disk.tries(path);
+        writer.save({path, "second"});
+        QVERIFY(writer.waitForWrites(60000));
+        QCOMPARE(disk.tries(path), tries + 1);
+        QCOMPARE(lossesSince(lossesBefore).size(), 1);
+
+        // The disk takes writes again: the next try on the timer writes the last change.
+        disk.failWith(0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*phrases\\.plist could be written again$")));
+        QTRY_COMPARE_WITH_TIMEOUT(onDisk(path), QByteArray("second"), StoredFileWriter::retryDelayMs * 6);
+        QTRY_VERIFY(!writer.isFailing(path));
+        QCOMPARE(lossesSince(lossesBefore).size(), 1);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("phrases.plist")});
+    }
+
+    void aCopyThatCanBeMadeAgainIsLetGo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        QVERIFY(StoredFile::write(path, "old").ok);
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(ENOSPC);
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write .*; it is let go$")));
+        StoredFileWriter::Save save{path, "new"};
+        save.onFailure = StoredFileWriter::OnFailure::Drop;
+        writer.save(save);
+        QVERIFY(writer.waitForWrites(60000));
+        QVERIFY(!writer.isFailing(path));
+        QCOMPARE(writer.read(path).bytes, QByteArray("old"));
+        QCOMPARE(lossesSince(lossesBefore).size(), 0);
+        QCOMPARE(disk.tries(path), 1);
+    }
+
+    void writeNowTakesThePlaceOfContentsStillWaiting()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list"));
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(ENOSPC);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write ")));
+        writer.save({path, "waiting"});
+        QVERIFY(writer.waitForWrites(60000));
+        QVERIFY(writer.isFailing(path));
+        disk.failWith(0);
+        QVERIFY(writer.writeNow(path, "now").ok);
+        QVERIFY(!writer.isFailing(path));
+        QCOMPARE(onDisk(path), QByteArray("now"));
+        // Nothing left to put the older contents back.
+        QCOMPARE(writer.read(path).bytes, QByteArray("now"));
+        QVERIFY(writer.flushAll(60000));
+        QCOMPARE(onDisk(path), QByteArray("now"));
+    }
+
+    // A folder, a named pipe or a device in the file's place is never replaced (a link to
+    // /dev/zero would otherwise cost the device its name), and nothing is left beside it.
+    void onlyAFileIsReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "named pipe";
+        QTest::newRow("link to a named pipe") << "link to a named pipe";
+        QTest::newRow("device") << "device";
+    }
+    void onlyAFileIsReplaced()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stored"));
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("named pipe")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("link to a named pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("pipe")), path));
+        } else if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            QSKIP("no device can be made here");
+        }
+        const QStringList before = entries(dir.path());
+        const QString what = describe(path);
+        const StoredFile::Written written = StoredFile::write(path, "bytes");
+        QVERIFY(!written.ok);
+        QVERIFY2(written.errorText.startsWith(path + QStringLiteral(": ")), qPrintable(written.errorText));
+        QCOMPARE(describe(path), what);
+        QCOMPARE(entries(dir.path()), before);
+    }
+
+    void leftoversOfInterruptedWritesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const auto make = [&](const QString &name) { return StoredFile::write(dir.filePath(name), "x").ok; };
+        QVERIFY(make(QStringLiteral("list.tmp-Ab12Cd")));
+        QVERIFY(make(QStringLiteral("list.tmp-Ab12C")));        // not a name a write gives
+        QVERIFY(make(QStringLiteral("list.bak.tmp-Qq11Ww")));   // another file's
+        QVERIFY(make(QStringLiteral("list")));
+        QVERIFY(make(QStringLiteral("outside")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), dir.filePath(QStringLiteral("list.tmp-Zz99Yy"))));
+        StoredFileWriter writer;
+        QCOMPARE(writer.removeLeftovers(dir.path(), QStringLiteral("list")), 1);
+        QCOMPARE(entries(dir.path()), QStringList({"list", "list.bak.tmp-Qq11Ww", "list.tmp-Ab12C", "list.tmp-Zz99Yy", "outside"}));
+        // Every file's, when no name is given; a link is never followed or removed.
+        QCOMPARE(writer.removeLeftovers(dir.path()), 1);
+        QCOMPARE(entries(dir.path()), QStringList({"list", "list.tmp-Ab12C", "list.tmp-Zz99Yy", "outside"}));
+        QCOMPARE(onDisk(dir.filePath(QStringLiteral("outside"))), QByteArray("x"));
+    }
+};
+
+MOLAN_TEST_MAIN(TestStoredFileWriter)
+#include "tst_stored_file_writer.moc"
