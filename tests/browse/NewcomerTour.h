@@ -54,17 +54,23 @@ public:
     void ratingShowRatingInfo(const QString &) override {}
 };
 
+// Whether this run takes the paths at `size`. MOLAN_TOUR_WINDOW ("1440x900" or "820x560") keeps
+// the paths of one size: CTest runs a long tour once a size, so that each run stays far inside the
+// runner's limit. Unset, every size runs.
+inline bool tourRunsAt(QSize size)
+{
+    const QByteArray onlySize = qgetenv("MOLAN_TOUR_WINDOW");
+    return onlySize.isEmpty() || onlySize == QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+}
+
 // The rows every path of the tour runs in: the two window sizes, by day and at night. The small
 // window starts large and is made small with the list popover open, as a person resizes it.
-// MOLAN_TOUR_WINDOW ("1440x900" or "820x560") keeps the rows of one size: CTest runs a long tour
-// once a size, so that each run stays far inside the runner's limit.
 inline void addSizeAndThemeRows()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("night");
-    const QByteArray onlySize = qgetenv("MOLAN_TOUR_WINDOW");
     for (const QSize size : {QSize(1440, 900), QSize(820, 560)}) {
-        if (!onlySize.isEmpty() && onlySize != QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()))
+        if (!tourRunsAt(size))
             continue;
         for (const bool night : {false, true})
             QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;

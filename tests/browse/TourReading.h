@@ -27,6 +27,8 @@ using namespace TourTesting;
 // path that runs as one test function a size.
 inline void addThemeRowsAt(QSize size)
 {
+    if (!tourRunsAt(size))
+        QSKIP("the paths at another window size run apart");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("night");
     for (const bool night : {false, true})

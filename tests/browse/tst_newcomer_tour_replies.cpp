@@ -121,8 +121,9 @@ void TestNewcomerTourReplies::askedBeforeALink()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 10000);
     QVERIFY(formPageShows(form, QStringLiteral("/m/post-")));
     const SampleListedThread linked = SampleListedThread::find(thread.board, 3398121);
-    QTRY_VERIFY(pageText(form->webView()).contains(linked.title));
-    QVERIFY(pageText(form->webView()).contains(linked.author));
+    // The form's own page names the linked thread's title too (its link's text): the linked page
+    // is in once its posts show, with their author.
+    QTRY_VERIFY(pageText(form->webView()).contains(linked.title) && pageText(form->webView()).contains(linked.author));
     QVERIFY(!pageText(form->webView()).contains(QStringLiteral("/m/post-")));
     app.shot(QStringLiteral("linked-thread"));
 
