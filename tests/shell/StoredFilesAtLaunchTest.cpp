@@ -693,4 +693,4 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
 }
 
 MOLAN_TEST_MAIN(TestStoredFilesAtLaunch)
-#include "tst_stored_files_at_launch.moc"
+#include "StoredFilesAtLaunchTest.moc"

@@ -577,4 +577,4 @@ void TestStoredFilesOnAHostileDisk::aKillDuringABurstOfChangesLosesOnlyTheLastWa
 }
 
 MOLAN_TEST_MAIN(TestStoredFilesOnAHostileDisk)
-#include "tst_stored_files_on_a_hostile_disk.moc"
+#include "StoredFilesOnAHostileDiskTest.moc"
