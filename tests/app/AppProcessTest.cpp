@@ -241,4 +241,4 @@ private Q_SLOTS:
 };
 
 MOLAN_TEST_MAIN(TestAppProcess)
-#include "tst_app_process.moc"
+#include "AppProcessTest.moc"
