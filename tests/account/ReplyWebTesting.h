@@ -21,6 +21,7 @@
 #include "ReaderTestDriver.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "SampleForum.h"
+#include "WebPageShown.h"
 #include "services/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -94,10 +95,7 @@ inline QString displayOf(ReplyWebViewController *screen, const QString &selector
 // them when the load finishes, before the page answers any script sent after that.
 inline bool waitPage(ReplyWebViewController *screen, const QString &path, int timeoutMs = 20000)
 {
-    return QTest::qWaitFor([screen, path] {
-        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == path
-            && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
-    }, timeoutMs);
+    return QTest::qWaitFor([screen, path] { return webPageShownAt(screen->webView(), path); }, timeoutMs);
 }
 
 // Waits until the page has answered everything sent to it before, and the answers have been

@@ -18,6 +18,7 @@
 #include "QuietLaunch.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "SampleForum.h"
+#include "WebPageShown.h"
 #include "services/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -58,10 +59,7 @@ QString js(ReplyWebViewController *screen, const QString &script)
 bool waitCompose(ReplyWebViewController *screen)
 {
     // The screen has heard that its page finished (its own scripts then run before any of ours).
-    return QTest::qWaitFor([screen] {
-        return screen->webView() && !screen->webView()->isLoading() && screen->webView()->url().path() == Compose
-               && js(screen, QStringLiteral("document.readyState")) == QLatin1String("complete");
-    }, 20000);
+    return QTest::qWaitFor([screen] { return webPageShownAt(screen->webView(), Compose); }, 20000);
 }
 
 } // namespace
