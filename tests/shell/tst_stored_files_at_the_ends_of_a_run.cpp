@@ -1,6 +1,7 @@
-// The app itself at the two ends of a run on a hostile disk. Started with everything it keeps
-// (data, cache, settings of its libraries, temporary files) on a small file system that is full:
-// it runs (no library of ours ends it), tells that its files cannot be saved, leaves them byte for
+// The app itself at the two ends of a run on a hostile disk. Started on a desktop (an X server, the
+// GL driver drawing) with everything it keeps (data, cache, settings of its libraries, temporary
+// files) on a small file system that is full: it runs (no library of ours ends it; the GL
+// driver's shader cache used to, with a bus error), tells that its files cannot be saved, leaves them byte for
 // byte, and writes all of it once room is made. And a second copy started while the first is
 // ending with its writes still on their way to a slow disk: it waits until the first has let the
 // data folder go, so it reads everything the first saved and spoils none of it.
@@ -15,6 +16,7 @@
 #include "platform/StoredFile.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,18 +65,60 @@ QStringList toldLines(const QByteArray &errors)
     return lines;
 }
 
-// The child of `parent` that runs `executable`; 0 while there is none.
-qint64 childRunning(qint64 parent, const QString &executable)
+// The process below `parent` (a child, or a child's child…) that runs `executable`; 0 while
+// there is none.
+qint64 descendantRunning(qint64 parent, const QString &executable)
 {
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
     if (!children.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &pid : children.readAll().split(' ')) {
-        if (!pid.trimmed().isEmpty() && QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid.trimmed()))).canonicalFilePath()
-                                            == QFileInfo(executable).canonicalFilePath())
-            return pid.trimmed().toLongLong();
+    for (const QByteArray &field : children.readAll().split(' ')) {
+        const qint64 pid = field.trimmed().toLongLong();
+        if (pid <= 0)
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == QFileInfo(executable).canonicalFilePath())
+            return pid;
+        if (const qint64 below = descendantRunning(pid, executable))
+            return below;
     }
     return 0;
+}
+
+// A variable of the process's environment.
+QString environmentOf(qint64 pid, const QByteArray &name)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &entry : environ.readAll().split('\0')) {
+        if (entry.startsWith(name + '='))
+            return QString::fromLocal8Bit(entry.mid(name.size() + 1));
+    }
+    return QString();
+}
+
+// Whether the app's X server shows something drawn (more than one colour on its screen).
+bool screenIsDrawn(qint64 pid)
+{
+    const QString display = environmentOf(pid, "DISPLAY");
+    QProcess grab;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XAUTHORITY"), environmentOf(pid, "XAUTHORITY"));
+    grab.setProcessEnvironment(env);
+    grab.start(QStringLiteral("import"), {"-display", display, "-window", "root", "png:-"});
+    if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
+        return false;
+    const QImage picture = QImage::fromData(grab.readAllStandardOutput(), "PNG");
+    if (picture.isNull())
+        return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 7) {
+        for (int x = 0; x < picture.width(); x += 7) {
+            if (picture.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
 }
 
 QString appPath()
@@ -82,18 +126,16 @@ QString appPath()
     return QStringLiteral(MOLAN_APP_PATH);
 }
 
-// Runs the app with its whole home on a small file system of its own that is full: in a mount
-// namespace of its own, the home is copied onto a tmpfs mounted over it and the rest of the tmpfs
-// is filled ("filler"). The app's output is the script's; its end is the script's. Once it has
-// ended, the home as it then is goes to <out>/after. Arguments: the home, <out>, the app.
+// Runs the app as a desktop runs it, on an X server of its own (where the GL driver draws), with
+// its whole home on a small file system of its own that is full: in a mount namespace of its own,
+// the home is copied onto a tmpfs mounted over it and the rest of the tmpfs is filled ("filler").
+// The app's output and status are the script's. Once it has ended, the home as it then is goes to
+// <out>/after. Arguments: the home, <out>, the app.
 const char *const kOnAFullHome = R"(
 home=$1; out=$2; app=$3
-trap 'kill -TERM $child' TERM
 cp -a "$home" "$out/staging" && mount -t tmpfs -o size=4m tmpfs "$home" && cp -a "$out/staging/." "$home/" || exit 90
 dd if=/dev/zero of="$home/filler" bs=4k 2>/dev/null
-"$app" & child=$!
-wait $child
-wait $child
+TMPDIR="$out" xvfb-run -a -s "-screen 0 1280x800x24" env TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb "$app"
 status=$?
 mkdir "$out/after" && cp -a "$home/." "$out/after/" || exit 91
 exit $status
@@ -117,6 +159,8 @@ private Q_SLOTS:
 
 void TestStoredFilesAtTheEndsOfARun::aStartOnAFullDisk()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("the app is started on an X server of its own and looked at there, with xvfb-run and import, which are not installed");
     if (!mountNamespacesWork())
         QSKIP("a small file system needs a mount namespace, which this machine does not grant; the row runs where the tests "
               "run as root, as CI runs them");
@@ -134,9 +178,10 @@ void TestStoredFilesAtTheEndsOfARun::aStartOnAFullDisk()
     TestEnvironment::forum();
     QProcess app;
     QProcessEnvironment env = appEnvironment(home.path(), runtime.path());
-    // As on a desktop: the web engine draws with the GL driver, whose caches live in the cache folder.
-    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    // As on a desktop: the window and the web engine draw with the GL driver, whose shader cache
+    // would live in the cache folder.
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
+    env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
     env.remove(QStringLiteral("MESA_GLSL_CACHE_DISABLE"));
     app.setProcessEnvironment(env);
@@ -154,7 +199,7 @@ void TestStoredFilesAtTheEndsOfARun::aStartOnAFullDisk()
             app.waitForFinished(10000);
         }
     });
-    QTRY_VERIFY2_WITH_TIMEOUT((pid = childRunning(app.processId(), appPath())) != 0 || app.state() == QProcess::NotRunning,
+    QTRY_VERIFY2_WITH_TIMEOUT((pid = descendantRunning(app.processId(), appPath())) != 0 || app.state() == QProcess::NotRunning,
                               errors.constData(), 60000);
     QVERIFY2(pid != 0, errors.constData());
     // The home as the app sees it, in its own mount namespace.
@@ -163,7 +208,10 @@ void TestStoredFilesAtTheEndsOfARun::aStartOnAFullDisk()
 
     // Told: the settings (and whatever else of the user's it could not save) wait for room.
     QTRY_VERIFY2_WITH_TIMEOUT(!toldLines(errors).isEmpty() || app.state() == QProcess::NotRunning, errors.constData(), 90000);
-    QVERIFY2(app.state() == QProcess::Running, errors.constData());
+    // Still full while the window is drawn, the alert on it: the GL driver has drawn (and would
+    // have written its shader cache).
+    QTRY_VERIFY2_WITH_TIMEOUT(screenIsDrawn(pid) || app.state() == QProcess::NotRunning, errors.right(3000).constData(), 60000);
+    QVERIFY2(app.state() == QProcess::Running, errors.right(3000).constData());
     const QStringList told = toldLines(errors);
     QVERIFY2(told.filter(QRegularExpression(QStringLiteral("^设置文件无法保存：磁盘已满（.*/data/molan/UserDefaults\\.plist: No space left on device）"))).size() == 1,
              qPrintable(told.join('\n')));
@@ -239,11 +287,12 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
     QTRY_VERIFY2_WITH_TIMEOUT(!toldLines(firstErrors).isEmpty(), firstErrors.constData(), 90000);
     QVERIFY(!saved().contains(QStringLiteral("APP_STARTUP")));
 
-    // Its disk turns slow: every flush takes a second.
+    // Its disk turns slow: the next write (the settings, whose write is the first to be tried
+    // again) takes sixteen seconds, its two flushes eight each; the end of the run waits for it.
     QProcess slowDisk;
     slowDisk.setProcessChannelMode(QProcess::MergedChannels);
-    slowDisk.start(strace, {"-f", "-p", QString::number(firstPid), "-e", "trace=fsync,fdatasync", "-e",
-                            "inject=fsync,fdatasync:delay_enter=1s", "-o", "/dev/null"});
+    slowDisk.start(strace, {"-f", "-p", QString::number(firstPid), "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=8s:when=1..2",
+                            "-o", "/dev/null"});
     QVERIFY(slowDisk.waitForStarted(10000));
     auto stopSlowDisk = qScopeGuard([&slowDisk] {
         if (slowDisk.state() != QProcess::NotRunning) {
@@ -278,7 +327,7 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
     QVERIFY2(first.waitForFinished(90000), "the first copy did not end");
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QVERIFY2(first.exitCode() == 0, firstErrors.constData());
-    QVERIFY2(!firstErrors.contains("not written before the end"), firstErrors.constData());
+    QVERIFY2(!firstErrors.contains("not written before the end") && !firstErrors.contains("still being written"), firstErrors.constData());
     QTRY_VERIFY2_WITH_TIMEOUT(AppProcess::catchesSignal(second.processId(), SIGTERM) || second.state() == QProcess::NotRunning,
                               secondErrors.constData(), 90000);
     QVERIFY2(second.state() == QProcess::Running, "the second start ended instead of running once the first had ended");
