@@ -287,11 +287,12 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
     QTRY_VERIFY2_WITH_TIMEOUT(!toldLines(firstErrors).isEmpty(), firstErrors.constData(), 90000);
     QVERIFY(!saved().contains(QStringLiteral("APP_STARTUP")));
 
-    // Its disk turns slow: the next write (the settings, whose write is the first to be tried
-    // again) takes sixteen seconds, its two flushes eight each; the end of the run waits for it.
+    // Its disk turns slow: the third write from now (one of those the end of the run makes: the
+    // settings and the update prompts come first, tried again, then the quit's own saves) takes
+    // twenty seconds, its two flushes ten each.
     QProcess slowDisk;
     slowDisk.setProcessChannelMode(QProcess::MergedChannels);
-    slowDisk.start(strace, {"-f", "-p", QString::number(firstPid), "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=8s:when=1..2",
+    slowDisk.start(strace, {"-f", "-p", QString::number(firstPid), "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=10s:when=5..6",
                             "-o", "/dev/null"});
     QVERIFY(slowDisk.waitForStarted(10000));
     auto stopSlowDisk = qScopeGuard([&slowDisk] {
@@ -309,6 +310,7 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
     QCOMPARE(::prlimit(pid_t(firstPid), RLIMIT_FSIZE, nullptr, &limit), 0);
     limit.rlim_cur = limit.rlim_max;
     QCOMPARE(::prlimit(pid_t(firstPid), RLIMIT_FSIZE, &limit, nullptr), 0);
+    const qsizetype toldBeforeTheEnd = firstErrors.size();
     ::kill(pid_t(firstPid), SIGTERM);
     QProcess second;
     second.setProcessEnvironment(appEnvironment(home.path(), runtime.path()));
@@ -327,7 +329,11 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
     QVERIFY2(first.waitForFinished(90000), "the first copy did not end");
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QVERIFY2(first.exitCode() == 0, firstErrors.constData());
-    QVERIFY2(!firstErrors.contains("not written before the end") && !firstErrors.contains("still being written"), firstErrors.constData());
+    // Every write of its end landed: none was cut short (its new file cleared by a second copy
+    // that took the folder too soon), none left undone.
+    QVERIFY2(!firstErrors.mid(toldBeforeTheEnd).contains("could not write") && !firstErrors.contains("not written before the end")
+                 && !firstErrors.contains("still being written"),
+             firstErrors.mid(toldBeforeTheEnd).constData());
     QTRY_VERIFY2_WITH_TIMEOUT(AppProcess::catchesSignal(second.processId(), SIGTERM) || second.state() == QProcess::NotRunning,
                               secondErrors.constData(), 90000);
     QVERIFY2(second.state() == QProcess::Running, "the second start ended instead of running once the first had ended");
