@@ -10,7 +10,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   libxml2-dev libicu-dev libsqlite3-dev sqlite3 libssl-dev openssl libpsl-dev
   fonts-wqy-microhei
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick strace
   python3
   xdg-utils
   qtkeychain-qt6-dev gnome-keyring dbus

@@ -2,6 +2,7 @@
 
 #include "app/BBSDelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QShortcut>
@@ -61,5 +62,9 @@ void AppLifeCycle::applicationAboutToQuit()
     if (m_terminated || !m_delegate)
         return;
     m_terminated = true;
+    // The windows go first: the app's last saves and its wait for the disk happen with no window
+    // left on the screen that no longer answers.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
     m_delegate->applicationWillTerminate();
 }

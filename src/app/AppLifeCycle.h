@@ -17,7 +17,8 @@ public:
     AppLifeCycle(BBSDelegate *delegate, QWidget *window, QObject *parent = nullptr);
 
     bool isInBackground() const { return m_inBackground; }
-    // The application is about to quit (connected to aboutToQuit): termination, at most once.
+    // The application is about to quit (connected to aboutToQuit): the windows are hidden, then
+    // termination, at most once.
     void applicationAboutToQuit();
 
 protected:

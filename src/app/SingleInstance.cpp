@@ -127,6 +127,26 @@ bool SingleInstance::becomeTheRunningCopy()
     return true;
 }
 
+bool SingleInstance::becomeTheRunningCopyWithin(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    forever {
+        if (becomeTheRunningCopy())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    m_server.reset();
+}
+
 void SingleInstance::listen()
 {
     m_server = std::make_unique<QLocalServer>();

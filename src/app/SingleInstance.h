@@ -28,8 +28,14 @@ public:
 
     // Takes the lock and starts listening; false when another live copy holds it.
     bool becomeTheRunningCopy();
+    // As becomeTheRunningCopy, trying again until the copy that holds the lock lets it go (it is
+    // ending) or the time is up.
+    bool becomeTheRunningCopyWithin(int timeoutMs);
     // Asks the running copy to come forward; false when it could not be reached in time.
     bool askRunningCopyToRaise(int timeoutMs);
+    // This copy is ending: a later start no longer reaches it, and waits for the lock instead.
+    // The lock itself is held until this object goes.
+    void stopListening();
 
     // The lock file taken (or found held); null before becomeTheRunningCopy.
     QString lockFilePath() const { return m_lockPath; }

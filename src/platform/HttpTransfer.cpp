@@ -369,8 +369,9 @@ void HttpTransfer::onReplyFinished()
                                           {QStringLiteral("contentEncoding"), QString::fromLatin1(coding)}});
     } else if (!m_spec.downloadDestinationPath.isEmpty()) {
         // Whole and every write checked: a full disk fails the download, never leaves a cut file.
-        const StoredFile::Written written = StoredFileWriter::shared().writeNow(m_spec.downloadDestinationPath, m_result.body, {},
-                                                                                m_spec.maxResponseBytes);
+        // A download lasts one run, so the disk is not waited for.
+        const StoredFile::Written written = StoredFileWriter::shared().writeOneRunFile(m_spec.downloadDestinationPath, m_result.body, {},
+                                                                                       m_spec.maxResponseBytes);
         if (!written.ok) {
             m_result.error = HttpError::make(HttpError::FileWrite,
                                              QStringLiteral("Unable to write the download to %1 (%2)")

@@ -202,8 +202,9 @@ StoredFile::Contents StoredFile::probe(const QString &path)
 }
 
 StoredFile::Written StoredFile::write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
-                                     qint64 maximumSize)
+                                     qint64 maximumSize, Lasting lasting)
 {
+    const bool flushed = lasting == Lasting::AcrossACrash;
     if (bytes.size() > maximumSize)
         return writeFailure(path, EFBIG, QStringLiteral("larger than %1").arg(sizeText(maximumSize)));
     const QByteArray target = QFile::encodeName(followedLinks(path));
@@ -228,7 +229,9 @@ StoredFile::Written StoredFile::write(const QString &path, const QByteArray &byt
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return writeFailure(path, errno);
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes))
+        error = errno;
+    if (error == 0 && flushed && (error = seamAt(path, WriteStep::Flush)) == 0 && ::fsync(fd) != 0)
         error = errno;
     // close() reports what a network file system kept back until then.
     if (::close(fd) != 0 && error == 0)
@@ -241,8 +244,8 @@ StoredFile::Written StoredFile::write(const QString &path, const QByteArray &byt
     }
     // The new name lasts once the folder that holds it is on the disk too.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
-    error = seamAt(path, WriteStep::Folder);
-    if (error == 0)
+    error = flushed ? seamAt(path, WriteStep::Folder) : 0;
+    if (error == 0 && flushed)
         error = flushFolder(folder);
     if (error != 0)
         return writeFailure(path, error);

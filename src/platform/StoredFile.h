@@ -59,8 +59,12 @@ public:
     // alone). A link is followed: its target is replaced. A folder that cannot be flushed after
     // the rename is a failure too (the new file is in place but may not outlast a crash). Bytes
     // past `maximumSize` are refused (EFBIG).
+    // A file of one run (a download, a picture to attach, in the temporary folder) need not outlast
+    // a crash: it is written whole and every write checked, but not flushed to the disk, so its
+    // writer does not wait on the disk.
+    enum class Lasting { AcrossACrash, OneRun };
     static Written write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = {},
-                         qint64 maximumSize = StoredFile::maximumSize);
+                         qint64 maximumSize = StoredFile::maximumSize, Lasting lasting = Lasting::AcrossACrash);
 
     // Removes the files interrupted writes left in `folder`: those of the file `name`
     // ("<name>.tmp-XXXXXX"), or with a null name every such file, except those of the files named
@@ -70,10 +74,10 @@ public:
     static bool isLeftoverName(const QString &fileName);
 
     // A stand-in for the disk in tests: called on the writing thread at each step of a write with
-    // the path (Data before the new file is made, Folder before the folder is flushed); a non-zero
-    // answer fails that step with it as the system's error number. It may block, as a slow disk
-    // does. An empty function removes it.
-    enum class WriteStep { Data, Folder };
+    // the path (Data before the new file is made, Flush before its bytes are flushed to the disk,
+    // Folder before the folder is flushed); a non-zero answer fails that step with it as the
+    // system's error number. It may block, as a slow disk does. An empty function removes it.
+    enum class WriteStep { Data, Flush, Folder };
     using WriteSeam = std::function<int(const QString &path, WriteStep step)>;
     static void setWriteSeam(WriteSeam seam);
 

@@ -48,6 +48,10 @@ StoredFileWriter::~StoredFileWriter()
 
 void StoredFileWriter::save(Save save)
 {
+    if (m_finished) {
+        qWarning("StoredFileWriter: %s not written: the app's run has ended", qPrintable(save.path));
+        return;
+    }
     save.path = cleaned(save.path);
     QMutexLocker lock(&m_mutex);
     Entry &entry = m_pending[save.path];
@@ -75,6 +79,19 @@ void StoredFileWriter::save(Save save)
 StoredFile::Written StoredFileWriter::writeNow(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
                                               qint64 maximumSize)
 {
+    return writeOnCallersThread(path, bytes, permissions, maximumSize, StoredFile::Lasting::AcrossACrash);
+}
+
+StoredFile::Written StoredFileWriter::writeOneRunFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                                                     qint64 maximumSize)
+{
+    return writeOnCallersThread(path, bytes, permissions, maximumSize, StoredFile::Lasting::OneRun);
+}
+
+StoredFile::Written StoredFileWriter::writeOnCallersThread(const QString &path, const QByteArray &bytes,
+                                                          QFileDevice::Permissions permissions, qint64 maximumSize,
+                                                          StoredFile::Lasting lasting)
+{
     const QString key = cleaned(path);
     QMutexLocker lock(&m_mutex);
     while (m_inFlightPath == key || m_writingNow.contains(key))
@@ -86,7 +103,7 @@ StoredFile::Written StoredFileWriter::writeNow(const QString &path, const QByteA
     }
     m_writingNow.insert(key);
     lock.unlock();
-    const StoredFile::Written written = StoredFile::write(path, bytes, permissions, maximumSize);
+    const StoredFile::Written written = StoredFile::write(path, bytes, permissions, maximumSize, lasting);
     lock.relock();
     m_writingNow.remove(key);
     if (written.ok)
@@ -150,6 +167,26 @@ bool StoredFileWriter::flushAll(int timeoutMs)
         m_changed.wakeAll();
     }
     return waitForWrites(timeoutMs);
+}
+
+bool StoredFileWriter::finish(int timeoutMs)
+{
+    const bool landed = flushAll(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    m_finished = true;
+    bool written = landed;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        qWarning("StoredFileWriter: %s was not written before the end of the run", qPrintable(it.key()));
+        written = false;
+    }
+    if (!m_inFlightPath.isNull())
+        qWarning("StoredFileWriter: %s is still being written at the end of the run", qPrintable(m_inFlightPath));
+    m_pending.clear();
+    m_droppableBytes = 0;
+    // The thread ends once a write under way has; the writer itself lives on, idle.
+    m_stopping = true;
+    m_changed.wakeAll();
+    return written;
 }
 
 void StoredFileWriter::forgetCallbacks(const void *owner)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -67,6 +68,11 @@ public:
     // tried again. For a write whose result is needed at once (and for tests).
     StoredFile::Written writeNow(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = {},
                                  qint64 maximumSize = StoredFile::maximumSize);
+    // As writeNow, for a file of one run in the temporary folder (a download, a picture to attach
+    // to a post or a mail): whole and every write checked, but not flushed to the disk, so the
+    // caller (often the window's thread) does not wait on it.
+    StoredFile::Written writeOneRunFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = {},
+                                        qint64 maximumSize = StoredFile::maximumSize);
     // The contents handed over for `path` and not yet on the disk, else StoredFile::read.
     StoredFile::Contents read(const QString &path, qint64 maximumSize = StoredFile::maximumSize) const;
     // Whether the last try of the file failed and its contents wait for the next one.
@@ -76,6 +82,13 @@ public:
     bool waitForWrites(int timeoutMs = -1);
     // Tries every file still waiting at once, as at the end of a run, and waits (waitForWrites).
     bool flushAll(int timeoutMs = -1);
+    // The end of the app's run: tries every file still waiting once more and waits for the writes
+    // (at most `timeoutMs`), then takes no save any more; what the disk did not take by then is
+    // named in the log and let go. Called while the app still holds its data folder, so that no
+    // write of this run lands after another copy has taken the folder over. False when something
+    // was not written.
+    bool finish(int timeoutMs);
+
     // The `done` functions of this owner's saves are not called any more (one running now is
     // waited for); their contents are still written. For the owner of a `done` that goes away.
     void forgetCallbacks(const void *owner);
@@ -91,6 +104,8 @@ private:
     };
 
     void run();
+    StoredFile::Written writeOnCallersThread(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                                             qint64 maximumSize, StoredFile::Lasting lasting);
     // The path of the entry to write now, or a null text and how long to wait (-1: until woken).
     QString nextDue(qint64 *waitMs) const;
     // Logs the try's outcome; true when its failure is to be told (once a run for a file).
@@ -111,5 +126,6 @@ private:
     QSet<QString> m_told;       // recorded in StorageLossReport this run
     qint64 m_droppableBytes = 0;
     bool m_stopping = false;
+    std::atomic<bool> m_finished = false;   // finish() has run: no save is taken
     std::thread m_thread;
 };

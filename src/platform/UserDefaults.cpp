@@ -70,12 +70,10 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, [this] { synchronize(); });
-    // What is handed over at the end is tried at once, a failing write once more.
+    // What is waiting is handed over at the end, and written while the app ends; the app's end
+    // waits for the writes (StoredFileWriter::finish), with no window left waiting on the disk.
     if (auto *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            synchronize();
-            StoredFileWriter::shared().flushAll(StoredFileWriter::exitWaitMs);
-        }, Qt::DirectConnection);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { synchronize(); }, Qt::DirectConnection);
     load();
 }
 

@@ -43,7 +43,7 @@ bool BBSPostImage::save(const QImage &image, const char *format, int quality, co
     const QString path = QDir(folder).filePath(UUID() + QLatin1Char('.') + extension);
     // Whole now, every write checked: the upload reads this file, and a full disk must fail here
     // rather than send an empty picture.
-    if (!StoredFileWriter::shared().writeNow(path, bytes, {}, HttpRequest::MaximumRequestBodyBytes).ok)
+    if (!StoredFileWriter::shared().writeOneRunFile(path, bytes, {}, HttpRequest::MaximumRequestBodyBytes).ok)
         return false;
     removeLocalTemp();
     mImageLocalPath = path;

@@ -1,5 +1,6 @@
 // The app as a desktop window on a real X server (Xvfb): the quit key and closing the window end
-// it through the terminate sequence with status 0, and the window comes back where it was left.
+// it through the terminate sequence with status 0, a change made just before is on the disk when
+// it has ended, and the window comes back where it was left.
 #include "DesktopAppTesting.h"
 
 using namespace DesktopAppTesting;
@@ -18,13 +19,15 @@ private Q_SLOTS:
     }
 
     // Each ending runs the terminate sequence (its saves land in the defaults file) with status 0;
-    // the next launch opens the window at the place and size it was left with.
+    // the next launch opens the window at the place and size it was left with. The window moved
+    // just before the end, its new place not yet saved, is saved on the way out.
     void endings()
     {
         QFETCH(bool, quitKey);
         QTemporaryDir data;
         QVERIFY(data.isValid());
         const QRect chosen(210, 130, 1100, 700);
+        const QRect last(160, 90, 1000, 640);
 
         for (int launch = 1; launch <= 2; ++launch) {
             QProcess app;
@@ -55,6 +58,17 @@ private Q_SLOTS:
                 const QString path = QStringLiteral("/tmp/molan-desktop-window.png");
                 QVERIFY(picture.save(path));
                 qInfo().noquote() << "screenshot:" << path;
+
+                // Moved, and the end asked for as soon as the window is there: nothing waits for
+                // the app to keep the new place first.
+                Window moved = 0;
+                QVERIFY2(QTest::qWaitFor(
+                             [&] {
+                                 m_app.actOnEachWindow(app, moved, [&](Window window) { return moveAndResize(m_app.display(), window, last); });
+                                 return geometryOf(m_app.display(), m_app.windowOfApp(app)) == last;
+                             },
+                             m_app.within(30000)),
+                         "the window was not moved");
             }
 
             if (quitKey)
@@ -72,6 +86,7 @@ private Q_SLOTS:
             const QVariantMap saved = PropertyList::readFile(files.next()).toMap();
             QVERIFY(saved.contains(QStringLiteral("setting")));
             QVERIFY(saved.contains(MainWindowPlacement::kGeometryKey));
+            QCOMPARE(keptGeometryIn(data.path()), launch == 1 ? chosen : last);
         }
     }
 

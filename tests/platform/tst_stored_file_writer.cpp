@@ -2,8 +2,9 @@
 // saves is one write, a failed write of the user's file (a full disk, a disk error, a folder that
 // cannot be flushed) leaves the old file byte for byte, is told once and is tried again with each
 // change and on its timer until the disk takes it; a copy that can be made again is let go;
-// writeNow takes the place of contents still waiting; only a regular file is ever replaced; and
-// what interrupted writes left is removed, nothing else.
+// writeNow takes the place of contents still waiting; a file of one run is not flushed; the end of
+// a run writes what waits and then takes no more; only a regular file is ever replaced; and what
+// interrupted writes left is removed, nothing else.
 #include "MolanTest.h"
 
 #include "platform/StorageLossReport.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(StoredFile::WriteStep)
+Q_DECLARE_METATYPE(QList<StoredFile::WriteStep>)
 
 namespace {
 
@@ -67,11 +69,18 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_tries.value(path);
     }
+    // The steps writes reached, in order.
+    QList<Step> steps() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_steps;
+    }
 
 private:
     int answer(const QString &path, Step step)
     {
         QMutexLocker lock(&m_mutex);
+        m_steps.append(step);
         if (step == Step::Data) {
             ++m_tries[path];
             // Never for good: a test that forgets to let go fails instead of hanging.
@@ -87,6 +96,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_released;
     QHash<QString, int> m_tries;
+    QList<Step> m_steps;
     int m_error = 0;
     Step m_failStep = Step::Data;
     bool m_holding = false;
@@ -237,6 +247,85 @@ private Q_SLOTS:
         QCOMPARE(writer.read(path).bytes, QByteArray("now"));
         QVERIFY(writer.flushAll(60000));
         QCOMPARE(onDisk(path), QByteArray("now"));
+    }
+
+    // A file of one run (a download, a picture to attach) is written whole and every write
+    // checked, but never flushed to the disk: its caller, often the window's thread, does not
+    // wait on it. A file that lasts is flushed, and its folder.
+    void aFileOfOneRunIsNotFlushed_data()
+    {
+        QTest::addColumn<bool>("oneRun");
+        QTest::addColumn<int>("errorNumber");   // the disk refuses the new file's bytes
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("one run") << true << 0 << QList<Step>{Step::Data};
+        QTest::newRow("one run, full disk") << true << ENOSPC << QList<Step>{Step::Data};
+        QTest::newRow("lasting") << false << 0 << QList<Step>{Step::Data, Step::Flush, Step::Folder};
+    }
+    void aFileOfOneRunIsNotFlushed()
+    {
+        QFETCH(bool, oneRun);
+        QFETCH(int, errorNumber);
+        QFETCH(QList<Step>, steps);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("attachment.png"));
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(errorNumber);
+        const StoredFile::Written written = oneRun ? writer.writeOneRunFile(path, "picture") : writer.writeNow(path, "picture");
+        QCOMPARE(written.ok, errorNumber == 0);
+        QCOMPARE(written.errorNumber, errorNumber);
+        QCOMPARE(onDisk(path), errorNumber == 0 ? QByteArray("picture") : QByteArray());
+        QCOMPARE(disk.steps(), steps);
+        QCOMPARE(entries(dir.path()), errorNumber == 0 ? QStringList{QStringLiteral("attachment.png")} : QStringList());
+    }
+
+    // The end of a run: what waits is tried once more (a file that failed included) and written
+    // before finish returns; after it no save is taken, so nothing of this run is written once the
+    // app has let its data folder go. What the disk still refuses is said to be lost.
+    void finishWritesWhatWaitsThenTakesNoMore_data()
+    {
+        QTest::addColumn<bool>("diskTakesIt");
+        QTest::newRow("the disk takes it at the end") << true;
+        QTest::newRow("the disk still refuses") << false;
+    }
+    void finishWritesWhatWaitsThenTakesNoMore()
+    {
+        QFETCH(bool, diskTakesIt);
+        QTemporaryDir dir;
+        const QString failed = dir.filePath(QStringLiteral("settings"));
+        const QString waiting = dir.filePath(QStringLiteral("favourites"));
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(ENOSPC);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write .*settings: ")));
+        writer.save({failed, "failed before"});
+        QVERIFY(writer.waitForWrites(60000));
+        QVERIFY(writer.isFailing(failed));
+        disk.failWith(diskTakesIt ? 0 : ENOSPC);
+        // Held, so that it is still waiting when the end comes.
+        disk.hold();
+        writer.save({waiting, "handed over at the end"});
+        QTRY_VERIFY(disk.isHoldingAWrite());
+        if (diskTakesIt) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*settings could be written again$")));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write .*favourites: ")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*settings was not written before the end of the run$")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*favourites was not written before the end of the run$")));
+        }
+        disk.release();
+        QCOMPARE(writer.finish(60000), diskTakesIt);
+        QCOMPARE(onDisk(failed), diskTakesIt ? QByteArray("failed before") : QByteArray());
+        QCOMPARE(onDisk(waiting), diskTakesIt ? QByteArray("handed over at the end") : QByteArray());
+
+        // Nothing after the end reaches the disk, nor waits for it.
+        disk.failWith(0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*late not written: the app's run has ended$")));
+        writer.save({dir.filePath(QStringLiteral("late")), "too late"});
+        QVERIFY(writer.waitForWrites(60000));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
+        QVERIFY(writer.flushAll(60000));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
     }
 
     // A folder, a named pipe or a device in the file's place is never replaced (a link to

@@ -334,6 +334,9 @@ private Q_SLOTS:
         defaults.setBool(true, QStringLiteral("autoupdate"));
         QVERIFY(!QFile::exists(path));
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        // Handed over at the quit, without waiting for the disk there; the end of the run waits
+        // for what the writer holds.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QVERIFY(QFile::exists(path));
         QCOMPARE(UserDefaults(path).boolForKey(QStringLiteral("autoupdate")), true);
     }

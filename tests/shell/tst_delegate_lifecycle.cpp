@@ -396,14 +396,23 @@ void TestDelegateLifecycle::desktopEventsDriveTheLifeCycle()
     QCOMPARE(calls.first(), QStringLiteral("CalWeather.willStart"));
     QCOMPARE(calls.last(), QStringLiteral("AdCenter.startAdRequest"));
 
-    // A hidden window is in the background as well; quitting terminates once.
+    // A hidden window is in the background as well.
     calls.clear();
     delegate.window()->hide();
     QTRY_VERIFY(lifeCycle.isInBackground());
+    delegate.window()->show();
+    QTRY_VERIFY(!lifeCycle.isInBackground());
+
+    // Quitting hides the window before the last saves (no window waits on the disk), which is no
+    // going to the background; it terminates once.
     calls.clear();
     lifeCycle.applicationAboutToQuit();
     lifeCycle.applicationAboutToQuit();
+    QVERIFY(!delegate.window()->isVisible());
+    QCoreApplication::processEvents();
     QCOMPARE(calls.count(QStringLiteral("AdCenter.releaseCenter")), 1);
+    QCOMPARE(calls.count(QStringLiteral("Utility.resetConf")), 0);
+    QVERIFY(!lifeCycle.isInBackground());
 }
 
 void TestDelegateLifecycle::statusMessages_data()

@@ -1,8 +1,8 @@
 // A disk that takes seconds to write: while every write of the stored-file layer is held, the
 // stores the window saves through (settings, favourites, history, the blacklist, drafts in the
 // defaults, the common phrases, the search scopes) hand their changes over and return, read them
-// back at once, and the window answers typed keys within 100 ms, as the event loop shows; let go,
-// the disk gets every change.
+// back at once, and the window takes typed keys, all while the disk still holds the first write;
+// no write ever runs on the window's thread. Let go, the disk gets every change.
 #include "MolanTest.h"
 
 #include "forum/Model/BBSComWord.h"
@@ -17,10 +17,10 @@
 #include "services/BBSComWordManager.h"
 #include "services/Settings.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutex>
+#include <QThread>
 #include <QWaitCondition>
 
 namespace {
@@ -31,9 +31,11 @@ public:
     StalledDisk()
     {
         StoredFile::setWriteSeam([this](const QString &, StoredFile::WriteStep step) {
+            QMutexLocker lock(&m_mutex);
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++m_onTheWindowsThread;
             if (step != StoredFile::WriteStep::Data)
                 return 0;
-            QMutexLocker lock(&m_mutex);
             ++m_held;
             // Never for good: a test that forgets to let go fails instead of hanging.
             const QDeadlineTimer limit(120000);
@@ -53,6 +55,12 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_held > 0;
     }
+    // Steps of writes that ran on the window's thread.
+    int onTheWindowsThread() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_onTheWindowsThread;
+    }
     void letGo()
     {
         QMutexLocker lock(&m_mutex);
@@ -65,6 +73,7 @@ private:
     QWaitCondition m_goOn;
     bool m_stalled = true;
     int m_held = 0;
+    int m_onTheWindowsThread = 0;
 };
 
 std::shared_ptr<BBSItem> threadTitled(const QString &title)
@@ -119,18 +128,15 @@ private Q_SLOTS:
         QCOMPARE(Settings().filterPosters().contains(QStringLiteral("慢盘上的黑名单")), true);
         QCOMPARE(BBSComWordManager::initWithPath(phrasesPath)->getWords().size(), 1);
 
-        // The window answers: keys posted to it are typed within 100 ms, each.
-        QElapsedTimer clock;
-        qint64 slowest = 0;
+        // The window answers: keys posted to it are typed while the disk still holds the write
+        // (it holds it until let go, so a window waiting on the disk would type nothing).
         for (const QChar c : QStringLiteral("typing")) {
             const QString before = window.text();
-            clock.start();
             QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
             QTRY_COMPARE_WITH_TIMEOUT(window.text(), before + c, 60000);
-            slowest = qMax(slowest, clock.elapsed());
+            QVERIFY(disk.isHoldingAWrite());
         }
-        QVERIFY(disk.isHoldingAWrite());
-        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("a key took %1 ms").arg(slowest)));
+        QCOMPARE(disk.onTheWindowsThread(), 0);
 
         // Let go, the disk gets everything.
         disk.letGo();
@@ -145,6 +151,7 @@ private Q_SLOTS:
         QVERIFY(onDisk.dataForKey(QStringLiteral("historyList")).contains("慢盘上读过的"));
         QVERIFY(StoredFile::read(AppPaths::documentsFile(QStringLiteral("filterposters"))).bytes.contains("慢盘上的黑名单"));
         QVERIFY(StoredFile::read(phrasesPath).bytes.contains("慢盘上的短语"));
+        QCOMPARE(disk.onTheWindowsThread(), 0);
     }
 };
 

@@ -53,7 +53,7 @@ void VLMFMailComposeViewController::present()
         // empty attachment).
         mail.attachmentPath = folder + QLatin1Char('/') + name;
         handedOver = QDir().mkpath(folder)
-                     && StoredFileWriter::shared().writeNow(mail.attachmentPath, m_attachment, {}, kMaximumAttachmentBytes).ok;
+                     && StoredFileWriter::shared().writeOneRunFile(mail.attachmentPath, m_attachment, {}, kMaximumAttachmentBytes).ok;
     }
     handedOver = handedOver && DesktopMail::send(mail);
     QTimer::singleShot(0, this, [this, handedOver] {
