@@ -55,10 +55,12 @@ int main(int argc, char **argv)
         }
     }
     // What writes cut short by a kill or a crash left beside the stored files goes, now that no
-    // other copy writes here. (The temporary folder is shared by every copy of this user's; its
-    // files last one run.)
+    // other copy writes here: wherever the app keeps files, the picture cache included, whether
+    // or not this run shows a picture. (The temporary folder is shared by every copy of this
+    // user's; its files last one run.)
     for (const QString &folder : {AppPaths::dataDir(), AppPaths::documentsDir(), AppPaths::documentsFile(QStringLiteral("config")),
-                                  AppPaths::documentsFile(QStringLiteral("smiles")), AppPaths::cachesDir()})
+                                  AppPaths::documentsFile(QStringLiteral("smiles")), AppPaths::cachesDir(),
+                                  AppPaths::cachesFile(QStringLiteral("webimages"))})
         StoredFileWriter::shared().removeLeftovers(folder);
 
     // Both the network code and the web views follow the desktop's proxy (http_proxy).

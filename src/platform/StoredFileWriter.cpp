@@ -46,6 +46,24 @@ StoredFileWriter::~StoredFileWriter()
     m_thread.join();
 }
 
+bool StoredFileWriter::countsTowardBudget(const Save &save)
+{
+    return save.onFailure == OnFailure::Drop && save.countsTowardBudget;
+}
+
+void StoredFileWriter::oweFailure(Save &save, int errorNumber, const QString &why)
+{
+    if (!save.done)
+        return;
+    Unwritten unwritten;
+    unwritten.done = std::move(save.done);
+    unwritten.owner = save.owner;
+    unwritten.written.errorNumber = errorNumber;
+    unwritten.written.errorText = QStringLiteral("%1: %2").arg(save.path, why);
+    m_unwritten.append(std::move(unwritten));
+    m_changed.wakeAll();
+}
+
 void StoredFileWriter::save(Save save)
 {
     if (m_finished) {
@@ -55,17 +73,19 @@ void StoredFileWriter::save(Save save)
     save.path = cleaned(save.path);
     QMutexLocker lock(&m_mutex);
     Entry &entry = m_pending[save.path];
-    if (entry.save.onFailure == OnFailure::Drop)
+    if (countsTowardBudget(entry.save))
         m_droppableBytes -= entry.save.bytes.size();
-    if (save.onFailure == OnFailure::Drop && m_droppableBytes + save.bytes.size() > maximumDroppableBytes) {
+    if (countsTowardBudget(save) && m_droppableBytes + save.bytes.size() > maximumDroppableBytes) {
         qWarning("StoredFileWriter: %s not written: too much waits for the disk", qPrintable(save.path));
         if (entry.save.path.isNull())
             m_pending.remove(save.path);
-        else if (entry.save.onFailure == OnFailure::Drop)
+        else if (countsTowardBudget(entry.save))
             m_droppableBytes += entry.save.bytes.size();
+        // Its owner hears that it was not taken, as of any write that failed.
+        oweFailure(save, notTakenError, QStringLiteral("not written: too much waits for the disk"));
         return;
     }
-    if (save.onFailure == OnFailure::Drop)
+    if (countsTowardBudget(save))
         m_droppableBytes += save.bytes.size();
     if (entry.save.path.isNull())
         entry.order = m_nextOrder++;
@@ -97,8 +117,9 @@ StoredFile::Written StoredFileWriter::writeOnCallersThread(const QString &path, 
     while (m_inFlightPath == key || m_writingNow.contains(key))
         m_idle.wait(&m_mutex);
     if (auto pending = m_pending.find(key); pending != m_pending.end()) {
-        if (pending->save.onFailure == OnFailure::Drop)
+        if (countsTowardBudget(pending->save))
             m_droppableBytes -= pending->save.bytes.size();
+        oweFailure(pending->save, replacedError, QStringLiteral("not written: replaced by a write made at once"));
         m_pending.erase(pending);
     }
     m_writingNow.insert(key);
@@ -149,7 +170,7 @@ bool StoredFileWriter::waitForWrites(int timeoutMs)
         }
         return false;
     };
-    while (!m_inFlightPath.isNull() || untried()) {
+    while (!m_inFlightPath.isNull() || !m_unwritten.isEmpty() || m_tellingUnwritten || untried()) {
         if (!m_idle.wait(&m_mutex, deadline))
             return false;
     }
@@ -198,10 +219,14 @@ void StoredFileWriter::forgetCallbacks(const void *owner)
         if (entry.save.owner == owner)
             entry.save.done = nullptr;
     }
+    for (Unwritten &unwritten : m_unwritten) {
+        if (unwritten.owner == owner)
+            unwritten.done = nullptr;
+    }
     if (m_inFlightOwner == owner)
         m_inFlightDone = nullptr;
     // A `done` already called runs to its end first.
-    while (!m_inFlightPath.isNull() && m_inFlightOwner == owner)
+    while ((!m_inFlightPath.isNull() && m_inFlightOwner == owner) || (m_tellingUnwritten && m_unwrittenOwner == owner))
         m_idle.wait(&m_mutex);
 }
 
@@ -248,6 +273,19 @@ void StoredFileWriter::run()
 {
     QMutexLocker lock(&m_mutex);
     for (;;) {
+        if (!m_unwritten.isEmpty()) {
+            const Unwritten unwritten = m_unwritten.takeFirst();
+            m_tellingUnwritten = true;
+            m_unwrittenOwner = unwritten.owner;
+            lock.unlock();
+            if (unwritten.done)
+                unwritten.done(unwritten.written);
+            lock.relock();
+            m_tellingUnwritten = false;
+            m_unwrittenOwner = nullptr;
+            m_idle.wakeAll();
+            continue;
+        }
         qint64 waitMs = -1;
         const QString path = nextDue(&waitMs);
         if (path.isNull()) {
@@ -257,7 +295,7 @@ void StoredFileWriter::run()
             continue;
         }
         Entry entry = m_pending.take(path);
-        if (entry.save.onFailure == OnFailure::Drop)
+        if (countsTowardBudget(entry.save))
             m_droppableBytes -= entry.save.bytes.size();
         m_inFlightPath = path;
         m_inFlightBytes = entry.save.bytes;

@@ -6,12 +6,14 @@
 #include <QElapsedTimer>
 #include <QFileDevice>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <thread>
 
@@ -25,13 +27,20 @@
 // is recorded once a run in StorageLossReport (under the file's name), and the write is tried
 // again every retryDelayMs and at once with each later save of the file, until the disk takes it;
 // at the end of the process each is tried once more. A copy the app can fetch or make again
-// (OnFailure::Drop) whose write fails is let go. Safe to use from any thread.
+// (OnFailure::Drop) whose write fails is let go. Every save hears of its contents through its
+// `done`: how their write went, or that they were not written (refused, or replaced by writeNow);
+// only a later save of the same file takes over the `done` of contents it replaces. Safe to use
+// from any thread.
 class StoredFileWriter {
 public:
     static constexpr int retryDelayMs = 5000;
     // Contents of droppable files waiting for the disk are held up to this much; past it a new
-    // one is not taken (a disk that stalls must not fill the memory with pictures).
+    // one is not taken, and its `done` hears so (a disk that stalls must not fill the memory with
+    // pictures).
     static constexpr qint64 maximumDroppableBytes = 64 * 1024 * 1024;
+    // The error number a save not taken, or replaced before it was written, is answered with.
+    static constexpr int notTakenError = ENOBUFS;
+    static constexpr int replacedError = ECANCELED;
     // How long the end of the process waits for writes still to do.
     static constexpr int exitWaitMs = 30000;
 
@@ -45,10 +54,15 @@ public:
         QByteArray bytes;
         QFileDevice::Permissions permissions = {};   // as StoredFile::write takes them
         OnFailure onFailure = OnFailure::Retry;
+        // Droppable contents count toward maximumDroppableBytes, but for one file of a bounded
+        // size whose saves replace each other (a last good copy): it cannot pile up, so it is
+        // never refused for what else waits.
+        bool countsTowardBudget = true;
         qint64 maximumSize = StoredFile::maximumSize;
-        // Called on the writer's thread after each try of these contents, before the writer
-        // counts as idle (a save it makes is waited for with the rest). A later save of the file
-        // replaces it with its own.
+        // Called on the writer's thread after each try of these contents, or once with a failure
+        // when they are not written (notTakenError, replacedError), before the writer counts as
+        // idle (a save it makes is waited for with the rest). A later save of the file replaces
+        // it with its own.
         std::function<void(const StoredFile::Written &)> done;
         const void *owner = nullptr;   // whose `done` it is (forgetCallbacks)
     };
@@ -96,6 +110,12 @@ public:
     int removeLeftovers(const QString &folder, const QString &name = QString());
 
 private:
+    // A `done` owed a failure: its contents were not taken, or were replaced by writeNow.
+    struct Unwritten {
+        std::function<void(const StoredFile::Written &)> done;
+        const void *owner = nullptr;
+        StoredFile::Written written;
+    };
     struct Entry {
         Save save;
         quint64 order = 0;      // first saved first written
@@ -106,6 +126,9 @@ private:
     void run();
     StoredFile::Written writeOnCallersThread(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
                                              qint64 maximumSize, StoredFile::Lasting lasting);
+    static bool countsTowardBudget(const Save &save);
+    // Hands a `done` whose contents will not be written its failure, on the writer's thread.
+    void oweFailure(Save &save, int errorNumber, const QString &why);
     // The path of the entry to write now, or a null text and how long to wait (-1: until woken).
     QString nextDue(qint64 *waitMs) const;
     // Logs the try's outcome; true when its failure is to be told (once a run for a file).
@@ -121,6 +144,9 @@ private:
     QByteArray m_inFlightBytes;
     std::function<void(const StoredFile::Written &)> m_inFlightDone;
     const void *m_inFlightOwner = nullptr;
+    QList<Unwritten> m_unwritten;   // failures still to hand over, first come first told
+    bool m_tellingUnwritten = false;    // one of them is being handed over now
+    const void *m_unwrittenOwner = nullptr;
     QSet<QString> m_writingNow; // written by writeNow on another thread
     QSet<QString> m_failing;    // failed at their last try
     QSet<QString> m_told;       // recorded in StorageLossReport this run

@@ -533,12 +533,14 @@ void UserDefaults::fileWritten(const StoredFile::Written &written, const QVarian
         return;
     }
     // A failure here loses nothing yet: the file itself was written, and the next write of it
-    // tries the copy again.
+    // tries the copy again. One copy of a bounded size waits at most: pictures waiting for a slow
+    // disk never keep it from being written.
     StoredFileWriter::Save save;
     save.path = backupPath();
     save.bytes = bytes;
     save.permissions = kOwnerOnly;
     save.onFailure = StoredFileWriter::OnFailure::Drop;
+    save.countsTowardBudget = false;
     save.owner = this;
     save.done = [this, backup](const StoredFile::Written &copied) {
         if (copied.ok) {

@@ -33,9 +33,8 @@ WebImageLoader::WebImageLoader(const QString &diskCacheDir, QObject *parent)
     , m_queue(new HttpQueue(this))
     , m_memory(MemoryCacheKilobytes)
 {
+    // What a write cut short left here goes at the app's start, under its lock (main).
     QDir().mkpath(m_diskCacheDir);
-    // What a write cut short left behind is no picture.
-    StoredFileWriter::shared().removeLeftovers(m_diskCacheDir);
     m_queue->go();
 }
 

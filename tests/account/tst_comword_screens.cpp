@@ -156,6 +156,9 @@ private Q_SLOTS:
         QFile::remove(userFile());
         std::unique_ptr<VLWordsView> picker(VLWordsView::loadFromNib());
         QVERIFY(picker && picker->mTableView());
+        // The seed is saved as any change of the list: it reads back at once, and is on the disk
+        // once the writer has written it.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         QVERIFY(QFile::exists(userFile()));
         Receiver receiver;
         picker->setDelegate(&receiver);

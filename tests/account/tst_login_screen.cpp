@@ -18,6 +18,7 @@
 #include "platform/ProgressHud.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
+#include "DrawnPage.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
 #include "foundation/Common/VLMutableURLRequest.h"
@@ -648,7 +649,9 @@ private Q_SLOTS:
         Settings::defaultSetting()->setPassword(QStringLiteral("pass1234"));
         LoginHost host;
         QTRY_VERIFY(host.loginOnTop());
-        QTest::qWait(300);
+        // The screen has its theme once the window is shown and the steps it put off have run.
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QVERIFY(PendingSteps::settle(&host.window));
         const QImage login = host.window.grab().toImage();
         Screenshot::keep(login, QStringLiteral("login-") + theme.name());
         // The buttons carry the theme's colours.
@@ -659,8 +662,9 @@ private Q_SLOTS:
             return;
         QPointer<WBQQLoginSignInViewController> page = host.openSignIn(1, QStringLiteral("QQ授权登录"));
         QVERIFY(page);
-        QTest::qWait(500);
-        Screenshot::keep(host.window.grab().toImage(), QStringLiteral("signin-page"));
+        const QImage signIn = DrawnPage::waitFor(&host.window, page->view());
+        QVERIFY(!signIn.isNull());
+        Screenshot::keep(signIn, QStringLiteral("signin-page"));
     }
 };
 

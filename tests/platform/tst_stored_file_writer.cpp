@@ -2,9 +2,10 @@
 // saves is one write, a failed write of the user's file (a full disk, a disk error, a folder that
 // cannot be flushed) leaves the old file byte for byte, is told once and is tried again with each
 // change and on its timer until the disk takes it; a copy that can be made again is let go;
-// writeNow takes the place of contents still waiting; a file of one run is not flushed; the end of
-// a run writes what waits and then takes no more; only a regular file is ever replaced; and what
-// interrupted writes left is removed, nothing else.
+// writeNow takes the place of contents still waiting; a save that is not written (refused for the
+// memory it would hold, or replaced by writeNow) still hears of it; a file of one run is not
+// flushed; the end of a run writes what waits and then takes no more; only a regular file is ever
+// replaced; and what interrupted writes left is removed, nothing else.
 #include "MolanTest.h"
 
 #include "platform/StorageLossReport.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <cerrno>
@@ -326,6 +328,87 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
         QVERIFY(writer.flushAll(60000));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
+    // Contents the writer does not write still reach their owner's `done`, on the writer's
+    // thread, once: a picture refused because too much waits for a stalled disk hears so; a last
+    // good copy (one file of a bounded size) is never refused for the pictures and is written.
+    void aSavePastTheBudgetIsWrittenOrHearsWhyNot_data()
+    {
+        QTest::addColumn<bool>("countsTowardBudget");
+        QTest::newRow("a picture") << true;
+        QTest::newRow("a last good copy") << false;
+    }
+    void aSavePastTheBudgetIsWrittenOrHearsWhyNot()
+    {
+        QFETCH(bool, countsTowardBudget);
+        QTemporaryDir dir;
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.hold();
+        StoredFileWriter::Save blocker{dir.filePath(QStringLiteral("first")), "first"};
+        blocker.onFailure = StoredFileWriter::OnFailure::Drop;
+        writer.save(blocker);
+        QTRY_VERIFY(disk.isHoldingAWrite());
+        // The budget full of pictures waiting behind the stalled write.
+        StoredFileWriter::Save pictures{dir.filePath(QStringLiteral("pictures")), QByteArray(StoredFileWriter::maximumDroppableBytes, 'p')};
+        pictures.onFailure = StoredFileWriter::OnFailure::Drop;
+        pictures.maximumSize = StoredFileWriter::maximumDroppableBytes;
+        writer.save(pictures);
+
+        const QString path = dir.filePath(QStringLiteral("settings.bak"));
+        QList<StoredFile::Written> heard;
+        QList<bool> onTheWritersThread;
+        QMutex mutex;
+        StoredFileWriter::Save save{path, "copy"};
+        save.onFailure = StoredFileWriter::OnFailure::Drop;
+        save.countsTowardBudget = countsTowardBudget;
+        save.done = [&](const StoredFile::Written &written) {
+            QMutexLocker lock(&mutex);
+            heard.append(written);
+            onTheWritersThread.append(QThread::currentThread() != QCoreApplication::instance()->thread());
+        };
+        if (countsTowardBudget)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: .*settings\\.bak not written: too much waits for the disk$")));
+        writer.save(save);
+        disk.release();
+        QVERIFY(writer.waitForWrites(60000));
+        QMutexLocker lock(&mutex);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(onTheWritersThread, QList<bool>{true});
+        QCOMPARE(heard.first().ok, !countsTowardBudget);
+        if (countsTowardBudget) {
+            QCOMPARE(heard.first().errorNumber, StoredFileWriter::notTakenError);
+            QVERIFY2(heard.first().errorText.startsWith(path + QStringLiteral(": ")), qPrintable(heard.first().errorText));
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QCOMPARE(onDisk(path), QByteArray("copy"));
+        }
+        QCOMPARE(onDisk(dir.filePath(QStringLiteral("pictures"))).size(), StoredFileWriter::maximumDroppableBytes);
+    }
+
+    // Contents waiting for a retry that writeNow replaces are not written: their `done` hears so.
+    void contentsReplacedByWriteNowHearWhyNot()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list"));
+        StoredFileWriter writer;
+        SeamDisk disk;
+        disk.failWith(ENOSPC);
+        QList<int> heard;
+        QMutex mutex;
+        StoredFileWriter::Save save{path, "waiting"};
+        save.done = [&](const StoredFile::Written &written) {
+            QMutexLocker lock(&mutex);
+            heard.append(written.ok ? 0 : written.errorNumber);
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StoredFileWriter: could not write ")));
+        writer.save(save);
+        QVERIFY(writer.waitForWrites(60000));
+        disk.failWith(0);
+        QVERIFY(writer.writeNow(path, "now").ok);
+        QVERIFY(writer.flushAll(60000));
+        QMutexLocker lock(&mutex);
+        QCOMPARE(heard, (QList<int>{ENOSPC, StoredFileWriter::replacedError}));
+        QCOMPARE(onDisk(path), QByteArray("now"));
     }
 
     // A folder, a named pipe or a device in the file's place is never replaced (a link to

@@ -13,6 +13,7 @@
 #include "platform/PopoverOverlay.h"
 #include "platform/PropertyList.h"
 #include "SampleForum.h"
+#include "DrawnPage.h"
 #include "Screenshot.h"
 #include "services/Settings.h"
 #include "foundation/Common/Utility.h"
@@ -513,8 +514,11 @@ private Q_SLOTS:
         const Screenshot::Theme theme;
         Browser browser(kPage);
         QVERIFY(browser.waitSettled());
-        QTest::qWait(300);  // the page paints
-        const QImage picture = browser.window.grab().toImage();
+        // The bars have taken their theme once the steps the screen put off have run; the page
+        // is in the picture once it has been drawn.
+        QVERIFY(PendingSteps::settle(&browser.window));
+        const QImage picture = DrawnPage::waitFor(&browser.window, browser.web());
+        QVERIFY(!picture.isNull());
         Screenshot::keep(picture, QStringLiteral("browser-") + theme.name());
         // The top and bottom bars in the theme: dark at night, light by day.
         const QPoint inTopBar = browser.screen->mNavigationView()->mapTo(&browser.window, QPoint(10, 10));

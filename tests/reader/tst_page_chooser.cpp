@@ -3,6 +3,7 @@
 // night; the popover chooser's rows (numbers or the record's own labels) and its typed pages; the
 // menu row cell from its interface file.
 #include "MolanTest.h"
+#include "PendingSteps.h"
 
 #include "forum/Model/BBSLink.h"
 #include "screens/reader/ChoosePageViewController.h"
@@ -287,7 +288,8 @@ private Q_SLOTS:
         ReaderWindow reader(12);
         QVERIFY(reader.menu);
         QVERIFY(QTest::qWaitForWindowExposed(&reader.window));
-        QTest::qWait(50);
+        // The rows are laid out and painted in the theme once the steps put off have run.
+        QVERIFY(PendingSteps::settle(&reader.window));
         const QImage shot = reader.window.grab().toImage();
         QVERIFY(shot.save(QStringLiteral("/tmp/molan-page-menu-%1.png").arg(night ? QStringLiteral("night") : QStringLiteral("day"))));
         // The rows' text in the theme's text colour shows on the bubble.

@@ -2,6 +2,7 @@
 // scrolls, and the pull header with its text and red ring at a 40-, an 80- and a 100-point pull,
 // grabbed offscreen into pictures under /tmp.
 #include "MolanTest.h"
+#include "DrawnPage.h"
 #include "platform/DelayedPerform.h"
 #include "services/Settings.h"
 #include "screens/reader/VLSlider.h"
@@ -93,20 +94,33 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QVERIFY(QTest::qWaitFor([&] { return view.scrollView()->contentSize().height() > 5000 && view.inputWidget(); }, 10000));
 
-        // The bar on the right while the page scrolls: a dark, half-transparent thumb.
-        view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 2000);"));
-        QTRY_VERIFY_WITH_TIMEOUT(view.isSliderShown(), 5000);
-        QTest::qWait(150);  // the page paints its new place
-        const QImage scrolled = view.grab().toImage();
-        QVERIFY(scrolled.save(QStringLiteral("/tmp/molan-reader-scrollbar.png")));
-        const QRect thumb = view.webscrollView()->slider()->geometry().translated(view.webscrollView()->pos());
+        // The bar on the right while the page scrolls: a dark, half-transparent thumb over the
+        // page. The page says when a frame of its new place has been drawn (the frame after the
+        // scroll's), and the picture shows it once the page differs from its top; the bar is held
+        // up meanwhile (its rest put off), however long that takes.
+        const QRect page(0, 0, 760, 600);
+        const QImage atTop = DrawnPage::waitFor(&view, view.inputWidget()).copy(page);
+        QVERIFY(!atTop.isNull());
+        view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 2000); requestAnimationFrame(function () {"
+                                               " requestAnimationFrame(function () { document.title = 'drawn at 2000'; }); });"));
+        QTRY_VERIFY_WITH_TIMEOUT(view.isSliderShown(), 10000);
+        DelayedPerform::cancel(&view, QStringLiteral("hideSlider"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.title(), QStringLiteral("drawn at 2000"), 20000);
+        QImage scrolled;
+        QTRY_VERIFY_WITH_TIMEOUT((scrolled = view.grab().toImage()).copy(page) != atTop, 20000);
         QCOMPARE(view.webscrollView()->geometry(), QRect(760, 20, 40, 520));
+        const QRect thumb = view.webscrollView()->slider()->geometry().translated(view.webscrollView()->pos());
         QCOMPARE(thumb.width(), 16);
         QVERIFY2(thumb.right() == 799, qPrintable(QString::number(thumb.right())));  // the right side of the strip
-        const QColor body = scrolled.pixelColor(thumb.center());
-        QVERIFY2(body.lightness() < 200 && body.lightness() > 60, qPrintable(body.name()));
         const QColor besideBody = scrolled.pixelColor(thumb.center().x(), thumb.top() - 30);
         QVERIFY2(besideBody.lightness() > 230, qPrintable(besideBody.name()));
+        QVERIFY(view.isSliderShown());
+        QVERIFY(scrolled.save(QStringLiteral("/tmp/molan-reader-scrollbar.png")));
+        const QColor body = scrolled.pixelColor(thumb.center());
+        QVERIFY2(body.lightness() < 200 && body.lightness() > 60, qPrintable(body.name()));
+        // At rest after the next move, the bar goes.
+        view.evaluateJavaScript(QStringLiteral("window.scrollTo(0, 2010);"));
+        QTRY_VERIFY_WITH_TIMEOUT(view.scrollView()->contentOffset().y() > 2009.5, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!view.isSliderShown(), 5000);
 
         // Back at the top, a 40-point pull: the header's lower half and half a ring.

@@ -90,8 +90,8 @@ public:
     void addCustomWebViewMenu();
     void removeCustomWebViewMenu();
     void customMenuCopy();
-    // The user's phrase list in Documents, seeded from the resources when missing; null when the
-    // seed cannot be copied or the file cannot be read.
+    // The user's phrase list in Documents, seeded from the resources when missing (kept and tried
+    // again while the disk refuses it); null when there is no seed or the file cannot be read.
     static std::unique_ptr<BBSComWordManager> bbsCustomWordManager();
     void customMenuFavorToPosterList();
     void customMenuBaiDuTextSearch();

@@ -2,6 +2,8 @@
 
 #include "services/BBSComWordManager.h"
 #include "foundation/Common/Utility.h"
+#include "platform/StoredFile.h"
+#include "platform/StoredFileWriter.h"
 
 #include <QResizeEvent>
 
@@ -44,7 +46,7 @@ void VLWordsBaseView::makeManagers(bool again)
     if (again || !m_mCWM)
         m_mCWM = BBSComWordManager::initWithPath(defaultWordsPath());
     if (again || !m_mCustomWM) {
-        // A failed copy leaves no file, and so no manager: the defaults still show.
+        // Without a seed to copy there is no file, and so no manager: the defaults still show.
         copyComWordsToDocumentsDirAtomically(false);
         m_mCustomWM = BBSComWordManager::initWithPath(customWordsPath());
     }
@@ -57,9 +59,21 @@ bool VLWordsBaseView::updateCuostomDataSource()
 
 bool VLWordsBaseView::copyComWordsToDocumentsDirAtomically(bool force)
 {
-    if (!force && Utility::FileIsExist(customWordsPath()))
+    const QString target = customWordsPath();
+    if (target.isEmpty())
+        return false;
+    StoredFileWriter &writer = StoredFileWriter::shared();
+    // The user's file as last saved: on the disk, or handed over and still waiting for it (a
+    // full disk at first use), which a copy of the seed must not replace.
+    if (!force && (Utility::FileIsExist(target) || writer.read(target).outcome != StoredFile::Outcome::Missing))
         return true;
-    return Utility::CpFile(Utility::appResourceFile(kCustomWords), Utility::appDocumentsDir());
+    const StoredFile::Contents seed = StoredFile::read(Utility::appResourceFile(kCustomWords));
+    if (seed.outcome != StoredFile::Outcome::Read)
+        return false;
+    // Saved as every later change of the list is: it reads back at once, and a disk that does not
+    // take it has it told, kept and tried again, so the user's first phrase is never lost with it.
+    writer.save({target, seed.bytes});
+    return true;
 }
 
 void VLWordsBaseView::layoutSubviews()

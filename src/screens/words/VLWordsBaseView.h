@@ -28,8 +28,10 @@ public:
     void reloadDataSource();
     // Writes the user's list back; false without a manager or when it cannot be written.
     bool updateCuostomDataSource();
-    // Puts the seed into Documents: true at once when the file is there and `force` is false,
-    // else the copy's success (replacing any file of that name).
+    // Puts the seed into Documents: true at once when the file is there (or saved and waiting for
+    // the disk) and `force` is false; else the seed is saved in its place through the stored-file
+    // writer, which reads it back at once and tells, keeps and retries a write the disk refuses.
+    // False only when the seed cannot be read.
     static bool copyComWordsToDocumentsDirAtomically(bool force);
     // The phrases the view shows; none here.
     virtual QList<std::shared_ptr<BBSComWord>> dataSources() const { return {}; }
