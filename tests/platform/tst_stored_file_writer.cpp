@@ -328,6 +328,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
         QVERIFY(writer.flushAll(60000));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("late"))));
+    }
+
     // Contents the writer does not write still reach their owner's `done`, on the writer's
     // thread, once: a picture refused because too much waits for a stalled disk hears so; a last
     // good copy (one file of a bounded size) is never refused for the pictures and is written.
