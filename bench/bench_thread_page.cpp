@@ -10,16 +10,18 @@
 // reads that ask and do not ask the video sites), their ratios, and the peak memory of one read
 // next to the bare tree's (measured in a child process each).
 // A page whose first reply's body holds many row starts, tails or whole rows written as the
-// forum writes them is set against the same page holding markup of the same length instead.
+// forum writes them, or many openers of what never closes, is set against the same page holding
+// markup of the same length instead.
 //   bench_thread_page [rounds]
 //   bench_thread_page --profile <times> [reads] [bare|videos|asked]   only the whole read of the page
 //                                      at that size (or its bare parse, or the read with the video
 //                                      sites' answers remembered, or asked afresh every time), over
 //                                      and over, for perf or callgrind (whose instruction counts a
 //                                      busy machine leaves alone)
-//   bench_thread_page --profile-starts <count> [reads] [starts|tails|rows] [plain]
+//   bench_thread_page --profile-starts <count> [reads] [starts|tails|rows|openers] [plain]
 //                                      the same for the page whose first reply holds that many row
-//                                      starts, tails or rows (or markup of the same length)
+//                                      starts, tails, rows or openers of what never closes (a quote
+//                                      after "=" alone, then a comment), or markup of the same length
 #include "forum/parsers/BBSParserCenter.h"
 #include "forum/Model/BBSPost.h"
 #include "forum/parsers/BBSVideoAnswers.h"
@@ -286,7 +288,14 @@ QList<BodyMarkup> bodyMarkups()
             text.replace(QLatin1String(from), QLatin1String(to));
         return text;
     };
-    return {{"row starts", start, plain(start)}, {"tails", tail, plain(tail)}, {"rows", row, plain(row)}};
+    // What opens a construct and never closes it: a quote after "=" alone, then a comment; beside
+    // plain markup as long.
+    const QString openers = QStringLiteral("<b =\"><!--");
+    const QString plainOpeners = QStringLiteral("<b id=x>y ");
+    return {{"row starts", start, plain(start)},
+            {"tails", tail, plain(tail)},
+            {"rows", row, plain(row)},
+            {"openers", openers, plainOpeners}};
 }
 
 QString sitePage(const QString &relative)
@@ -369,7 +378,7 @@ int main(int argc, char **argv)
             return QString::fromLatin1(markup.name).endsWith(kind);
         });
         if (chosen == markups.cend())
-            qFatal("no such markup: %s (starts, tails or rows)", qPrintable(kind));
+            qFatal("no such markup: %s (starts, tails, rows or openers)", qPrintable(kind));
         const QByteArray gbk = SampleEncoding::toGbk(pageWithBody(plain ? chosen->plain : chosen->markup, count));
         readThreadPage(gbk, url, false);
         QElapsedTimer clock;

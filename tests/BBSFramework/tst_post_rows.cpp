@@ -7,7 +7,7 @@
 
 #include "forum/html/HTMLParser.h"
 #include "forum/parsers/PostRowLayout.h"
-#include "forum/parsers/PostRowTag.h"
+#include "forum/html/HTMLTagReader.h"
 
 #include <QRandomGenerator>
 
@@ -226,10 +226,17 @@ private Q_SLOTS:
         QTest::newRow("any case, blanks in the tag") << "<html><body></body></HTML \n>" << true;
         QTest::newRow("cut in the body") << "<html><body><div>正文" << false;
         QTest::newRow("cut in the end tag") << "<html><body></body></ht" << false;
-        QTest::newRow("another end last") << "<html><body></html></body>" << false;
+        QTest::newRow("a stray end after it, read as nothing") << "<html><body></html></body>" << true;
         QTest::newRow("a longer name") << "<html><body></body></htmlx>" << false;
         QTest::newRow("text after it") << "<html><body></body></html>x" << false;
         QTest::newRow("empty") << "" << false;
+        // What a server writes after its page, as libxml2 reads it: the page is still whole.
+        QTest::newRow("a comment after it") << "<html><body></body></html>\n<!-- 生成于 0.12s -->\n" << true;
+        QTest::newRow("a script after it") << "<html><body></body></html><script>var t = 1 < 2;</script> " << true;
+        QTest::newRow("comments and scripts after it") << "<html><body></body></html><!--a--><script src=x></script><!--b-->" << true;
+        QTest::newRow("cut in a comment after it") << "<html><body></body></html><!-- 生成" << false;
+        QTest::newRow("cut in a script after it") << "<html><body></body></html><script>var a" << false;
+        QTest::newRow("an element after it") << "<html><body></body></html><p>尾</p>" << false;
     }
     void pageEnds()
     {
@@ -367,6 +374,12 @@ private Q_SLOTS:
         QTest::newRow("an empty tag end") << "<div class=\"atl-item\" id=\"3\"/ replyid=\"9\">";
         QTest::newRow("ended by />") << "<div class=\"atl-item\" id=\"3\"/><i replyid=\"9\">";
         QTest::newRow("unquoted ended by >") << "<div class=\"atl-item\" id=3>x replyid=9";
+        // A quote after "=" with no name before it, after a run of "=", or after a value: libxml2
+        // skips it as a bad attribute up to the next blank, whatever the quote holds.
+        QTest::newRow("a quote after = alone") << "<div class=\"atl-item\" =\"x id=5\" id=\"3\" replyid=\"9\">";
+        QTest::newRow("a quote after ==") << "<div class=\"atl-item\" a==\"x id=5\" id=\"3\" replyid=\"9\">";
+        QTest::newRow("a quote after a value") << "<div class=\"atl-item\" x=\"y\"=\"z id=5\" id=\"3\" replyid=\"9\">";
+        QTest::newRow("a quote after a slash") << "<div class=\"atl-item\"/ ='x id=5' id=\"3\" replyid=\"9\">";
     }
     void attributesAsLibxml2Reads()
     {
@@ -375,7 +388,7 @@ private Q_SLOTS:
         const HTMLNode row = document->body().nodeForXPath(QStringLiteral("//div"));
         QVERIFY(!row.isNull());
         for (const QString name : {QStringLiteral("class"), QStringLiteral("id"), QStringLiteral("replyid")}) {
-            PostRowTag reader(tag, 4, tag.size());
+            HTMLTagReader reader(tag, 4, tag.size());
             QString value;  // null when the tag has no such attribute, empty when it has no value
             while (reader.next()) {
                 if (reader.isNamed(name)) {

@@ -1,9 +1,9 @@
 // The bytes handed to libxml2 are repaired where libxml2 would lose the rest of a page, and only
-// there: the repair works on UTF-8 bytes and must give what a browser-like reading expects.
+// there: the repair works on UTF-8 bytes and must give what a browser-like reading expects. A page
+// read slice by slice keeps what one slice opens inside it.
 #include "forum/html/HTMLParser.h"
 #include "forum/html/HTMLSourceText.h"
 #include "MolanTest.h"
-#include "forum/parsers/PostRowSource.h"
 
 class TestSourceText : public QObject {
     Q_OBJECT
@@ -54,43 +54,68 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(HTMLSourceText::utf8ForReading(source)), repaired);
     }
 
-    // A post's unended construct is cut at the next row's start, and only there.
-    void rowsKeptApart_data()
+    // A page read slice by slice: whatever one slice opens and never closes ends with it, and the
+    // next slice's row is read as written. The frame around the slices keeps its own markup.
+    void slicesKeptApart_data()
     {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("repaired");
-        const QString r = QStringLiteral("<div class=\"row\">");
-        QTest::newRow("nothing to repair")
-            << r + "<a title='一'>一</a><!-- c --><script>s()</script></div>" + r + "二</div>"
-            << r + "<a title='一'>一</a><!-- c --><script>s()</script></div>" + r + "二</div>";
-        QTest::newRow("quote never closed") << r + "<div title='x</div>" + r + "二</div><p a='b'>"
-                                            << r + "<div title='x</div>'>" + r + "二</div><p a='b'>";
-        QTest::newRow("double quote never closed") << r + "<a title=\"x</div>" + r + "二\"</div>"
-                                                   << r + "<a title=\"x</div>\">" + r + "二\"</div>";
-        QTest::newRow("quote after a blank and =") << r + "<a title = 'x" + r + "二'" << r + "<a title = 'x'>" + r + "二'";
-        QTest::newRow("a quote that opens no value") << r + "<a b'c>一</a></div>" + r + "二'</div>"
-                                                     << r + "<a b'c>一</a></div>" + r + "二'</div>";
-        QTest::newRow("tag never closed") << r + "<a title=x " + r + "二>" << r + "<a title=x >" + r + "二>";
-        QTest::newRow("comment never closed") << r + "一<!-- x</div>" + r + "二</div><!-- y -->"
-                                              << r + "一&lt;!-- x</div>" + r + "二</div><!-- y -->";
-        QTest::newRow("script never closed") << r + "一<script>x</div>" + r + "二</div><script>y</script>"
-                                             << r + "一&lt;script>x</div>" + r + "二</div><script>y</script>";
-        QTest::newRow("script name ended by &") << r + "一<script&x>x</div>" + r + "二</div><script></script>"
-                                                << r + "一&lt;script&x>x</div>" + r + "二</div><script></script>";
-        QTest::newRow("style never closed, upper case") << r + "一<STYLE>x</div>" + r + "二</div></style>"
-                                                        << r + "一&lt;STYLE>x</div>" + r + "二</div></style>";
-        QTest::newRow("end tag never closed") << r + "一</b" + r + "二>" << r + "一&lt;/b" + r + "二>";
-        QTest::newRow("one row: nothing to cross") << r + "<div title='x</div>" << r + "<div title='x</div>";
+        QTest::addColumn<QString>("first");
+        QTest::newRow("nothing open") << "<a title='一'>一</a><!-- c --><script>s()</script></div>";
+        QTest::newRow("quote never closed") << "<div title='x</div>";
+        QTest::newRow("double quote never closed") << "<a title=\"x</div>";
+        QTest::newRow("quote after = alone, then a comment") << "<b =\"><!--";
+        QTest::newRow("quote after ==, then a comment") << "<b a==\"><!--";
+        QTest::newRow("quote after a value, then a comment") << "<a x=\"y\"=\"><!--";
+        QTest::newRow("single quote after =, then a comment") << "<b ='><!--";
+        QTest::newRow("quote after a slash, then a comment") << "<b/ =\"><!--";
+        QTest::newRow("tag never closed") << "<a title=x ";
+        QTest::newRow("comment never closed") << "一<!-- x</div>";
+        QTest::newRow("comment ended by --!>") << "一<!-- x --!> y";
+        QTest::newRow("processing instruction") << "一<? x";
+        QTest::newRow("declaration") << "一<!x";
+        QTest::newRow("doctype with a quote") << "一<!DOCTYPE x SYSTEM '>";
+        QTest::newRow("CDATA") << "一<![CDATA[ x";
+        QTest::newRow("script never closed") << "一<script>x</div>";
+        QTest::newRow("script self-closed") << "一<script/>x";
+        QTest::newRow("style self-closed") << "一<style/>x";
+        QTest::newRow("text area never closed") << "一<textarea>x";
+        QTest::newRow("plain text") << "一<plaintext>x";
+        QTest::newRow("end tag never closed") << "一</b";
+        QTest::newRow("end tag with an attribute") << "一</b title='x>";
+        QTest::newRow("page ends") << "一</body></html>";
+        QTest::newRow("svg and math") << "一<svg><math><style>";
+        QTest::newRow("NUL") << QStringLiteral("一%1<!--").arg(QChar(0));
     }
-    void rowsKeptApart()
+    void slicesKeptApart()
     {
-        QFETCH(QString, source);
-        QFETCH(QString, repaired);
-        const QString start = QStringLiteral("<div class=\"row\"");
-        QList<qsizetype> rows;
-        for (qsizetype at = source.indexOf(start); at >= 0; at = source.indexOf(start, at + 1))
-            rows.append(at);
-        QCOMPARE(PostRowSource::repaired(source, rows, {}), repaired);
+        QFETCH(QString, first);
+        const QString row = QStringLiteral("<div class=\"row\" id=\"r%1\">");
+        const QString page = QStringLiteral("<html><head><title>页</title></head><body><div id=\"main\">\n")
+            + row.arg(1) + first + QStringLiteral("</div>\n<!-- ad -->") + row.arg(2) + QStringLiteral("二'\"</div>\n")
+            + row.arg(3) + QStringLiteral("三</div>\n</div><div id=\"pages\" title=\"x\">页码</div></body></html>");
+        QList<qsizetype> starts;
+        for (qsizetype at = page.indexOf(QStringLiteral("<div class=\"row\"")); at >= 0;
+             at = page.indexOf(QStringLiteral("<div class=\"row\""), at + 1))
+            starts.append(at);
+        QCOMPARE(starts.size(), 3);
+        const qsizetype end = page.indexOf(QStringLiteral("</div>\n</div><div id=\"pages\""));
+        QList<HTMLNode> roots;
+        const auto parser = HTMLParser::initWithStringSlices(page, starts, end, &roots);
+        QVERIFY(parser->hasDocument());
+        QCOMPARE(roots.size(), 3);
+        QCOMPARE(roots.at(0).getAttributeNamed(QStringLiteral("id")), QStringLiteral("r1"));
+        QCOMPARE(roots.at(1).getAttributeNamed(QStringLiteral("id")), QStringLiteral("r2"));
+        QCOMPARE(roots.at(1).allContents(), QStringLiteral("二'\""));
+        QCOMPARE(roots.at(2).getAttributeNamed(QStringLiteral("id")), QStringLiteral("r3"));
+        QCOMPARE(roots.at(2).allContents(), QStringLiteral("三"));
+        const HTMLNode body = parser->body();
+        QCOMPARE(body.nodeForXPath(QStringLiteral("//div[@id='r2']")).allContents(), QStringLiteral("二'\""));
+        QCOMPARE(body.nodeForXPath(QStringLiteral("//div[@id='pages']")).allContents(), QStringLiteral("页码"));
+        QCOMPARE(parser->head().nodeForXPath(QStringLiteral("//title")).allContents(), QStringLiteral("页"));
+        // The rows stand in the frame where the page puts them, in page order.
+        const auto rows = body.nodesForXPath(QStringLiteral("//div[@id='main']/div[@class='row']"));
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 3);
+        QCOMPARE(rows->at(2).getAttributeNamed(QStringLiteral("id")), QStringLiteral("r3"));
     }
 
     // libxml2 itself: the text after a stray page end or a script it reads where the browser
@@ -140,8 +165,8 @@ private Q_SLOTS:
         const QString first = QStringLiteral("<div class=\"row\" id=\"first\">一<%1>开了").arg(name);
         const QString second = QStringLiteral("<div class=\"row\" id=\"second\">二</div>");
         const QString page = QStringLiteral("<html><body>%1</div>%2</body></html>").arg(first, second);
-        const QString repaired = PostRowSource::repaired(page, {12, 12 + first.size() + 6}, {});
-        const auto parser = HTMLParser::initWithString(repaired);
+        QList<HTMLNode> roots;
+        const auto parser = HTMLParser::initWithStringSlices(page, {12, 12 + first.size() + 6}, page.size() - 14, &roots);
         QCOMPARE(parser->body().nodeForXPath(QStringLiteral("//div[@id='second']")).allContents(), QStringLiteral("二"));
         // The page's own reading repairs it too, without the rows being known.
         const auto whole = HTMLParser::initWithString(page);

@@ -308,6 +308,41 @@ QList<Shape> ownersLook()
     };
 }
 
+// What a body opens and never closes, in spellings where a hand model of the parser and libxml2
+// read it apart (a quote after "=" with no name before it, after a run of "=" or after a value, a
+// declaration, a processing instruction, CDATA, a comment ended by "--!>", an element read as text
+// self-closed, the body's end): alone, and before rows and tails of the page's own markup.
+QList<Shape> openedConstructs(bool withRows)
+{
+    static const std::pair<const char *, const char *> openers[] = {
+        {"a quote after = alone, then a comment", "<b =\"><!--"},
+        {"a quote after ==, then a comment", "<b a==\"><!--"},
+        {"a quote after a value, then a comment", "<a x=\"y\"=\"><!--"},
+        {"a single quote after = alone, then a comment", "<b ='><!--"},
+        {"a quote after a slash, then a comment", "<b/ =\"><!--"},
+        {"a processing instruction", "<?"},
+        {"a declaration", "<!x"},
+        {"a doctype holding a quote", "<!DOCTYPE x SYSTEM '>"},
+        {"CDATA", "<![CDATA["},
+        {"a comment ended by --!>", "<!-- 注 --!> <!--"},
+        {"a script self-closed", "<script/>"},
+        {"a style self-closed", "<style/>"},
+        {"the body's end", "</body>"},
+    };
+    QList<Shape> shapes;
+    for (const auto &[name, opener] : openers) {
+        const QString text = QString::fromUtf8(opener);
+        if (withRows) {
+            shapes.append({{}, QString::fromUtf8(name) + QStringLiteral(", then rows"), [text](const Writer &w) {
+                               return text + w.previousTail + w.ownerTail + nextRow(w, madeUpTail(w.next)) + QStringLiteral("后文");
+                           }, {}});
+        } else {
+            shapes.append({{}, QString::fromUtf8(name), [text](const Writer &) { return text + QStringLiteral("后文"); }, {}});
+        }
+    }
+    return shapes;
+}
+
 QList<Shape> tagged(const QString &kind, QList<Shape> shapes)
 {
     for (Shape &shape : shapes)
@@ -412,6 +447,8 @@ QList<Shape> shapes(const QStringList &kinds)
     all += tagged(QStringLiteral("the page's own places"), pageOwnPlaces());
     all += tagged(QStringLiteral("the page's order"), orderAttacks());
     all += tagged(QStringLiteral("the owner's look"), ownersLook());
+    all += tagged(QStringLiteral("opened constructs"), openedConstructs(false));
+    all += tagged(QStringLiteral("opened constructs before rows"), openedConstructs(true));
     if (kinds.isEmpty())
         return all;
     QList<Shape> kept;

@@ -3,6 +3,7 @@
 #include "forum/html/HTMLDocumentCore.h"
 #include "forum/html/HTMLNodeRef.h"
 #include "forum/html/HTMLReadOptions.h"
+#include "forum/html/HTMLSlicedRead.h"
 #include "forum/html/HTMLSourceText.h"
 #include "platform/HttpRequest.h"
 #include "platform/PageTextDecoder.h"
@@ -120,6 +121,24 @@ std::shared_ptr<HTMLParser> HTMLParser::initWithString(const QString &text, Erro
     // A text's UTF-8 is well-formed by construction: nothing to decode or check.
     std::shared_ptr<HTMLParser> parser(new HTMLParser());
     parser->readUtf8(text.toUtf8());
+    return parser;
+}
+
+std::shared_ptr<HTMLParser> HTMLParser::initWithStringSlices(const QString &text, const QList<qsizetype> &starts,
+                                                             qsizetype end, QList<HTMLNode> *roots)
+{
+    if (text.isNull())
+        return initWithDataEnNameError(QByteArray(), QString(), nullptr);
+    HTMLDocumentCore::ensureLibraryReady();
+    std::shared_ptr<HTMLParser> parser(new HTMLParser());
+    QList<xmlNodePtr> made;
+    if (htmlDocPtr doc = HTMLSlicedRead::read(text, starts, end, &made))
+        parser->m_core = std::make_shared<HTMLDocumentCore>(doc);
+    if (roots) {
+        roots->clear();
+        for (xmlNodePtr node : std::as_const(made))
+            roots->append(node && parser->m_core ? HTMLNode(HTMLNodeRef::refFor(node, parser->m_core)) : HTMLNode());
+    }
     return parser;
 }
 

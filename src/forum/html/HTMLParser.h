@@ -33,6 +33,11 @@ public:
                                                                  VLCharsetConvert::NSStringEncoding encoding,
                                                                  Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithString(const QString &text, Error *error = nullptr);
+    // A page read slice by slice (HTMLSlicedRead), so that what one slice's markup opens ends with
+    // it: `starts` are the offsets of the slices' first tags, the last slice runs to `end`, and
+    // `roots` gets the node each slice's first tag made (a null handle where it made none).
+    static std::shared_ptr<HTMLParser> initWithStringSlices(const QString &text, const QList<qsizetype> &starts,
+                                                            qsizetype end, QList<HTMLNode> *roots);
     static std::shared_ptr<HTMLParser> initWithUtf8Data(const QByteArray &data, Error *error = nullptr);
     static std::shared_ptr<HTMLParser> initWithGBKData(const QByteArray &data, Error *error = nullptr);
     // In the charset the bytes declare, else GBK when they read cleanly in it, else in the charset

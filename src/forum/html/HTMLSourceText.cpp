@@ -1,9 +1,13 @@
 #include "forum/html/HTMLSourceText.h"
 
+#include "forum/html/HTMLDocumentCore.h"
 #include "forum/html/HTMLRawText.h"
+#include "forum/html/HTMLReadOptions.h"
+#include "forum/html/HTMLTagSyntax.h"
 
 #include <QByteArrayView>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -26,18 +30,10 @@ bool spellsAt(QByteArrayView text, qsizetype at, const char *word, qsizetype len
     return true;
 }
 
-// Whether libxml2 reads the byte as part of a tag name: it ends a name at any other byte, so
-// "<script&x>" is a script to it (and no script to a browser).
-bool isNameByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '-'
-        || c == '_' || c == '.';
-}
-
 // Whether the tag name spelled at `at` (after "<" or "</") is `word` as a whole name.
 bool namesAt(QByteArrayView text, qsizetype at, const char *word, qsizetype length)
 {
-    return spellsAt(text, at, word, length) && (at + length >= text.size() || !isNameByte(text[at + length]));
+    return spellsAt(text, at, word, length) && (at + length >= text.size() || !HTMLTagSyntax::isNameByte(text[at + length]));
 }
 
 // A "</body" or "</html" at `at`.
@@ -169,6 +165,53 @@ QByteArray repairedUtf8(QByteArray utf8)
 QByteArray utf8ForReading(const QString &text)
 {
     return repairedUtf8(text.toUtf8());
+}
+
+bool readsAsPageTrailer(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && HTMLTagSyntax::isBlank(text.at(end - 1).unicode()))
+        --end;
+    if (end == 0)
+        return true;
+    // A page cut inside what follows its end ends in the middle of a comment or a script.
+    if (text.at(end - 1) != QLatin1Char('>'))
+        return false;
+    HTMLDocumentCore::ensureLibraryReady();
+    const QByteArray utf8 = text.toUtf8();
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(qMin<qsizetype>(utf8.size(), INT_MAX)), "", "UTF-8",
+                                    kHTMLReadOptions | HTML_PARSE_NODEFDTD);
+    if (!doc)
+        return false;
+    bool trailer = true;
+    for (xmlNodePtr node = doc->children; node && trailer;) {
+        bool descend = false;
+        switch (node->type) {
+        case XML_COMMENT_NODE:
+            break;
+        case XML_TEXT_NODE:
+            for (const xmlChar *c = node->content; c && *c && trailer; ++c)
+                trailer = HTMLTagSyntax::isBlank(*c);
+            break;
+        case XML_ELEMENT_NODE: {
+            const char *name = reinterpret_cast<const char *>(node->name);
+            descend = std::strcmp(name, "html") == 0 || std::strcmp(name, "head") == 0 || std::strcmp(name, "body") == 0;
+            trailer = descend || std::strcmp(name, "script") == 0;
+            break;
+        }
+        default:
+            trailer = false;
+        }
+        if (descend && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next && node->parent && node->parent != reinterpret_cast<xmlNodePtr>(doc))
+            node = node->parent;
+        node = node ? node->next : nullptr;
+    }
+    xmlFreeDoc(doc);
+    return trailer;
 }
 
 } // namespace HTMLSourceText

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // The text libxml2 is given to read, repaired where libxml2 would lose the rest of the page:
 // - a NUL character makes libxml2 stop reading, so it becomes U+FFFD, as a browser reads it;
@@ -17,5 +18,9 @@ namespace HTMLSourceText {
 // `utf8` must be well-formed UTF-8; the repairs work on the bytes, without a detour through UTF-16.
 QByteArray repairedUtf8(QByteArray utf8);
 QByteArray utf8ForReading(const QString &text);
+
+// Whether libxml2 reads what follows a page's end tag as nothing but blanks, comments and scripts
+// (what a server may write after its page), ending with a whole tag.
+bool readsAsPageTrailer(QStringView text);
 
 } // namespace HTMLSourceText

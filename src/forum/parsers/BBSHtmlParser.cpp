@@ -132,8 +132,13 @@ bool BBSHtmlParser::readHTMLString(const QString &text)
     if (text.isNull())
         return false;
     Error error;
-    const auto parser = HTMLParser::initWithString(filtSourceString(text), &error);
+    const auto parser = readDocument(text, &error);
     return storeDocument(parser, !error.isNull());
+}
+
+std::shared_ptr<HTMLParser> BBSHtmlParser::readDocument(const QString &text, Error *error)
+{
+    return HTMLParser::initWithString(filtSourceString(text), error);
 }
 
 bool BBSHtmlParser::storeDocument(const std::shared_ptr<HTMLParser> &parser, bool failed)

@@ -2,6 +2,7 @@
 
 #include "forum/parsers/BBSParserRegistry.h"
 #include "forum/html/HTMLNode.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -147,6 +148,9 @@ protected:
     virtual bool readHTMLString(const QString &text);
     // The video count of the last body's pass, set back when the bodies were not passed in order.
     void setIsAdVideo(qint64 count) { m_isAdVideo = count; }
+    // The document of a decoded page: its source, cleaned by filtSourceString, read whole. A
+    // subclass that knows how its pages are laid out may read them otherwise.
+    virtual std::shared_ptr<HTMLParser> readDocument(const QString &text, Error *error);
     // The source, cleaned before it is read; unchanged here.
     virtual QString filtSourceString(const QString &text) { return text; }
     virtual QByteArray filtSourceData(const QByteArray &data) { return data; }

@@ -1,6 +1,8 @@
 #include "forum/parsers/PostRowLayout.h"
 
-#include "forum/parsers/PostRowTag.h"
+#include "forum/html/HTMLSourceText.h"
+#include "forum/html/HTMLTagReader.h"
+#include "forum/html/HTMLTagSyntax.h"
 
 #include <QHash>
 
@@ -8,23 +10,11 @@
 
 namespace {
 
+using HTMLTagSyntax::isBlank;
+
 bool isBlank(QChar c)
 {
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
-}
-
-bool isLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-// What libxml2 takes into a tag's name.
-bool isNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return isLetter(c) || (u >= '0' && u <= '9') || u == ':' || u == '-' || u == '_' || u == '.';
+    return isBlank(c.unicode());
 }
 
 QStringView trimmed(QStringView text)
@@ -107,12 +97,9 @@ QList<Mark> marksOf(QStringView page, const PostRowFacts &facts)
     while (next >= 0) {
         const qsizetype at = next;
         next = page.indexOf(QLatin1Char('<'), at + 1);
-        if (at + 1 >= size || !isLetter(page.at(at + 1)))
+        if (at + 1 >= size || !HTMLTagSyntax::startsTagName(page.at(at + 1).unicode()))
             continue;
-        qsizetype nameEnd = at + 1;
-        while (nameEnd < size && isNameChar(page.at(nameEnd)))
-            ++nameEnd;
-        PostRowTag tag(page, nameEnd, next < 0 ? size : next);
+        HTMLTagReader tag(page, HTMLTagReader::nameEnd(page, at), next < 0 ? size : next);
         QStringView classes, rowReply, rowAuthor, tailReply, tailAuthor;
         bool haveClass = false, haveRowReply = false, haveRowAuthor = false, haveTailReply = false,
              haveTailAuthor = false;
@@ -178,7 +165,8 @@ public:
     bool hasRows() const { return m_first >= 0; }
 
     // A whole page: back from the last tail that names a row before it.
-    QList<qsizetype> backward() const
+    // `lastTail` is the mark of the tail it starts from: the page's own last.
+    QList<qsizetype> backward(qsizetype *lastTail) const
     {
         qsizetype tail = m_tails.size() - 1;
         qsizetype row = -1;
@@ -186,6 +174,7 @@ public:
             row = named(m_tails.at(tail));
         if (row < 0)
             return {};
+        *lastTail = m_tails.at(tail + 1);
         QList<qsizetype> rows{row};
         bool tailBefore = false;
         for (;;) {
@@ -261,49 +250,53 @@ private:
 
 bool PostRowLayout::endsWhole(QStringView page, QStringView element)
 {
-    qsizetype end = page.size();
-    while (end > 0 && isBlank(page.at(end - 1)))
-        --end;
-    if (end == 0 || page.at(end - 1) != QLatin1Char('>'))
-        return false;
-    const qsizetype open = page.first(end).lastIndexOf(QLatin1Char('<'));
-    if (open < 0 || open + 2 + element.size() > end || page.at(open + 1) != QLatin1Char('/'))
-        return false;
-    const qsizetype nameEnd = open + 2 + element.size();
-    if (page.sliced(open + 2, element.size()).compare(element, Qt::CaseInsensitive) != 0)
-        return false;
-    for (qsizetype i = nameEnd; i < end - 1; ++i) {
-        if (!isBlank(page.at(i)))
+    const QString endTag = QStringLiteral("</") + element.toString();
+    qsizetype from = page.size();
+    while (from > 0) {
+        const qsizetype at = page.lastIndexOf(endTag, from - 1, Qt::CaseInsensitive);
+        if (at < 0)
             return false;
+        const qsizetype nameEnd = at + endTag.size();
+        if (nameEnd < page.size() && HTMLTagSyntax::isNameChar(page.at(nameEnd).unicode())) {
+            from = at;
+            continue;
+        }
+        const qsizetype close = page.indexOf(QLatin1Char('>'), nameEnd);
+        return close >= 0 && HTMLSourceText::readsAsPageTrailer(page.sliced(close + 1));
     }
-    return true;
+    return false;
 }
 
-QList<qsizetype> PostRowLayout::rowStarts(QStringView page, const PostRowFacts &facts)
-{
-    QList<qsizetype> starts;
-    for (const Mark &mark : marksOf(page, facts)) {
-        if (mark.kind != Mark::Tail)
-            starts.append(mark.at);
-    }
-    return starts;
-}
-
-std::optional<QList<qsizetype>> PostRowLayout::ownRows(QStringView page, const PostRowFacts &facts)
+std::optional<PostRowSlices> PostRowLayout::ownSlices(QStringView page, const PostRowFacts &facts)
 {
     const QList<Mark> marks = marksOf(page, facts);
     const Rows rows(marks);
     if (!rows.hasTails() || !rows.hasRows())
         return std::nullopt;
+    PostRowSlices slices;
+    slices.end = page.size();
     QList<qsizetype> found;
+    qsizetype lastTail = -1;
     if (endsWhole(page, facts.pageElement))
-        found = rows.backward();
-    // A whole page whose tails do not lead back to its first row is read as one cut short.
-    if (found.isEmpty())
+        found = rows.backward(&lastTail);
+    if (!found.isEmpty()) {
+        // The last post ends with its tail's start tag and what that tag holds up to the next tag.
+        const qsizetype next = page.indexOf(QLatin1Char('<'), marks.at(lastTail).at + 1);
+        slices.end = next < 0 ? page.size() : next;
+    } else {
+        // A whole page whose tails do not lead back to its first row is read as one cut short.
         found = rows.forward();
-    QList<qsizetype> offsets;
-    offsets.reserve(found.size());
+    }
+    slices.rows.reserve(found.size());
     for (const qsizetype index : std::as_const(found))
-        offsets.append(marks.at(index).at);
-    return offsets;
+        slices.rows.append(marks.at(index).at);
+    return slices;
+}
+
+std::optional<QList<qsizetype>> PostRowLayout::ownRows(QStringView page, const PostRowFacts &facts)
+{
+    const std::optional<PostRowSlices> slices = ownSlices(page, facts);
+    if (!slices)
+        return std::nullopt;
+    return slices->rows;
 }

@@ -18,6 +18,14 @@ struct PostRowFacts {
     QStringView pageElement;   // the element whose end tag ends a page that arrived whole ("html")
 };
 
+// Where a page's own posts stand in its source: each from its row's start tag to the next one's,
+// the last to `end` (on a page that arrived whole, just after the start tag of its own last tail;
+// on a page cut short, the page's end).
+struct PostRowSlices {
+    QList<qsizetype> rows;
+    qsizetype end = 0;
+};
+
 // Which row starts of a page's source the page wrote itself, decided only by what a post's body
 // cannot write.
 //
@@ -46,9 +54,10 @@ public:
     // tail at all: a layout that is not the site's, which only its tree can tell.
     static std::optional<QList<qsizetype>> ownRows(QStringView page, const PostRowFacts &facts);
 
-    // Every start tag of the rows' class, the page's and the bodies' alike, in page order.
-    static QList<qsizetype> rowStarts(QStringView page, const PostRowFacts &facts);
+    // The same, with where the last post ends.
+    static std::optional<PostRowSlices> ownSlices(QStringView page, const PostRowFacts &facts);
 
-    // Whether the page ends with the end tag of `element` (then only blanks): it arrived whole.
+    // Whether the page ends with the end tag of `element`, then nothing libxml2 reads as more than
+    // blanks, comments and scripts: it arrived whole.
     static bool endsWhole(QStringView page, QStringView element);
 };

@@ -13,7 +13,6 @@
 #include "foundation/EXLib/UIKit-EX/NumberText.h"
 #include "forum/parsers/PostBodyAside.h"
 #include "forum/parsers/PostRowLayout.h"
-#include "forum/parsers/PostRowSource.h"
 #include "platform/Sites.h"
 #include "foundation/Common/Utility.h"
 #include "forum/Model/morlanBBSLink.h"
@@ -114,16 +113,21 @@ QList<HTMLNode> pageRows(const QList<HTMLNode> &found, const QString &mark,
 
 } // namespace
 
-QString morlanContentParser::filtSourceString(const QString &text)
+std::shared_ptr<HTMLParser> morlanContentParser::readDocument(const QString &text, Error *error)
 {
-    const std::optional<QList<qsizetype>> rows = PostRowLayout::ownRows(text, kRowFacts);
-    if (!rows) {
+    const std::optional<PostRowSlices> slices = PostRowLayout::ownSlices(text, kRowFacts);
+    if (!slices) {
         // Not the forum's layout: no row is known for the page's own, and the tree will tell.
-        // Every row start is kept out of what a post left open before it.
-        return PostRowSource::repaired(text, PostRowLayout::rowStarts(text, kRowFacts), {});
+        return BBSContentParser::readDocument(text, error);
     }
+    QList<HTMLNode> rows;
+    std::shared_ptr<HTMLParser> parser = HTMLParser::initWithStringSlices(text, slices->rows, slices->end, &rows);
     m_rowMark = QString::number(QRandomGenerator::system()->generate64(), 36);
-    return PostRowSource::repaired(text, *rows, QStringLiteral(" %1=\"%2\"").arg(kOwnRow, m_rowMark));
+    for (const HTMLNode &row : std::as_const(rows)) {
+        if (!row.isNull())
+            row.addAttribute(kOwnRow, m_rowMark);
+    }
+    return parser;
 }
 
 BBSRuleValue morlanContentParser::rule(const QString &path, const QVariant &container, const HTMLNode &current) const

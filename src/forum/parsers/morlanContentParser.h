@@ -51,9 +51,10 @@ public:
     static QString datetime13();
 
 protected:
-    // No post's unended tag, quote, comment, script or style runs into the rows after it, and the
-    // rows the page wrote itself are marked as such.
-    QString filtSourceString(const QString &text) override;
+    // Each of the page's own posts, from its row's start to the next row's, is read on its own, so
+    // that nothing its body opens (a tag, a quote, a comment, a script, a declaration) reaches past
+    // it; the rows so read are marked as the page's own.
+    std::shared_ptr<HTMLParser> readDocument(const QString &text, Error *error) override;
 
 private:
     BBSRuleValue rule(const QString &path, const QVariant &container, const HTMLNode &current = HTMLNode()) const;

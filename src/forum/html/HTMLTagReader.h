@@ -3,15 +3,18 @@
 #include <QStringView>
 
 // The attributes of one start tag in a page's source, one after the other, read as libxml2 reads
-// them: a name that cannot start one is skipped up to the next blank, a quoted value runs to its
-// own quote (over "<" and ">"), an unquoted one to a blank or ">". Reading never goes past a given
-// end, so that a tag that never closes costs no more than what lies before that end; what the tag
-// holds beyond it is not read. libxml2 keeps the first of two attributes of one name (names in
-// any case), so a reader takes the first it meets.
-class PostRowTag {
+// them (HTMLTagSyntax): a name that cannot start one is skipped up to the next blank, a quoted
+// value runs to its own quote (over "<" and ">"), an unquoted one to a blank or ">". Reading never
+// goes past a given end, so that a tag that never closes costs no more than what lies before that
+// end; what the tag holds beyond it is not read. libxml2 keeps the first of two attributes of one
+// name (names in any case), so a reader takes the first it meets.
+class HTMLTagReader {
 public:
     // The tag whose name ends at `from` (just after "<div", say), read up to `end` at most.
-    PostRowTag(QStringView page, qsizetype from, qsizetype end);
+    HTMLTagReader(QStringView page, qsizetype from, qsizetype end);
+
+    // Where the name of the tag whose "<" is at `at` ends.
+    static qsizetype nameEnd(QStringView page, qsizetype at);
 
     // Steps to the next attribute; false at the end of the tag or of the reading.
     bool next();

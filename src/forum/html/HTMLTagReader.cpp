@@ -1,64 +1,50 @@
-#include "forum/parsers/PostRowTag.h"
+#include "forum/html/HTMLTagReader.h"
 
-namespace {
+#include "forum/html/HTMLTagSyntax.h"
 
-bool isBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r';
-}
+using HTMLTagSyntax::isBlank;
 
-bool isLetter(char16_t u)
-{
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-// What libxml2 takes into a tag's or attribute's name.
-bool isNameChar(char16_t u)
-{
-    return isLetter(u) || (u >= '0' && u <= '9') || u == ':' || u == '-' || u == '_' || u == '.';
-}
-
-bool startsName(char16_t u)
-{
-    return isLetter(u) || u == '_' || u == ':' || u == '.';
-}
-
-} // namespace
-
-PostRowTag::PostRowTag(QStringView page, qsizetype from, qsizetype end)
+HTMLTagReader::HTMLTagReader(QStringView page, qsizetype from, qsizetype end)
     : m_page(page), m_at(from), m_end(qMin(end, page.size()))
 {
     skipBlanks();
 }
 
-void PostRowTag::skipBlanks()
+qsizetype HTMLTagReader::nameEnd(QStringView page, qsizetype at)
 {
-    while (m_at < m_end && isBlank(at(m_at)))
+    qsizetype end = at + 1;
+    while (end < page.size() && HTMLTagSyntax::isNameChar(page.at(end).unicode()))
+        ++end;
+    return end;
+}
+
+void HTMLTagReader::skipBlanks()
+{
+    while (m_at < m_end && isBlank(at(m_at).unicode()))
         ++m_at;
 }
 
-bool PostRowTag::isNamed(QStringView lowerName) const
+bool HTMLTagReader::isNamed(QStringView lowerName) const
 {
     return m_name.compare(lowerName, Qt::CaseInsensitive) == 0;
 }
 
-bool PostRowTag::next()
+bool HTMLTagReader::next()
 {
     while (m_at < m_end) {
         const char16_t c = at(m_at).unicode();
         if (c == '>' || (c == '/' && m_at + 1 < m_end && at(m_at + 1) == QLatin1Char('>')))
             return false;
-        if (!startsName(c)) {
+        if (!HTMLTagSyntax::startsAttributeName(c)) {
             // Not an attribute: skipped up to the next blank or the tag's end.
-            while (m_at < m_end && !isBlank(at(m_at)) && at(m_at) != QLatin1Char('>')
+            while (m_at < m_end && !isBlank(at(m_at).unicode()) && at(m_at) != QLatin1Char('>')
                    && !(at(m_at) == QLatin1Char('/') && m_at + 1 < m_end && at(m_at + 1) == QLatin1Char('>')))
                 ++m_at;
             skipBlanks();
             continue;
         }
         const qsizetype nameStart = m_at;
-        while (m_at < m_end && isNameChar(at(m_at).unicode()))
+        while (m_at < m_end && HTMLTagSyntax::isNameChar(at(m_at).unicode()))
             ++m_at;
         m_name = m_page.sliced(nameStart, m_at - nameStart);
         m_value = QStringView();
@@ -78,7 +64,7 @@ bool PostRowTag::next()
                 m_at = close + 1;
             } else {
                 const qsizetype valueStart = m_at;
-                while (m_at < m_end && !isBlank(at(m_at)) && at(m_at) != QLatin1Char('>'))
+                while (m_at < m_end && !isBlank(at(m_at).unicode()) && at(m_at) != QLatin1Char('>'))
                     ++m_at;
                 m_value = m_page.sliced(valueStart, m_at - valueStart);
             }
