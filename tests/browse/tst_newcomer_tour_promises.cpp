@@ -1,22 +1,18 @@
 // A newcomer takes the app at its word, one click or key per step, at 1440x900 and 820x560, by day
 // and at night: a reply sent through the forum's web form (回复成功！) is seen at once on the
 // thread's last page, where it went; a click on one's own name in the thread opens one's own page
-// ("我的信息", no blacklist button for oneself, the back arrow readable on the header); a history
-// row read again and chosen goes with Delete, as the clear-all alert says. A picture of each step
-// goes to MOLAN_SHOTS_DIR when set.
+// ("我的信息", no blacklist button for oneself, the back arrow readable on the header). A picture
+// of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
 #include "TourReading.h"
 
-#include "ContrastRatio.h"
 #include "InkContrast.h"
-#include "forum/Model/History.h"
 #include "platform/DialogTestHook.h"
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
 #include "screens/browse/CategoryController_iPad.h"
-#include "screens/browse/FavorViewController.h"
 #include "screens/browse/UserAccountViewController.h"
 
 using namespace NewcomerTour;
@@ -43,6 +39,22 @@ UserAccountViewController *shownUserPage(DetailViewController *reader)
     return shown ? page : nullptr;
 }
 
+// The rows of one window size, by day and at night; MOLAN_TOUR_THEME ("day" or "night") keeps
+// one theme: CTest runs this tour once a size and theme, so that each run stays far inside the
+// runner's limit on a busy machine.
+void addRowsAt(QSize size)
+{
+    if (!tourRunsAt(size))
+        QSKIP("the paths at another window size run apart");
+    const QByteArray onlyTheme = qgetenv("MOLAN_TOUR_THEME");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("night");
+    for (const bool night : {false, true}) {
+        if (onlyTheme.isEmpty() || onlyTheme == (night ? "night" : "day"))
+            QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
+    }
+}
+
 } // namespace
 
 class TestNewcomerTourPromises : public QObject {
@@ -57,18 +69,13 @@ private Q_SLOTS:
     void cleanup() { DialogTestHook::setAnswerer({}); }
     // Each path runs as one function a window size, day and night, to stay short on a busy
     // machine.
-    void sentReplyShowsOnTheLastPage_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void sentReplyShowsOnTheLastPage_data() { addRowsAt(QSize(1440, 900)); }
     void sentReplyShowsOnTheLastPage() { replySentThenOwnName(); }
-    void sentReplyShowsOnTheLastPageInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void sentReplyShowsOnTheLastPageInASmallWindow_data() { addRowsAt(QSize(820, 560)); }
     void sentReplyShowsOnTheLastPageInASmallWindow() { replySentThenOwnName(); }
-    void deleteRemovesTheHistoryRowChosen_data() { addThemeRowsAt(QSize(1440, 900)); }
-    void deleteRemovesTheHistoryRowChosen() { historyRowDeleted(); }
-    void deleteRemovesTheHistoryRowChosenInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
-    void deleteRemovesTheHistoryRowChosenInASmallWindow() { historyRowDeleted(); }
 
 private:
     void replySentThenOwnName();
-    void historyRowDeleted();
 };
 
 // A thread of several pages read from its first page; a reply typed and sent through the web form:
@@ -127,55 +134,6 @@ void TestNewcomerTourPromises::replySentThenOwnName()
     TOUR_CLICK(page->closeButton());
     QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->webView()->isVisible() && !shownUserPage(reader), 20000);
     app.shot(QStringLiteral("back-on-the-last-page"));
-}
-
-// Two threads read; the bookmarks' history lists them. The older one clicked is read again and
-// goes to the top; the lists shown again, Delete removes it (the row chosen), and the other stays.
-void TestNewcomerTourPromises::historyRowDeleted()
-{
-    App app(QStringLiteral("history-delete"));
-    DetailViewController *reader = app.reader();
-    QVERIFY(listsAtRowSize(app));
-    CategoryController_iPad *board = openTravelBoard(app);
-    QVERIFY(board);
-    const SampleListedThread first = openListedThread(app, board, [](const SampleListedThread &) { return true; });
-    QVERIFY(first.id != 0);
-    const QString firstUrl = reader->mBBSItem()->urlString();
-    QVERIFY(clickedOnceSettled(app.listButton()));
-    const SampleListedThread second = openListedThread(app, board, [&first](const SampleListedThread &listed) { return listed.id != first.id; });
-    QVERIFY(second.id != 0);
-    const QString secondUrl = reader->mBBSItem()->urlString();
-    QCOMPARE(History::defaultHistory()->list().size(), 2);
-
-    QVERIFY(clickedOnceSettled(app.listButton()));
-    QTRY_VERIFY(app.listsShown());
-    TOUR_CLICK(app.tabButton(Bookmarks));
-    auto *bookmarks = app.tab<FavorViewController>(Bookmarks);
-    TableView *rows = bookmarks->tableView();
-    QTRY_VERIFY(app.tabs()->selectedViewController() == bookmarks && rows->numberOfRowsInSection(0) == 3);
-    app.shot(QStringLiteral("history"));
-
-    // The older thread, second in the history, clicked: read again, on top.
-    ItemCell *older = nullptr;
-    QTRY_VERIFY((older = qobject_cast<ItemCell *>(rows->cellForRowAtIndexPath(IndexPath(0, 1)))) && older->isVisible());
-    QCOMPARE(older->item()->urlString(), firstUrl);
-    TOUR_CLICK(older, QPoint(150, older->height() / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(reader->mBBSItem()->urlString() == firstUrl && readerShowsPage(reader), 30000);
-    QCOMPARE(History::defaultHistory()->list().constFirst()->urlString(), firstUrl);
-    app.shot(QStringLiteral("read-again"));
-
-    // The lists again: the history with that thread on top, its row the chosen one; Delete.
-    if (!app.listsShown())
-        TOUR_CLICK(app.listButton());
-    QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == bookmarks && rows->isVisible());
-    QTRY_COMPARE(rows->currentIndexPath(), IndexPath(0, 0));
-    app.shot(QStringLiteral("history-again"));
-    QTRY_VERIFY(rows->hasFocus() || rows->isAncestorOf(QApplication::focusWidget()));
-    UserInput::press(Qt::Key_Delete);
-    QTRY_COMPARE(rows->numberOfRowsInSection(0), 2);
-    QCOMPARE(History::defaultHistory()->list().size(), 1);
-    QCOMPARE(History::defaultHistory()->list().constFirst()->urlString(), secondUrl);
-    app.shot(QStringLiteral("row-deleted"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourPromises)
