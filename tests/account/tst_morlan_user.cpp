@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(visits.at(2).queryValue(QStringLiteral("domain")), QStringLiteral(".lanmo.test"));
         QCOMPARE(visits.at(1).header("Referer"), QByteArray("http://passport.molan.test/sso/go?dest=http%3A%2F%2Fbbs.molan.test%2F&t=T%2B1&c=C1&k=K1"));
 
-        QCOMPARE(user->mLoginInfo().value(QStringLiteral("idWriter")).toString(), QStringLiteral("1001"));
+        QCOMPARE(user->mLoginInfo().value(QStringLiteral("idWriter")).toString(), QStringLiteral("9527"));
         QCOMPARE(user->mLoginInfo().value(QStringLiteral("Key")).toString(), QStringLiteral("K1"));
         QCOMPARE(user->mLoginInfo().value(QStringLiteral("user")).toString(), QStringLiteral("plain"));
         // The sister sites' cookies are kept but never go to the forum.

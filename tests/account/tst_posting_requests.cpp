@@ -432,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(DialogTestHook::shownDialogs().first().title, QStringLiteral("警告"));
         QCOMPARE(DialogTestHook::shownDialogs().first().message, QStringLiteral("退出程序，使用safari激活您的帐号？"));
         QTRY_COMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened.first(), QUrl(QStringLiteral("http://passport.molan.test/active/activeuser.jsp?idwriter=1001")));
+        QCOMPARE(catcher.opened.first(), QUrl(QStringLiteral("http://passport.molan.test/active/activeuser.jsp?idwriter=9527")));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 

@@ -343,6 +343,8 @@ private Q_SLOTS:
         QVERIFY(logIn());
         Reporter r;
         QVERIFY(r.open());
+        // A reason of the user's own is worth the draft question.
+        r.textView()->setPlainText(QStringLiteral("广告 刷屏"));
         answerWith(QStringLiteral("取消"));
         r.screen->backAction();
         QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
@@ -356,11 +358,27 @@ private Q_SLOTS:
         QCOMPARE(alertMessages().last(), QStringLiteral("提交成功"));
     }
 
+    // Back leaves; with nothing but the preset reason on the screen it asks nothing on the way
+    // (there is nothing of the user's to keep), with a reason of the user's own it asks first.
+    void backLeaves_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("untouched") << QString() << 0;
+        QTest::newRow("emptied") << QStringLiteral("") << 0;
+        QTest::newRow("the preset reason typed again") << QStringLiteral("广告") << 0;
+        QTest::newRow("a reason of one's own") << QStringLiteral("广告，还刷屏") << 1;
+    }
     void backLeaves()
     {
+        QFETCH(QString, reason);
+        QFETCH(int, questions);
         QVERIFY(logIn());
         Reporter r;
         QVERIFY(r.open());
+        if (!reason.isNull())
+            r.textView()->setPlainText(reason);
+        DialogTestHook::clearShownDialogs();
         answerWith(QStringLiteral("删除草稿"));
         // Esc reaches the screen of the window the user types in.
         r.window.activateWindow();
@@ -369,6 +387,7 @@ private Q_SLOTS:
         QTRY_VERIFY(r.textView()->hasFocus());
         QTest::keyClick(r.textView(), Qt::Key_Escape);
         QVERIFY(r.closed());
+        QCOMPARE(DialogTestHook::shownDialogs().size(), questions);
         QVERIFY(r.reports().isEmpty());
     }
 

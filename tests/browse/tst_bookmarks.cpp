@@ -84,6 +84,7 @@ private Q_SLOTS:
     void rowsFollowTheStore_data();
     void rowsFollowTheStore();
     void deleteRowsByKeyboard();
+    void deleteRemovesTheRowJustRead();
     void deletingTheLastRowClearsTheStore();
     void clearAllAsks_data();
     void clearAllAsks();
@@ -160,6 +161,45 @@ void TestBookmarks::deleteRowsByKeyboard()
     const QString kept = History::defaultHistory()->list().at(1)->urlString();
     QTRY_VERIFY(storedListHolds(QStringLiteral("historyList"), first) && storedListHolds(QStringLiteral("historyList"), kept)
                 && !storedListHolds(QStringLiteral("historyList"), doomed));
+    delegate.setDetailViewController(nullptr);
+}
+
+// A row clicked opens its thread, and the reader puts the thread read on top of the history (the
+// table reloads under the row); the lists shown again reload it too. The row chosen stays with its
+// thread: Delete then removes that thread, as the clear-all alert says, not the one that took its
+// place.
+void TestBookmarks::deleteRemovesTheRowJustRead()
+{
+    fillStores(3, 0);
+    // The reader as it is: what it opens is read, and goes to the top of the history.
+    class ReadingReader : public ReaderProbe {
+    public:
+        void setMBBSItem(std::shared_ptr<BBSItem> item) override
+        {
+            ReaderProbe::setMBBSItem(item);
+            History::defaultHistory()->addHistory(item);
+        }
+    } reader;
+    AppDelegate delegate;
+    delegate.setDetailViewController(&reader);
+    BookmarksFixture f;
+    QCOMPARE(f.rowCount(), 4);
+    QCOMPARE(f.rowTitle(1), QStringLiteral("帖子 202"));
+    QTest::mouseClick(f.table()->cellForRowAtIndexPath(IndexPath(0, 1)), Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(reader.opened.size(), 1);
+    QTRY_COMPARE(f.rowTitle(0), QStringLiteral("帖子 202"));
+    QCOMPARE(f.table()->currentIndexPath(), IndexPath(0, 0));
+    // The lists closed and shown again.
+    f.screen.beginAppearanceTransition(false, false);
+    f.screen.endAppearanceTransition();
+    f.screen.beginAppearanceTransition(true, false);
+    f.screen.endAppearanceTransition();
+    QCOMPARE(f.table()->currentIndexPath(), IndexPath(0, 0));
+    QTest::keyClick(f.table(), Qt::Key_Delete);
+    QCOMPARE(f.rowCount(), 3);
+    QCOMPARE(f.rowTitle(0), QStringLiteral("帖子 201"));
+    QCOMPARE(f.rowTitle(1), QStringLiteral("帖子 203"));
+    QVERIFY(History::defaultHistory()->entryForItem(reader.opened.constFirst().get()) == nullptr);
     delegate.setDetailViewController(nullptr);
 }
 

@@ -187,7 +187,7 @@ enum class ActionButton { LogOut, DeleteAccount, LogIn, PageChooserOk };
 std::shared_ptr<BBSAuthor> ownAccount()
 {
     auto record = std::make_shared<morlanBBSAuthor>();
-    record->setAuthor_id(QStringLiteral("1001"));
+    record->setAuthor_id(QStringLiteral("9527"));
     record->setAuthor_name(QStringLiteral("测试用户"));
     record->setAuthor_login(true);
     return record;

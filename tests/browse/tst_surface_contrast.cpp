@@ -3,8 +3,10 @@
 // among those covering a few pixels as its ink): an alert's title, message and buttons, an
 // action sheet's title and choices, a row's context menu "删除", the weather screen's bar (返回,
 // the city, 刷新) and its sheet, the login screen's "注册新帐号", the native composer's title
-// hint "请输入标题" and the search tab's hint "搜索全文". Every text reads at 4.5:1 or more, by day
-// and at night, on a ground that is light by day and dark at night.
+// hint "请输入标题" (fainter than the title typed over it) and the search tab's hint "搜索全文", the
+// back arrows of the user page and of the composer, also pressed, and a board row's star. Every
+// text reads at 4.5:1 or more, by day and at night, on a ground that is light by day and dark at
+// night (the user page's header is blue by day).
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -20,6 +22,14 @@
 #include "screens/account/AddUserViewController.h"
 #include "screens/account/MLNewThreadViewController.h"
 #include "screens/account/PostTitleCell.h"
+#include "screens/browse/BankCell.h"
+#include "screens/browse/UserAccountViewController.h"
+#include "forum/Model/BBSTopic.h"
+#include "forum/Model/morlanBBSAuthor.h"
+#include "platform/UiClassRegistry.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationItem.h"
 #include "platform/IndexPath.h"
 #include "platform/TableView.h"
 #include "screens/browse/SearchViewController_iPad.h"
@@ -34,12 +44,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 using BrowseTesting::keep;
 
 namespace {
 
 constexpr double kBodyTextFloor = 4.5;
+constexpr qint64 kDefaultBrightness = 80;
 
 // A screen on a navigation in a window, as the lists show it.
 struct ShownScreen {
@@ -111,7 +123,11 @@ class TestSurfaceContrast : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
-    void cleanup() { Settings::defaultSetting()->setNight(false); }
+    void cleanup()
+    {
+        Settings::defaultSetting()->setNight(false);
+        Settings::defaultSetting()->setBrightness(kDefaultBrightness);
+    }
 
     void alert_data() { themes(); }
     void alert();
@@ -123,8 +139,12 @@ private Q_SLOTS:
     void weatherScreen();
     void registerButton_data() { themes(); }
     void registerButton();
-    void composerTitleHint_data() { themes(); }
+    void composerTitleHint_data();
     void composerTitleHint();
+    void backArrows_data();
+    void backArrows();
+    void boardStar_data();
+    void boardStar();
     void searchTabHint_data();
     void searchTabHint();
 
@@ -276,11 +296,24 @@ void TestSurfaceContrast::registerButton()
 }
 
 // The native composer's title row, empty: its hint "请输入标题", on the composer's ground as a
-// sheet shows it.
+// sheet shows it; then a title typed: it reads stronger than the hint did, so that the hint never
+// looks like content. At night at the dimmest and the brightest text too.
+void TestSurfaceContrast::composerTitleHint_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<qint64>("brightness");
+    QTest::newRow("day") << false << kDefaultBrightness;
+    QTest::newRow("night") << true << kDefaultBrightness;
+    QTest::newRow("night, dimmest text") << true << qint64(50);
+    QTest::newRow("night, brightest text") << true << qint64(255);
+}
+
 void TestSurfaceContrast::composerTitleHint()
 {
     QFETCH(bool, night);
+    QFETCH(qint64, brightness);
     Settings::defaultSetting()->setNight(night);
+    Settings::defaultSetting()->setBrightness(brightness);
     Window window;
     auto *host = new ViewController;
     window.resize(768, 700);
@@ -302,9 +335,137 @@ void TestSurfaceContrast::composerTitleHint()
     // The hint alone, without the text cursor beside it.
     field->clearFocus();
     QTRY_VERIFY(!field->hasFocus());
-    checkTexts(window.grab().toImage(), {{field->placeholderText(), hintBox(field, &window)}}, night,
-               QStringLiteral("composer-title-hint-%1").arg(themeName(night)));
+    const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
+    const QImage empty = window.grab().toImage();
+    checkTexts(empty, {{field->placeholderText(), hintBox(field, &window)}}, night, QStringLiteral("composer-title-hint-%1").arg(tag));
+    const InkContrast hint = InkContrast::measure(empty, hintBox(field, &window));
+
+    field->setText(QStringLiteral("请输入标题"));   // the same strokes, typed
+    const QImage typed = window.grab().toImage();
+    checkTexts(typed, {{QStringLiteral("typed title"), hintBox(field, &window)}}, night, QStringLiteral("composer-title-typed-%1").arg(tag));
+    const InkContrast text = InkContrast::measure(typed, hintBox(field, &window));
+    QVERIFY2(hint.ratio < text.ratio - 0.5, qPrintable(QStringLiteral("hint %1, typed %2").arg(describe(hint), describe(text))));
     host->dismissViewControllerAnimated(false);
+}
+
+// The back arrow of the user page (on its header, blue by day) and of the composer (on its bar),
+// as shown and while pressed: never a light patch under a light arrow at night.
+void TestSurfaceContrast::backArrows_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<bool>("userPage");
+    QTest::addColumn<bool>("pressed");
+    for (const bool userPage : {true, false}) {
+        for (const bool night : {false, true}) {
+            for (const bool pressed : {false, true})
+                QTest::addRow("%s, %s%s", userPage ? "user page" : "composer", night ? "night" : "day", pressed ? ", pressed" : "")
+                    << night << userPage << pressed;
+        }
+    }
+}
+
+void TestSurfaceContrast::backArrows()
+{
+    QFETCH(bool, night);
+    QFETCH(bool, userPage);
+    QFETCH(bool, pressed);
+    Settings::defaultSetting()->setNight(night);
+    Window window;
+    window.resize(768, 700);
+    QAbstractButton *back = nullptr;
+    QPointer<ViewController> shown;
+    if (userPage) {
+        auto author = std::make_shared<morlanBBSAuthor>();
+        author->setAuthor_id(QStringLiteral("9527"));
+        author->setAuthor_name(QStringLiteral("plain"));
+        author->setAuthor_login(true);
+        auto *page = qobject_cast<UserAccountViewController *>(UiClassRegistry::createViewController(QStringLiteral("UserAccountViewController")));
+        QVERIFY(page);
+        page->setAuthor(author);
+        window.setRootViewController(new VLNavigationController(page));
+        window.show();
+        QTRY_VERIFY((back = page->closeButton()) && back->isVisible());
+        shown = page;
+    } else {
+        auto *host = new ViewController;
+        window.setRootViewController(host);
+        window.show();
+        auto *composer = new MLNewThreadViewController;
+        auto *nav = new VLNavigationController(composer);
+        nav->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        host->presentViewController(nav, false);
+        // Its own back button, or the one on the bar its navigation shows.
+        const auto backOf = [composer, nav]() -> QAbstractButton * {
+            if (composer->btnBack() && composer->btnBack()->isVisible())
+                return composer->btnBack();
+            NavigationItem *item = nav->navigationBar()->topItem();
+            BarButtonItem *left = item ? item->leftBarButtonItem() : nullptr;
+            return left ? qobject_cast<QAbstractButton *>(left->widget()) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(composer->isVisible() && (back = backOf()) && back->isVisible(), 10000);
+        shown = composer;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    back->setDown(pressed);
+    QCoreApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    const QRect box(back->mapTo(&window, QPoint(0, 0)), back->size());
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
+    keep(picture.copy(box.adjusted(-40, -20, 200, 20)), QStringLiteral("back-arrow-%1").arg(name));
+    const InkContrast measured = InkContrast::measure(picture, box);
+    qInfo("%s: %s", QTest::currentDataTag(), qPrintable(describe(measured)));
+    QVERIFY2(measured.ratio >= kBodyTextFloor, qPrintable(describe(measured)));
+    // At night no light patch: the ground the arrow lies on stays dark, pressed or not.
+    if (night)
+        QVERIFY2(groundOfTheTheme(measured.background, true), qPrintable(describe(measured)));
+    back->setDown(false);
+    if (userPage && shown) {
+        // The name on the header reads too.
+        auto *page = qobject_cast<UserAccountViewController *>(shown.data());
+        QLabel *title = page->titleLable();
+        const QImage header = window.grab().toImage();
+        const QRect drawn = QStyle::alignedRect(Qt::LeftToRight, title->alignment(),
+                                                QSize(title->fontMetrics().horizontalAdvance(title->text()), title->fontMetrics().height()),
+                                                title->contentsRect());
+        const InkContrast name = InkContrast::measure(header, QRect(title->mapTo(&window, drawn.topLeft()), drawn.size()));
+        QVERIFY2(name.ratio >= kBodyTextFloor, qPrintable(describe(name)));
+    }
+}
+
+// A board row's star, chosen or not, on the row's ground.
+void TestSurfaceContrast::boardStar_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<bool>("favor");
+    QTest::newRow("day, plain") << false << false;
+    QTest::newRow("day, chosen") << false << true;
+    QTest::newRow("night, plain") << true << false;
+    QTest::newRow("night, chosen") << true << true;
+}
+
+void TestSurfaceContrast::boardStar()
+{
+    QFETCH(bool, night);
+    QFETCH(bool, favor);
+    Settings::defaultSetting()->setNight(night);
+    std::unique_ptr<BankCell> cell(BankCell::loadFromNib());
+    QVERIFY(cell && cell->indicatorView());
+    auto board = BBSTopic::initWithValueLink(QStringLiteral("旅游"), QStringLiteral("http://bbs.molan.test/list-travel-1.shtml"));
+    board->setFavor(favor);
+    cell->setItem(board);
+    cell->updateBackground();
+    cell->resize(320, 52);
+    cell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+    QTRY_VERIFY(!cell->indicatorView()->pixmap().isNull() && cell->indicatorView()->isVisible());
+    const QImage picture = cell->grab().toImage();
+    QLabel *star = cell->indicatorView();
+    const QRect box(star->mapTo(cell.get(), QPoint(0, 0)), star->size());
+    keep(picture, QStringLiteral("board-star-%1").arg(QString::fromUtf8(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-"))));
+    const InkContrast measured = InkContrast::measure(picture, box);
+    qInfo("%s: %s", QTest::currentDataTag(), qPrintable(describe(measured)));
+    QVERIFY2(groundOfTheTheme(measured.background, night), qPrintable(describe(measured)));
+    QVERIFY2(measured.ratio >= kBodyTextFloor, qPrintable(describe(measured)));
 }
 
 // The search tab's field, empty: its hint "搜索全文", on every reading background by day and at

@@ -22,6 +22,7 @@
 #include "platform/NotificationCenter.h"
 #include "PrivateSecretService.h"
 #include "SampleForum.h"
+#include "SamplePosts.h"
 #include "screens/shell/EmptyListNote.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
@@ -499,6 +500,10 @@ void TestUserPage::loginShowsTheOwnRows()
     user->logout();
     QTRY_VERIFY(!user->logined());
     QVERIFY(user->userid().isEmpty());
+    // A thread the account started earlier in this run, under its own id (nobody else's).
+    SamplePosts::shared().addThread(QStringLiteral("free"), QStringLiteral("我的第一帖"),
+                                    {QStringLiteral("plain"), QStringLiteral("9527"), QStringLiteral("2026-12-14 09:00:00"),
+                                     QStringLiteral("大家好")});
     SettingViewController_iPad settings;
     for (const QString round : {QStringLiteral("first login"), QStringLiteral("logged out and in again")}) {
         TestEnvironment::forum().clearLog();
@@ -507,13 +512,13 @@ void TestUserPage::loginShowsTheOwnRows()
         QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
         const std::shared_ptr<BBSAuthor> own = settings.getCurrentAuthor();
         QVERIFY(own && own->author_login());
-        QCOMPARE(own->author_id(), QStringLiteral("1001"));
+        QCOMPARE(own->author_id(), QStringLiteral("9527"));
 
         PageFixture f(own);
         QCOMPARE(f.threads()->getSectionArray().first(), QStringLiteral("我的收藏"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(rows(f.threads()) > 0, 5000);
-        QCOMPARE(f.page->facePhoto()->getPhotoURL(), QStringLiteral("http://avatar.molan.test/logo/1001"));
+        QCOMPARE(f.page->facePhoto()->getPhotoURL(), QStringLiteral("http://avatar.molan.test/logo/9527"));
         if (round == QLatin1String("first login")) {
             QTRY_VERIFY_WITH_TIMEOUT(f.page->imageView()->pixmap().width() > 0, 10000);
             keep(f.window.grab().toImage(), QStringLiteral("user-page-after-first-login"));
@@ -523,7 +528,10 @@ void TestUserPage::loginShowsTheOwnRows()
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.threads()) && rows(f.threads()) > 0, 10000);
         const QList<QUrlQuery> asked = queriesTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"));
         QVERIFY(!asked.isEmpty());
-        QCOMPARE(asked.last().queryItemValue(QStringLiteral("params[userId]")), QStringLiteral("1001"));
+        QCOMPARE(asked.last().queryItemValue(QStringLiteral("params[userId]")), QStringLiteral("9527"));
+        ItemCell *firstRow = nullptr;
+        QTRY_VERIFY((firstRow = qobject_cast<ItemCell *>(f.threads()->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)))));
+        QCOMPARE(firstRow->titleLabel()->text(), QStringLiteral("我的第一帖"));
         f.page->b2()->click();
         QVERIFY(f.messages());
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f.messages()), 10000);

@@ -10,6 +10,7 @@
 #include "screens/reader/MWPhotoBrowser.h"
 #include "MolanTest.h"
 #include "platform/NotificationCenter.h"
+#include "screens/shell/NLBaseAlert.h"
 #include "PendingSteps.h"
 #include "PhotoLoads.h"
 #include "SampleForum.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -350,6 +352,13 @@ private Q_SLOTS:
                                                   QStringLiteral("更多共享"), QStringLiteral("取消")}));
         QVERIFY(DialogTestHook::pressButton(0));
         QTRY_COMPARE(album.entryList({QStringLiteral("*.png")}, QDir::Files).size(), before + 1);
+        // And says so where it is seen: over the browser, not under it.
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = NLBaseAlert::currentTipView()) && tip->isVisible());
+        QCOMPARE(tip->findChild<QLabel *>()->text(), QStringLiteral("图片已经保存到相册！"));
+        QTRY_VERIFY(tip->y() >= 0);
+        QWidget *seen = m_window->childAt(tip->mapTo(m_window, tip->rect().center()));
+        QVERIFY2(seen == tip || tip->isAncestorOf(seen), qPrintable(UserInput::describe(seen)));
 
         // Mail: the picture goes to the mail program as image/png.
         DesktopFakes::setSchemeHandlers({QStringLiteral("mailto")});

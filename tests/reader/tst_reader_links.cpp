@@ -5,6 +5,7 @@
 // footer buttons, help and error pages); the reply page's script and address check; and the
 // cookies the in-app browser may take.
 #include "app/AppDelegate.h"
+#include "forum/Model/BBSLink.h"
 #include "forum/Model/BBSAuthor.h"
 #include "forum/Model/BBSItem.h"
 #include "platform/CookieStore.h"
@@ -38,6 +39,9 @@
 #include <QNetworkCookie>
 #include <QRegularExpression>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 const QString Forum = QStringLiteral("bbs.molan.test");
@@ -60,7 +64,9 @@ public:
     void setCustomCss(const QString &css) override { lastCss = css; }
     void setCustomJavascript(const QString &script) override { lastScript = script; }
     void setUrlVerifyReg(const QString &pattern) override { lastPattern = pattern; }
+    void setSentHandler(std::function<void()> sent) override { lastSent = std::move(sent); }
     static inline int made = 0;
+    static inline std::function<void()> lastSent;
     static inline QString lastCss, lastScript, lastPattern;
 };
 
@@ -441,6 +447,8 @@ void TestReaderLinks::clickTable()
         QVERIFY(RecordingUserPage::lastAuthor);
         QCOMPARE(RecordingUserPage::lastAuthor->author_id(), parts.at(1));
         QCOMPARE(RecordingUserPage::lastAuthor->author_name(), parts.at(2));
+        // Somebody else's page: not the logged-in account's own.
+        QVERIFY(!RecordingUserPage::lastAuthor->author_login());
         // Account and avatar come from the same (first) post as the name.
         std::shared_ptr<BBSPost> first = reader->poster();
         if (!first || first->rpUserID() != parts.at(1)) {
@@ -480,6 +488,17 @@ void TestReaderLinks::clickTable()
         QVERIFY(quoted);
         QCOMPARE(RecordingReplyPage::lastScript, reader->getReplyJavascript(reader->doCustomReply(quoted)));
         QVERIFY(RecordingReplyPage::lastScript.contains(quoted->rpUserName()));
+        // Once the page tells the reply went through, the reader reads the thread's last page
+        // again (this thread has one): the reply shows.
+        QVERIFY(RecordingReplyPage::lastSent);
+        reader->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!reader->presentedViewController());
+        TestEnvironment::forum().clearLog();
+        QCOMPARE(reader->nextLinks()->totalPage(), qint64(1));
+        std::exchange(RecordingReplyPage::lastSent, nullptr)();
+        QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::forum().requestsTo(Forum, LinksThread).isEmpty(), 10000);
+        QVERIFY(driver.waitSettled());
+        QCOMPARE(int(reader->loadStatus()), int(ThreadViewController::LoadRendered));
     } else if (outcome == QLatin1String("login")) {
         QCOMPARE(RecordingLoginPage::made, 1);
         auto *sheet = qobject_cast<VLSheetNavigationController *>(presented);

@@ -350,12 +350,14 @@ private Q_SLOTS:
 
     // The writers of the lists have threads on their user page: those they started (each opens
     // with them as its owner) and those they answered (each with a reply of theirs on page 1).
-    // The login accounts' id, 1001, is the board's moderator. Somebody who writes nowhere has none.
+    // The board's moderator is one of them; a login account has its own id, with no threads until
+    // it posts. Somebody who writes nowhere has none.
     void membersHaveThreads_data()
     {
         QTest::addColumn<QString>("userId");
         QTest::addColumn<bool>("hasThreads");
-        QTest::newRow("the login accounts' id") << "1001" << true;
+        QTest::newRow("the board's moderator") << "1001" << true;
+        QTest::newRow("a login account that posted nothing") << "9528" << false;
         QTest::newRow("a writer of the hot list") << "3557" << true;
         QTest::newRow("a writer of the messages") << "6001" << true;
         QTest::newRow("nobody") << "7777" << false;

@@ -33,8 +33,8 @@
 namespace {
 
 const QString Forum = QStringLiteral("http://bbs.molan.test");
-// The cookies the passport gives the sample login accounts (user 1001).
-const QByteArray LoginCookies = "sso=S-1001; user=w=plain&id=1001";
+// The cookies the passport gives the sample login account plain (user 9527).
+const QByteArray LoginCookies = "sso=S-9527; user=w=plain&id=9527";
 
 struct Answer {
     int status = 0;
@@ -286,6 +286,14 @@ void TestSampleForumPosts::postedThreadIsListedAndReadable()
     QVERIFY2(body.contains(QStringLiteral("src=\"%1\"").arg(picture)), qPrintable(body));
     QVERIFY(body.contains(QStringLiteral("结冰了")));
 
+    // It heads the poster's own threads on the user page, under the poster's own id.
+    const Answer own = get(nam, Forum + QStringLiteral("/api?method=bbs.ice.getUserArticleList&params[itemType]=1&params[pageSize]=100"
+                                                       "&params[userId]=9527&params[userCate]=1&params[nextId]="));
+    QCOMPARE(own.status, 200);
+    const QJsonArray ownRows = QJsonDocument::fromJson(own.body).object().value(QStringLiteral("data")).toObject().value(QStringLiteral("rows")).toArray();
+    QVERIFY(!ownRows.isEmpty());
+    QCOMPARE(ownRows.first().toObject().value(QStringLiteral("title")).toString(), title);
+
     // The picture at each of the addresses the photo service gave, as uploaded.
     QString base = picture;
     base.chop(int(QStringLiteral("_m.jpg").size()));
@@ -337,6 +345,13 @@ void TestSampleForumPosts::replyEndsTheLastPage()
             QCOMPARE(last.posts.size(), qsizetype(1));
         QCOMPARE(threadPage(nam, threadUrl(thread.board, thread.id, pages + 1)).status, 404);
     }
+    // The thread heads the replier's own replies on the user page.
+    const Answer own = get(nam, Forum + QStringLiteral("/api?method=bbs.ice.getUserReplyList&params[itemType]=1&params[pageSize]=100"
+                                                       "&params[userId]=9527&params[userCate]=1&params[nextId]="));
+    QCOMPARE(own.status, 200);
+    const QJsonArray ownRows = QJsonDocument::fromJson(own.body).object().value(QStringLiteral("data")).toObject().value(QStringLiteral("rows")).toArray();
+    QVERIFY(!ownRows.isEmpty());
+    QCOMPARE(ownRows.first().toObject().value(QStringLiteral("link")).toString(), Forum + thread.path());
     // The earlier pages are as they were, and the list's row counts the replies.
     const ThreadPage firstPage = threadPage(nam, threadUrl(thread.board, thread.id, 1));
     QCOMPARE(firstPage.title, thread.title);

@@ -14,7 +14,7 @@ const char16_t *const kPredicates[] = {u"，你们见过吗", u"随手拍了几�
                                        u"终于搞定了",   u"（长文慎入，写了整整一个晚上，大家耐心看完）"};
 
 // The ids the hand-written pages and the message fixtures give these names where they give one.
-// 1001, the board's moderator, is the id the passport gives the sample login accounts.
+// 1001 is the board's moderator; the login accounts have ids of their own.
 struct Entry {
     const char16_t *name;
     const char *id;

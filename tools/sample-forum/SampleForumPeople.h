@@ -14,6 +14,11 @@ struct SamplePerson {
 
 namespace SampleForumPeople {
 
+// The ids the passport gives the sample login accounts: each its own, nobody else's.
+inline constexpr const char *kPlainAccountId = "9527";
+inline constexpr const char *kCodedAccountId = "9528";
+inline constexpr const char *kForeignAccountId = "9529";
+
 QList<SamplePerson> all();
 // The person of that user id; a null name when nobody has it.
 SamplePerson byId(const QString &id);

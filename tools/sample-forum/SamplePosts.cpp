@@ -34,6 +34,30 @@ void SamplePosts::addReply(const QString &board, qint64 threadId, const SampleTh
 {
     const QMutexLocker lock(&m_mutex);
     m_replies[key(board, threadId)].append(reply);
+    m_answered.append({board, threadId});
+    m_answeredBy.append(reply.userId);
+}
+
+QList<SamplePosts::Thread> SamplePosts::threadsBy(const QString &userId) const
+{
+    const QMutexLocker lock(&m_mutex);
+    QList<Thread> threads;
+    for (auto it = m_threads.crbegin(); it != m_threads.crend(); ++it) {
+        if (!userId.isEmpty() && it->owner.userId == userId)
+            threads.append(*it);
+    }
+    return threads;
+}
+
+QList<QPair<QString, qint64>> SamplePosts::threadsAnsweredBy(const QString &userId) const
+{
+    const QMutexLocker lock(&m_mutex);
+    QList<QPair<QString, qint64>> threads;
+    for (qsizetype i = m_answered.size() - 1; i >= 0; --i) {
+        if (!userId.isEmpty() && m_answeredBy.at(i) == userId && !threads.contains(m_answered.at(i)))
+            threads.append(m_answered.at(i));
+    }
+    return threads;
 }
 
 std::optional<SamplePosts::Thread> SamplePosts::thread(const QString &board, qint64 id) const

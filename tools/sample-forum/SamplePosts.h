@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,10 @@ public:
     // The board's new threads, the latest first.
     QList<Thread> threadsOf(const QString &board) const;
     QList<SampleThreadPost> repliesTo(const QString &board, qint64 threadId) const;
+    // The new threads that user started, the latest first.
+    QList<Thread> threadsBy(const QString &userId) const;
+    // Board and id of each thread that user replied to, the latest reply first.
+    QList<QPair<QString, qint64>> threadsAnsweredBy(const QString &userId) const;
 
     // An uploaded picture, kept under the path of the address the photo service answered for it.
     void keepPicture(const QString &path, const QByteArray &bytes);
@@ -56,6 +61,8 @@ private:
     mutable QMutex m_mutex;
     QList<Thread> m_threads;   // in the order they were posted
     QHash<QString, QList<SampleThreadPost>> m_replies;
+    QList<QPair<QString, qint64>> m_answered;   // the thread of each reply, in the order they came
+    QList<QString> m_answeredBy;                // who wrote each of them
     QHash<QString, QByteArray> m_pictures;
     qint64 m_nextThreadId = 5000001;
 };

@@ -1,4 +1,5 @@
 #include "SampleCaptcha.h"
+#include "SampleForumPeople.h"
 #include "SampleForum.h"
 
 #include <QUrlQuery>
@@ -36,7 +37,11 @@ QString errorPage(const QString &message)
 
 SampleResponse success(const QString &name, bool withK, const QString &redirectHost)
 {
-    const QByteArray id = name == QLatin1String("nok") ? "2002" : "1001";
+    // Each account its own id, none of them a writer of the forum's pages.
+    const QByteArray id = name == QLatin1String("nok")       ? QByteArray("2002")
+                          : name == QLatin1String("coded")   ? QByteArray(SampleForumPeople::kCodedAccountId)
+                          : name == QLatin1String("foreign") ? QByteArray(SampleForumPeople::kForeignAccountId)
+                                                             : QByteArray(SampleForumPeople::kPlainAccountId);
     // "dest=" comes first: a reader that looks for "t=" anywhere would take its value.
     const QString r = QStringLiteral("http://") + redirectHost + QStringLiteral("/sso/go?dest=http%3A%2F%2Fbbs.molan.test%2F&t=T%2B1&c=C1")
         + (withK ? QStringLiteral("&k=K1") : QString());

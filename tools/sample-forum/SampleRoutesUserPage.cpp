@@ -1,5 +1,7 @@
 #include "SampleForum.h"
+#include "SampleForumPeople.h"
 #include "SampleHotList.h"
+#include "SamplePosts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,10 +13,12 @@
 #include <algorithm>
 
 // What the user page shows besides user 2048's own lists (those are served with the list pages):
-// the avatars on the avatar host (2048, 3090 and the login account 1001), the articles of a second user, 小满 (3090), who has main-board
-// threads only, and for every other writer of the lists (the login account 1001 among them, the
-// board's moderator) the listed threads they started and the hot threads they replied to on
-// page 1. A user id that writes nowhere (7777, say) has neither threads nor an avatar.
+// the avatars on the avatar host (2048, 3090 and the login account plain, 9527), the articles of a
+// second user, 小满 (3090), who has main-board threads only, and for every other writer of the
+// lists (the board's moderator 1001 among them) the listed threads they started and the hot
+// threads they replied to on page 1, after the threads and replies anybody (the login accounts
+// too) posted while the forum runs. A user id that writes nowhere (7777, say) has neither threads
+// nor an avatar.
 
 namespace {
 
@@ -54,7 +58,7 @@ void registerAvatars(SampleForum &forum)
         return SampleResponse::bytes(png, "image/png");
     });
     // The login account's own, for the page a newcomer opens after logging in.
-    forum.addRoute(kAvatar, QStringLiteral("/logo/1001"), [](const SampleRequest &) {
+    forum.addRoute(kAvatar, QStringLiteral("/logo/") + QLatin1String(SampleForumPeople::kPlainAccountId), [](const SampleRequest &) {
         static const QByteArray png = avatarPng(QColor(0x3f, 0x8f, 0x5a), QColor(0xf3, 0xe6, 0xc4));
         return SampleResponse::bytes(png, "image/png");
     });
@@ -122,6 +126,14 @@ QJsonArray memberThreads(const QString &userId, bool articles)
 {
     constexpr int kMostReplies = 10;
     QJsonArray rows;
+    // What the member posted while the forum runs comes first, the latest first.
+    if (articles) {
+        for (const SamplePosts::Thread &started : SamplePosts::shared().threadsBy(userId))
+            rows.append(userThreadRow(SampleListedThread::find(started.board, started.id)));
+    } else {
+        for (const auto &[board, id] : SamplePosts::shared().threadsAnsweredBy(userId))
+            rows.append(userThreadRow(SampleListedThread::find(board, id)));
+    }
     QList<SampleListedThread> listed = articles ? SampleListedThread::handWritten() : QList<SampleListedThread>();
     listed += grownHotThreads();
     for (const SampleListedThread &thread : std::as_const(listed)) {

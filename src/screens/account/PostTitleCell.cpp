@@ -1,7 +1,7 @@
 #include "screens/account/PostTitleCell.h"
 
 #include "foundation/Common/LabelTextColor.h"
-#include "foundation/Common/SearchFieldLook.h"
+#include "foundation/Common/HintInk.h"
 #include "services/Settings.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
@@ -40,13 +40,15 @@ void PostTitleCell::takeOutlets()
 void PostTitleCell::awakeFromNib()
 {
     takeOutlets();
-    const QColor gray = Settings::defaultSetting()->frontGrayColor();
+    const Settings *settings = Settings::defaultSetting();
+    const QColor gray = settings->frontGrayColor();
     setLabelTextColor(m_name, gray);
     if (m_mTextFiled) {
         QPalette palette = m_mTextFiled->palette();
-        palette.setColor(QPalette::Text, gray);
-        // The hint "请输入标题" in the theme's hint colour, legible on a night row too.
-        palette.setColor(QPalette::PlaceholderText, SearchFieldLook::hintColour(Settings::defaultSetting()->night()));
+        // What is typed in the theme's text ink; the hint "请输入标题" fainter than it, and still
+        // legible on the row's ground by day and at night.
+        palette.setColor(QPalette::Text, settings->frontColor());
+        palette.setColor(QPalette::PlaceholderText, HintInk::between(settings->frontColor(), settings->backgroundColor2()));
         m_mTextFiled->setPalette(palette);
     }
     initCommon();

@@ -1,5 +1,6 @@
 #include "screens/account/ReplyTextViewController.h"
 
+#include "screens/shell/BackButtonLook.h"
 #include "platform/ActionSheet.h"
 #include "platform/AppPaths.h"
 #include "forum/Model/BBSComWord.h"
@@ -185,7 +186,7 @@ void ReplyTextViewController::updateTheme()
         m_mTableView->setBackgroundColor(settings->backgroundColor2());
     setTextColor(m_mLabel, settings->frontColor());
     if (m_btnBack)
-        m_btnBack->setIcon(resourceIcon(settings->night() ? QStringLiteral("nav_btn_back_nt.png") : QStringLiteral("nav_btn_back.png")));
+        BackButtonLook::dress(m_btnBack, settings->night());
     if (m_btnSend)
         m_btnSend->setIcon(resourceIcon(QStringLiteral("nav_btn_sent_nt.png"), QStringLiteral("nav_btn_sent.png")));
 }

@@ -153,6 +153,12 @@ void ReportThreadViewController::backAction(QObject *sender)
     ReplyTextViewController::backAction(sender);
 }
 
+bool ReportThreadViewController::needSaveCacheData() const
+{
+    const QString reason = postMessage();
+    return !reason.isEmpty() && reason != defaultReportText();
+}
+
 bool ReportThreadViewController::exitCancelAtSaveCacheData()
 {
     QPointer<ReportThreadViewController> self(this);

@@ -43,6 +43,9 @@ public:
     QString postTitle() const override;
     void autoPopViewController() override;
     bool exitCancelAtSaveCacheData() override;
+    // Only a reason the user changed is worth keeping: the preset one, untouched, leaves unasked
+    // (a kept draft is never shown here, so it is no reason to ask either).
+    bool needSaveCacheData() const override;
 
     // ---- rows
     TableViewCell *configureTitleCell(TableView *tableView) override;

@@ -1,5 +1,6 @@
 #include "screens/account/WBQQLoginSignInViewController.h"
 
+#include "screens/shell/BackButtonLook.h"
 #include "platform/AlertView.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpRequest.h"
@@ -148,7 +149,7 @@ void WBQQLoginSignInViewController::viewDidLoad()
     m_refreshBtn = outlet<QAbstractButton>(QStringLiteral("refreshBtn"));
     if (m_mBackBtn) {
         const bool night = Settings::defaultSetting()->night();
-        m_mBackBtn->setIcon(QIcon(AppPaths::resourceFile(night ? QStringLiteral("nav_btn_back_nt.png") : QStringLiteral("nav_btn_back.png"))));
+        BackButtonLook::dress(m_mBackBtn, night);
         connect(m_mBackBtn, &QAbstractButton::clicked, this, [this] { popCurrentViewController(); });
     }
     if (m_refreshBtn)

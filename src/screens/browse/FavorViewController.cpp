@@ -83,6 +83,20 @@ void FavorViewController::historyBBSItemChanged(const Notification &)
     reloadData();
 }
 
+void FavorViewController::reloadData()
+{
+    // The row chosen stays chosen where its thread went, so that Delete removes it, as the
+    // clear-all alert says: a row clicked is read, which moves its thread to the top of the
+    // history and reloads the table, and so does every appearance of the screen.
+    TableView *table = tableView();
+    const int row = table && table->currentIndexPath().isValid() ? table->currentIndexPath().row : -1;
+    const QString chosen = row >= 0 && row < m_shownUrls.size() ? m_shownUrls.at(row) : QString();
+    BBSPullRefreshTableViewController::reloadData();
+    const int now = chosen.isEmpty() ? -1 : int(m_shownUrls.indexOf(chosen));
+    if (table && now >= 0)
+        table->setCurrentIndexPath(IndexPath(0, now));
+}
+
 void FavorViewController::addObservers()
 {
     BBSPullRefreshTableViewController::addObservers();
@@ -128,8 +142,14 @@ void FavorViewController::clearHistory(QObject *)
 
 int FavorViewController::tableViewNumberOfRowsInSection(TableView *, int)
 {
-    if (currentStore())
-        return static_cast<int>(currentList().size()) + (moreMessage() ? 1 : 0);
+    // The threads in the order the table lays them out, until its next layout.
+    m_shownUrls.clear();
+    if (currentStore()) {
+        const auto list = currentList();
+        for (const auto &item : list)
+            m_shownUrls << (item ? item->urlString() : QString());
+        return static_cast<int>(list.size()) + (list.isEmpty() ? 0 : 1);
+    }
     return searchItemCount() + (moreSearchItem() ? 1 : 0);
 }
 

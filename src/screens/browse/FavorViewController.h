@@ -2,6 +2,8 @@
 
 #include "screens/browse/BBSPullRefreshTableViewController.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class BBSItem;
@@ -37,6 +39,8 @@ public:
     bool moreMessage();
     void didSelecteChannel(ChannelView *channelView, int index) override;
     void historyBBSItemChanged(const Notification &notification);
+    // Keeps the chosen row on its thread wherever the reload puts it.
+    void reloadData() override;
     // Asks, then clears the whole list on "确认".
     void clearHistory(QObject *sender = nullptr);
     bool willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item);
@@ -58,4 +62,6 @@ protected:
 private:
     bool isClearRow(int row);
     QList<std::shared_ptr<BBSItem>> currentList() const;
+
+    QStringList m_shownUrls;   // the rows' threads as last laid out
 };

@@ -1,6 +1,6 @@
 #include "screens/browse/UserAccountViewController.h"
 
-#include "platform/AppPaths.h"
+#include "screens/shell/BackButtonLook.h"
 #include "forum/Model/BBSAuthor.h"
 #include "screens/reader/MWPhoto.h"
 #include "platform/NavigationController.h"
@@ -75,7 +75,6 @@ void UserAccountViewController::viewDidLoad()
     if (m_imageView)
         m_imageView->setStyleSheet(QStringLiteral("border: 2px solid white;"));
     if (m_closeButton) {
-        m_closeButton->setIcon(QIcon(AppPaths::resourceFile(QStringLiteral("nav_btn_back_nt.png"))));
         m_closeButton->setIconSize(QSize(32, 32));
         connect(m_closeButton, &QToolButton::clicked, this, [this] { close(); });
     }
@@ -284,12 +283,21 @@ void UserAccountViewController::updateBackground()
     setFilledBackground(view(), settings->backgroundColor2());
     if (m_segView)
         setFilledBackground(m_segView, settings->backgroundColor2());
+    const bool night = settings->night();
     if (m_topHolder)
-        setFilledBackground(m_topHolder, settings->night() ? QColor(20, 20, 20) : QColor(9, 143, 211));
+        setFilledBackground(m_topHolder, night ? QColor(20, 20, 20) : QColor(9, 143, 211));
+    // White reads at night only: on the day's blue (9, 143, 211) it stays below 4.5:1, a near
+    // black reads at 5.5:1. The back arrow and the name take the same ink; pressed, the arrow
+    // lies on a lighter blue (day) or a lighter grey (night), never on a white patch.
+    const QColor ink = night ? QColor(Qt::white) : QColor(10, 10, 10);
+    if (m_closeButton)
+        BackButtonLook::dress(m_closeButton, night ? BackButtonLook::arrowInk(true) : ink,
+                              night ? BackButtonLook::pressedGround(true) : QColor(90, 180, 230));
     if (m_titleLable)
-        m_titleLable->setStyleSheet(QStringLiteral("color: white;"));
+        m_titleLable->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     if (m_filterLabel)
-        m_filterLabel->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid white; border-radius: 8px; padding: 0 8px; }"));
+        m_filterLabel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; padding: 0 8px; }")
+                                         .arg(ink.name()));
     if (m_taLabel)
         m_taLabel->setStyleSheet(QStringLiteral("border-radius: 8px; padding-left: %1px; background-color: %2; color: %3;")
                                      .arg(kChipInset)

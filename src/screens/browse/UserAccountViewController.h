@@ -37,6 +37,7 @@ public:
     QLabel *imageView() const { return m_imageView; }
     QLabel *titleLable() const { return m_titleLable; }
     QPushButton *filterLabel() const { return m_filterLabel; }
+    QToolButton *closeButton() const { return m_closeButton; }
     QPushButton *b1() const { return m_b1; }
     QPushButton *b2() const { return m_b2; }
     QPushButton *b3() const { return m_b3; }

@@ -1,5 +1,6 @@
 #include "screens/reader/ReplyWebViewController.h"
 
+#include "screens/shell/BackButtonLook.h"
 #include "platform/AppPaths.h"
 #include "platform/CookieStore.h"
 #include "platform/CookieStoreWebMirror.h"
@@ -25,6 +26,7 @@
 #include <QWebEngineScriptCollection>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -194,8 +196,7 @@ void ReplyWebViewController::viewDidLoad()
 
     Settings *settings = Settings::defaultSetting();
     if (m_btnBack) {
-        m_btnBack->setIcon(QIcon(AppPaths::resourceFile(settings->night() ? QStringLiteral("nav_btn_back_nt.png")
-                                                                          : QStringLiteral("nav_btn_back.png"))));
+        BackButtonLook::dress(m_btnBack, settings->night());
         connect(m_btnBack, &QAbstractButton::clicked, this, [this] { backAction(m_btnBack); });
     }
     QPalette palette = view()->palette();
@@ -596,6 +597,8 @@ void ReplyWebViewController::succeed()
     hideMBActive();
     dropDraft();
     showStatusBarMessage(m_successMsgString.isEmpty() ? QStringLiteral("回复成功！") : m_successMsgString);
+    if (auto sent = std::exchange(m_sentHandler, nullptr))
+        sent();
     // Not from inside the web engine's navigation question: the web view goes with the screen.
     QPointer<ReplyWebViewController> self(this);
     QTimer::singleShot(0, this, [self] {

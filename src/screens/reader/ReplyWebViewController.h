@@ -61,6 +61,7 @@ public:
     void setCustomJavascript(const QString &script) override { m_customJavascript = script; }
     QString urlVerifyReg() const { return m_urlVerifyReg; }
     void setUrlVerifyReg(const QString &pattern) override { m_urlVerifyReg = pattern; }
+    void setSentHandler(std::function<void()> sent) override { m_sentHandler = std::move(sent); }
     QString topTitleString() const { return m_topTitleString; }
     void setTopTitleString(const QString &title) { m_topTitleString = title; }
     QString successMsgString() const { return m_successMsgString; }
@@ -160,6 +161,7 @@ private:
     QString m_customCss;
     QString m_customJavascript;
     QString m_urlVerifyReg;
+    std::function<void()> m_sentHandler;
     QString m_topTitleString;
     QString m_successMsgString;
     QString m_draftName;

@@ -28,7 +28,10 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -463,11 +466,15 @@ bool ThreadViewController::parseAnswer(HttpRequest *request)
     initThreadData();
     willEndParser(parser);
     generateHTML();
+    // The last page known before a reply may no longer be the last: the reply opened a new one.
+    if (std::exchange(m_followToLastPage, false) && m_nextLinks && m_nextLinks->currentPage() < m_nextLinks->totalPage())
+        QTimer::singleShot(0, this, [this] { forceToEndPage(); });
     return true;
 }
 
 void ThreadViewController::requestFailed(HttpRequest *request)
 {
+    m_followToLastPage = false;
     m_contentParser = nullptr;
     m_successLoad = false;
     qWarning().noquote() << QStringLiteral("requestFailed:%1, %2")
@@ -611,6 +618,14 @@ void ThreadViewController::forceToEndPage()
         refreshCurrentPage();
     else if (m_nextLinks->canGetAnyPage())
         parsePageShowingActive(m_nextLinks->getPageLink(quint64(total)), total);
+}
+
+void ThreadViewController::showLastPageAfterReply()
+{
+    if (!m_nextLinks)
+        return;
+    m_followToLastPage = true;
+    forceToEndPage();
 }
 
 bool ThreadViewController::goToPage(qint64 page)

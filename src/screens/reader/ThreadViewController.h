@@ -258,6 +258,8 @@ public:
     void swithAuthor();
     // The user page of the poster named by an author link.
     void showAuthor(const QString &link);
+    // Whether the user id is the logged-in account's own.
+    bool isOwnUserId(const QString &id) const;
     // The same reader goes to a thread of the forum that a post links to.
     void presentInnerThread(const QString &url);
     void gotoDownloadRBox();
@@ -352,6 +354,8 @@ public:
     void firstPage();
     void endPage();
     void forceToEndPage();
+    // After a reply went out: the thread's last page, also when the reply opened a new one.
+    void showLastPageAfterReply();
     // Answers whether a load started.
     bool goToPage(qint64 page);
     void viewChangedToIndex(qint64 index);
@@ -472,6 +476,7 @@ private:
     std::shared_ptr<BBSPost> m_poster;
     QList<std::shared_ptr<BBSPost>> m_postList;
     bool m_successLoad = false;
+    bool m_followToLastPage = false;   // the next page read goes on to the last page it names
     std::shared_ptr<BBSContentParser> m_contentParser;
     quint8 m_loadStatus = LoadRequested;
     bool m_isViewThere = false;

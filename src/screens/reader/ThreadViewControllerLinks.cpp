@@ -17,6 +17,8 @@
 #include "screens/contracts/ReplyWebScreen.h"
 #include "screens/contracts/ReportScreen.h"
 #include "screens/contracts/ReportThreadProtocol.h"
+#include "services/BBSLoginCenter.h"
+#include "services/BBSUser.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
 #include "platform/UiClassRegistry.h"
@@ -28,6 +30,7 @@
 #include <QDesktopServices>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QPointer>
 #include <QStringEncoder>
 #include <QTimer>
 #include <QUrl>
@@ -204,6 +207,13 @@ void ThreadViewController::swithAuthor()
     viewChangedToIndex(index);
 }
 
+bool ThreadViewController::isOwnUserId(const QString &id) const
+{
+    BBSLoginCenter *center = BBSLoginCenter::loginCenter();
+    const std::shared_ptr<BBSUser> user = center && center->isLogined() ? center->currentUser() : nullptr;
+    return user && !id.isEmpty() && user->knownUserid() == id;
+}
+
 void ThreadViewController::showAuthor(const QString &link)
 {
     static const QRegularExpression authorId(QStringLiteral("author:(\\d+)"));
@@ -231,6 +241,8 @@ void ThreadViewController::showAuthor(const QString &link)
         author->setAuthor_account(post->rpUserAccount());
         author->setAuthor_face(post->rpUserVCardImageUrl());
     }
+    // One's own name opens one's own page, as the settings do: no blacklist button for oneself.
+    author->setAuthor_login(isOwnUserId(id));
     ViewController *page = UiClassRegistry::createViewController(QStringLiteral("UserAccountViewController"));
     auto *screen = dynamic_cast<UserAccountScreen *>(page);
     if (!screen) {
@@ -437,6 +449,13 @@ void ThreadViewController::gotoWebReplyViewController(const QString &text)
     screen->setCustomCss(getReplyCustomCss());
     screen->setCustomJavascript(getReplyJavascript(text));
     screen->setUrlVerifyReg(getUrlVerifyReg());
+    // The reply just sent ends the thread: its last page shows once the form has gone.
+    QPointer<ThreadViewController> self(this);
+    const QString thread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
+    screen->setSentHandler([self, thread] {
+        if (self && self->m_mBBSItem && self->m_mBBSItem->urlString() == thread)
+            self->showLastPageAfterReply();
+    });
     page->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
     presentViewController(page, true);
 }

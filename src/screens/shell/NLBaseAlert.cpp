@@ -37,6 +37,14 @@ QWidget *tipHost()
     if (windows.isEmpty())
         return nullptr;
     Window *first = windows.first();
+    // A screen presented over the whole window (the picture browser) would hide a tip under it:
+    // the tip then goes on the topmost such screen, where it is seen.
+    const QObjectList &stacked = first->children();
+    for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
+        auto *overlay = qobject_cast<QWidget *>(*it);
+        if (overlay && OverlayStack::isOverlay(overlay) && overlay->isVisible() && overlay->geometry().contains(first->rect()))
+            return overlay;
+    }
     const auto children = first->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
         if (!OverlayStack::isOverlay(child))

@@ -1,5 +1,6 @@
 #include "screens/shell/UIViewController+ImageBackButton.h"
 
+#include "screens/shell/BackButtonLook.h"
 #include "platform/AppPaths.h"
 #include "platform/BarButtonItem.h"
 #include "screens/shell/ImageBackButtonActions.h"
@@ -21,9 +22,7 @@ void setUpImageBackButton(ViewController *controller)
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
-    const bool night = Settings::defaultSetting()->night();
-    button->setIcon(QIcon(AppPaths::resourceFile(night ? QStringLiteral("nav_btn_back_nt.png")
-                                                       : QStringLiteral("nav_btn_back.png"))));
+    BackButtonLook::dress(button, Settings::defaultSetting()->night());
     QPointer<ViewController> screen(controller);
     QObject::connect(button, &QToolButton::clicked, button, [screen] {
         if (!screen)

@@ -1,0 +1,140 @@
+// A newcomer takes the app at its word, one click or key per step, at 1440x900 and 820x560, by day
+// and at night: a reply sent through the forum's web form (回复成功！) is seen at once on the
+// thread's last page, where it went; a click on one's own name in the thread opens one's own page
+// ("我的信息", no blacklist button for oneself, the back arrow readable on the header). A picture
+// of each step goes to MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "NewcomerTour.h"
+#include "TourReading.h"
+
+#include "InkContrast.h"
+#include "platform/DialogTestHook.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
+#include "screens/browse/CategoryController_iPad.h"
+#include "screens/browse/UserAccountViewController.h"
+
+using namespace NewcomerTour;
+using namespace TourReading;
+using namespace TourTesting;
+
+namespace {
+
+const QString ReplyDraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+
+// The user page the reader opened (pushed beside it, or presented over it), once it has settled.
+UserAccountViewController *shownUserPage(DetailViewController *reader)
+{
+    UserAccountViewController *page = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        NavigationController *navigation = reader->navigationController();
+        page = navigation ? qobject_cast<UserAccountViewController *>(navigation->topViewController()) : nullptr;
+        if (!page)
+            page = qobject_cast<UserAccountViewController *>(reader->presentedViewController());
+        if (auto *sheet = qobject_cast<NavigationController *>(reader->presentedViewController()); !page && sheet)
+            page = qobject_cast<UserAccountViewController *>(sheet->topViewController());
+        return page && page->isVisible() && page->closeButton() && settledUnderMouse(page->closeButton());
+    }, 20000);
+    return shown ? page : nullptr;
+}
+
+// The rows of one window size, by day and at night; MOLAN_TOUR_THEME ("day" or "night") keeps
+// one theme: CTest runs this tour once a size and theme, so that each run stays far inside the
+// runner's limit on a busy machine.
+void addRowsAt(QSize size)
+{
+    if (!tourRunsAt(size))
+        QSKIP("the paths at another window size run apart");
+    const QByteArray onlyTheme = qgetenv("MOLAN_TOUR_THEME");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("night");
+    for (const bool night : {false, true}) {
+        if (onlyTheme.isEmpty() || onlyTheme == (night ? "night" : "day"))
+            QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
+    }
+}
+
+} // namespace
+
+class TestNewcomerTourPromises : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::forum(); }
+    void init()
+    {
+        startAsNewcomer();
+        UserDefaults::standard().removeObjectForKey(ReplyDraftKey);
+    }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
+    // Each path runs as one function a window size, day and night, to stay short on a busy
+    // machine.
+    void sentReplyShowsOnTheLastPage_data() { addRowsAt(QSize(1440, 900)); }
+    void sentReplyShowsOnTheLastPage() { replySentThenOwnName(); }
+    void sentReplyShowsOnTheLastPageInASmallWindow_data() { addRowsAt(QSize(820, 560)); }
+    void sentReplyShowsOnTheLastPageInASmallWindow() { replySentThenOwnName(); }
+
+private:
+    void replySentThenOwnName();
+};
+
+// A thread of several pages read from its first page; a reply typed and sent through the web form:
+// the form goes, 回复成功！ shows, and the reader is on the thread's last page with the reply at its
+// end, also when the reply opened a page of its own. The own name on it opens the own page.
+void TestNewcomerTourPromises::replySentThenOwnName()
+{
+    if (!BBSLoginCenter::loginCenter()->currentUser()->logined())
+        QVERIFY(logIn());
+    App app(QStringLiteral("reply-sent"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    const SampleListedThread thread = openListedThread(app, board, [](const SampleListedThread &listed) { return listed.pages() >= 2; });
+    QVERIFY(thread.id != 0);
+    QVERIFY(settledOnPage(reader, 1));
+    app.shot(QStringLiteral("first-page"));
+
+    ReplyWebViewController *form = openReplyFromMenu(app);
+    QVERIFY(form);
+    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), QStringLiteral("textarea")).center()));
+    const QString typed = QStringLiteral("看完了，写得真好 %1").arg(QString::fromUtf8(QTest::currentDataTag()));
+    UserInput::type(typed);
+    QTRY_VERIFY(form->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.querySelector('textarea').value")).contains(typed));
+    app.shot(QStringLiteral("reply-typed"));
+
+    // 发表: the form goes, the reply is told sent, and its page shows: the thread's last page.
+    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), QStringLiteral("#submitButton")).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 20000);
+    const SampleListedThread answered = SampleListedThread::find(thread.board, thread.id);
+    QVERIFY(settledOnPage(reader, answered.pages()));
+    QCOMPARE(reader->nextLinks()->totalPage(), qint64(answered.pages()));
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(reader->webView()).contains(typed), 10000);
+    app.shot(QStringLiteral("last-page-with-the-reply"));
+
+    // One's own name on it: one's own page, no blacklist button for oneself.
+    const QString ownLink = QStringLiteral("a.author[href^=\"http://author:%1\"]").arg(BBSLoginCenter::loginCenter()->currentUser()->knownUserid());
+    const QRect name = elementBox(reader->webView(), ownLink);
+    QVERIFY2(!name.isEmpty(), qPrintable(ownLink));
+    TOUR_CLICK(reader->webView(), inView(reader->webView(), name.center()));
+    UserAccountViewController *page = shownUserPage(reader);
+    QVERIFY(page);
+    QCOMPARE(page->titleLable()->text(), QStringLiteral("plain"));
+    QCOMPARE(page->taLabel()->text().trimmed(), QStringLiteral("我的信息"));
+    QVERIFY(!shownText(page->view(), QStringLiteral("加入黑名单")));
+    QVERIFY(page->b1() && page->b1()->isVisible());
+    // Its back arrow reads on the header, by day and at night.
+    const QImage window = app.window()->grab().toImage();
+    const QRect arrow(page->closeButton()->mapTo(app.window(), QPoint(0, 0)), page->closeButton()->size());
+    const InkContrast measured = InkContrast::measure(window, arrow);
+    QVERIFY2(measured.ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2, %3:1").arg(measured.ink.name(), measured.background.name()).arg(measured.ratio)));
+    app.shot(QStringLiteral("own-page"));
+
+    // Back: the thread's last page again.
+    TOUR_CLICK(page->closeButton());
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader) && reader->webView()->isVisible() && !shownUserPage(reader), 20000);
+    app.shot(QStringLiteral("back-on-the-last-page"));
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourPromises)
+#include "tst_newcomer_tour_promises.moc"
