@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Where the keys go when a screen or a box comes into view with nothing of its own focused.
+namespace KeyTarget {
+
+// The first list or field of `root` shown and reachable by Tab, in Tab order, else its first such
+// control (a button); nullptr when nothing in it takes the keys.
+QWidget *firstIn(QWidget *root);
+
+// Gives the keys to firstIn(root) unless a widget inside `root` has them already; answers
+// whether `root` has them now.
+bool give(QWidget *root, int reason);
+
+} // namespace KeyTarget
