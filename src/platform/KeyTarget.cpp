@@ -6,6 +6,15 @@
 
 namespace KeyTarget {
 
+namespace {
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && !widget->focusProxy();
+}
+
+} // namespace
+
 QWidget *firstIn(QWidget *root)
 {
     if (!root)
@@ -13,7 +22,7 @@ QWidget *firstIn(QWidget *root)
     QWidget *control = nullptr;
     for (QWidget *widget = root->nextInFocusChain(); widget && widget != root && root->isAncestorOf(widget);
          widget = widget->nextInFocusChain()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisible() || widget->focusProxy())
+        if (!takesTab(widget))
             continue;
         if (!qobject_cast<QAbstractButton *>(widget))
             return widget;
@@ -34,6 +43,27 @@ bool give(QWidget *root, int reason)
         return false;
     target->setFocus(static_cast<Qt::FocusReason>(reason));
     return true;
+}
+
+bool cycleWithin(QWidget *root, bool forward)
+{
+    if (!root)
+        return false;
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !root->isAncestorOf(from))
+        from = root;
+    // The chain is the window's ring: round it once, keeping to what lies inside `root`.
+    QWidget *widget = from;
+    for (int step = 0; step < 100000; ++step) {
+        widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+        if (!widget || widget == from)
+            return false;
+        if (root->isAncestorOf(widget) && takesTab(widget)) {
+            widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace KeyTarget

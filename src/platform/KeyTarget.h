@@ -13,4 +13,9 @@ QWidget *firstIn(QWidget *root);
 // whether `root` has them now.
 bool give(QWidget *root, int reason);
 
+// Tab (`forward`) or Shift+Tab inside `root`, as in a dialog: the keys go to the next (previous)
+// control of `root` in Tab order, round from its last to its first, never out of it. Answers
+// whether a control took them.
+bool cycleWithin(QWidget *root, bool forward);
+
 } // namespace KeyTarget
