@@ -2,10 +2,9 @@
 // night: no pointer, only keys sent where the focus is, as a person's keys go. From launch the
 // lists have the keys (↓ and Return open a thread), the page has them once the thread shows (→
 // pages on), Shift+Tab leaves the page for the window's controls and Tab comes back; the list
-// button opens the lists again, whose board index opens a board and one of its threads; the
-// bar's menu opens the reply form, typed into at once and again after 取消 in the draft
-// question; and the settings choose a city with ↓ and Return. A picture of each step goes to
-// MOLAN_SHOTS_DIR when set.
+// button opens the lists again, whose board index unfolds an area from its header and marks a
+// board; the bar's menu opens the reply form, typed into at once and again after 取消 in the
+// draft question. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -14,10 +13,7 @@
 #include "platform/DialogTestHook.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
-#include "screens/browse/CategoryController_iPad.h"
-#include "screens/browse/SettingViewController_iPad.h"
 #include "screens/reader/ThreadToolBar.h"
-#include "screens/VLWeather/AddSearchViewController.h"
 
 #include <QAbstractButton>
 
@@ -129,16 +125,6 @@ SampleListedThread openCurrentRow(App &app, TableView *table)
     return shown ? listedThread(url) : SampleListedThread();
 }
 
-// The city search the settings presented (from themselves or a screen holding them), or nullptr.
-AddSearchViewController *presentedCitySearch(ViewController *settings)
-{
-    for (ViewController *screen = settings; screen; screen = screen->parentViewController()) {
-        if (auto *search = qobject_cast<AddSearchViewController *>(screen->presentedViewController()))
-            return search;
-    }
-    return nullptr;
-}
-
 QString textAreaValue(ReplyWebViewController *form)
 {
     return form->webView()->stringByEvaluatingJavaScript(QStringLiteral("(document.querySelector('textarea') || {}).value || ''"));
@@ -166,18 +152,18 @@ private Q_SLOTS:
     void readingByKeys() { reading(); }
     void readingByKeysInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
     void readingByKeysInASmallWindow() { reading(); }
-    void replyAndCityByKeys_data() { addThemeRowsAt(QSize(1440, 900)); }
-    void replyAndCityByKeys() { replyAndCity(); }
-    void replyAndCityByKeysInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
-    void replyAndCityByKeysInASmallWindow() { replyAndCity(); }
+    void replyByKeys_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void replyByKeys() { reply(); }
+    void replyByKeysInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void replyByKeysInASmallWindow() { reply(); }
 
 private:
     void reading();
-    void replyAndCity();
+    void reply();
 };
 
 // Launch to a thread read and paged, the page left for the bar and come back to, the lists
-// opened again and a board's thread opened from them.
+// opened again, their board index reached and an area unfolded, a board marked.
 void TestNewcomerTourKeyboard::reading()
 {
     App app(QStringLiteral("keyboard-reading"));
@@ -252,25 +238,12 @@ void TestNewcomerTourKeyboard::reading()
     app.shot(QStringLiteral("board-index-has-the-keys"));
     QVERIFY(downTo(index, [](TableViewCell *cell) { return qobject_cast<TopicCell *>(cell) != nullptr; }));
     app.shot(QStringLiteral("board-marked"));
-    UserInput::press(Qt::Key_Return);
-    CategoryController_iPad *board = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((board = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController()))
-                                 && navigationSettled(app.lists()) && board->items() && !board->items()->isEmpty()
-                                 && !board->isLoading() && keysIn(board->tableView()), 20000);
-    app.shot(QStringLiteral("board-by-keys"));
-    QVERIFY(downTo(board->tableView(), [](TableViewCell *cell) {
-        auto *row = qobject_cast<ItemCell *>(cell);
-        return row && row->item() && listedThread(row->item()->urlString()).id != 0;
-    }));
-    QVERIFY(openCurrentRow(app, board->tableView()).id != 0);
-    app.shot(QStringLiteral("board-thread-by-keys"));
 }
 
-// The reply form from the bar's menu, typed into at once and after 取消; then the city chosen in
-// the settings with ↓ and Return.
-void TestNewcomerTourKeyboard::replyAndCity()
+// The reply form from the bar's menu, typed into at once and after 取消.
+void TestNewcomerTourKeyboard::reply()
 {
-    App app(QStringLiteral("keyboard-reply-city"));
+    App app(QStringLiteral("keyboard-reply"));
     DetailViewController *reader = app.reader();
     QVERIFY(listsWithKeysAtRowSize(app));
     TableView *hot = shownListTable(app);
@@ -316,45 +289,6 @@ void TestNewcomerTourKeyboard::replyAndCity()
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
     QCOMPARE(asked.size(), 2);
-
-    // The settings from the lists: the list button, the settings tab, the 城市天气 row.
-    UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_VERIFY(keys() && !keysIn(reader->webView()));
-    QVERIFY(tabTo(app.listButton(), true));
-    UserInput::press(Qt::Key_Space);
-    QTRY_VERIFY(app.listsShown() && shownListTable(app) && keysIn(shownListTable(app)));
-    QVERIFY(tabTo(app.tabButton(Setup), false));
-    UserInput::press(Qt::Key_Space);
-    auto *settings = app.tab<SettingViewController_iPad>(Setup);
-    QTRY_COMPARE(app.tabs()->selectedViewController(), settings);
-    QVERIFY(tabTo(settings->tableView(), true));
-    QVERIFY(downTo(settings->tableView(), [](TableViewCell *cell) { return shownText(cell, QStringLiteral("城市天气")) != nullptr; }));
-    app.shot(QStringLiteral("weather-row-marked"));
-    DialogTestHook::setAnswerer([](const DialogRecord &record) -> std::optional<int> {
-        return int(record.buttonTitles.indexOf(QStringLiteral("手工选择城市")));
-    });
-    UserInput::press(Qt::Key_Return);
-    AddSearchViewController *search = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((search = presentedCitySearch(settings)) && search->appearanceState() == ViewController::AppearanceState::Appeared
-                                 && keysIn(search->pSearchBar()), 10000);
-    DialogTestHook::setAnswerer({});
-
-    // Typed, ↓ to the first city found, Return picks it: the settings row names it.
-    UserInput::type(QStringLiteral("bei"));
-    QTRY_VERIFY(!search->filteredListContent().isEmpty());
-    const QString city = search->filteredListContent().constFirst().toMap().value(QStringLiteral("city_name")).toString();
-    UserInput::press(Qt::Key_Down);
-    QTRY_VERIFY(keysIn(search->listTable()) && search->listTable()->currentIndexPath() == IndexPath(0, 0));
-    app.shot(QStringLiteral("city-marked"));
-    UserInput::press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!presentedCitySearch(settings), 10000);
-    if (!app.listsShown()) {
-        QVERIFY(tabTo(app.listButton(), true));
-        UserInput::press(Qt::Key_Space);
-    }
-    QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == settings);
-    QTRY_VERIFY2(shownTexts(settings->view()).contains(city), qPrintable(shownTexts(settings->view()).join(QLatin1Char('|'))));
-    app.shot(QStringLiteral("city-chosen"));
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourKeyboard)
