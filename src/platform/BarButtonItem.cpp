@@ -134,7 +134,8 @@ QWidget *BarButtonItem::makeWidget(QWidget *parent)
     }
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and pressed with Space; a click leaves the keys where they were.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     if (!m_image.isNull()) {
         button->setIcon(m_image);

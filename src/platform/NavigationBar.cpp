@@ -19,7 +19,8 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_backButton = new QToolButton(this);
     m_backButton->setAutoRaise(true);
-    m_backButton->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and pressed with Space; a click leaves the keys where they were.
+    m_backButton->setFocusPolicy(Qt::TabFocus);
     m_backButton->setCursor(Qt::PointingHandCursor);
     m_backButton->hide();
     connect(m_backButton, &QToolButton::clicked, this, [this] {

@@ -1,11 +1,13 @@
 #include "platform/NavigationController.h"
 
 #include "platform/KeyCommands.h"
+#include "platform/KeyTarget.h"
 #include "platform/LayoutView.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationControllerDelegate.h"
 #include "platform/NavigationItem.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QVariantAnimation>
 
@@ -253,6 +255,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
 
     m_finish = [this, fromRef, toRef, hooks, animated, releaseRemoved] {
         const QRect rect = m_content->rect();
+        // Keys in the screen that goes go to the one that comes, not to whatever follows it.
+        const bool keysLeave = fromRef && fromRef->isViewLoaded() && fromRef->view()->isAncestorOf(QApplication::focusWidget());
         if (fromRef && fromRef->isViewLoaded() && fromRef != topViewController())
             fromRef->view()->hide();
         if (toRef && toRef->isViewLoaded())
@@ -263,6 +267,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             if (toRef)
                 toRef->endAppearanceTransition();
         }
+        if (keysLeave && toRef && toRef->isViewLoaded() && toRef == topViewController())
+            KeyTarget::give(toRef->view(), Qt::OtherFocusReason);
         if (NavigationControllerDelegate *d = m_delegate.get(); d && toRef)
             d->navigationControllerDidShowViewControllerAnimated(this, toRef, animated);
         releaseRemoved();

@@ -2,11 +2,13 @@
 
 #include "platform/BarButtonItem.h"
 #include "platform/KeyCommands.h"
+#include "platform/KeyTarget.h"
 #include "platform/OverlayStack.h"
 #include "platform/PopoverControllerDelegate.h"
 #include "platform/PopoverOverlay.h"
 #include "platform/ViewController.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -171,14 +173,20 @@ void PopoverController::present(const QRect &rect, QWidget *inView, BarButtonIte
     m_overlay->setPassThrough(item ? inView : nullptr);
     m_overlay->setArrowVisible(m_arrowVisible);
     currentSlot() = this;
-    if (!wasShown)
+    if (!wasShown) {
         m_content->beginAppearanceTransition(true, false);
+        m_focusBefore = QApplication::focusWidget();
+    }
     QWidget *view = m_content->view();
     view->setParent(m_overlay);
     view->show();
     layout();
-    if (!wasShown)
+    if (!wasShown) {
         m_content->endAppearanceTransition();
+        // The keys go where the popover shows what to choose, as a menu takes them (unless the
+        // content gave them to one of its own widgets as it appeared).
+        KeyTarget::give(view, Qt::PopupFocusReason);
+    }
 }
 
 void PopoverController::layout()
@@ -312,6 +320,11 @@ void PopoverController::close(bool notifyDelegate)
     if (!m_overlay)
         return;
     QPointer<PopoverController> self(this);
+    // The keys the popover had go back where they were (nowhere when they were nowhere), not on
+    // to whatever control follows it.
+    const bool hadKeys = m_overlay->isAncestorOf(QApplication::focusWidget());
+    if (hadKeys)
+        QApplication::focusWidget()->clearFocus();
     if (m_content)
         m_content->beginAppearanceTransition(false, false);
     if (m_content && m_content->isViewLoaded() && m_content->view()->parentWidget() == m_overlay) {
@@ -323,6 +336,9 @@ void PopoverController::close(bool notifyDelegate)
     m_direction = 0;
     overlay->hide();
     overlay->deleteLater();
+    if (hadKeys && m_focusBefore && m_focusBefore->isVisible() && !QApplication::focusWidget())
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
+    m_focusBefore = nullptr;
     if (currentSlot() == this)
         currentSlot() = m_parentPopover && m_parentPopover->isPopoverVisible() ? m_parentPopover.data() : nullptr;
     m_parentPopover = nullptr;

@@ -18,7 +18,8 @@ class ViewController;
 // One popover is shown at a time: showing another closes the one on screen, and so does a sheet
 // presented from outside it. A click outside the box closes it (when the delegate agrees) and
 // still acts on what it lands on. Esc goes back one level while the content shows a pushed
-// screen, and closes the popover at the root. The box follows the window's size.
+// screen, and closes the popover at the root. The box follows the window's size. Shown, it takes
+// the keys (its first list or field has them); closed, it gives them back where they were.
 class PopoverController : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +82,7 @@ private:
     DelegateRef<PopoverControllerDelegate> m_delegate;
     QPointer<PopoverOverlay> m_overlay;
     QPointer<QWidget> m_anchorView;
+    QPointer<QWidget> m_focusBefore;   // what had the keys when the popover came
     // The popover this one was opened from (a choice sheet of a screen inside it); it stays open
     // below and is the current one again when this one closes.
     QPointer<PopoverController> m_parentPopover;

@@ -1,5 +1,6 @@
 #include "platform/PopoverOverlay.h"
 
+#include "platform/KeyTarget.h"
 #include "platform/OutsidePressWatcher.h"
 
 #include <QMouseEvent>
@@ -135,4 +136,10 @@ void PopoverOverlay::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_resized)
         m_resized();
+}
+
+bool PopoverOverlay::focusNextPrevChild(bool next)
+{
+    KeyTarget::cycleWithin(this, next);
+    return true;
 }

@@ -35,6 +35,8 @@ public:
     void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
 
 protected:
+    // Tab and Shift+Tab go round the controls inside, as in a dialog: never to what lies below.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

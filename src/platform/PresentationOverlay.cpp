@@ -1,6 +1,7 @@
 #include "platform/PresentationOverlay.h"
 
 #include "platform/KeyCommands.h"
+#include "platform/KeyTarget.h"
 #include "platform/OverlayStack.h"
 #include "platform/PopoverController.h"
 
@@ -108,4 +109,10 @@ void PresentationOverlay::mousePressEvent(QMouseEvent *event)
 {
     // A modal sheet keeps what lies below from being touched.
     event->accept();
+}
+
+bool PresentationOverlay::focusNextPrevChild(bool next)
+{
+    KeyTarget::cycleWithin(this, next);
+    return true;
 }

@@ -26,6 +26,8 @@ public:
     void hideAnimated(bool animated, std::function<void()> done);
 
 protected:
+    // Tab and Shift+Tab go round the controls inside, as in a dialog: never to what lies below.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

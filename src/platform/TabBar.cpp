@@ -73,7 +73,8 @@ void TabBar::rebuild()
         auto *button = new QToolButton(this);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab and pressed with Space; a click leaves the keys where they were.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(QSize(28, 28));
         button->setCursor(Qt::PointingHandCursor);
         const int index = static_cast<int>(i);

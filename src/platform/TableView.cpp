@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QDebug>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,8 +22,9 @@ TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style
     setShowsHorizontalScrollIndicator(false);
     setAutoFillBackground(true);
     setBackgroundColor(style == Style::Grouped ? QColor(239, 239, 244) : QColor(Qt::white));
-    // Clicks give the table the keyboard, so the Delete key reaches the row just chosen.
-    setFocusPolicy(Qt::ClickFocus);
+    // Clicks give the table the keyboard, so the Delete key reaches the row just chosen; Tab
+    // reaches it too.
+    setFocusPolicy(Qt::StrongFocus);
     if (style == Style::Grouped)
         m_sectionHeaderHeight = 35;
 }
@@ -389,6 +391,7 @@ void TableView::layoutContent()
         return;
     }
     layoutRows();
+    showKeyMark();
 }
 
 void TableView::layoutRows()
@@ -767,12 +770,53 @@ void TableView::keyPressEvent(QKeyEvent *event)
             m_current = IndexPath(section, row);
             scrollToRowAtIndexPath(m_current, ScrollPosition::None, false);
         }
+        m_keyMarked = true;
+        showKeyMark();
         event->accept();
         return;
     }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_current.isValid() || !rectForRowAtIndexPath(m_current).isValid()) {
+            event->ignore();
+            return;
+        }
+        m_keyMarked = false;
+        showKeyMark();
+        userSelect(m_current);
+        event->accept();
+        return;
     default:
         ScrollView::keyPressEvent(event);
     }
+}
+
+void TableView::focusInEvent(QFocusEvent *event)
+{
+    ScrollView::focusInEvent(event);
+    // Come by Tab: the keys' place shows where ↓ and Return act.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_keyMarked = m_current.isValid();
+    showKeyMark();
+}
+
+void TableView::focusOutEvent(QFocusEvent *event)
+{
+    ScrollView::focusOutEvent(event);
+    // A popup (a row's menu) takes the keys for a moment only.
+    if (event->reason() != Qt::PopupFocusReason)
+        m_keyMarked = false;
+    showKeyMark();
+}
+
+void TableView::showKeyMark()
+{
+    TableViewCell *cell = m_keyMarked && hasFocus() ? m_visible.value(m_current, nullptr) : nullptr;
+    if (m_markedCell && m_markedCell != cell)
+        m_markedCell->setHighlighted(false);
+    m_markedCell = cell;
+    if (cell)
+        cell->setHighlighted(true);
 }
 
 void TableView::contextMenuEvent(QContextMenuEvent *event)

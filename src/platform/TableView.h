@@ -103,7 +103,9 @@ public:
     void scrollToRowAtIndexPath(const IndexPath &path, ScrollPosition position, bool animated);
 
     // The row the keyboard acts on: the last one chosen by a click or moved to with the arrow
-    // keys (kept when the selection is cleared again), or an invalid path.
+    // keys (kept when the selection is cleared again), or an invalid path. ↓ and ↑ move it (the
+    // first ↓ to the first row), marked as pressed while the table has the keys; Return and Enter
+    // choose it as a click does.
     IndexPath currentIndexPath() const { return m_current; }
     void setCurrentIndexPath(const IndexPath &path);
     // Asks the data source whether the row may be deleted and, when it may, to delete it. Answers
@@ -114,9 +116,13 @@ protected:
     void layoutContent() override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Marks the current row's cell (and only it) while the keys move through the table.
+    void showKeyMark();
     struct SectionLayout {
         int top = 0;            // content y of the section (its header)
         int headerHeight = 0;
@@ -164,6 +170,9 @@ private:
     QHash<QString, std::function<TableViewCell *()>> m_makers;
     QList<IndexPath> m_selection;
     IndexPath m_current;
+    // The current row is shown as the keys' place: moved to by the keys, or found by Tab.
+    bool m_keyMarked = false;
+    QPointer<TableViewCell> m_markedCell;
     bool m_allowsSelection = true;
     bool m_allowsMultiple = false;
     bool m_loaded = false;

@@ -7,8 +7,10 @@
 #include "platform/WebViewError.h"
 #include "platform/WebViewPage.h"
 #include "platform/WebViewScrollView.h"
+#include "platform/WebViewTabFocus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChildEvent>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -113,6 +115,9 @@ WebView::WebView(QWidget *parent)
 
     // Placed by hand (see resizeEvent) so that the page can be shifted inside the view.
     m_engine->setGeometry(rect());
+    // The view stands for the page in the window's Tab order (Chromium's input widget comes later
+    // and would sit at the order's end): focused, it hands the keys to the page.
+    setFocusPolicy(Qt::StrongFocus);
 
     m_bridge = WebChannelBridge::install(m_page);
     connect(m_bridge, &WebChannelBridge::navigationCaught, this, &WebView::followCaughtNavigation);
@@ -373,6 +378,14 @@ void WebView::setPageShift(int shift)
     m_engine->move(0, shift);
 }
 
+void WebView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    QWidget *page = m_inputWidget ? m_inputWidget.data() : static_cast<QWidget *>(m_engine);
+    if (page)
+        page->setFocus(event->reason());
+}
+
 QSize WebView::sizeHint() const
 {
     return m_engine ? m_engine->sizeHint() : QWidget::sizeHint();
@@ -401,6 +414,15 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_inputWidget && watched) {
         if (inputEvent(event))
             return true;
+        if (event->type() == QEvent::KeyPress && tabStep(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::FocusIn) {
+            // Come in by Tab (Shift+Tab) from the window's controls: the page's first (last)
+            // element takes the focus.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                m_page->runJavaScript(WebViewTabFocus::stepScript(reason == Qt::TabFocusReason, true), QWebEngineScript::ApplicationWorld);
+        }
         if (event->type() == QEvent::KeyPress && isWindowKey(static_cast<QKeyEvent *>(event))) {
             // Not the page's: an ignored key goes on up to the window's key commands.
             event->ignore();
@@ -409,6 +431,27 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool WebView::tabStep(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool backward = event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+    if (!backward && event->key() != Qt::Key_Tab)
+        return false;
+    // The page steps through its own elements; past its ends the window's controls take the
+    // focus. A page that does not answer (loading, or its renderer gone) lets it go at once.
+    QPointer<WebView> self(this);
+    m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, false), QWebEngineScript::ApplicationWorld,
+                          [self, backward](const QVariant &stayed) {
+                              if (!self || stayed.toBool() || !self->isAncestorOf(QApplication::focusWidget()))
+                                  return;
+                              if (!WebViewTabFocus::focusBeside(self, !backward))
+                                  self->m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, true),
+                                                              QWebEngineScript::ApplicationWorld);
+                          });
+    return true;
 }
 
 bool WebView::isWindowKey(const QKeyEvent *event) const
@@ -429,6 +472,8 @@ void WebView::watchInputWidget()
         m_inputWidget->removeEventFilter(this);
     m_inputWidget = widget;
     widget->installEventFilter(this);
+    // A click gives it the keys; Tab reaches the page through the view's own place in the order.
+    widget->setFocusPolicy(Qt::ClickFocus);
 }
 
 bool WebView::acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)

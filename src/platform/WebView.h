@@ -121,9 +121,12 @@ protected:
     bool isWindowKey(const QKeyEvent *event) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Tab or Shift+Tab in the page: taken (and acted on) when it is one.
+    bool tabStep(const QKeyEvent *event);
     bool acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame);
     bool askDelegate(const WebViewNavigation &navigation);
     void followCaughtNavigation(const QString &urlText, bool linkClicked);

@@ -25,6 +25,9 @@
 #include "screens/account/AddUserViewController.h"
 #include "screens/account/MLNewThreadViewController.h"
 #include "screens/account/PostTitleCell.h"
+#include "screens/account/ReplyTextCell.h"
+#include "screens/account/VLKeyboardExView.h"
+#include "screens/shell/VLProgressKeyViewController.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "screens/VLWeather/AddSearchViewController.h"
 #include "screens/reader/VLWebView.h"
@@ -520,11 +523,32 @@ void TestNewcomerTourForms::photoBoardWritesNatively()
     QList<DialogRecord> asked;
     DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
         asked << record;
-        return record.destructiveButtonIndex;
+        return record.title == QStringLiteral("上传图片") ? record.cancelButtonIndex : record.destructiveButtonIndex;
     });
+
+    // The picture button with the caret still in the title: it asks where the picture comes from,
+    // the title keeps its text, and the caret goes to the post's text (where a picture goes).
+    QVERIFY(writing->keyboardBar());
+    QAbstractButton *pictureButton = nullptr;
+    for (QAbstractButton *button : writing->keyboardBar()->mItemList()) {
+        if (VLProgressKeyViewController::viewTag(button) == ReplyTextViewController::kCameraButtonTag)
+            pictureButton = button;
+    }
+    QVERIFY(pictureButton);
+    TOUR_CLICK(pictureButton);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    QCOMPARE(asked.constFirst().title, QStringLiteral("上传图片"));
+    QCOMPARE(titleRow->mTextFiled()->text(), QStringLiteral("snow"));
+    auto *textRow = qobject_cast<ReplyTextCell *>(writing->replayTextCellFromTableView());
+    QVERIFY(textRow);
+    QTRY_VERIFY(textRow->mTextView()->hasFocus());
+    UserInput::type(QStringLiteral("white"));
+    QCOMPARE(textRow->mTextView()->toPlainText(), QStringLiteral("white"));
+    app.shot(QStringLiteral("picture-asked-from-the-title"));
+
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!app.lists()->presentedViewController(), 10000);
-    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.size(), 2);
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourForms)

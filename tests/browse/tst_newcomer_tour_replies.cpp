@@ -1,9 +1,10 @@
-// A newcomer replies through the forum's web form, clicked and keyed through the window as a
-// person does it, one click or key per step, at 1440x900 and 820x560, by day and at night: a
-// click on the form's 相关帖子 link with a reply typed asks the draft question first (取消 stays
-// with the text; 存储草稿 goes to the linked thread's page, a real one, and the next reply form
-// starts with the text), and a reply asked for logged out goes on by itself once the login
-// screen has logged the user in. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+// A newcomer replies through the forum's web form, clicked and keyed through the window as a person
+// does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the form opens
+// with the caret in its text area; a click on the form's 相关帖子 link with a reply typed asks the
+// draft question first (取消 stays with the text, and typing goes on in it; 存储草稿 goes to the linked
+// thread's page, a real one, and the next reply form starts with the text), and a reply asked for
+// logged out goes on by itself once the login screen has logged the user in. A picture of each step
+// goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -90,13 +91,14 @@ void TestNewcomerTourReplies::askedBeforeALink()
     const SampleListedThread thread = openListedThread(app, board, [](const SampleListedThread &) { return true; });
     QVERIFY(thread.id != 0);
 
-    // The reply form from the bar's menu, a reply typed into it.
+    // The reply form from the bar's menu opens with the caret in its text area: a reply typed at
+    // once goes into it.
     ReplyWebViewController *form = openReplyFromMenu(app);
     QVERIFY(form);
-    TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), QStringLiteral("textarea")).center()));
-    const QString typed = QStringLiteral("枫叶真红 墨岚");
+    QTRY_VERIFY_WITH_TIMEOUT(form->webView()->isAncestorOf(QApplication::focusWidget()) && form->webView()->isEditingText(), 10000);
+    QString typed = QStringLiteral("枫叶真红 墨岚");
     UserInput::type(typed);
-    QTRY_VERIFY(textAreaValue(form).contains(typed));
+    QTRY_COMPARE(textAreaValue(form), typed);
     app.shot(QStringLiteral("reply-typed"));
 
     // A click on 相关帖子: the draft question comes first. 取消 stays on the form with the text.
@@ -113,6 +115,11 @@ void TestNewcomerTourReplies::askedBeforeALink()
         QVERIFY2(asked.constLast().buttonTitles.contains(choice), qPrintable(asked.constLast().buttonTitles.join(QLatin1Char('|'))));
     QVERIFY(formPageShows(form, QStringLiteral("/m/reply.jsp")));
     QCOMPARE(textAreaValue(form), typed);
+    // Staying, the form has the keys again: what is typed next goes on in it.
+    QTRY_VERIFY_WITH_TIMEOUT(form->webView()->isAncestorOf(QApplication::focusWidget()) && form->webView()->isEditingText(), 10000);
+    UserInput::type(QStringLiteral(" more"));
+    typed += QStringLiteral(" more");
+    QTRY_COMPARE(textAreaValue(form), typed);
     app.shot(QStringLiteral("link-asked-stayed"));
 
     // Again, answered 存储草稿: the linked thread's page, with its title and posts.

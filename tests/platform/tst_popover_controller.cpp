@@ -1,7 +1,7 @@
 // The popover box on a desktop: clicked through the window as a person clicks, a click outside it
 // closes it and still acts on what it lands on; a sheet never opens beneath it; its box follows
 // the window's size; Esc, Alt+Left and Backspace go back one level in it and in a sheet alike;
-// a sheet sliding away takes no click.
+// a sheet sliding away takes no click; it takes the keys while shown and gives them back.
 #include "MolanTest.h"
 
 #include "UserInput.h"
@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -227,6 +228,27 @@ private Q_SLOTS:
         QCOMPARE(UserInput::click(stage.screen->button), QString());
         QCOMPARE(stage.screen->clicks, 1);
         QTRY_VERIFY(!stage.screen->presentedViewController());
+    }
+
+    // Shown, the popover takes the keys (its first control has them); closed, it gives them back
+    // to the field that had them, not to whatever control follows it.
+    void keysGoInAndComeBack()
+    {
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        auto *field = new QLineEdit(stage.screen->view());
+        field->setGeometry(200, 300, 160, 30);
+        field->show();
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(UserInput::click(stage.item->widget()), QString());
+        QVERIFY(stage.popover->isPopoverVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(stage.insideRoot()->button));
+        press(&stage.window, Qt::Key_Escape);
+        QVERIFY(!stage.popover->isPopoverVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
     }
 };
 

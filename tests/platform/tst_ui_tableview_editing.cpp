@@ -1,5 +1,7 @@
 // Deleting a table's rows by the user: the Delete key on the row last clicked, or "删除" in a row's
-// context menu; the data source says which rows may go and removes them itself.
+// context menu; the data source says which rows may go and removes them itself. And the rows
+// worked from the keyboard: ↓ and ↑ move the keys' place, shown while the table has the keys,
+// and Return chooses that row as a click does.
 #include "MolanTest.h"
 
 #include "platform/TableView.h"
@@ -17,6 +19,7 @@ public:
     QStringList rows{"a", "b", "c", "d"};
     QList<int> lockedRows;   // rows that may not be deleted
     QList<IndexPath> asked;
+    QList<IndexPath> chosen;
 
     int tableViewNumberOfRowsInSection(TableView *, int) override { return static_cast<int>(rows.size()); }
     TableViewCell *tableViewCellForRowAtIndexPath(TableView *table, const IndexPath &path) override
@@ -27,6 +30,7 @@ public:
         cell->textLabel()->setText(rows.value(path.row));
         return cell;
     }
+    void tableViewDidSelectRowAtIndexPath(TableView *, const IndexPath &path) override { chosen << path; }
     bool tableViewCanEditRowAtIndexPath(TableView *, const IndexPath &path) override
     {
         return !lockedRows.contains(path.row);
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void deleteKeyActsOnTheClickedRow_data();
     void deleteKeyActsOnTheClickedRow();
     void contextMenuOffersDeleteOnlyWhereAllowed();
+    void arrowsMoveAndReturnChooses_data();
+    void arrowsMoveAndReturnChooses();
 };
 
 void TestTableViewEditing::deleteKeyActsOnTheClickedRow_data()
@@ -140,6 +146,55 @@ void TestTableViewEditing::contextMenuOffersDeleteOnlyWhereAllowed()
     QApplication::sendEvent(&table, &onLocked);
     QVERIFY(offered.isEmpty());
     QCOMPARE(rows.asked.size(), 1);
+}
+
+void TestTableViewEditing::arrowsMoveAndReturnChooses_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("current");   // -1: none
+    QTest::addColumn<QList<int>>("chosen");
+    const int down = Qt::Key_Down, up = Qt::Key_Up, enter = Qt::Key_Return;
+    QTest::newRow("the first ↓ marks the first row") << QList<int>{down} << 0 << QList<int>{};
+    QTest::newRow("↓ ↓ Return chooses the second") << QList<int>{down, down, enter} << 1 << QList<int>{1};
+    QTest::newRow("Enter chooses as Return does") << QList<int>{down, int(Qt::Key_Enter)} << 0 << QList<int>{0};
+    QTest::newRow("↑ at the first row stays there") << QList<int>{down, up, up} << 0 << QList<int>{};
+    QTest::newRow("↓ past the last row stays on it") << QList<int>{down, down, down, down, down, down, enter} << 3 << QList<int>{3};
+    QTest::newRow("Return with no row chooses nothing") << QList<int>{enter} << -1 << QList<int>{};
+}
+
+void TestTableViewEditing::arrowsMoveAndReturnChooses()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, current);
+    QFETCH(QList<int>, chosen);
+    EditableRows rows;
+    TableView table;
+    table.resize(320, 400);
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.activateWindow();
+    table.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(table.hasFocus());
+    for (const int key : keys)
+        QTest::keyClick(&table, Qt::Key(key));
+    QCOMPARE(table.currentIndexPath(), current < 0 ? IndexPath() : IndexPath(0, current));
+    QList<int> chosenRows;
+    for (const IndexPath &path : rows.chosen)
+        chosenRows << path.row;
+    QCOMPARE(chosenRows, chosen);
+    // The keys' place is shown (the row marked) while moved to and the table has the keys; a
+    // row chosen is marked as chosen rows are, not as the keys' place.
+    for (int row = 0; row < rows.rows.size(); ++row) {
+        TableViewCell *cell = table.cellForRowAtIndexPath(IndexPath(0, row));
+        QVERIFY(cell);
+        QCOMPARE(cell->isHighlighted(), row == current && chosen.isEmpty());
+    }
+    if (current >= 0 && chosen.isEmpty()) {
+        table.clearFocus();
+        QVERIFY(!table.cellForRowAtIndexPath(IndexPath(0, current))->isHighlighted());
+    }
 }
 
 MOLAN_TEST_MAIN(TestTableViewEditing)

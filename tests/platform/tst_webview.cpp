@@ -1,6 +1,7 @@
 // The platform web view: the navigation hook hears every link and window.open target with its
 // exact text (also those Chromium drops) and form posts as forms, loads report start, finish and
-// failure once each, large pages load, and script answers come back, at once or at their time-out.
+// failure once each, large pages load, and script answers come back, at once or at their time-out;
+// Tab and Shift+Tab leave the page for the window's controls and come back.
 #include "MolanTest.h"
 #include "PageRoundTrip.h"
 #include "SampleForum.h"
@@ -9,10 +10,13 @@
 #include "platform/WebViewError.h"
 #include "platform/WebViewScrollView.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 
 namespace {
@@ -387,6 +391,63 @@ private Q_SLOTS:
         QCOMPARE(WebView::scriptAnswerText(answer), text);
         QCOMPARE(WebView::scriptCall(QStringLiteral("setSection"), {QStringLiteral("postwrap"), QStringLiteral("a'b\"c\\\n")}),
                  QStringLiteral("setSection(\"postwrap\",\"a'b\\\"c\\\\\\n\");"));
+    }
+
+    // Tab and Shift+Tab step through the page's focusable elements (passing over hidden, disabled
+    // and undrawn ones) and, past its ends, leave it for the window's controls on either side;
+    // coming back by Tab (Shift+Tab) the page's first (last) element takes the keys. A page with
+    // nothing focused in it counts as at its start: Shift+Tab leaves at once.
+    void tabLeavesThePageAndComesBack()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("before"));
+        auto *view = new WebView;
+        auto *after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(before);
+        column->addWidget(view);
+        column->addWidget(after);
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(loadAndWait(*view,
+                            QStringLiteral("<html><body><a id='one' href='#1'>one</a> <input type='hidden'>"
+                                           " <a href='#3' style='display:none'>gone</a> <button disabled>off</button>"
+                                           " <span tabindex='-1'>not in the order</span> <a id='two' href='#2'>two</a></body></html>"),
+                            QUrl(QStringLiteral("http://bbs.molan.test/"))));
+        const auto focused = [view] {
+            return view->stringByEvaluatingJavaScript(QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
+        };
+        const auto press = [](bool backward) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY(target);
+            QTest::keyClick(target, backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+        };
+        const auto pageHasKeys = [view] { return view->isAncestorOf(QApplication::focusWidget()); };
+
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        press(false);
+        QTRY_VERIFY(pageHasKeys() && focused() == QLatin1String("one"));
+        press(false);
+        QTRY_COMPARE(focused(), QStringLiteral("two"));
+        press(false);
+        QTRY_VERIFY(after->hasFocus());
+        press(true);
+        QTRY_VERIFY(pageHasKeys() && focused() == QLatin1String("two"));
+        press(true);
+        QTRY_COMPARE(focused(), QStringLiteral("one"));
+        press(true);
+        QTRY_VERIFY(before->hasFocus());
+
+        // Nothing focused in the page: Shift+Tab goes straight to the control before it.
+        view->stringByEvaluatingJavaScript(QStringLiteral("document.activeElement && document.activeElement.blur(); 1"));
+        view->setFocus();
+        QTRY_VERIFY(pageHasKeys());
+        press(true);
+        QTRY_VERIFY(before->hasFocus());
     }
 };
 

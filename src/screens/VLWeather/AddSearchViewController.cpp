@@ -9,7 +9,9 @@
 #include "platform/UiClassRegistry.h"
 #include "screens/VLWeather/WeatherCityListDB.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QTimer>
 
@@ -67,6 +69,7 @@ void AddSearchViewController::viewDidLoad()
         m_listTable->setSeparatorColor(settings->seperateColor());
         m_listTable->setDataSource(this);
         m_listTable->setDelegate(this);
+        m_listTable->installEventFilter(this);
     }
     if (m_pSearchBar) {
         m_pSearchBar->setPlaceholderText(QStringLiteral("    "));
@@ -155,6 +158,25 @@ bool AddSearchViewController::eventFilter(QObject *watched, QEvent *event)
     // The type first: a field being destroyed is no QLineEdit any more.
     if (event->type() == QEvent::FocusIn && watched == m_pSearchBar)
         searchBarShouldBeginEditing(m_pSearchBar);
+    if (event->type() == QEvent::KeyPress && m_listTable) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // ↓ (and Return) in the field go on to the cities found: the first is the keys' place, and
+        // Return picks it. ↑ on the first city goes back to the field.
+        if (watched == m_pSearchBar && (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !m_filteredListContent.isEmpty()) {
+            if (key != Qt::Key_Down)
+                searchBarSearchButtonClicked(m_pSearchBar);
+            m_listTable->setFocus(Qt::OtherFocusReason);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            m_listTable->setCurrentIndexPath(IndexPath());
+            QCoreApplication::sendEvent(m_listTable, &down);
+            return true;
+        }
+        if (watched == m_listTable && key == Qt::Key_Up && m_pSearchBar && m_listTable->currentIndexPath() == IndexPath(0, 0)) {
+            m_pSearchBar->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     return BaseModalViewController::eventFilter(watched, event);
 }
 

@@ -614,11 +614,17 @@ QWidget *ReplyTextViewController::keyBoardTopView()
 
 void ReplyTextViewController::VLKeyboardExViewActionIndex(VLKeyboardExView *view, int index)
 {
-    if (titleCellFirstResponder() || !view)
+    if (!view)
         return;
     const QList<QAbstractButton *> items = view->mItemList();
     if (index < 0 || index >= items.size())
         return;
+    // The bar stays in sight while the title is typed (no on-screen keyboard hides it): its buttons
+    // act on the post's text, which takes the caret from the title (the title keeps what it holds).
+    if (titleCellFirstResponder()) {
+        if (auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView()))
+            cell->showKeyBoard();
+    }
     switch (viewTag(items.at(index))) {
     case kCameraButtonTag:
         showCamera();

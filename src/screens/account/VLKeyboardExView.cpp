@@ -99,7 +99,8 @@ QAbstractButton *VLKeyboardExView::buttomItemNormalImage(const QImage &image, in
 {
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and pressed with Space; a click leaves the caret in the text.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     button->setIcon(QIcon(QPixmap::fromImage(image)));
     button->setIconSize(QSize(ItemSize, ItemSize));

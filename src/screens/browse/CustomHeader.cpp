@@ -6,6 +6,7 @@
 #include "foundation/Common/VLTableViewCell.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,8 @@ const QPixmap &arrowPicture()
 CustomHeader::CustomHeader(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
     setGeometry(frame);
+    // Reached by Tab; Space or Return folds and unfolds it as a click does.
+    setFocusPolicy(Qt::TabFocus);
     const Settings *settings = Settings::defaultSetting();
     m_arrow = new QLabel(this);
     m_arrow->setGeometry(8, 14, 12, 12);
@@ -86,4 +89,18 @@ void CustomHeader::paintEvent(QPaintEvent *event)
     QColor line;
     line.setRgbF(0.4f, 0.4f, 0.4f, 0.5f);
     VLTableViewCell::strokeDashedHairline(&painter, line, QPointF(20, height()), QPointF(width() - 20, height()));
+    if (hasFocus()) {
+        painter.setPen(QPen(Settings::defaultSetting()->titleSelectedColor(), 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void CustomHeader::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -13,6 +13,8 @@
 #include "services/Settings.h"
 #include "screens/shell/VLSheetNavigationController.h"
 
+#include "screens/reader/VLWebView.h"
+#include <QApplication>
 #include <QBoxLayout>
 #include <QIcon>
 
@@ -114,8 +116,10 @@ void HDThreadViewController::splitViewControllerWillHideViewControllerWithBarBut
         if (m_topToolbar && m_topToolbar->topItem())
             m_topToolbar->topItem()->setLeftBarButtonItem(item);
     }
-    if (popover)
+    if (popover) {
         ClearPopView::applyTo(popover);
+        connect(popover, &PopoverController::popoverClosed, this, &HDThreadViewController::takeKeysAfterLists, Qt::UniqueConnection);
+    }
     DelayedPerform::cancel(this, PresentListKey);
     DelayedPerform::perform(this, PresentListKey, PresentListDelayMs, [this] { presentList(); });
 }
@@ -134,6 +138,14 @@ void HDThreadViewController::showThreadLists()
     // Below the bar button (or above it), as its own click opens it.
     if (m_pop && item && !m_pop->isPopoverVisible())
         m_pop->presentPopoverFromBarButtonItem(item, PopoverController::ArrowUp | PopoverController::ArrowDown, true);
+}
+
+void HDThreadViewController::takeKeysAfterLists()
+{
+    VLWebView *page = webView();
+    if (QApplication::focusWidget() || !page || !page->isVisible() || presentedViewController())
+        return;
+    page->setFocus(Qt::PopupFocusReason);
 }
 
 BarButtonItem *HDThreadViewController::listBarButton() const

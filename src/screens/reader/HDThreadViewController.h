@@ -59,6 +59,9 @@ protected:
 private:
     // The top bar's list button, once the split view has handed it over.
     BarButtonItem *listBarButton() const;
+    // The lists went and left the keys nowhere (they had them since launch, or chose a thread):
+    // the page takes them, so the arrows page the thread.
+    void takeKeysAfterLists();
 
     bool m_pageLoad = false;
     QPointer<NavigationBar> m_topToolbar;

@@ -55,7 +55,10 @@ QString styleScript(const QString &css)
         {css});
     return addStyle
         + QStringLiteral("\nwindow.addEventListener('submit', function (event) {"
-                         " window.molanSubmission = { form: event.target, submitter: event.submitter || null }; }, true);");
+                         " window.molanSubmission = { form: event.target, submitter: event.submitter || null }; }, true);"
+                         "\nwindow.addEventListener('focusin', function (event) { var e = event.target;"
+                         " if (e && (e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text')))"
+                         " window.molanTypingField = e; }, true);");
 }
 
 // Added at the page's very start at night, before any of it shows: dark colours for the page and
@@ -104,6 +107,13 @@ const QString kRestoreDraft = QStringLiteral("(function (draft, title) { ") + kT
     + QStringLiteral(" var t = document.getElementById('textAreaContainer'); if (!t) return;"
                      " var field = titleFieldOf(t); if (field && field.value === '') field.value = title;"
                      " if (t.value !== '') return; t.value = draft; t.focus(); })");
+
+// Gives the caret back to the form: to the field typed in last, else to its text area. Answers
+// whether the page holds the form.
+const QString kFocusForm = QStringLiteral(
+    "(function () { var t = document.getElementById('textAreaContainer'); if (!t) return false;"
+    " var field = window.molanTypingField && window.molanTypingField.isConnected ? window.molanTypingField : t;"
+    " field.focus(); return true; })()");
 
 // Sends the form again as the user sent it: with its submit button, through the page's own
 // submit handlers. A form the page sent by script (no submit event) goes the same way again.
@@ -412,6 +422,18 @@ void ReplyWebViewController::webViewDidFinishLoad(WebView *)
     if (!m_customJavascript.isEmpty())
         runInPage(QStringLiteral("if (document.getElementById('textAreaContainer')) {\n") + m_customJavascript + QStringLiteral("\n}"));
     restoreDraft();
+    focusForm();
+}
+
+void ReplyWebViewController::focusForm()
+{
+    // The page's caret shows and takes keys only while the web view has the window's focus.
+    QPointer<ReplyWebViewController> self(this);
+    runInPage(kFocusForm, [self](const QVariant &holdsForm) {
+        if (!self || self->m_closing || self->m_finished || !holdsForm.toBool() || !self->m_webView || !self->m_webView->isVisible())
+            return;
+        self->m_webView->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ReplyWebViewController::backAction(QObject *sender)
@@ -478,6 +500,7 @@ void ReplyWebViewController::askWhileTheFormIsSilent(const std::shared_ptr<FormR
     read->settled = true;
     if (answer != 1 && answer != 2) {
         m_leaving = false;
+        focusForm();
         return;
     }
     // The page answered meanwhile: what it holds is asked about as always.
@@ -500,6 +523,9 @@ void ReplyWebViewController::leaveAfterAsking(const FormText &form, const std::f
             return;
         if (stays || m_finished) {
             m_leaving = false;
+            // Staying: what is typed next goes into the form again.
+            if (!m_finished)
+                focusForm();
             return;
         }
     }

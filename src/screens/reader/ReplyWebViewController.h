@@ -19,21 +19,22 @@
 
 class QTimer;
 
-// Posts a reply or a new thread through the forum's own mobile page, shown in a web view as a
-// form sheet. Every page gets the screen's CSS (hiding the page's header and footer) and, once
-// loaded, when it holds the form's text area, its script (focusing the text area and writing the
-// quote into it). When the page's form goes on to an address that means success (the form's own
-// submission or its redirect, never a link the user follows), the screen closes with its success
-// message. Before the form is submitted the form's text (and its title field, where it has one)
-// is kept as the screen's draft, so a post that fails loses nothing: the next screen without a
-// quote puts it back. Leaving a form with typed text asks the composers' draft question first:
-// closing the screen (back, Esc), and any navigation of the page away from it (a link, history, a
-// reload, the page's own script), which goes on once the answer lets it. An untouched form is
-// left at once, and a page that does not tell what it holds is never taken for an untouched one:
-// the screen waits for its answer, and asks after a while whether to leave anyway. The page loads
-// once the web engine holds the cookies that the app's store has for it (the login); a progress
-// wheel turns over the page while it loads, and at night the page and the blank before it are
-// dark.
+// Posts a reply or a new thread through the forum's own mobile page, shown in a web view as a form
+// sheet. Every page gets the screen's CSS (hiding the page's header and footer) and, once loaded,
+// when it holds the form's text area, its script (focusing the text area and writing the quote into
+// it), and the keys go to the form: the text area has the caret, ready for typing (the field typed
+// in last has it again when the form stays after the draft question). When the page's form goes on
+// to an address that means success (the form's own submission or its redirect, never a link the
+// user follows), the screen closes with its success message. Before the form is submitted the
+// form's text (and its title field, where it has one) is kept as the screen's draft, so a post that
+// fails loses nothing: the next screen without a quote puts it back. Leaving a form with typed text
+// asks the composers' draft question first: closing the screen (back, Esc), and any navigation of
+// the page away from it (a link, history, a reload, the page's own script), which goes on once the
+// answer lets it. An untouched form is left at once, and a page that does not tell what it holds is
+// never taken for an untouched one: the screen waits for its answer, and asks after a while whether
+// to leave anyway. The page loads once the web engine holds the cookies that the app's store has
+// for it (the login); a progress wheel turns over the page while it loads, and at night the page
+// and the blank before it are dark.
 class ReplyWebViewController : public ThemedStatusBarProgressViewController,
                                public ReplyWebScreen,
                                public WebViewDelegate {
@@ -154,6 +155,8 @@ private:
     // Reads the form, keeps it as the draft, then submits the form again.
     void saveDraftAndSubmit();
     void restoreDraft();
+    // Gives the keys back to the page's form (the field typed in last), when the page holds it.
+    void focusForm();
     void succeed();
     void runInPage(const QString &script, const std::function<void(const QVariant &)> &done = {});
 

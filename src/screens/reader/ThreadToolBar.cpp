@@ -1,4 +1,5 @@
 #include "screens/reader/ThreadToolBar.h"
+#include "platform/KeyTarget.h"
 
 #include "platform/AppPaths.h"
 #include "platform/OutsidePressWatcher.h"
@@ -465,4 +466,10 @@ void ThreadToolBar::paintEvent(QPaintEvent *)
     painter.drawLine(QPointF(w / 3, 0), QPointF(w / 3, 2 * h / 3));
     painter.drawLine(QPointF(2 * w / 3, 0), QPointF(2 * w / 3, 2 * h / 3));
     painter.drawLine(QPointF(right, 0), QPointF(right, h));
+}
+
+bool ThreadToolBar::focusNextPrevChild(bool next)
+{
+    KeyTarget::cycleWithin(this, next);
+    return true;
 }

@@ -106,6 +106,8 @@ public Q_SLOTS:
     void brightnessChanged(int value);
 
 protected:
+    // Tab and Shift+Tab go round the panel's buttons while it is up, as in a menu.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

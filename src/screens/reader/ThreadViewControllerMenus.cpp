@@ -8,6 +8,7 @@
 #include "platform/DelayedPerform.h"
 #include "forum/Model/Favories.h"
 #include "platform/KeyCommands.h"
+#include "platform/KeyTarget.h"
 #include "services/Settings.h"
 #include "foundation/Common/Utility.h"
 #include "screens/reader/BarButtonPicture.h"
@@ -414,10 +415,14 @@ void ThreadViewController::sharePage()
                         m_viewType == ViewOwnerLocal || m_viewType == ViewOwnerRemote);
     panel->move(0, root->height());
     panel->show();
+    // Opened from the keyboard (the bar had the keys): the panel's buttons take them.
+    const bool keysFromBar = m_whiteToolbar && m_whiteToolbar->isAncestorOf(QApplication::focusWidget());
     enableUserInteraction(false);
     if (m_whiteToolbar)
         panel->stackUnder(m_whiteToolbar);
     m_toolPanel = panel;
+    if (keysFromBar)
+        KeyTarget::give(panel, Qt::PopupFocusReason);
     // Esc is a touch outside the panel: it slides away.
     KeyCommands::setHandler(panel, KeyCommand::Escape, [this] {
         closeToolPanel(ToolSlideAway);
@@ -441,7 +446,13 @@ void ThreadViewController::closeToolPanel(int answer)
     KeyCommands::setHandler(panel, KeyCommand::Escape, {});
     // The block runs inside the panel's own button handler: the panel goes once it has returned.
     panel->setBlock({});
+    // The keys the panel had go back to the button that opened it.
+    const bool panelHadKeys = panel->isAncestorOf(QApplication::focusWidget());
+    if (panelHadKeys)
+        QApplication::focusWidget()->clearFocus();
     enableUserInteraction(true);
+    if (panelHadKeys && m_shareBtn && m_shareBtn->isVisible())
+        m_shareBtn->setFocus(Qt::PopupFocusReason);
     const auto finish = [panel] {
         panel->hide();
         panel->deleteLater();

@@ -1,0 +1,69 @@
+#include "platform/KeyTarget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QWidget>
+
+namespace KeyTarget {
+
+namespace {
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && !widget->focusProxy();
+}
+
+} // namespace
+
+QWidget *firstIn(QWidget *root)
+{
+    if (!root)
+        return nullptr;
+    QWidget *control = nullptr;
+    for (QWidget *widget = root->nextInFocusChain(); widget && widget != root && root->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if (!takesTab(widget))
+            continue;
+        if (!qobject_cast<QAbstractButton *>(widget))
+            return widget;
+        if (!control)
+            control = widget;
+    }
+    return control;
+}
+
+bool give(QWidget *root, int reason)
+{
+    if (!root)
+        return false;
+    if (root->isAncestorOf(QApplication::focusWidget()))
+        return true;
+    QWidget *target = firstIn(root);
+    if (!target)
+        return false;
+    target->setFocus(static_cast<Qt::FocusReason>(reason));
+    return true;
+}
+
+bool cycleWithin(QWidget *root, bool forward)
+{
+    if (!root)
+        return false;
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !root->isAncestorOf(from))
+        from = root;
+    // The chain is the window's ring: round it once, keeping to what lies inside `root`.
+    QWidget *widget = from;
+    for (int step = 0; step < 100000; ++step) {
+        widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+        if (!widget || widget == from)
+            return false;
+        if (root->isAncestorOf(widget) && takesTab(widget)) {
+            widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace KeyTarget

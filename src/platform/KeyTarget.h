@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+// Where the keys go when a screen or a box comes into view with nothing of its own focused.
+namespace KeyTarget {
+
+// The first list or field of `root` shown and reachable by Tab, in Tab order, else its first such
+// control (a button); nullptr when nothing in it takes the keys.
+QWidget *firstIn(QWidget *root);
+
+// Gives the keys to firstIn(root) unless a widget inside `root` has them already; answers
+// whether `root` has them now.
+bool give(QWidget *root, int reason);
+
+// Tab (`forward`) or Shift+Tab inside `root`, as in a dialog: the keys go to the next (previous)
+// control of `root` in Tab order, round from its last to its first, never out of it. Answers
+// whether a control took them.
+bool cycleWithin(QWidget *root, bool forward);
+
+} // namespace KeyTarget

@@ -1,0 +1,295 @@
+// A newcomer who works the app from the keyboard alone, at 1440x900 and 820x560, by day and at
+// night: no pointer, only keys sent where the focus is, as a person's keys go. From launch the
+// lists have the keys (↓ and Return open a thread), the page has them once the thread shows (→
+// pages on), Shift+Tab leaves the page for the window's controls and Tab comes back; the list
+// button opens the lists again, whose board index unfolds an area from its header and marks a
+// board; the bar's menu opens the reply form, typed into at once and again after 取消 in the
+// draft question. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+#include "MolanTest.h"
+
+#include "NewcomerTour.h"
+#include "TourReading.h"
+
+#include "platform/DialogTestHook.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+#include "screens/reader/ThreadToolBar.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+using namespace NewcomerTour;
+using namespace TourReading;
+using namespace TourTesting;
+
+namespace {
+
+const QString ReplyDraftKey = QStringLiteral("_global_ReplyWebViewController_initContent_post_cache_");
+
+QWidget *keys()
+{
+    return QApplication::focusWidget();
+}
+
+// Whether the keys are inside `widget` (or on it).
+bool keysIn(const QWidget *widget)
+{
+    QWidget *focus = keys();
+    return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+// Presses Tab (Shift+Tab when `backward`) until `target` has the keys, as a person presses it
+// watching where the focus goes; at most `most` presses. The window's controls answer Tab at
+// once; the keys passing into a web page on the way are told (a page steps through its links).
+bool tabTo(QWidget *target, bool backward, int most = 40)
+{
+    for (int press = 0; press < most; ++press) {
+        if (keysIn(target))
+            return true;
+        UserInput::press(backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+        if (qobject_cast<QWebEngineView *>(keys() ? keys()->parentWidget() : nullptr) && !keysIn(target)) {
+            qWarning("Tab went into a web page on its way to %s", qPrintable(UserInput::describe(target)));
+            return false;
+        }
+    }
+    if (!keysIn(target))
+        qWarning("%d presses of Tab did not reach %s: the keys are on %s", most, qPrintable(UserInput::describe(target)),
+                 qPrintable(UserInput::describe(keys())));
+    return keysIn(target);
+}
+
+// Presses ↓ until the table's keys' place is a row that `wanted` accepts (its cell), at most
+// `most` presses.
+bool downTo(TableView *table, const std::function<bool(TableViewCell *)> &wanted, int most = 60)
+{
+    for (int press = 0; press < most; ++press) {
+        UserInput::press(Qt::Key_Down);
+        const IndexPath at = table->currentIndexPath();
+        TableViewCell *cell = at.isValid() ? table->cellForRowAtIndexPath(at) : nullptr;
+        if (cell && wanted(cell))
+            return true;
+    }
+    qWarning("%d presses of ↓ found no row wanted", most);
+    return false;
+}
+
+// The table the lists show on their top screen: the selected tab's, or the pushed screen's.
+TableView *shownListTable(App &app)
+{
+    ViewController *top = app.lists()->topViewController();
+    if (top == app.tabs())
+        top = app.tabs()->selectedViewController();
+    auto *list = qobject_cast<TopicViewController *>(top);
+    if (list)
+        return list->tableView();
+    auto *boards = qobject_cast<ListViewController_iPad *>(top);
+    return boards ? boards->tableView() : nullptr;
+}
+
+// The lists at the row's window size, shown, with the keys in them: at launch they have them; a
+// resize that closed them is answered from the keyboard (the list button, reached by Tab).
+bool listsWithKeysAtRowSize(App &app)
+{
+    if (!app.launched() || !QTest::qWaitFor([&app] { return app.listsShown(); }))
+        return false;
+    app.takeRowSize();
+    if (!app.listsShown()) {
+        if (!tabTo(app.listButton(), false))
+            return false;
+        UserInput::press(Qt::Key_Space);
+    }
+    // A person presses ↓ once the list shows its rows.
+    return QTest::qWaitFor([&app] {
+        TableView *table = app.listsShown() ? shownListTable(app) : nullptr;
+        auto *list = qobject_cast<TopicViewController *>(app.tabs()->selectedViewController());
+        return table && keysIn(table) && navigationSettled(app.lists()) && list && list->items() && !list->items()->isEmpty()
+            && !list->isLoading() && table->numberOfRowsInSection(0) >= list->items()->size();
+    }, 20000);
+}
+
+// The thread of the keys' place of a list: Return on it, then the reader shows its first page
+// with the keys on the page.
+SampleListedThread openCurrentRow(App &app, TableView *table)
+{
+    auto *row = qobject_cast<ItemCell *>(table->cellForRowAtIndexPath(table->currentIndexPath()));
+    if (!row || !row->item())
+        return {};
+    const QString url = row->item()->urlString();
+    UserInput::press(Qt::Key_Return);
+    DetailViewController *reader = app.reader();
+    const bool shown = QTest::qWaitFor([&] {
+        return !app.listsShown() && reader->mBBSItem() && reader->mBBSItem()->urlString() == url && readerShowsPage(reader)
+            && keysIn(reader->webView());
+    }, 30000);
+    return shown ? listedThread(url) : SampleListedThread();
+}
+
+QString textAreaValue(ReplyWebViewController *form)
+{
+    return form->webView()->stringByEvaluatingJavaScript(QStringLiteral("(document.querySelector('textarea') || {}).value || ''"));
+}
+
+} // namespace
+
+class TestNewcomerTourKeyboard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestEnvironment::forum();
+        QVERIFY(logIn());
+    }
+    void init()
+    {
+        startAsNewcomer();
+        UserDefaults::standard().removeObjectForKey(ReplyDraftKey);
+    }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
+    // Each path runs as one function a window size, day and night, to stay short on a busy
+    // machine.
+    void readingByKeys_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void readingByKeys() { reading(); }
+    void readingByKeysInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void readingByKeysInASmallWindow() { reading(); }
+    void replyByKeys_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void replyByKeys() { reply(); }
+    void replyByKeysInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void replyByKeysInASmallWindow() { reply(); }
+
+private:
+    void reading();
+    void reply();
+};
+
+// Launch to a thread read and paged, the page left for the bar and come back to, the lists
+// opened again, their board index reached and an area unfolded, a board marked.
+void TestNewcomerTourKeyboard::reading()
+{
+    App app(QStringLiteral("keyboard-reading"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsWithKeysAtRowSize(app));
+    app.shot(QStringLiteral("lists-have-the-keys"));
+
+    // ↓ marks the hot list's rows one by one; Return on a thread of several pages opens it.
+    TableView *hot = shownListTable(app);
+    QVERIFY(hot);
+    QVERIFY(downTo(hot, [](TableViewCell *cell) {
+        auto *row = qobject_cast<ItemCell *>(cell);
+        return row && row->item() && listedThread(row->item()->urlString()).pages() >= 2;
+    }));
+    QTRY_VERIFY(hot->cellForRowAtIndexPath(hot->currentIndexPath())->isHighlighted());
+    app.shot(QStringLiteral("row-marked"));
+    const SampleListedThread thread = openCurrentRow(app, hot);
+    QVERIFY(thread.id != 0);
+    app.shot(QStringLiteral("thread-by-keys"));
+
+    // → pages on: the page has the keys.
+    UserInput::press(Qt::Key_Right);
+    QVERIFY(settledOnPage(reader, 2));
+    QVERIFY(keysIn(reader->webView()));
+    app.shot(QStringLiteral("paged-by-keys"));
+
+    // Shift+Tab leaves the page for the window's controls; Tab comes back into the page.
+    UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY2(keys() && !keysIn(reader->webView()) && keysIn(reader->view()), qPrintable(UserInput::describe(keys())));
+    QWidget *control = keys();
+    QVERIFY2(qobject_cast<QAbstractButton *>(control), qPrintable(UserInput::describe(control)));
+    app.shot(QStringLiteral("tab-left-the-page"));
+    UserInput::press(Qt::Key_Tab);
+    QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
+    app.shot(QStringLiteral("tab-came-back"));
+
+    // The list button, reached by Shift+Tab from the page, opens the lists with Space.
+    UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(keys() && !keysIn(reader->webView()));
+    QVERIFY(tabTo(app.listButton(), true));
+    app.shot(QStringLiteral("list-button-has-the-keys"));
+    UserInput::press(Qt::Key_Space);
+    QTRY_VERIFY(app.listsShown() && shownListTable(app) && keysIn(shownListTable(app)));
+    app.shot(QStringLiteral("lists-again"));
+
+    // The boards tab, reached by Tab and chosen with Space; Shift+Tab goes back to its list.
+    QVERIFY(tabTo(app.tabButton(Boards), false));
+    UserInput::press(Qt::Key_Space);
+    auto *boards = app.tab<ListViewController_iPad>(Boards);
+    QTRY_VERIFY_WITH_TIMEOUT(app.tabs()->selectedViewController() == boards && !boards->isLoading()
+                                 && Settings::defaultSetting()->bbsArray().size() == 8
+                                 && boards->tableView()->numberOfSections() >= 8, 10000);
+    // A folded area's header, reached by Tab, unfolds with Space; Shift+Tab goes on to its list.
+    TableView *index = boards->tableView();
+    const auto foldedHeader = [index]() -> int {
+        for (int section = 0; section < index->numberOfSections(); ++section) {
+            QWidget *header = index->headerViewForSection(section);
+            if (header && header->hasFocus() && index->numberOfRowsInSection(section) == 0
+                && !Settings::defaultSetting()->bbsArray().value(section)->list().isEmpty())
+                return section;
+        }
+        return -1;
+    };
+    for (int press = 0; press < 40 && foldedHeader() < 0; ++press)
+        UserInput::press(Qt::Key_Tab);
+    const int area = foldedHeader();
+    QVERIFY2(area >= 0, qPrintable(UserInput::describe(keys())));
+    app.shot(QStringLiteral("area-header-has-the-keys"));
+    UserInput::press(Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(index->numberOfRowsInSection(area) > 0, 10000);
+    QVERIFY(tabTo(index, true));
+    app.shot(QStringLiteral("board-index-has-the-keys"));
+    QVERIFY(downTo(index, [](TableViewCell *cell) { return qobject_cast<TopicCell *>(cell) != nullptr; }));
+    app.shot(QStringLiteral("board-marked"));
+}
+
+// The reply form from the bar's menu, typed into at once and after 取消.
+void TestNewcomerTourKeyboard::reply()
+{
+    App app(QStringLiteral("keyboard-reply"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsWithKeysAtRowSize(app));
+    TableView *hot = shownListTable(app);
+    QVERIFY(hot);
+    QVERIFY(downTo(hot, [](TableViewCell *cell) {
+        auto *row = qobject_cast<ItemCell *>(cell);
+        return row && row->item() && listedThread(row->item()->urlString()).id != 0;
+    }));
+    QVERIFY(openCurrentRow(app, hot).id != 0);
+
+    // The bar's menu (•••) from the keyboard, then its 回复.
+    UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(keys() && !keysIn(reader->webView()));
+    QVERIFY(tabTo(reader->shareBtn(), true));
+    UserInput::press(Qt::Key_Space);
+    QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible() && keysIn(reader->toolPanel()));
+    QVERIFY(tabTo(reader->toolPanel()->btnReply(), false));
+    app.shot(QStringLiteral("menu-reply-has-the-keys"));
+    UserInput::press(Qt::Key_Space);
+    ReplyWebViewController *form = shownReplyForm(app);
+    QVERIFY(form);
+
+    // The form has the caret: what is typed at once goes into its text area.
+    QTRY_VERIFY_WITH_TIMEOUT(keysIn(form->webView()) && form->webView()->isEditingText(), 10000);
+    UserInput::type(QStringLiteral("abc"));
+    QTRY_COMPARE(textAreaValue(form), QStringLiteral("abc"));
+    app.shot(QStringLiteral("reply-typed-at-once"));
+
+    // Esc asks the draft question; 取消 stays, and what is typed next still goes into the form.
+    QList<DialogRecord> asked;
+    QString answer = QStringLiteral("取消");
+    DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(answer));
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(keysIn(form->webView()) && form->webView()->isEditingText(), 10000);
+    UserInput::type(QStringLiteral("more"));
+    QTRY_COMPARE(textAreaValue(form), QStringLiteral("abcmore"));
+    app.shot(QStringLiteral("reply-typed-after-cancel"));
+    answer = QStringLiteral("删除草稿");
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 2);
+}
+
+MOLAN_TEST_MAIN(TestNewcomerTourKeyboard)
+#include "tst_newcomer_tour_keyboard.moc"
