@@ -578,15 +578,7 @@ void TestStoredFilesAtLaunch::aHostileDiskLosesNothing()
         QSKIP("the app cannot be started without the power to pass over file modes");
 
     // What the user is told, once the launch is over (a line of the log each).
-    auto toldLines = [&errors] {
-        QStringList lines;
-        for (const QByteArray &line : errors.split('\n')) {
-            const int at = line.indexOf("storage alert line: ");
-            if (at >= 0)
-                lines.append(QString::fromUtf8(line.mid(at + 20)));
-        }
-        return lines;
-    };
+    auto toldLines = [&errors] { return AppProcess::toldLines(errors); };
     auto saved = [&defaultsPath] { return PropertyList::readFile(defaultsPath).toMap(); };
     if (!told.isEmpty()) {
         QTRY_VERIFY2_WITH_TIMEOUT(toldLines().size() >= told.size(), errors.constData(), 90000);

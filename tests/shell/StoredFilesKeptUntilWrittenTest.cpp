@@ -55,21 +55,6 @@ const char *const kChildRow = "MOLAN_KEPT_ROW";
 const QString kPhrase = QStringLiteral("磁盘满时加的话");
 const QString kPhrases = QStringLiteral("data/molan/Documents/BBSCustomComwords.plist");
 
-// Runs the part with the folder on a small file system of its own that is full: in a mount
-// namespace of its own, a tmpfs is mounted over the folder (its files copied onto it) and filled
-// up by "<folder>/filler", which the part may remove to make room; once the part has ended, the
-// folder as it then is goes to <out>/after. Arguments: the folder, <out>, the test, the part.
-const char *const kOnAFullFileSystem = R"(
-folder=$1; out=$2; shift 2
-cp -a "$folder" "$out/staging" && mount -t tmpfs -o size=1m tmpfs "$folder" && cp -a "$out/staging/." "$folder/" || exit 90
-dd if=/dev/zero of="$folder/filler" bs=4k 2>/dev/null
-"$@"
-status=$?
-rm -f "$folder/filler"
-mkdir "$out/after" && cp -a "$folder/." "$out/after/" || exit 91
-exit $status
-)";
-
 QString digestOf(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -178,8 +163,7 @@ bool TestStoredFilesKeptUntilWritten::runPart(const QString &home, const QString
     env.insert(QString::fromLatin1(kChildRow), row);
     child.setProcessEnvironment(env);
     if (!fullFolder.isEmpty())
-        child.start(QStringLiteral("unshare"), {"-m", "--propagation", "private", "sh", "-c", QString::fromLatin1(kOnAFullFileSystem), "sh",
-                                                 fullFolder, out, QCoreApplication::applicationFilePath(), part});
+        DiskState::startOnAFullFileSystem(child, fullFolder, out, {QCoreApplication::applicationFilePath(), part});
     else
         child.start(QCoreApplication::applicationFilePath(), {part});
     const bool ended = child.waitForFinished(120000);

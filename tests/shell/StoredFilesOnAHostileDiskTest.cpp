@@ -203,21 +203,6 @@ qint64 monotonicMs()
 // (a second from the first unsaved change), and the write itself on a busy machine.
 constexpr qint64 kSavedWithinMs = 2000;
 
-// Runs the part with the folder of the file on a small file system of its own that is full: in
-// a mount namespace of its own, the folder's files are copied onto a tmpfs mounted over it and
-// the rest of the tmpfs is filled; once the part has ended, the folder as it then is goes to
-// <out>/after. Arguments: the folder, <out>, the test, the part.
-const char *const kOnAFullFileSystem = R"(
-folder=$1; out=$2; shift 2
-cp -a "$folder" "$out/staging" && mount -t tmpfs -o size=1m tmpfs "$folder" && cp -a "$out/staging/." "$folder/" || exit 90
-dd if=/dev/zero of="$folder/filler" bs=4k 2>/dev/null
-"$@"
-status=$?
-rm -f "$folder/filler"
-mkdir "$out/after" && cp -a "$folder/." "$out/after/" || exit 91
-exit $status
-)";
-
 } // namespace
 
 class TestStoredFilesOnAHostileDisk : public QObject {
@@ -271,8 +256,7 @@ bool TestStoredFilesOnAHostileDisk::runPart(const QString &home, const QString &
     }
     if (hostile == QLatin1String("full disk")) {
         const QString folder = QFileInfo(home + QLatin1Char('/') + fileOf(store)).absolutePath();
-        child.start(QStringLiteral("unshare"), {"-m", "--propagation", "private", "sh", "-c", QString::fromLatin1(kOnAFullFileSystem), "sh",
-                                                 folder, out, QCoreApplication::applicationFilePath(), part});
+        DiskState::startOnAFullFileSystem(child, folder, out, {QCoreApplication::applicationFilePath(), part});
     } else {
         child.start(QCoreApplication::applicationFilePath(), {part});
     }

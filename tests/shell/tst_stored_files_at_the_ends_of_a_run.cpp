@@ -53,18 +53,6 @@ QProcessEnvironment appEnvironment(const QString &home, const QString &runtime)
     return env;
 }
 
-// The lines of the storage alert in the app's log.
-QStringList toldLines(const QByteArray &errors)
-{
-    QStringList lines;
-    for (const QByteArray &line : errors.split('\n')) {
-        const int at = line.indexOf("storage alert line: ");
-        if (at >= 0)
-            lines.append(QString::fromUtf8(line.mid(at + 20)));
-    }
-    return lines;
-}
-
 // The process below `parent` (a child, or a child's child…) that runs `executable`; 0 while
 // there is none.
 qint64 descendantRunning(qint64 parent, const QString &executable)
@@ -207,12 +195,12 @@ void TestStoredFilesAtTheEndsOfARun::aStartOnAFullDisk()
     QTRY_VERIFY2_WITH_TIMEOUT(AppProcess::catchesSignal(pid, SIGTERM) || app.state() == QProcess::NotRunning, errors.constData(), 60000);
 
     // Told: the settings (and whatever else of the user's it could not save) wait for room.
-    QTRY_VERIFY2_WITH_TIMEOUT(!toldLines(errors).isEmpty() || app.state() == QProcess::NotRunning, errors.constData(), 90000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!AppProcess::toldLines(errors).isEmpty() || app.state() == QProcess::NotRunning, errors.constData(), 90000);
     // Still full while the window is drawn, the alert on it: the GL driver has drawn (and would
     // have written its shader cache).
     QTRY_VERIFY2_WITH_TIMEOUT(screenIsDrawn(pid) || app.state() == QProcess::NotRunning, errors.right(3000).constData(), 60000);
     QVERIFY2(app.state() == QProcess::Running, errors.right(3000).constData());
-    const QStringList told = toldLines(errors);
+    const QStringList told = AppProcess::toldLines(errors);
     QVERIFY2(told.filter(QRegularExpression(QStringLiteral("^设置文件无法保存：磁盘已满（.*/data/molan/UserDefaults\\.plist: No space left on device）"))).size() == 1,
              qPrintable(told.join('\n')));
     // Byte for byte meanwhile.
@@ -284,7 +272,7 @@ void TestStoredFilesAtTheEndsOfARun::aSecondCopyWhileTheFirstEnds()
         }
     });
     const qint64 firstPid = first.processId();
-    QTRY_VERIFY2_WITH_TIMEOUT(!toldLines(firstErrors).isEmpty(), firstErrors.constData(), 90000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!AppProcess::toldLines(firstErrors).isEmpty(), firstErrors.constData(), 90000);
     QVERIFY(!saved().contains(QStringLiteral("APP_STARTUP")));
 
     // Its disk turns slow: the third write from now (one of those the end of the run makes: the

@@ -28,4 +28,15 @@ QProcessEnvironment environment(const QString &dataDir, const QString &runtimeDi
     return env;
 }
 
+QStringList toldLines(const QByteArray &log)
+{
+    QStringList lines;
+    for (const QByteArray &line : log.split('\n')) {
+        const int at = line.indexOf("storage alert line: ");
+        if (at >= 0)
+            lines.append(QString::fromUtf8(line.mid(at + 20)));
+    }
+    return lines;
+}
+
 } // namespace AppProcess

@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 // Starting the app's own executable from a test.
 namespace AppProcess {
@@ -12,5 +13,8 @@ bool catchesSignal(qint64 pid, int signalNumber);
 
 // The app offscreen, its data and its lock in the given folders.
 QProcessEnvironment environment(const QString &dataDir, const QString &runtimeDir);
+
+// The lines of the storage alert the app told, from its log (its diagnostics on).
+QStringList toldLines(const QByteArray &log);
 
 } // namespace AppProcess

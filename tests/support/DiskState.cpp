@@ -5,9 +5,26 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 #include <sys/stat.h>
+
+namespace {
+
+// Arguments: the folder, <out>, then the command.
+const char *const kOnAFullFileSystem = R"(
+folder=$1; out=$2; shift 2
+cp -a "$folder" "$out/staging" && mount -t tmpfs -o size=1m tmpfs "$folder" && cp -a "$out/staging/." "$folder/" || exit 90
+dd if=/dev/zero of="$folder/filler" bs=4k 2>/dev/null
+"$@"
+status=$?
+rm -f "$folder/filler"
+mkdir "$out/after" && cp -a "$folder/." "$out/after/" || exit 91
+exit $status
+)";
+
+} // namespace
 
 namespace DiskState {
 
@@ -42,6 +59,14 @@ void copyTree(const QString &from, const QString &to)
         else
             QVERIFY2(QFile::copy(source, target), qPrintable(source));
     }
+}
+
+void startOnAFullFileSystem(QProcess &child, const QString &folder, const QString &out, const QStringList &command)
+{
+    child.start(QStringLiteral("unshare"),
+                QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), QString::fromLatin1(kOnAFullFileSystem), QStringLiteral("sh"), folder, out}
+                    + command);
 }
 
 } // namespace DiskState
