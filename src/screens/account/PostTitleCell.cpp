@@ -45,10 +45,10 @@ void PostTitleCell::awakeFromNib()
     setLabelTextColor(m_name, gray);
     if (m_mTextFiled) {
         QPalette palette = m_mTextFiled->palette();
-        // What is typed in the theme's text ink; the hint "请输入标题" fainter than it, and still
+        // What is typed in the theme's grey; the hint "请输入标题" fainter than it, and still
         // legible on the row's ground by day and at night.
-        palette.setColor(QPalette::Text, settings->frontColor());
-        palette.setColor(QPalette::PlaceholderText, HintInk::between(settings->frontColor(), settings->backgroundColor2()));
+        palette.setColor(QPalette::Text, gray);
+        palette.setColor(QPalette::PlaceholderText, HintInk::between(gray, settings->backgroundColor2()));
         m_mTextFiled->setPalette(palette);
     }
     initCommon();
