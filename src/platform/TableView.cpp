@@ -5,6 +5,7 @@
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QFocusEvent>
@@ -757,6 +758,19 @@ void TableView::keyPressEvent(QKeyEvent *event)
         IndexPath path = m_current;
         if (!path.isValid()) {
             path = IndexPath(0, step > 0 ? -1 : 0);
+        }
+        // From a section's header that has the keys (one that folds, say), ↓ goes on to the
+        // section's first row and ↑ to the row above the header; the rows take the keys, so
+        // that Return then acts on the marked row and not on the header.
+        if (QWidget *focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus)) {
+            for (int section = 0; section < m_sections.size(); ++section) {
+                QWidget *header = headerViewForSection(section);
+                if (header && (header == focus || header->isAncestorOf(focus))) {
+                    path = IndexPath(section, step > 0 ? -1 : 0);
+                    break;
+                }
+            }
+            setFocus(Qt::OtherFocusReason);
         }
         int section = path.section, row = path.row + step;
         while (section >= 0 && section < m_sections.size()) {

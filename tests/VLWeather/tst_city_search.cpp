@@ -12,6 +12,7 @@
 #include "screens/VLWeather/WDUtility.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace {
 // Records what the search hands over, and whether the table still had a selection then.
@@ -145,6 +146,70 @@ private Q_SLOTS:
         QTest::mouseClick(screen.cancelButton(), Qt::LeftButton);
         QCOMPARE(probe.rows.size(), 2);
         QVERIFY(!probe.rows.last().isValid());
+    }
+
+    // From the keyboard alone: ↓ in the field goes on to the first city found, ↓ to the next, ↑
+    // back up and, from the first, into the field again; Return in the field also goes on to the
+    // first city, and Return on a city picks that one.
+    void keysChooseACity()
+    {
+        ResultProbe probe;
+        AddSearchViewController screen;
+        screen.setDelegate(&probe);
+        QWidget window;
+        window.resize(320, 530);
+        screen.view()->setParent(&window);
+        screen.view()->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit *field = screen.pSearchBar();
+        TableView *table = screen.listTable();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("bei"));
+        QCOMPARE(screen.filteredListContent().size(), 2);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndexPath(), IndexPath(0, 0));
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentIndexPath(), IndexPath(0, 1));
+        QTest::keyClick(table, Qt::Key_Up);
+        QCOMPARE(table->currentIndexPath(), IndexPath(0, 0));
+        QTest::keyClick(table, Qt::Key_Up);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(probe.rows.isEmpty());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndexPath(), IndexPath(0, 0));
+        QVERIFY(probe.rows.isEmpty());
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_COMPARE(probe.rows.size(), 1);
+        QCOMPARE(probe.rows.first(), screen.filteredListContent().at(1));
+    }
+
+    // A text that finds nothing: ↓ and Return leave the keys in the field, and pick nothing.
+    void keysWithNothingFoundStayInTheField()
+    {
+        ResultProbe probe;
+        AddSearchViewController screen;
+        screen.setDelegate(&probe);
+        QWidget window;
+        window.resize(320, 530);
+        screen.view()->setParent(&window);
+        screen.view()->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit *field = screen.pSearchBar();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("zzz"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QVERIFY(!screen.listTable()->hasFocus());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!screen.listTable()->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(probe.rows.isEmpty());
     }
 
     void withoutDelegateTheScreenClosesItself()

@@ -1,16 +1,20 @@
 // A newcomer who works the app from the keyboard alone, at 1440x900 and 820x560, by day and at
 // night: no pointer, only keys sent where the focus is, as a person's keys go. From launch the
 // lists have the keys (↓ and Return open a thread), the page has them once the thread shows (→
-// pages on), Shift+Tab leaves the page for the window's controls and Tab comes back; the list
-// button opens the lists again, whose board index unfolds an area from its header and marks a
-// board; the bar's menu opens the reply form, typed into at once and again after 取消 in the
-// draft question. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+// pages on), Shift+Tab leaves the page for the window's controls (the button that has the keys
+// framed) and Tab comes back; the list button opens the lists again, whose board index unfolds
+// an area from its header, and Return opens a marked board and then one of its threads. The
+// bar's menu opens the reply form, typed into at once and again after 取消 in the draft question.
+// A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
 #include "TourReading.h"
 
+#include "InkContrast.h"
+
 #include "platform/DialogTestHook.h"
+#include "platform/KeyFocusFrame.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "screens/reader/ThreadToolBar.h"
@@ -125,6 +129,18 @@ SampleListedThread openCurrentRow(App &app, TableView *table)
     return shown ? listedThread(url) : SampleListedThread();
 }
 
+// How well the frame on a button that has the keys stands out from what it lies on: the drawn
+// pixels of a strip across the button's top edge, the frame's two rows and two below them.
+double keyFrameContrast(App &app, QWidget *button)
+{
+    const QImage picture = app.window()->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    const QRect box(button->mapTo(app.window(), QPoint(0, 0)), button->size());
+    const QRect strip(box.left() + box.width() / 4, box.top(), box.width() / 2, 2 * KeyFocusFrame::kWidth);
+    const QRect drawn(QPoint(int(strip.left() * scale), int(strip.top() * scale)), strip.size() * scale);
+    return InkContrast::measure(picture, drawn).ratio;
+}
+
 QString textAreaValue(ReplyWebViewController *form)
 {
     return form->webView()->stringByEvaluatingJavaScript(QStringLiteral("(document.querySelector('textarea') || {}).value || ''"));
@@ -195,6 +211,9 @@ void TestNewcomerTourKeyboard::reading()
     QTRY_VERIFY2(keys() && !keysIn(reader->webView()) && keysIn(reader->view()), qPrintable(UserInput::describe(keys())));
     QWidget *control = keys();
     QVERIFY2(qobject_cast<QAbstractButton *>(control), qPrintable(UserInput::describe(control)));
+    // It shows that it has the keys: a frame in the ink, standing out from the bar.
+    QVERIFY(KeyFocusFrame::frameOn(control));
+    QTRY_VERIFY2(keyFrameContrast(app, control) >= 3.0, qPrintable(QString::number(keyFrameContrast(app, control))));
     app.shot(QStringLiteral("tab-left-the-page"));
     UserInput::press(Qt::Key_Tab);
     QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
@@ -216,7 +235,7 @@ void TestNewcomerTourKeyboard::reading()
     QTRY_VERIFY_WITH_TIMEOUT(app.tabs()->selectedViewController() == boards && !boards->isLoading()
                                  && Settings::defaultSetting()->bbsArray().size() == 8
                                  && boards->tableView()->numberOfSections() >= 8, 10000);
-    // A folded area's header, reached by Tab, unfolds with Space; Shift+Tab goes on to its list.
+    // A folded area's header, reached by Tab, unfolds with Space.
     TableView *index = boards->tableView();
     const auto foldedHeader = [index]() -> int {
         for (int section = 0; section < index->numberOfSections(); ++section) {
@@ -234,10 +253,39 @@ void TestNewcomerTourKeyboard::reading()
     app.shot(QStringLiteral("area-header-has-the-keys"));
     UserInput::press(Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(index->numberOfRowsInSection(area) > 0, 10000);
-    QVERIFY(tabTo(index, true));
-    app.shot(QStringLiteral("board-index-has-the-keys"));
+    app.shot(QStringLiteral("area-unfolded"));
+    // ↓ from the header marks the area's first board, and the rows have the keys.
+    UserInput::press(Qt::Key_Down);
+    QCOMPARE(index->currentIndexPath(), IndexPath(area, 0));
+    QVERIFY2(keys() == index, qPrintable(UserInput::describe(keys())));
     QVERIFY(downTo(index, [](TableViewCell *cell) { return qobject_cast<TopicCell *>(cell) != nullptr; }));
+    QTRY_VERIFY(index->cellForRowAtIndexPath(index->currentIndexPath())->isHighlighted());
     app.shot(QStringLiteral("board-marked"));
+
+    // Return opens the marked board's threads, as a click does, and the keys go with them: ↓ marks
+    // a thread and Return opens it.
+    const IndexPath marked = index->currentIndexPath();
+    const auto board = Settings::defaultSetting()->bbsArray().value(marked.section)->list().value(marked.row);
+    QVERIFY(board);
+    UserInput::press(Qt::Key_Return);
+    CategoryController_iPad *threads = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((threads = qobject_cast<CategoryController_iPad *>(app.lists()->topViewController()))
+                                 && threads->topic() && threads->topic()->name() == board->name() && navigationSettled(app.lists())
+                                 && threads->items() && !threads->items()->isEmpty() && !threads->isLoading()
+                                 && keysIn(threads->tableView()),
+                             20000);
+    app.shot(QStringLiteral("board-by-keys"));
+    QVERIFY(downTo(threads->tableView(), [](TableViewCell *cell) {
+        auto *row = qobject_cast<ItemCell *>(cell);
+        return row && row->item() && listedThread(row->item()->urlString()).id != 0;
+    }));
+    auto *threadRow = qobject_cast<ItemCell *>(threads->tableView()->cellForRowAtIndexPath(threads->tableView()->currentIndexPath()));
+    QVERIFY(threadRow && threadRow->item());
+    const QString threadUrl = threadRow->item()->urlString();
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->mBBSItem() && reader->mBBSItem()->urlString() == threadUrl, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader), 20000);
+    app.shot(QStringLiteral("board-thread-by-keys"));
 }
 
 // The reply form from the bar's menu, typed into at once and after 取消.
