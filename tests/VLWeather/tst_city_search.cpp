@@ -33,6 +33,14 @@ QStringList shownNames(AddSearchViewController &screen)
         names << row.toMap().value(QStringLiteral("city_name")).toString();
     return names;
 }
+// The search screen filling a window of a popover's size, shown.
+void showIn(AddSearchViewController &screen, QWidget &window)
+{
+    window.resize(320, 530);
+    screen.view()->setParent(&window);
+    screen.view()->resize(window.size());
+    window.show();
+}
 } // namespace
 
 class TestCitySearch : public QObject {
@@ -126,10 +134,7 @@ private Q_SLOTS:
         AddSearchViewController screen;
         screen.setDelegate(&probe);
         QWidget window;
-        window.resize(320, 530);
-        screen.view()->setParent(&window);
-        screen.view()->resize(window.size());
-        window.show();
+        showIn(screen, window);
         screen.pSearchBar()->setText(QStringLiteral("bei"));
         QTRY_VERIFY(screen.listTable()->cellForRowAtIndexPath(IndexPath(0, 0)));
         const QString keep = qEnvironmentVariable("MOLAN_SHOTS_DIR");
@@ -157,10 +162,7 @@ private Q_SLOTS:
         AddSearchViewController screen;
         screen.setDelegate(&probe);
         QWidget window;
-        window.resize(320, 530);
-        screen.view()->setParent(&window);
-        screen.view()->resize(window.size());
-        window.show();
+        showIn(screen, window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QLineEdit *field = screen.pSearchBar();
         TableView *table = screen.listTable();
@@ -195,10 +197,7 @@ private Q_SLOTS:
         AddSearchViewController screen;
         screen.setDelegate(&probe);
         QWidget window;
-        window.resize(320, 530);
-        screen.view()->setParent(&window);
-        screen.view()->resize(window.size());
-        window.show();
+        showIn(screen, window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QLineEdit *field = screen.pSearchBar();
         field->setFocus();
