@@ -96,10 +96,22 @@ bool KeyFocusFrame::eventFilter(QObject *watched, QEvent *event)
     // Only pointers are compared until the object is known to be a widget: the application's
     // filter also sees the web engine's own items, which are no widgets.
     switch (event->type()) {
+    case QEvent::KeyPress:
+        m_lastInputByKeys = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        m_lastInputByKeys = false;
+        break;
     case QEvent::FocusIn: {
         QWidget *focus = QApplication::focusWidget();
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool byKeys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        // Keys handed on by the app (a popover or menu opening, a box coming back) count as the
+        // keyboard's when a key, not the pointer, was the last thing the person used.
+        const bool handedOn = reason == Qt::PopupFocusReason || reason == Qt::OtherFocusReason;
+        const bool byKeys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+            || (handedOn && m_lastInputByKeys);
         if (watched == focus && byKeys && framed(focus))
             showOn(focus);
         break;

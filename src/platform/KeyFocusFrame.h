@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// Shows which button has the keys when they came from the keyboard (Tab, Shift+Tab, a shortcut):
+// Shows which button has the keys when they came from the keyboard (Tab, Shift+Tab, a shortcut, or
+// handed on by a box that a key opened):
 // a frame in the ink of the theme, drawn over the button while it has the keys. Bar buttons and
 // other flat buttons draw no focus of their own; a click gives no frame, and the button looks as
 // before once the keys leave it.
@@ -34,4 +35,6 @@ private:
     std::function<QColor()> m_ink;
     // The button the frame shows on, if any.
     QPointer<QWidget> m_framed;
+    // Whether the person's last press was a key (rather than the pointer's).
+    bool m_lastInputByKeys = false;
 };

@@ -285,6 +285,8 @@ void TestNewcomerTourKeyboard::reading()
     UserInput::press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(reader->mBBSItem() && reader->mBBSItem()->urlString() == threadUrl, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(readerShowsPage(reader), 20000);
+    // The keys went with the thread to its page, not back to the list button.
+    QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
     app.shot(QStringLiteral("board-thread-by-keys"));
 }
 

@@ -1,6 +1,6 @@
-// The frame that shows which button has the keys: it comes with Tab and Shift+Tab only, never
-// with a click, leaves with the keys, is drawn in the ink it is given, and a button without the
-// keys is drawn as it was before.
+// The frame that shows which button has the keys: it comes with Tab and Shift+Tab, or with keys a
+// box hands on after a key opened it, never with a click, leaves with the keys, is drawn in the
+// ink it is given, and a button without the keys is drawn as it was before.
 #include "MolanTest.h"
 
 #include "platform/KeyFocusFrame.h"
@@ -103,6 +103,34 @@ private Q_SLOTS:
         QVERIFY(KeyFocusFrame::frameOn(window.flat));
         QVERIFY(!KeyFocusFrame::frameOn(window.tool));
         QCOMPARE(drawn(window.tool), toolWithoutKeys);
+    }
+
+    // A popover or box that hands the keys to one of its buttons as it opens frames it when a key
+    // opened it, not when the pointer did.
+    void keysHandedOnAfterAKeyShowAFrame_data()
+    {
+        QTest::addColumn<bool>("keyLast");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("frame");
+        QTest::newRow("popover after a key") << true << int(Qt::PopupFocusReason) << true;
+        QTest::newRow("box after a key") << true << int(Qt::OtherFocusReason) << true;
+        QTest::newRow("popover after a click") << false << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("window coming back after a key") << true << int(Qt::ActiveWindowFocusReason) << false;
+    }
+    void keysHandedOnAfterAKeyShowAFrame()
+    {
+        QFETCH(bool, keyLast);
+        QFETCH(int, reason);
+        QFETCH(bool, frame);
+        m_ink = QColor(10, 10, 10);
+        Bar window(QColor(0xf7, 0xf7, 0xf7));
+        QVERIFY(QTest::qWaitForWindowActive(&window.window));
+        QTest::mouseClick(window.flat, Qt::LeftButton);
+        if (keyLast)
+            QTest::keyClick(window.flat, Qt::Key_Shift);
+        window.tool->setFocus(Qt::FocusReason(reason));
+        QVERIFY(window.tool->hasFocus());
+        QCOMPARE(KeyFocusFrame::frameOn(window.tool) != nullptr, frame);
     }
 };
 

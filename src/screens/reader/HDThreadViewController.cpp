@@ -83,6 +83,11 @@ void HDThreadViewController::handleCustomTopViewAtViewDidLoad()
 
 void HDThreadViewController::startParseBBS()
 {
+    // A thread chosen in the lists takes their keys to its page, as a person goes on reading there
+    // (closing the lists alone gives the keys back to the button that opened them).
+    QWidget *keys = QApplication::focusWidget();
+    ViewController *lists = m_pop && m_pop->isPopoverVisible() ? m_pop->contentViewController() : nullptr;
+    const bool listsHadKeys = keys && lists && lists->isViewLoaded() && lists->view()->isAncestorOf(keys);
     // Opening a thread closes whatever popover is open, the list included.
     if (CPopoverManager::instance()->currentPopoverController())
         CPopoverManager::instance()->setCurrentPopoverController(nullptr);
@@ -90,6 +95,8 @@ void HDThreadViewController::startParseBBS()
     DelayedPerform::perform(this, QStringLiteral("starParse"), 100, [this] { starParse(); });
     if (m_pop && m_pop->isPopoverVisible())
         m_pop->dismissPopoverAnimated(true);
+    if (VLWebView *page = webView(); listsHadKeys && page && page->isVisible())
+        page->setFocus(Qt::PopupFocusReason);
     AdCenter *ads = AdCenter::defaultCenter();
     if (!ads->isLoadAd())
         ads->startAdRequest();
