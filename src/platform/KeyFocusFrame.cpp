@@ -22,14 +22,24 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(button->rect());
+        button->installEventFilter(this);
     }
 
 protected:
+    // Covers its button whatever size the button takes.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_ink ? m_ink() : palette().color(QPalette::WindowText), KeyFocusFrame::kWidth);
+        const QColor ink = m_ink ? m_ink() : QColor();
+        QPen pen(ink.isValid() ? ink : palette().color(QPalette::WindowText), KeyFocusFrame::kWidth);
         painter.setPen(pen);
         const qreal half = KeyFocusFrame::kWidth / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 3, 3);
@@ -69,25 +79,34 @@ bool KeyFocusFrame::framed(const QWidget *widget)
     return qobject_cast<const QToolButton *>(widget) || qobject_cast<const QPushButton *>(widget);
 }
 
+void KeyFocusFrame::setShownOver(QWidget *widget, bool shown)
+{
+    if (!widget)
+        return;
+    auto *frame = widget->findChild<FrameView *>(QLatin1String(kFrameName), Qt::FindDirectChildrenOnly);
+    if (!shown) {
+        if (frame)
+            frame->hide();
+        return;
+    }
+    if (!frame)
+        frame = new FrameView(widget, [] { return g_installed && g_installed->m_ink ? g_installed->m_ink() : QColor(); });
+    frame->setGeometry(widget->rect());
+    frame->raise();
+    frame->show();
+}
+
 void KeyFocusFrame::showOn(QWidget *button)
 {
     if (m_framed != button)
         hideFrame();
-    auto *frame = button->findChild<FrameView *>(QLatin1String(kFrameName), Qt::FindDirectChildrenOnly);
-    if (!frame)
-        frame = new FrameView(button, m_ink);
-    frame->setGeometry(button->rect());
-    frame->raise();
-    frame->show();
+    setShownOver(button, true);
     m_framed = button;
 }
 
 void KeyFocusFrame::hideFrame()
 {
-    if (m_framed) {
-        if (auto *frame = m_framed->findChild<FrameView *>(QLatin1String(kFrameName), Qt::FindDirectChildrenOnly))
-            frame->hide();
-    }
+    setShownOver(m_framed, false);
     m_framed = nullptr;
 }
 
@@ -120,12 +139,6 @@ bool KeyFocusFrame::eventFilter(QObject *watched, QEvent *event)
         // A popup (the button's menu) takes the keys for a moment: the frame stays with them.
         if (watched == m_framed.data() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             hideFrame();
-        break;
-    case QEvent::Resize:
-        if (watched == m_framed.data()) {
-            if (auto *frame = m_framed->findChild<FrameView *>(QLatin1String(kFrameName), Qt::FindDirectChildrenOnly))
-                frame->setGeometry(m_framed->rect());
-        }
         break;
     case QEvent::Hide:
         if (watched == m_framed.data())

@@ -18,6 +18,9 @@ public:
     // Watches the application's buttons from now on; `ink` gives the frame's colour when it is
     // drawn, so a change of theme shows at once. A second call only changes the ink.
     static void install(std::function<QColor()> ink);
+    // Shows (or hides) the frame over `widget` whatever has the keys: a list shows so which of its
+    // rows the arrows marked.
+    static void setShownOver(QWidget *widget, bool shown);
     // The frame shown on `button`, or nullptr when none shows.
     static QWidget *frameOn(const QWidget *button);
     // The frame's line width, in pixels.

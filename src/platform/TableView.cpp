@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include "platform/DialogLook.h"
+#include "platform/KeyFocusFrame.h"
 #include "platform/TableViewCell.h"
 #include "platform/TableViewDataSource.h"
 #include "platform/TableViewDelegate.h"
@@ -826,11 +827,17 @@ void TableView::focusOutEvent(QFocusEvent *event)
 void TableView::showKeyMark()
 {
     TableViewCell *cell = m_keyMarked && hasFocus() ? m_visible.value(m_current, nullptr) : nullptr;
-    if (m_markedCell && m_markedCell != cell)
+    if (m_markedCell && m_markedCell != cell) {
         m_markedCell->setHighlighted(false);
+        KeyFocusFrame::setShownOver(m_markedCell, false);
+    }
     m_markedCell = cell;
-    if (cell)
+    // The row the keys act on is framed in the ink, as a button with the keys is: the pressed
+    // look alone is too faint to follow from the keyboard.
+    if (cell) {
         cell->setHighlighted(true);
+        KeyFocusFrame::setShownOver(cell, true);
+    }
 }
 
 void TableView::contextMenuEvent(QContextMenuEvent *event)

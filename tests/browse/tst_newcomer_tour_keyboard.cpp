@@ -141,6 +141,21 @@ double keyFrameContrast(App &app, QWidget *button)
     return InkContrast::measure(picture, drawn).ratio;
 }
 
+// The share of `widget`'s drawn pixels that are `colour`.
+double shareDrawnIn(App &app, QWidget *widget, const QColor &colour)
+{
+    const QImage picture = app.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = picture.devicePixelRatio();
+    const QRect box(widget->mapTo(app.window(), QPoint(0, 0)), widget->size());
+    const QRect drawn(QPoint(int(box.left() * scale), int(box.top() * scale)), box.size() * scale);
+    qint64 same = 0;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        for (int x = drawn.left(); x <= drawn.right(); ++x)
+            same += picture.pixelColor(x, y).rgb() == colour.rgb();
+    }
+    return drawn.isEmpty() ? 0.0 : double(same) / (qint64(drawn.width()) * drawn.height());
+}
+
 QString textAreaValue(ReplyWebViewController *form)
 {
     return form->webView()->stringByEvaluatingJavaScript(QStringLiteral("(document.querySelector('textarea') || {}).value || ''"));
@@ -195,6 +210,12 @@ void TestNewcomerTourKeyboard::reading()
         return row && row->item() && listedThread(row->item()->urlString()).pages() >= 2;
     }));
     QTRY_VERIFY(hot->cellForRowAtIndexPath(hot->currentIndexPath())->isHighlighted());
+    // The marked row shows it on drawn pixels: the highlight behind its texts, framed in the ink.
+    TableViewCell *markedRow = hot->cellForRowAtIndexPath(hot->currentIndexPath());
+    const QColor highlight = Settings::defaultSetting()->hightLightColor();
+    QVERIFY(KeyFocusFrame::frameOn(markedRow));
+    QTRY_VERIFY2(keyFrameContrast(app, markedRow) >= 3.0, qPrintable(QString::number(keyFrameContrast(app, markedRow))));
+    QTRY_VERIFY2(shareDrawnIn(app, markedRow, highlight) > 0.5, qPrintable(QString::number(shareDrawnIn(app, markedRow, highlight))));
     app.shot(QStringLiteral("row-marked"));
     const SampleListedThread thread = openCurrentRow(app, hot);
     QVERIFY(thread.id != 0);

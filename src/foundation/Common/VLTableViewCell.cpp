@@ -101,7 +101,9 @@ void VLTableViewCell::strokeDashedHairline(QPainter *painter, const QColor &colo
 void VLTableViewCell::updateBackground()
 {
     const Theme theme = ThemeCenter::current();
-    setFilledBackground(contentView(), theme.backgroundColor2);
+    // The cell paints the colour under its content, so that a pressed or marked row shows its
+    // highlight behind the texts.
+    setFilledBackground(contentView(), Qt::transparent);
     setBackgroundColor(theme.backgroundColor2);
     auto *selected = new QWidget;
     setFilledBackground(selected, theme.hightLightColor);
