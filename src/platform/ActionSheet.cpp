@@ -8,6 +8,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,9 +134,16 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         height += label->heightForWidth(kWidth) > 0 ? label->heightForWidth(kWidth) : 36;
     }
     QPointer<ActionSheet> self(this);
+    QPushButton *safe = nullptr;
     for (int i = 0; i < m_buttons.size(); ++i) {
         auto *button = new QPushButton(m_buttons.at(i), list);
+        // The keys start on the answer that changes nothing: the cancel button, else the first
+        // that destroys nothing. A typist's stray Space or Return then loses nothing.
+        if (i == m_cancelIndex || (!safe && i != m_destructiveIndex))
+            safe = button;
         button->setFlat(true);
+        // Return presses the button that has the keys, as Space does.
+        button->setAutoDefault(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(kRowHeight);
         const QString colour = (i == m_destructiveIndex ? look.destructive : look.button).name();
@@ -167,6 +175,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         popover->presentPopoverInMiddleOf(inView);
     else
         popover->presentPopoverFromRect(rect, inView, PopoverController::ArrowAny, false);
+    if (safe && list->isAncestorOf(QApplication::focusWidget()))
+        safe->setFocus(Qt::PopupFocusReason);
 
     DialogRecord record;
     record.kind = DialogRecord::Kind::ActionSheet;

@@ -19,6 +19,8 @@ QPushButton *makeButton(const QString &title, bool bold, QWidget *parent)
     const DialogLook::Colours look = DialogLook::colours();
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
+    // Return presses the button Tab reached, not the alert's default one.
+    button->setAutoDefault(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 17px; border: none; border-top: 1px solid %2;"

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -153,6 +154,58 @@ private Q_SLOTS:
         const QList<DialogRecord> records = DialogTestHook::shownDialogs();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().buttonTitles, (destructive.isNull() ? QStringList() : QStringList{destructive}) + choices + QStringList{t("取消")});
+    }
+
+    // The keys start where a stray key loses nothing (a sheet's cancel button, else its first
+    // button that destroys nothing; an alert's default answer), and Space or Return presses the
+    // button they are on, also one Tab reached.
+    void keysPressTheButtonTheyAreOn_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("titles"); // cancel, destructive, others
+        QTest::addColumn<QString>("tabTo");      // a button title Tab reaches first, or ""
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint64>("answer");
+        QTest::newRow("sheet: Space on cancel, not on delete") << "sheet" << QStringList{t("取消"), t("删除草稿"), t("存储草稿")} << QString()
+                                                              << int(Qt::Key_Space) << qint64(2);
+        QTest::newRow("sheet: Return on cancel") << "sheet" << QStringList{t("取消"), t("删除草稿"), t("存储草稿")} << QString()
+                                                 << int(Qt::Key_Return) << qint64(2);
+        QTest::newRow("sheet without cancel: the first safe one") << "sheet" << QStringList{kNull, t("删除"), t("复制"), t("举报")} << QString()
+                                                                  << int(Qt::Key_Return) << qint64(1);
+        QTest::newRow("sheet: Return on a button Tab reached") << "sheet" << QStringList{t("取消"), kNull, t("自动定位城市"), t("手工选择城市")}
+                                                               << t("手工选择城市") << int(Qt::Key_Return) << qint64(1);
+        QTest::newRow("alert: Return is the default answer") << "alert" << QStringList{t("取消"), t("确认")} << QString() << int(Qt::Key_Return)
+                                                             << qint64(1);
+        QTest::newRow("alert: Return on cancel Tab reached") << "alert" << QStringList{t("取消"), t("确认")} << t("取消") << int(Qt::Key_Return)
+                                                             << qint64(0);
+    }
+    void keysPressTheButtonTheyAreOn()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, tabTo);
+        QFETCH(int, key);
+        QFETCH(qint64, answer);
+        // The dialog stays up for the keys: a person presses them once it shows.
+        DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
+            QTimer::singleShot(0, [&] {
+                for (int press = 0; press < 10 && !tabTo.isEmpty(); ++press) {
+                    auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+                    if (button && button->text() == tabTo)
+                        break;
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            });
+            return std::nullopt;
+        });
+        qint64 index = -2;
+        if (form == QLatin1String("alert"))
+            index = NLBaseAlert::ModeAlertTitle(t("提示"), t("尚未登录无法回帖。现在就登录？"), titles.at(0), titles.at(1));
+        else
+            index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+                0, QString(), titles.at(0), titles.at(1), m_window->rootViewController()->view(), titles.mid(2));
+        QCOMPARE(index, answer);
     }
 
     void waitingKeepsTheAppRunning()
