@@ -13,6 +13,19 @@ bool takesTab(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && !widget->focusProxy();
 }
 
+// Whether some of `widget` lies inside every widget around it, up to its window: a control a
+// scroll view moved out of its box, or a box cut away, is out of sight.
+bool inSight(const QWidget *widget)
+{
+    QRect seen = widget->rect();
+    for (const QWidget *inner = widget; !inner->isWindow() && inner->parentWidget(); inner = inner->parentWidget()) {
+        seen = seen.translated(inner->pos()).intersected(inner->parentWidget()->rect());
+        if (seen.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QWidget *firstIn(QWidget *root)
@@ -22,7 +35,8 @@ QWidget *firstIn(QWidget *root)
     QWidget *control = nullptr;
     for (QWidget *widget = root->nextInFocusChain(); widget && widget != root && root->isAncestorOf(widget);
          widget = widget->nextInFocusChain()) {
-        if (!takesTab(widget))
+        // A control scrolled or cut out of sight is not where keys start.
+        if (!takesTab(widget) || !inSight(widget))
             continue;
         if (!qobject_cast<QAbstractButton *>(widget))
             return widget;

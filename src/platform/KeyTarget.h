@@ -5,8 +5,9 @@ class QWidget;
 // Where the keys go when a screen or a box comes into view with nothing of its own focused.
 namespace KeyTarget {
 
-// The first list or field of `root` shown and reachable by Tab, in Tab order, else its first such
-// control (a button); nullptr when nothing in it takes the keys.
+// The first list or field of `root` shown, in sight (not scrolled or cut away) and reachable by
+// Tab, in Tab order, else its first such control (a button); nullptr when nothing in it takes the
+// keys.
 QWidget *firstIn(QWidget *root);
 
 // Gives the keys to firstIn(root) unless a widget inside `root` has them already; answers

@@ -1,6 +1,7 @@
 #include "platform/ScrollView.h"
 
 #include "platform/ScrollDragTracker.h"
+#include "platform/ScrollFocusReveal.h"
 #include "platform/ScrollViewDelegate.h"
 
 #include <QMouseEvent>
@@ -19,6 +20,7 @@ constexpr int kMaxWheelPull = 160;
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent)
 {
     ScrollDragTracker::install();
+    ScrollFocusReveal::install();
     m_clock.start();
     m_wheelTimer = new QTimer(this);
     m_wheelTimer->setSingleShot(true);
