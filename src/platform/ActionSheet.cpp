@@ -1,5 +1,6 @@
 #include "platform/ActionSheet.h"
 
+#include "platform/ActionSheetList.h"
 #include "platform/DialogLook.h"
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
@@ -111,7 +112,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
     // The dialogs' colours of the moment: a dark sheet while the app shows its night look.
     const DialogLook::Colours look = DialogLook::colours();
     auto *content = new ViewController;
-    auto *list = new QWidget;
+    // Its buttons answer ↓, ↑ and Return as a menu's do.
+    auto *list = new ActionSheetList;
     list->setAutoFillBackground(true);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Window, look.box);

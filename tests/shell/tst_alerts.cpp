@@ -17,6 +17,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -153,6 +155,67 @@ private Q_SLOTS:
         const QList<DialogRecord> records = DialogTestHook::shownDialogs();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().buttonTitles, (destructive.isNull() ? QStringList() : QStringList{destructive}) + choices + QStringList{t("取消")});
+    }
+
+    // A sheet and an alert worked from the keyboard alone, as a desktop menu and dialog are: the
+    // keys start on the sheet's first button (the alert's box itself), ↓/↑ and Tab move them round
+    // the buttons without ever leaving the question, Space and Return press the button that has
+    // them (an alert's Return presses its first other button while no button has the keys).
+    void keysAnswer_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<qint64>("answer");
+        // The sheet's buttons in order: 取消操作, 自动, 手工, 取消.
+        QTest::newRow("sheet: Return on the first") << "sheet" << QList<int>{Qt::Key_Return} << qint64(0);
+        QTest::newRow("sheet: ↓ ↓ Return") << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << qint64(2);
+        QTest::newRow("sheet: ↓ ↓ ↑ Enter") << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter} << qint64(1);
+        QTest::newRow("sheet: ↑ from the first goes round to the last") << "sheet" << QList<int>{Qt::Key_Up, Qt::Key_Return} << qint64(3);
+        QTest::newRow("sheet: ↓ past the last goes round to the first")
+            << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << qint64(0);
+        QTest::newRow("sheet: Tab Space") << "sheet" << QList<int>{Qt::Key_Tab, Qt::Key_Space} << qint64(1);
+        // The alert's buttons side by side: 取消 (0) on the left, 清除 (1).
+        QTest::newRow("alert: Return with no button chosen") << "alert" << QList<int>{Qt::Key_Return} << qint64(1);
+        QTest::newRow("alert: Tab Return presses the first button") << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Return} << qint64(0);
+        QTest::newRow("alert: Tab Tab Return") << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << qint64(1);
+        QTest::newRow("alert: Tab stays among its buttons")
+            << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << qint64(0);
+        QTest::newRow("alert: ↓ Space") << "alert" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << qint64(1);
+    }
+    void keysAnswer()
+    {
+        QFETCH(QString, form);
+        QFETCH(QList<int>, keys);
+        QFETCH(qint64, answer);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // A control of the window below, that the keys must never reach while the question is up.
+        auto *below = new QPushButton(t("下面"), m_window->rootViewController()->view());
+        below->show();
+        QStringList wentTo;
+        QPointer<QObject> shown;
+        DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+            shown = record.dialog;
+            // The keys come once the question is up and waits.
+            QTimer::singleShot(0, this, [&] {
+                for (const int key : keys) {
+                    QWidget *focus = QApplication::focusWidget();
+                    if (!focus || focus == below || focus == m_window->rootViewController()->view())
+                        wentTo << QStringLiteral("keys outside the question before key %1").arg(key, 0, 16);
+                    QTest::keyClick(focus ? focus : m_window, Qt::Key(key));
+                }
+                // Keys that answered nothing leave the question up: it goes, so that the test ends.
+                if (shown)
+                    DialogTestHook::pressButton(-1);
+            });
+            return std::nullopt;
+        });
+        const qint64 index = form == QLatin1String("sheet")
+            ? NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+                  0, t("城市天气设置"), t("取消"), t("取消操作"), m_window->rootViewController()->view(), {t("自动定位城市"), t("手工选择城市")})
+            : NLBaseAlert::ModeAlertTitle(t("警告"), t("是否确定清除缓存"), t("取消"), t("清除"));
+        delete below;
+        QVERIFY2(wentTo.isEmpty(), qPrintable(wentTo.join(QLatin1Char('\n'))));
+        QCOMPARE(index, answer);
     }
 
     void waitingKeepsTheAppRunning()
