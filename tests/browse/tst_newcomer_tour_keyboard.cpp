@@ -496,7 +496,12 @@ void TestNewcomerTourKeyboard::city()
     app.shot(QStringLiteral("city-search-typed"));
     QVERIFY(downTo(cities, [&before](TableViewCell *cell) { return cell->textLabel()->text() != before; }, 4));
     const QString chosen = cities->cellForRowAtIndexPath(cities->currentIndexPath())->textLabel()->text();
-    QTRY_VERIFY(cities->cellForRowAtIndexPath(cities->currentIndexPath())->isHighlighted());
+    TableViewCell *marked = cities->cellForRowAtIndexPath(cities->currentIndexPath());
+    QTRY_VERIFY(marked->isHighlighted());
+    // The marked city reads on its mark, by day and at night.
+    const QRect markedBox(marked->mapTo(app.window(), QPoint(0, 0)), marked->size());
+    const InkContrast markedInk = InkContrast::measure(app.window()->grab().toImage(), markedBox);
+    QVERIFY2(markedInk.ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2, %3:1").arg(markedInk.ink.name(), markedInk.background.name()).arg(markedInk.ratio)));
     app.shot(QStringLiteral("city-marked"));
     UserInput::press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!presentedCitySearch(settings), 10000);
