@@ -1,5 +1,6 @@
 #include "platform/ActionSheet.h"
 
+#include "platform/ActionSheetList.h"
 #include "platform/DialogLook.h"
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
@@ -112,7 +113,8 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
     // The dialogs' colours of the moment: a dark sheet while the app shows its night look.
     const DialogLook::Colours look = DialogLook::colours();
     auto *content = new ViewController;
-    auto *list = new QWidget;
+    // Its buttons answer ↓, ↑ and Return as a menu's do.
+    auto *list = new ActionSheetList;
     list->setAutoFillBackground(true);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Window, look.box);
@@ -142,8 +144,6 @@ void ActionSheet::present(const QRect &rect, QWidget *inView, BarButtonItem *ite
         if (i == m_cancelIndex || (!safe && i != m_destructiveIndex))
             safe = button;
         button->setFlat(true);
-        // Return presses the button that has the keys, as Space does.
-        button->setAutoDefault(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(kRowHeight);
         const QString colour = (i == m_destructiveIndex ? look.destructive : look.button).name();

@@ -2,8 +2,11 @@
 
 #include "platform/DialogLook.h"
 #include "platform/KeyCommands.h"
+#include "platform/KeyTarget.h"
 #include "platform/WrappingTextView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,8 +22,6 @@ QPushButton *makeButton(const QString &title, bool bold, QWidget *parent)
     const DialogLook::Colours look = DialogLook::colours();
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
-    // Return presses the button Tab reached, not the alert's default one.
-    button->setAutoDefault(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 17px; border: none; border-top: 1px solid %2;"
@@ -73,6 +74,7 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         m_message = makeText(message, 13, false);
         m_messageScroll = new QScrollArea(m_box);
         m_messageScroll->setFrameShape(QFrame::NoFrame);
+        m_messageScroll->setFocusPolicy(Qt::NoFocus);
         m_messageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_messageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_messageScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -141,8 +143,11 @@ void AlertOverlay::resizeEvent(QResizeEvent *event)
     while (heightAt(width) > roomHigh && width + 100 <= qMin(roomWide, 600))
         width += 100;
     int height = heightAt(width);
-    if (m_message)
+    if (m_message) {
         m_messageScroll->setVerticalScrollBarPolicy(height > roomHigh ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // Tab stops at the message only where there is something to scroll with the keys.
+        m_messageScroll->setFocusPolicy(height > roomHigh ? Qt::StrongFocus : Qt::NoFocus);
+    }
     if (m_message && height > roomHigh) {
         const int full = m_message->height();
         const int lines = 3 * m_message->fontMetrics().lineSpacing();
@@ -161,12 +166,29 @@ void AlertOverlay::resizeEvent(QResizeEvent *event)
 
 void AlertOverlay::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_cancel >= 0)
+    // A plain push button leaves Return and the arrows up and down to the alert.
+    auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (focused && !m_box->isAncestorOf(focused))
+        focused = nullptr;
+    if (event->key() == Qt::Key_Escape && m_cancel >= 0) {
         m_pressed(m_cancel);
-    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default >= 0)
-        m_pressed(m_default);
-    else
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focused)
+            focused->click();
+        else if (m_default >= 0)
+            m_pressed(m_default);
+    } else if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        KeyTarget::cycleWithin(m_box, event->key() == Qt::Key_Down);
+    } else {
         QWidget::keyPressEvent(event);
+    }
+}
+
+bool AlertOverlay::focusNextPrevChild(bool next)
+{
+    // The alert is modal: the keys never go to what it dims.
+    KeyTarget::cycleWithin(m_box, next);
+    return true;
 }
 
 void AlertOverlay::mousePressEvent(QMouseEvent *event)

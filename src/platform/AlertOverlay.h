@@ -12,7 +12,8 @@ class WrappingTextView;
 
 // The look of an alert: the window dimmed, a rounded box in the middle with the title, the
 // message and the buttons (two side by side, cancel on the left; more stacked, cancel last).
-// Escape presses cancel, Return the first other button. A message too tall for the window scrolls
+// Escape presses cancel; Return presses the button Tab or the arrows gave the keys to, else the
+// first other button. Tab and the arrows stay among the alert's buttons. A message too tall for the window scrolls
 // inside the box, so the box and its buttons always fit the window.
 class AlertOverlay : public QWidget {
     Q_OBJECT
@@ -26,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

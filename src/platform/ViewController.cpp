@@ -1,5 +1,6 @@
 #include "platform/ViewController.h"
 
+#include "platform/KeyTarget.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/OverlayStack.h"
@@ -10,6 +11,7 @@
 #include "platform/TransitionCoordinator.h"
 #include "platform/UiLoader.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -309,6 +311,10 @@ void ViewController::finishDismissal(ViewController *presented, ViewController *
     }
     if (completion)
         completion();
+    // A screen that goes with the keys (or one that closed what had them before it came) leaves
+    // them nowhere, and what is typed next is lost: they go back to the screen it covered.
+    if (presented && !QApplication::focusWidget() && m_view && m_view->isVisible())
+        KeyTarget::give(m_view, Qt::OtherFocusReason);
     if (ended)
         Q_EMIT presentationEnded();
     if (presented)

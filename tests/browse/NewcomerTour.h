@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/reader/HDThreadViewController.h"
 #include "screens/browse/CategoryController_iPad.h"
+#include "screens/VLWeather/AddSearchViewController.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Error.h"
 #include "platform/NavigationBar.h"
@@ -357,6 +358,16 @@ inline QStringList shownTexts(QWidget *root)
             texts << label->text();
     }
     return texts;
+}
+
+// The city search the settings presented (from themselves or a screen holding them), or nullptr.
+inline AddSearchViewController *presentedCitySearch(ViewController *settings)
+{
+    for (ViewController *screen = settings; screen; screen = screen->parentViewController()) {
+        if (auto *search = qobject_cast<AddSearchViewController *>(screen->presentedViewController()))
+            return search;
+    }
+    return nullptr;
 }
 
 } // namespace NewcomerTour

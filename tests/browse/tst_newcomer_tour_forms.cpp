@@ -147,16 +147,6 @@ ViewController *sheetScreen(App &app)
     return shown;
 }
 
-// The city search the settings presented (from themselves or a screen holding them), or nullptr.
-AddSearchViewController *presentedCitySearch(ViewController *settings)
-{
-    for (ViewController *screen = settings; screen; screen = screen->parentViewController()) {
-        if (auto *search = qobject_cast<AddSearchViewController *>(screen->presentedViewController()))
-            return search;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestNewcomerTourForms : public QObject {

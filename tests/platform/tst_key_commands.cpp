@@ -116,6 +116,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!screens.root->presentedViewController());
     }
 
+    // A sheet that goes with the keys gives them back to the screen it covered, so that typing
+    // goes on there; keys that something else took by then stay where they are.
+    void keysComeBackWhenASheetGoes_data()
+    {
+        QTest::addColumn<bool>("takenElsewhere");
+        QTest::newRow("the sheet had them") << false;
+        QTest::newRow("taken by the screen itself") << true;
+    }
+    void keysComeBackWhenASheetGoes()
+    {
+        QFETCH(bool, takenElsewhere);
+        Screens screens;
+        auto *below = new QLineEdit(screens.root->view());
+        auto *other = new QLineEdit(screens.root->view());
+        below->show();
+        other->show();
+        QVERIFY(QTest::qWaitForWindowActive(&screens.window));
+        ViewController *sheet = screens.present(new ViewController);
+        auto *field = new QLineEdit(sheet->view());
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        sheet->dismissViewControllerAnimated(false, [&] {
+            if (takenElsewhere)
+                other->setFocus();
+        });
+        QTRY_VERIFY(!screens.root->presentedViewController());
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), takenElsewhere ? other : below);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE((takenElsewhere ? other : below)->text(), QStringLiteral("abc"));
+    }
+
     void escapeInAPresentedContainerGoesBackFirst()
     {
         Screens screens;

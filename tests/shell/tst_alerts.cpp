@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -156,55 +157,90 @@ private Q_SLOTS:
         QCOMPARE(records.first().buttonTitles, (destructive.isNull() ? QStringList() : QStringList{destructive}) + choices + QStringList{t("取消")});
     }
 
-    // The keys start where a stray key loses nothing (a sheet's cancel button, else its first
-    // button that destroys nothing; an alert's default answer), and Space or Return presses the
-    // button they are on, also one Tab reached.
-    void keysPressTheButtonTheyAreOn_data()
+    // A sheet's keys start where a stray key loses nothing: on its cancel button, else on its first
+    // button that destroys nothing.
+    void keysStartWhereAStrayKeyLosesNothing_data()
     {
-        QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("titles"); // cancel, destructive, others
-        QTest::addColumn<QString>("tabTo");      // a button title Tab reaches first, or ""
         QTest::addColumn<int>("key");
         QTest::addColumn<qint64>("answer");
-        QTest::newRow("sheet: Space on cancel, not on delete") << "sheet" << QStringList{t("取消"), t("删除草稿"), t("存储草稿")} << QString()
-                                                              << int(Qt::Key_Space) << qint64(2);
-        QTest::newRow("sheet: Return on cancel") << "sheet" << QStringList{t("取消"), t("删除草稿"), t("存储草稿")} << QString()
-                                                 << int(Qt::Key_Return) << qint64(2);
-        QTest::newRow("sheet without cancel: the first safe one") << "sheet" << QStringList{kNull, t("删除"), t("复制"), t("举报")} << QString()
-                                                                  << int(Qt::Key_Return) << qint64(1);
-        QTest::newRow("sheet: Return on a button Tab reached") << "sheet" << QStringList{t("取消"), kNull, t("自动定位城市"), t("手工选择城市")}
-                                                               << t("手工选择城市") << int(Qt::Key_Return) << qint64(1);
-        QTest::newRow("alert: Return is the default answer") << "alert" << QStringList{t("取消"), t("确认")} << QString() << int(Qt::Key_Return)
-                                                             << qint64(1);
-        QTest::newRow("alert: Return on cancel Tab reached") << "alert" << QStringList{t("取消"), t("确认")} << t("取消") << int(Qt::Key_Return)
-                                                             << qint64(0);
+        QTest::newRow("Space on cancel, not on delete") << QStringList{t("取消"), t("删除草稿"), t("存储草稿")} << int(Qt::Key_Space) << qint64(2);
+        QTest::newRow("without cancel: the first safe one") << QStringList{kNull, t("删除"), t("复制"), t("举报")} << int(Qt::Key_Return)
+                                                            << qint64(1);
     }
-    void keysPressTheButtonTheyAreOn()
+    void keysStartWhereAStrayKeyLosesNothing()
     {
-        QFETCH(QString, form);
         QFETCH(QStringList, titles);
-        QFETCH(QString, tabTo);
         QFETCH(int, key);
         QFETCH(qint64, answer);
-        // The dialog stays up for the keys: a person presses them once it shows.
+        // The sheet stays up for the key: a person presses it once the sheet shows.
         DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
-            QTimer::singleShot(0, [&] {
-                for (int press = 0; press < 10 && !tabTo.isEmpty(); ++press) {
-                    auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
-                    if (button && button->text() == tabTo)
-                        break;
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTimer::singleShot(0, this, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); });
+            return std::nullopt;
+        });
+        const qint64 index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+            0, QString(), titles.at(0), titles.at(1), m_window->rootViewController()->view(), titles.mid(2));
+        QCOMPARE(index, answer);
+    }
+
+    // A sheet and an alert worked from the keyboard alone, as a desktop menu and dialog are: the
+    // keys start on the sheet's cancel button (the alert's box itself), ↓/↑ and Tab move them round
+    // the buttons without ever leaving the question, Space and Return press the button that has
+    // them (an alert's Return presses its first other button while no button has the keys).
+    void keysAnswer_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<qint64>("answer");
+        // The sheet's buttons in order: 取消操作, 自动, 手工, 取消.
+        QTest::newRow("sheet: Return at once is cancel") << "sheet" << QList<int>{Qt::Key_Return} << qint64(3);
+        QTest::newRow("sheet: ↓ past the last goes round to the first") << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Return} << qint64(0);
+        QTest::newRow("sheet: ↓ ↓ ↓ Return") << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << qint64(2);
+        QTest::newRow("sheet: ↓ ↓ ↓ ↑ Enter") << "sheet" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter}
+                                           << qint64(1);
+        QTest::newRow("sheet: ↑ from cancel") << "sheet" << QList<int>{Qt::Key_Up, Qt::Key_Return} << qint64(2);
+        QTest::newRow("sheet: Tab Space") << "sheet" << QList<int>{Qt::Key_Tab, Qt::Key_Space} << qint64(0);
+        // The alert's buttons side by side: 取消 (0) on the left, 清除 (1).
+        QTest::newRow("alert: Return with no button chosen") << "alert" << QList<int>{Qt::Key_Return} << qint64(1);
+        QTest::newRow("alert: Tab Return presses the first button") << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Return} << qint64(0);
+        QTest::newRow("alert: Tab Tab Return") << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << qint64(1);
+        QTest::newRow("alert: Tab stays among its buttons")
+            << "alert" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << qint64(0);
+        QTest::newRow("alert: ↓ Space") << "alert" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << qint64(1);
+    }
+    void keysAnswer()
+    {
+        QFETCH(QString, form);
+        QFETCH(QList<int>, keys);
+        QFETCH(qint64, answer);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // A control of the window below, that the keys must never reach while the question is up.
+        auto *below = new QPushButton(t("下面"), m_window->rootViewController()->view());
+        below->show();
+        QStringList wentTo;
+        QPointer<QObject> shown;
+        DialogTestHook::setAnswerer([&](const DialogRecord &record) -> std::optional<int> {
+            shown = record.dialog;
+            // The keys come once the question is up and waits.
+            QTimer::singleShot(0, this, [&] {
+                for (const int key : keys) {
+                    QWidget *focus = QApplication::focusWidget();
+                    if (!focus || focus == below || focus == m_window->rootViewController()->view())
+                        wentTo << QStringLiteral("keys outside the question before key %1").arg(key, 0, 16);
+                    QTest::keyClick(focus ? focus : m_window, Qt::Key(key));
                 }
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                // Keys that answered nothing leave the question up: it goes, so that the test ends.
+                if (shown)
+                    DialogTestHook::pressButton(-1);
             });
             return std::nullopt;
         });
-        qint64 index = -2;
-        if (form == QLatin1String("alert"))
-            index = NLBaseAlert::ModeAlertTitle(t("提示"), t("尚未登录无法回帖。现在就登录？"), titles.at(0), titles.at(1));
-        else
-            index = NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
-                0, QString(), titles.at(0), titles.at(1), m_window->rootViewController()->view(), titles.mid(2));
+        const qint64 index = form == QLatin1String("sheet")
+            ? NLBaseAlert::ActionSheetWithTitleCancelButtonTitleDestructiveButtonTitleShowInViewOtherButtonTitles(
+                  0, t("城市天气设置"), t("取消"), t("取消操作"), m_window->rootViewController()->view(), {t("自动定位城市"), t("手工选择城市")})
+            : NLBaseAlert::ModeAlertTitle(t("警告"), t("是否确定清除缓存"), t("取消"), t("清除"));
+        delete below;
+        QVERIFY2(wentTo.isEmpty(), qPrintable(wentTo.join(QLatin1Char('\n'))));
         QCOMPARE(index, answer);
     }
 

@@ -1,5 +1,6 @@
 #include "screens/VLWeather/AddSearchViewController.h"
 
+#include "foundation/Common/WidgetBackgroundFill.h"
 #include "platform/NavigationController.h"
 #include "screens/shell/EmptyListNote.h"
 #include "screens/shell/NavigationPopedViewControllerDelegate.h"
@@ -236,6 +237,15 @@ TableViewCell *AddSearchViewController::tableViewCellForRowAtIndexPath(TableView
     if (!cell)
         cell = new TableViewCell(TableViewCell::CellStyle::Default, kCellIdentifier);
     cell->setBackgroundColor(Qt::transparent);
+    // The city marked by the keys (or pressed) lies on the theme's highlight, under the theme's
+    // text: it reads by day and at night (the table's own grey is a day colour).
+    QWidget *marked = cell->selectedBackgroundView();
+    if (!marked) {
+        marked = new QWidget;
+        marked->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cell->setSelectedBackgroundView(marked);
+    }
+    setFilledBackground(marked, Settings::defaultSetting()->hightLightColor());
     QLabel *text = cell->textLabel();
     setTextColors(text, QColor(), Settings::defaultSetting()->frontColor());
     const int row = indexPath.row;
