@@ -1,5 +1,7 @@
 #include "platform/KeyTarget.h"
 
+#include "platform/ScrollView.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QWidget>
@@ -13,14 +15,14 @@ bool takesTab(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() && !widget->focusProxy();
 }
 
-// Whether some of `widget` lies inside every widget around it, up to its window: a control a
-// scroll view moved out of its box, or a box cut away, is out of sight.
+// Whether some of `widget` lies inside every scroll view around it: a control a scroll view moved
+// out of its box is out of sight. (A box that slides in as it opens is not cut by its parent.)
 bool inSight(const QWidget *widget)
 {
     QRect seen = widget->rect();
     for (const QWidget *inner = widget; !inner->isWindow() && inner->parentWidget(); inner = inner->parentWidget()) {
-        seen = seen.translated(inner->pos()).intersected(inner->parentWidget()->rect());
-        if (seen.isEmpty())
+        seen.translate(inner->pos());
+        if (qobject_cast<const ScrollView *>(inner->parentWidget()) && (seen &= inner->parentWidget()->rect()).isEmpty())
             return false;
     }
     return true;
