@@ -18,19 +18,28 @@ void ScrollFocusReveal::install()
 
 bool ScrollFocusReveal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::FocusIn || static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+    // Only keys the person moves (Tab, Shift+Tab, a shortcut): keys a box hands on or gives back
+    // go to a control it showed, and a click hits what is seen.
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
         return false;
     // Only pointers are compared until the object is known to be the focused widget: the
     // application's filter also sees the web engine's own items, which are no widgets.
     QWidget *focus = QApplication::focusWidget();
     if (!focus || static_cast<QObject *>(focus) != watched)
         return false;
-    // Innermost first: each scroll view shows the part of its content that holds the control.
+    // Innermost first: a scroll view that shows none of the control moves to show it. One that
+    // shows part of it stays put: a tall field is typed into where it is seen, and the rows
+    // around it stay where the person left them.
     for (QWidget *outer = focus->parentWidget(); outer; outer = outer->parentWidget()) {
-        if (auto *scroll = qobject_cast<ScrollView *>(outer)) {
-            const QRect shown(focus->mapTo(scroll, QPoint(0, 0)) + scroll->contentOffset(), focus->size());
-            scroll->scrollRectToVisible(shown, false);
-        }
+        auto *scroll = qobject_cast<ScrollView *>(outer);
+        if (!scroll)
+            continue;
+        const QRect inBox(focus->mapTo(scroll, QPoint(0, 0)), focus->size());
+        if (!inBox.intersects(scroll->rect()))
+            scroll->scrollRectToVisible(inBox.translated(scroll->contentOffset()), false);
     }
     return false;
 }

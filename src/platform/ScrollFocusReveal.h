@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-// Brings a control that takes the keys into view: one that Tab, a shortcut or a box handing on
-// the keys reaches inside a scroll view is scrolled to, in every scroll view around it, so the
-// keys never act on something out of sight. A click needs none of it (what is clicked is seen).
+// Brings a control that takes the keys into view: one that Tab, Shift+Tab or a shortcut reaches
+// wholly out of view inside a scroll view is scrolled to, in every scroll view around it, so the
+// keys never act on something out of sight. A click, or keys a box hands on, need none of it.
 class ScrollFocusReveal : public QObject {
     Q_OBJECT
 public:

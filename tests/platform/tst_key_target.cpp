@@ -63,14 +63,15 @@ private Q_SLOTS:
         QVERIFY(!box.sliderInView());
     }
 
-    // Tab, Shift+Tab or keys handed on bring the control into view; a click leaves the strip.
+    // Tab and Shift+Tab bring the control into view; a click, or keys a box hands back, leave the
+    // strip as it is.
     void keysReachingAControlOutOfViewScrollTo_data()
     {
         QTest::addColumn<int>("reason");
         QTest::addColumn<bool>("scrolled");
         QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
         QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
-        QTest::newRow("handed on") << int(Qt::PopupFocusReason) << true;
+        QTest::newRow("handed back") << int(Qt::PopupFocusReason) << false;
         QTest::newRow("click") << int(Qt::MouseFocusReason) << false;
     }
     void keysReachingAControlOutOfViewScrollTo()
@@ -84,6 +85,19 @@ private Q_SLOTS:
         box.slider->setFocus(Qt::FocusReason(reason));
         QVERIFY(box.slider->hasFocus());
         QCOMPARE(box.sliderInView(), scrolled);
+    }
+
+    // A control partly in view that Tab reaches leaves the strip where it is.
+    void partlyInViewStaysPut()
+    {
+        StripBox box;
+        auto *wide = new QPushButton(QStringLiteral("C"));
+        box.strip->addContentSubview(wide, QRect(150, 0, 100, 40));
+        QVERIFY(QTest::qWaitForWindowActive(&box.box));
+        QTRY_VERIFY(box.after->hasFocus());
+        wide->setFocus(Qt::TabFocusReason);
+        QVERIFY(wide->hasFocus());
+        QCOMPARE(box.strip->contentOffset(), QPoint(0, 0));
     }
 
     // A real Tab from the control before it.
