@@ -40,6 +40,18 @@ inline QString pageText(WebView *view)
     return view->stringByEvaluatingJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"));
 }
 
+// Whether the page shows `text` on screen now: the innermost element holding it lies (in part)
+// inside the page's window, not scrolled away above or below.
+inline bool textInSight(WebView *view, const QString &text)
+{
+    const QString find = QStringLiteral(
+        "(function(text){var found=null;var all=document.body?document.body.getElementsByTagName('*'):[];"
+        "for(var i=0;i<all.length;++i){if(all[i].textContent.indexOf(text)>=0)found=all[i];}"
+        "if(!found)return false;var box=found.getBoundingClientRect();"
+        "return box.bottom>0&&box.top<window.innerHeight;})");
+    return view->stringByEvaluatingJavaScript(WebView::scriptCall(find, {text})) == QLatin1String("true");
+}
+
 // The listed thread behind a row's address.
 inline SampleListedThread listedThread(const QString &url)
 {

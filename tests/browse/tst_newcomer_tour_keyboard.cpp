@@ -445,6 +445,8 @@ void TestNewcomerTourKeyboard::reply()
     QVERIFY(settledOnPage(reader, answered.pages()));
     QCOMPARE(reader->nextLinks()->totalPage(), qint64(answered.pages()));
     QTRY_VERIFY_WITH_TIMEOUT(pageText(reader->webView()).contains(typed), 10000);
+    // The page shows its end, where the reply is.
+    QTRY_VERIFY_WITH_TIMEOUT(textInSight(reader->webView(), typed), 10000);
     QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
     app.shot(QStringLiteral("sent-reply-on-the-last-page"));
 }

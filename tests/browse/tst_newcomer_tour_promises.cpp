@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/browse/CategoryController_iPad.h"
 #include "screens/browse/UserAccountViewController.h"
+#include "screens/reader/VLWebScrollView.h"
 
 using namespace NewcomerTour;
 using namespace TourReading;
@@ -110,12 +111,17 @@ void TestNewcomerTourPromises::replySentThenOwnName()
     QVERIFY(settledOnPage(reader, answered.pages()));
     QCOMPARE(reader->nextLinks()->totalPage(), qint64(answered.pages()));
     QTRY_VERIFY_WITH_TIMEOUT(pageText(reader->webView()).contains(typed), 10000);
+    // The page shows its end, where the reply is, not its top.
+    QTRY_VERIFY_WITH_TIMEOUT(textInSight(reader->webView(), typed), 10000);
     app.shot(QStringLiteral("last-page-with-the-reply"));
 
-    // One's own name on it: one's own page, no blacklist button for oneself.
+    // One's own name on it: one's own page, no blacklist button for oneself. A person clicks it
+    // once the page stands still: while the page scrolls, its fast-scroll strip lies over the
+    // names' side of the page.
     const QString ownLink = QStringLiteral("a.author[href^=\"http://author:%1\"]").arg(BBSLoginCenter::loginCenter()->currentUser()->knownUserid());
+    QVERIFY2(!elementBox(reader->webView(), ownLink).isEmpty(), qPrintable(ownLink));
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->webView()->webscrollView() || !reader->webView()->webscrollView()->isVisible(), 10000);
     const QRect name = elementBox(reader->webView(), ownLink);
-    QVERIFY2(!name.isEmpty(), qPrintable(ownLink));
     TOUR_CLICK(reader->webView(), inView(reader->webView(), name.center()));
     UserAccountViewController *page = shownUserPage(reader);
     QVERIFY(page);

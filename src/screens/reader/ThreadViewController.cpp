@@ -70,6 +70,7 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
     // A page of the thread read before that is still awaited is not this thread's: its answer
     // would fill this thread's record (and history) with the other thread's page.
     releaseRequest();
+    m_replyAtEnd = false;
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
@@ -469,12 +470,16 @@ bool ThreadViewController::parseAnswer(HttpRequest *request)
     // The last page known before a reply may no longer be the last: the reply opened a new one.
     if (std::exchange(m_followToLastPage, false) && m_nextLinks && m_nextLinks->currentPage() < m_nextLinks->totalPage())
         QTimer::singleShot(0, this, [this] { forceToEndPage(); });
+    else if (std::exchange(m_replyAtEnd, false))
+        // The reply just sent is the page's last post: the page shows its end, not its top.
+        evaluate(QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
     return true;
 }
 
 void ThreadViewController::requestFailed(HttpRequest *request)
 {
     m_followToLastPage = false;
+    m_replyAtEnd = false;
     m_contentParser = nullptr;
     m_successLoad = false;
     qWarning().noquote() << QStringLiteral("requestFailed:%1, %2")
@@ -625,6 +630,7 @@ void ThreadViewController::showLastPageAfterReply()
     if (!m_nextLinks)
         return;
     m_followToLastPage = true;
+    m_replyAtEnd = true;
     forceToEndPage();
 }
 

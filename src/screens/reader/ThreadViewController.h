@@ -477,6 +477,7 @@ private:
     QList<std::shared_ptr<BBSPost>> m_postList;
     bool m_successLoad = false;
     bool m_followToLastPage = false;   // the next page read goes on to the last page it names
+    bool m_replyAtEnd = false;         // the last page read after a sent reply shows its end, the reply
     std::shared_ptr<BBSContentParser> m_contentParser;
     quint8 m_loadStatus = LoadRequested;
     bool m_isViewThere = false;
