@@ -41,6 +41,19 @@ void showIn(AddSearchViewController &screen, QWidget &window)
     screen.view()->resize(window.size());
     window.show();
 }
+
+// The search shown in its own window, telling its choice to a probe: the keyboard tests' start.
+struct KeyedSearch {
+    ResultProbe probe;
+    AddSearchViewController screen;
+    QWidget window;
+    KeyedSearch()
+    {
+        screen.setDelegate(&probe);
+        showIn(screen, window);
+    }
+};
+
 } // namespace
 
 class TestCitySearch : public QObject {
@@ -158,12 +171,10 @@ private Q_SLOTS:
     // first city, and Return on a city picks that one.
     void keysChooseACity()
     {
-        ResultProbe probe;
-        AddSearchViewController screen;
-        screen.setDelegate(&probe);
-        QWidget window;
-        showIn(screen, window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        KeyedSearch search;
+        QVERIFY(QTest::qWaitForWindowActive(&search.window));
+        ResultProbe &probe = search.probe;
+        AddSearchViewController &screen = search.screen;
         QLineEdit *field = screen.pSearchBar();
         TableView *table = screen.listTable();
         field->setFocus();
@@ -193,12 +204,10 @@ private Q_SLOTS:
     // A text that finds nothing: ↓ and Return leave the keys in the field, and pick nothing.
     void keysWithNothingFoundStayInTheField()
     {
-        ResultProbe probe;
-        AddSearchViewController screen;
-        screen.setDelegate(&probe);
-        QWidget window;
-        showIn(screen, window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        KeyedSearch search;
+        QVERIFY(QTest::qWaitForWindowActive(&search.window));
+        ResultProbe &probe = search.probe;
+        AddSearchViewController &screen = search.screen;
         QLineEdit *field = screen.pSearchBar();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
