@@ -2,6 +2,7 @@
 // drawn from the sample forum's weather for the seed city 北京.
 #include "MolanTest.h"
 #include "PendingSteps.h"
+#include "PictureMatch.h"
 
 #include "screens/VLWeather/CalWeather.h"
 #include "screens/VLWeather/CellPage.h"
@@ -93,8 +94,10 @@ private Q_SLOTS:
         item->update();
         QCOMPARE(view->mCityName()->text(), QString());
         QCOMPARE(view->mCityWeather()->text(), QString());
-        QCOMPARE(view->mImageView()->pixmap().toImage(),
-                 QImage(AppPaths::resourceFile(QStringLiteral("default_status.png"))).convertToFormat(view->mImageView()->pixmap().toImage().format()));
+        // The picture went through a pixmap: compared with its file within premultiplied rounding.
+        const QImage defaultShown = view->mImageView()->pixmap().toImage();
+        const QImage defaultFile(AppPaths::resourceFile(QStringLiteral("default_status.png")));
+        QVERIFY2(PictureMatch::same(defaultShown, defaultFile), qPrintable(PictureMatch::difference(defaultShown, defaultFile)));
 
         launchWithWeather();
         item->update();
@@ -251,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(WDUtility::getChinaDay());
         const int today = city()->justtingSetOff();
         const QImage shown = item->weatheItemView()->mImageView()->pixmap().toImage();
-        QCOMPARE(shown, WDUtility::ImageOfWeatherState(city()->weatherSKState(true, today), false).convertToFormat(shown.format()));
+        const QImage ofTheDay = WDUtility::ImageOfWeatherState(city()->weatherSKState(true, today), false);
+        QVERIFY2(PictureMatch::same(shown, ofTheDay), qPrintable(PictureMatch::difference(shown, ofTheDay)));
         QCOMPARE(item->weatheItemView()->mCityWeather()->text(), city()->weatherTempOfIndex(today, true, WDSetting::getTempUnitFlag()));
     }
 

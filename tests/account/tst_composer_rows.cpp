@@ -295,12 +295,15 @@ private slots:
         QVERIFY2(channelDistance(shot.pixel(x, 0), top) <= 3, qPrintable(QColor(shot.pixel(x, 0)).name()));
         QVERIFY2(channelDistance(shot.pixel(x, 34), bottom) <= 3, qPrintable(QColor(shot.pixel(x, 34)).name()));
         const QColor line = QColor::fromRgbF(grey, grey, grey);
-        // Each hairline is 0.4 of its grey over the gradient that lies beneath it.
+        // Each hairline is 0.4 of its grey over the gradient that lies beneath it (the same at
+        // every x), across the full width: at both ends as in the middle, each blend rounded as
+        // the machine rounds it.
         for (int y : {1, 35}) {
             const QRgb under = shot.pixel(x, y == 1 ? 2 : 34);
-            QVERIFY2(channelDistance(shot.pixel(x, y), over(line, 0.4, under)) <= 3,
-                     qPrintable(QStringLiteral("row %1: %2").arg(y).arg(QColor(shot.pixel(x, y)).name())));
-            QCOMPARE(shot.pixel(0, y), shot.pixel(539, y));  // across the full width
+            for (int at : {0, x, 539}) {
+                QVERIFY2(channelDistance(shot.pixel(at, y), over(line, 0.4, under)) <= 3,
+                         qPrintable(QStringLiteral("row %1 at %2: %3").arg(y).arg(at).arg(QColor(shot.pixel(at, y)).name())));
+            }
         }
         // The gradient runs from the top colour down to the bottom one.
         if (!night)

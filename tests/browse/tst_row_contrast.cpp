@@ -123,15 +123,17 @@ std::unique_ptr<TableViewCell> makeRow(Row kind, BBSDelegate &delegate)
     return nullptr;
 }
 
-// The commonest colour of a picture's solid pixels (a one-colour glyph such as a tab icon).
+// The commonest colour of a picture's solid pixels (a one-colour glyph such as a tab icon). Only
+// the opaque ones count: the colour of a partly clear pixel comes back from a pixmap rounded, and
+// machines round it differently.
 QColor glyphColour(const QImage &picture)
 {
     QHash<QRgb, int> counts;
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) >= 128)
-                ++counts[image.pixel(x, y) | 0xff000000u];
+            if (qAlpha(image.pixel(x, y)) == 255)
+                ++counts[image.pixel(x, y)];
     QRgb commonest = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > counts.value(commonest))

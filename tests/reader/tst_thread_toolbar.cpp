@@ -1,9 +1,11 @@
 // The reader's option sheet from its interface file: every button's tag, the once-only outside
 // press, the settings strip's panel and arrows for the theme and after a day-night switch, titles
-// and pictures for the thread's state and the theme, the background buttons, the font marker, the
-// grid lines; and the share record's emptiness.
+// and pictures for the thread's state and the theme (told apart from the other state's and the
+// other theme's, on a machine that rounds either way), the background buttons, the font marker,
+// the grid lines; and the share record's emptiness.
 #include "MolanTest.h"
 #include "PendingSteps.h"
+#include "PictureMatch.h"
 
 #include "platform/AppPaths.h"
 #include "platform/ScrollView.h"
@@ -54,14 +56,50 @@ qreal opacity(QWidget *arrow)
     return effect ? effect->opacity() : -1;
 }
 
-QImage pictureOf(const QIcon &icon)
+// A button's picture as its icon gives it: the 48-point pixmap's premultiplied pixels.
+QImage pictureOf(const QAbstractButton *button)
 {
-    return icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+    return button->icon().pixmap(QSize(48, 48)).toImage();
 }
 
 QImage resourcePicture(const QString &name)
 {
-    return QImage(AppPaths::resourceFile(name)).convertToFormat(QImage::Format_ARGB32);
+    return QImage(AppPaths::resourceFile(name));
+}
+
+// Whether a button shows a shipped picture: its icon matches the file within the rounding of
+// premultiplied pixels, which differs from machine to machine, and no further.
+#define QVERIFY_SHOWS(button, name)                                                                              \
+    do {                                                                                                         \
+        const QString difference_ = PictureMatch::difference(pictureOf(button), resourcePicture(name));          \
+        QVERIFY2(difference_.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, difference_)));             \
+    } while (false)
+
+// The names of the pictures by the thread's state and the theme.
+QString favorFile(bool night, bool favor)
+{
+    return QStringLiteral("menu_btn_favor%1%2.png").arg(night ? QStringLiteral("_nt") : QString(), favor ? QStringLiteral("_s") : QString());
+}
+QString authorFile(bool night, bool owner)
+{
+    return QStringLiteral("menu_btn_view%1%2.png").arg(night ? QStringLiteral("_nt") : QString(), owner ? QStringLiteral("_s") : QString());
+}
+QString modelFile(bool night)
+{
+    return night ? QStringLiteral("menu_btn_day_nt.png") : QStringLiteral("menu_btn_night.png");
+}
+QString plainFile(const QString &stem, bool night)
+{
+    return stem + (night ? QStringLiteral("_nt.png") : QStringLiteral(".png"));
+}
+
+// The buttons whose picture follows the theme alone, with the stems of their pictures' names.
+QList<std::pair<QPushButton *, QString>> plainButtons(ThreadToolBar *bar)
+{
+    return {{bar->btnReply(), QStringLiteral("menu_btn_reply")}, {bar->btnWeb(), QStringLiteral("menu_btn_org")},
+            {bar->btnWeibo(), QStringLiteral("menu_btn_weibo")}, {bar->btnMail(), QStringLiteral("menu_btn_more")},
+            {bar->f1(), QStringLiteral("menu_btn_f1")},          {bar->f2(), QStringLiteral("menu_btn_f2")},
+            {bar->f3(), QStringLiteral("menu_btn_f3")}};
 }
 
 bool near(const QColor &a, const QColor &b)
@@ -260,21 +298,13 @@ private Q_SLOTS:
         QCOMPARE(bar->favor(), favor);
         QCOMPARE(bar->owner(), owner);
         QCOMPARE(bar->btnFavor()->text(), favorTitle);
-        QCOMPARE(pictureOf(bar->btnFavor()->icon()), resourcePicture(favorPicture));
+        QVERIFY_SHOWS(bar->btnFavor(), favorPicture);
         QCOMPARE(bar->btnAuthor()->text(), authorTitle);
-        QCOMPARE(pictureOf(bar->btnAuthor()->icon()), resourcePicture(authorPicture));
+        QVERIFY_SHOWS(bar->btnAuthor(), authorPicture);
         QCOMPARE(bar->btnModel()->text(), modelTitle);
-        QCOMPARE(pictureOf(bar->btnModel()->icon()), resourcePicture(modelPicture));
-        const QString suffix = night ? QStringLiteral("_nt.png") : QStringLiteral(".png");
-        const QList<std::pair<QPushButton *, QString>> plain{{bar->btnReply(), QStringLiteral("menu_btn_reply")},
-                                                             {bar->btnWeb(), QStringLiteral("menu_btn_org")},
-                                                             {bar->btnWeibo(), QStringLiteral("menu_btn_weibo")},
-                                                             {bar->btnMail(), QStringLiteral("menu_btn_more")},
-                                                             {bar->f1(), QStringLiteral("menu_btn_f1")},
-                                                             {bar->f2(), QStringLiteral("menu_btn_f2")},
-                                                             {bar->f3(), QStringLiteral("menu_btn_f3")}};
-        for (const auto &[button, stem] : plain)
-            QCOMPARE(pictureOf(button->icon()), resourcePicture(stem + suffix));
+        QVERIFY_SHOWS(bar->btnModel(), modelPicture);
+        for (const auto &[button, stem] : plainButtons(bar))
+            QVERIFY_SHOWS(button, plainFile(stem, night));
         // Titles in the theme's text colour, on the theme's second background.
         const QImage shot = bar->grab().toImage();
         QVERIFY(near(shot.pixelColor(5, 25), Settings::defaultSetting()->backgroundColor2()));
@@ -284,6 +314,56 @@ private Q_SLOTS:
             for (int x = favorCell.left() + 5; x < favorCell.right() - 5; ++x)
                 titlePixels += near(shot.pixelColor(x, y), Settings::defaultSetting()->frontColor());
         QVERIFY2(titlePixels > 20, qPrintable(QString::number(titlePixels)));
+    }
+
+    // The comparison of titlesAndPictures() holds where the machine rounds the other way, and
+    // still tells each picture from the other state's (the selected favourite for the plain one)
+    // and from the other theme's (day for night).
+    void picturesToldApart_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("favor");
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("day, a favourite, all posts") << false << true << false;
+        QTest::newRow("day, not a favourite, starter only") << false << false << true;
+        QTest::newRow("night, a favourite, starter only") << true << true << true;
+        QTest::newRow("night, neither") << true << false << false;
+    }
+    void picturesToldApart()
+    {
+        QFETCH(bool, night);
+        QFETCH(bool, favor);
+        QFETCH(bool, owner);
+        Settings::defaultSetting()->setNight(night);
+        ReaderWindow reader(favor, owner);
+        QVERIFY(reader.bar);
+        ThreadToolBar *bar = reader.bar;
+        struct Shown {
+            QAbstractButton *button;
+            QString picture;
+            QStringList others;  // the other state's, the other theme's
+        };
+        QList<Shown> shown{
+            {bar->btnFavor(), favorFile(night, favor), {favorFile(night, !favor), favorFile(!night, favor)}},
+            {bar->btnAuthor(), authorFile(night, owner), {authorFile(night, !owner), authorFile(!night, owner)}},
+            {bar->btnModel(), modelFile(night), {modelFile(!night)}}};
+        for (const auto &[button, stem] : plainButtons(bar))
+            shown.append({button, plainFile(stem, night), {plainFile(stem, !night)}});
+        for (const Shown &one : shown) {
+            const QImage picture = pictureOf(one.button);
+            const QImage file = resourcePicture(one.picture);
+            QVERIFY2(PictureMatch::same(picture, file), qPrintable(one.picture));
+            // The picture as a machine that rounds the other way gives it back, every partly clear
+            // pixel one step off: a comparison pixel for pixel fails there, this one holds.
+            const QImage otherMachine = PictureMatch::roundedTheOtherWay(picture);
+            QVERIFY2(otherMachine != file.convertToFormat(QImage::Format_ARGB32), qPrintable(one.picture));
+            QVERIFY2(PictureMatch::same(otherMachine, file),
+                     qPrintable(one.picture + QStringLiteral(": ") + PictureMatch::difference(otherMachine, file)));
+            for (const QString &other : one.others) {
+                QVERIFY2(!PictureMatch::same(picture, resourcePicture(other)),
+                         qPrintable(QStringLiteral("%1 passes for %2").arg(one.picture, other)));
+            }
+        }
     }
 
     void backgroundButtonsShowTheReadingBackgrounds()
