@@ -345,6 +345,8 @@ void HttpTransfer::onReplyFinished()
         // could not open it) is no answer.
         m_result.body.clear();
         m_result.error = networkError(reply);
+        // Given up as in abort(): its connection is not to serve again.
+        NetworkAccess::dropKeptConnections(reply->manager());
         finish();
         return;
     }
@@ -363,6 +365,7 @@ void HttpTransfer::onReplyFinished()
             QStringLiteral("The server answered with HTTP status %1 %2").arg(status).arg(QString::fromLatin1(m_result.reason)),
             {{QStringLiteral("status"), status}, {QStringLiteral("url"), url.toString()}});
     } else if (!damage.isEmpty()) {
+        NetworkAccess::dropKeptConnections(reply->manager());
         m_result.error = HttpError::make(HttpError::DamagedAnswer,
                                          QStringLiteral("The answer could not be read: %1").arg(damage),
                                          {{QStringLiteral("url"), url.toString()},
@@ -389,6 +392,7 @@ void HttpTransfer::dropReply()
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
         disconnect(reply, nullptr, this, nullptr);
+        // Aborting closes the connection of an answer still coming in.
         reply->abort();
         reply->deleteLater();
     }
@@ -398,7 +402,18 @@ void HttpTransfer::abort(const Error &error)
 {
     if (m_done)
         return;
+    // Given up for the answer (a bound passed, a silence or the deadline), not merely no longer
+    // wanted (a cancel). Once that answer had begun, the network layer may have it whole already
+    // (a small gzip bomb arrives in one piece) and keep its connection for the next request to
+    // that server, which a server that sent such an answer need never read: the connection goes,
+    // and the next request opens its own.
+    const bool cancelled = error.domain == HttpError::domain() && error.code == HttpError::Cancelled;
+    QNetworkAccessManager *distrusted = nullptr;
+    if (!cancelled && m_reply && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
+        distrusted = m_reply->manager();
     dropReply();
+    if (distrusted)
+        NetworkAccess::dropKeptConnections(distrusted);
     // What had come of the body is no answer.
     m_result.body.clear();
     m_result.error = error;

@@ -1,5 +1,7 @@
 // The user's weather cities: the store "qirvat" and its cities in memory (adding, removing,
-// reordering, refused statements) and the weather queue's answers against the sample forum.
+// reordering, refused statements), the store's making (whole, the user's alone, nothing left
+// when the disk refuses it, a store never made whole made afresh) and the weather queue's
+// answers against the sample forum.
 #include "MolanTest.h"
 #include "AppNetwork.h"
 
@@ -7,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunLoopWait.h"
+#include "platform/StoredFile.h"
 #include "SampleForum.h"
 #include "SampleWeather.h"
 #include "SampleWeatherCities.h"
@@ -15,7 +18,11 @@
 #include "foundation/Common/ZWQueueManager.h"
 #include "foundation/Common/ZWQueueOption.h"
 
+#include <QScopeGuard>
+
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +85,12 @@ int countOf(const QString &table)
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return count;
+}
+
+int fileMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 // "name:sortID" of every city in memory, in list order.
@@ -159,6 +172,7 @@ private Q_SLOTS:
     void newStore()
     {
         QVERIFY(QFileInfo::exists(storePath()));
+        QCOMPARE(fileMode(storePath()), 0600);
         QVERIFY(store()->isAvailable());
         QCOMPARE(store()->count(), 0u);
         QCOMPARE(store()->getUserCityCount(), 0u);
@@ -233,6 +247,71 @@ private Q_SLOTS:
         QCOMPARE(store()->AddCityFromUserCity(makeCity(QStringLiteral("北京"), QStringLiteral("900000001"))), 1);
         QCOMPARE(store()->MaxSortID(), -1);
         QVERIFY(store()->getAllRecords().isEmpty());
+    }
+
+    // What a first making cut short leaves in the store's place (an older start on a full disk left
+    // "qirvat" empty and readable by all): nothing was ever stored in it, so it is made afresh,
+    // readable by its user only, and takes cities.
+    void aStoreNeverMadeIsMadeAfresh_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("database without a table") << "no table";
+    }
+
+    void aStoreNeverMadeIsMadeAfresh()
+    {
+        QFETCH(QString, left);
+        store()->closeUserCitysDb();
+        QVERIFY(QFile::remove(storePath()));
+        if (left == QLatin1String("empty")) {
+            QFile file(storePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            execOnStore(QStringLiteral("PRAGMA user_version = 7"));
+            QVERIFY(QFileInfo(storePath()).size() > 0);
+        }
+        QVERIFY(QFile::setPermissions(storePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        QVERIFY(store()->initUserCitysDb());
+        QVERIFY(store()->isAvailable());
+        QCOMPARE(countOf(QStringLiteral("user_citydb")), 0);
+        QCOMPARE(fileMode(storePath()), 0600);
+        QCOMPARE(store()->AddCityFromUserCity(makeCity(QStringLiteral("北京"), QStringLiteral("900000001"))), 0);
+        QCOMPARE(tableRows(), QStringList{"北京:0"});
+    }
+
+    // A first making on a disk that refuses it leaves nothing in the store's place, and nothing
+    // beside it: no half-made store for a later start to take for a damaged one. With room, the
+    // next opening makes it whole.
+    void aFirstMakingTheDiskRefusesLeavesNothing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("before the new file is made") << int(StoredFile::WriteStep::Data);
+        QTest::newRow("while its bytes go to the disk") << int(StoredFile::WriteStep::Flush);
+    }
+
+    void aFirstMakingTheDiskRefusesLeavesNothing()
+    {
+        QFETCH(int, step);
+        store()->closeUserCitysDb();
+        QVERIFY(QFile::remove(storePath()));
+        const QString path = storePath();
+        StoredFile::setWriteSeam([path, step](const QString &written, StoredFile::WriteStep at) {
+            return written == path && int(at) == step ? ENOSPC : 0;
+        });
+        auto unseam = qScopeGuard([] { StoredFile::setWriteSeam({}); });
+        QVERIFY(!store()->initUserCitysDb());
+        QVERIFY(!store()->isAvailable());
+        QCOMPARE(store()->AddCityFromUserCity(makeCity(QStringLiteral("北京"), QStringLiteral("900000001"))), 1);
+        QVERIFY(!QFileInfo::exists(path));
+        for (const QString &entry : QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QVERIFY2(!entry.startsWith(QFileInfo(path).fileName()), qPrintable(entry));
+
+        StoredFile::setWriteSeam({});
+        QVERIFY(store()->initUserCitysDb());
+        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(countOf(QStringLiteral("user_citydb")), 0);
     }
 
     void storedIdIsNotAddedTwice()

@@ -1,6 +1,7 @@
 // The weather databases' working copies in Documents: a copy that cannot be opened or fails its
 // sanity query is moved aside (as it was) and copied afresh from the shipped one, so the city row
-// is never left blank; a sound copy, with the user's own cities, is left as it is.
+// is never left blank; one that was never made whole is replaced without a word; a sound copy,
+// with the user's own cities, is left as it is.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -13,6 +14,8 @@
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -74,7 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("damage");
         for (const char *name : {"qirvat", "vlss"}) {
-            for (const char *damage : {"truncated", "garbage", "empty", "permission denied", "a folder"})
+            for (const char *damage : {"truncated", "garbage", "permission denied", "a folder"})
                 QTest::addRow("%s, %s", name, damage) << QString::fromLatin1(name) << QString::fromLatin1(damage);
         }
     }
@@ -131,6 +134,49 @@ private Q_SLOTS:
         } else {
             QCOMPARE(losses.size(), 0);
         }
+    }
+
+    // A copy a first making cut short (an empty file, as an older start on a full disk left the
+    // city store, readable by all; a database holding no table): nothing was ever in it. A fresh
+    // copy takes its place without a word: nothing moved aside, nothing told, the copy the user's
+    // alone.
+    void aCopyNeverMadeIsReplacedWithoutAWord_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("left");
+        for (const char *name : {"qirvat", "vlss"}) {
+            for (const char *left : {"empty", "no table"})
+                QTest::addRow("%s, %s", name, left) << QString::fromLatin1(name) << QString::fromLatin1(left);
+        }
+    }
+    void aCopyNeverMadeIsReplacedWithoutAWord()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, left);
+        const QString path = AppPaths::documentsFile(name);
+        QVERIFY(QFile::remove(path));
+        if (left == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            QVERIFY(QFileInfo(path).size() > 0);
+        }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        install(name);
+        QCOMPARE(StorageLossReport::shared().all().size(), lossesBefore);
+        QCOMPARE(asideCopies(name), QStringList());
+        QCOMPARE(readAll(path), readAll(AppPaths::resourceFile(name)));
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(WeatherCityListDB::defaultDB()->queryCityInfo(QStringLiteral("beijing")).value("city_name").toString(),
+                 QStringLiteral("北京"));
+        QCOMPARE(storedCityNames(), QStringList{QStringLiteral("北京")});
     }
 
     void aSoundCopyIsLeftAsItIs()

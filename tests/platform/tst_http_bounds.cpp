@@ -1,12 +1,14 @@
 // The bounds every request keeps: an answer's body may not pass its size bound, as it comes or,
 // compressed, as it opens (a declared length over the bound ends the request before the body),
 // a request may not outlast its deadline however steadily bytes still trickle in, and a body to
-// send may not pass its own bound (nothing is read or sent then).
+// send may not pass its own bound (nothing is read or sent then). A request ended by a bound lets
+// go of its connection: the next one to that server goes out at once.
 #include "MolanTest.h"
 #include "SampleForum.h"
 
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
+#include "platform/NetworkAccess.h"
 #include "platform/RunLoopWait.h"
 
 #include <QTemporaryDir>
@@ -126,6 +128,69 @@ private Q_SLOTS:
             QCOMPARE(request.responseData().size(), size);
         else
             QVERIFY(request.responseString().contains(QStringLiteral("第40楼：压缩过的帖子也要读得出来。")));
+    }
+
+    // A request given up on (a bound passed, a silence or a trickle past its limit) lets go of its
+    // connection: the next request to that server goes out at once. The small bomb arrives whole
+    // before it is opened and found too large, and the server then never reads its connection
+    // again, as a hostile server need not: a request sent on that connection would wait unseen
+    // until its own time-out.
+    void theNextRequestGoesOutAtOnceAfterAHostileAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("acceptEncoding");   // null: the network layer chooses
+        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("deadline");
+        QTest::addColumn<qint64>("error");                // 0: any failure
+        const int none = int(SampleForum::Fault::None);
+        const qint64 tooLarge = HttpError::TooLarge;
+        const qint64 timedOut = HttpError::TimedOut;
+        QTest::newRow("gzip bomb") << "/bounds/gzip-bomb?mib=32" << int(SampleForum::Fault::AnswerThenDeaf)
+                                   << QByteArray("gzip,deflate,sdch") << 60.0 << 600.0 << tooLarge;
+        QTest::newRow("gzip bomb, opened by the network layer") << "/bounds/gzip-bomb?mib=32" << int(SampleForum::Fault::AnswerThenDeaf)
+                                                                << QByteArray() << 60.0 << 600.0 << qint64(0);
+        QTest::newRow("endless body") << "/bounds/bytes?mib=1024&chunked=1" << none << QByteArray() << 60.0 << 600.0 << tooLarge;
+        QTest::newRow("oversize body") << "/bounds/bytes?mib=100" << none << QByteArray() << 60.0 << 600.0 << tooLarge;
+        QTest::newRow("trickling body") << "/ok/trickle" << int(SampleForum::Fault::Trickle) << QByteArray() << 60.0 << 2.5 << timedOut;
+        QTest::newRow("silent socket") << "/ok/silent" << int(SampleForum::Fault::Stall) << QByteArray() << 2.0 << 600.0 << timedOut;
+    }
+
+    void theNextRequestGoesOutAtOnceAfterAHostileAnswer()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, fault);
+        QFETCH(QByteArray, acceptEncoding);
+        QFETCH(double, timeout);
+        QFETCH(double, deadline);
+        QFETCH(qint64, error);
+        // No connection kept from before: the hostile answer's is the one the next request could take.
+        NetworkAccess::dropKeptConnections(NetworkAccess::managerForCurrentThread());
+        const QString pathOnly = QUrl(path).path();
+        if (fault != int(SampleForum::Fault::None))
+            TestEnvironment::forum().setFault(kHost, pathOnly, SampleForum::Fault(fault), 1);
+        HttpRequest hostile(httpUrl(path));
+        shape(hostile, acceptEncoding, 4 * MiB);
+        hostile.setTimeoutSeconds(timeout);
+        hostile.setDeadlineSeconds(deadline);
+        QVERIFY(runToEnd(hostile));
+        QVERIFY(!hostile.error().isNull());
+        if (error != 0)
+            QCOMPARE(hostile.error().code, error);
+        QCOMPARE(TestEnvironment::forum().requestsTo(kHost, pathOnly).size(), 1);
+
+        // Its own time-out is the minute a page waits; the server sees it at once.
+        const QString next = QStringLiteral("/ok/after-the-hostile-answer");
+        HttpRequest after(httpUrl(next));
+        after.setTimeoutSeconds(60);
+        bool ended = false;
+        connect(&after, &HttpRequest::finished, this, [&ended] { ended = true; });
+        connect(&after, &HttpRequest::failed, this, [&ended] { ended = true; });
+        after.startAsynchronous();
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnvironment::forum().requestsTo(kHost, next).size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        QVERIFY2(after.error().isNull(), qPrintable(after.error().localizedDescription()));
+        QCOMPARE(after.responseData(), "ok " + next.toUtf8());
     }
 
     void boundsFallBackToTheDefaults_data()

@@ -305,7 +305,10 @@ void TestStoredFilesAtLaunch::damageRows(bool wholeFiles)
         // The last good copy stands in for the defaults file: nothing is lost.
         QTest::addRow("defaults file, %s", qPrintable(damage)) << "UserDefaults.plist" << damage << State() << "UserDefaults.plist";
         QTest::addRow("blacklist, %s", qPrintable(damage)) << "Documents/filterposters" << damage << State{{"blacklist", ""}} << "filterposters";
-        QTest::addRow("city store, %s", qPrintable(damage)) << "Documents/qirvat" << damage << State{{"cities", "北京"}} << "qirvat";
+        // An empty store is what a first making cut short leaves: nothing was ever in it to tell of.
+        const bool neverMade = damage == QLatin1String("empty");
+        QTest::addRow("city store, %s", qPrintable(damage)) << "Documents/qirvat" << damage << State{{"cities", "北京"}}
+                                                            << (neverMade ? "" : "qirvat");
         // The city list is shipped data: a fresh copy loses nothing.
         QTest::addRow("city list, %s", qPrintable(damage)) << "Documents/vlss" << damage << State() << "";
     }
@@ -395,6 +398,11 @@ void TestStoredFilesAtLaunch::damagedRow()
         // An empty list that did not change is nothing to write.
         QCOMPARE(aside, QStringList());
         QVERIFY(!QFileInfo::exists(path));
+    } else if (damage == QLatin1String("empty") && (file == QLatin1String("Documents/qirvat") || file == QLatin1String("Documents/vlss"))) {
+        // Never made whole: a fresh copy took its place, the user's alone, and nothing was kept aside.
+        QCOMPARE(aside, QStringList());
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(fileMode(path), 0600);
     } else if (file == QLatin1String("Documents/filterposters")) {
         // Not read, so not written over by the save.
         QCOMPARE(aside, QStringList());

@@ -2,9 +2,11 @@
 // byte: the user's first phrase added while the disk is full (the copy of the shipped phrases
 // fails with it): told once, kept in memory, read back by the next screen, and written once the
 // disk has room; the last good copy of the settings saved while pictures waiting for a stalled disk
-// fill the writer's memory budget: written, never dropped; and the app itself started on leftovers
-// of killed writes in its cache folders, showing no picture: they go at the start. A second
-// process uses the app's own screens and stores, as a user would; the last case starts the app.
+// fill the writer's memory budget: written, never dropped; the weather's first start on a full
+// disk: no city store half made, and the next start makes it without a word; and the app itself
+// started on leftovers of killed writes in its cache folders, showing no picture: they go at the
+// start. A second process uses the app's own screens and stores, as a user would; the last case
+// starts the app.
 #include "MolanTest.h"
 
 #include "forum/Model/BBSComWord.h"
@@ -27,6 +29,8 @@
 #include "screens/words/CustomComWordsViewController.h"
 #include "screens/words/EditComWordsViewController.h"
 #include "screens/words/VLWordsView.h"
+#include "screens/VLWeather/CalWeather.h"
+#include "screens/VLWeather/UserCityManager.h"
 #include "services/BBSComWordManager.h"
 
 #include "AppProcess.h"
@@ -139,9 +143,11 @@ private Q_SLOTS:
     void aFirstPhraseOnAFullDisk();
     void aSettingsCopyPastTheWritersBudget();
     void leftoversInTheCacheFoldersGoAtStart();
+    void aFirstWeatherStartOnAFullDisk();
     // The parts that run in the second process.
     void phrasePart();
     void settingsCopyPart();
+    void cityStorePart();
 
 private:
     // Runs a part on the home (with `fullFolder` on a full file system of its own when given);
@@ -326,6 +332,63 @@ void TestStoredFilesKeptUntilWritten::aSettingsCopyPastTheWritersBudget()
     const QByteArray written = readAll(file);
     QCOMPARE(PropertyList::read(written).toMap().value(QStringLiteral("hostileDiskMark")).toString(), QStringLiteral("新的"));
     QCOMPARE(readAll(file + QStringLiteral(".bak")), written);
+}
+
+void TestStoredFilesKeptUntilWritten::cityStorePart()
+{
+    if (qgetenv(kChildPart) != "cityStorePart")
+        QSKIP("runs in the second process");
+    // The weather's part of a launch, without locating, as the app starts it; then its end.
+    CalWeather *weather = CalWeather::sharedCalWeather();
+    weather->InitWeatherData();
+    weather->setIsOpenGPS(false);
+    weather->willStart();
+    UserCityManager *store = UserCityManager::defaultCenter();
+    QStringList cities;
+    for (uint i = 0; i < store->count(); ++i)
+        cities.append(store->objectFromIndex(i)->mCityName());
+    std::printf("AVAILABLE %d\n", int(store->isAvailable()));
+    std::printf("CITIES %s\n", cities.join(QLatin1Char('|')).toUtf8().constData());
+    printLosses();
+    weather->willExit();
+}
+
+// The weather's first start with the data folder's Documents on a full file system, then a start
+// with room: the first makes no city store (the weather has none that run) and leaves nothing in
+// its place; the second makes it afresh, whole and the user's alone, and tells nothing (an empty
+// store left by the first used to be told as damaged, and moved aside).
+void TestStoredFilesKeptUntilWritten::aFirstWeatherStartOnAFullDisk()
+{
+    if (qEnvironmentVariableIsSet(kChildPart))
+        QSKIP("runs in the first process");
+    if (QProcess::execute(QStringLiteral("unshare"), {"-m", "--propagation", "private", "true"}) != 0)
+        QSKIP("no mount namespace can be made here for a small file system");
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("data/molan/Documents"));
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("tmp")));
+    QTemporaryDir out;
+    QByteArray output;
+    QVERIFY2(runPart(home.path(), QStringLiteral("cityStorePart"), QString(), &output, documents, out.path()), output.constData());
+    QCOMPARE(linesTagged(output, "AVAILABLE"), QStringList{QStringLiteral("0")});
+    QCOMPARE(linesTagged(output, "LOSS"), QStringList());
+    // Nothing half-made where the stores go, nothing beside them.
+    const QString after = out.filePath(QStringLiteral("after"));
+    for (const QString &entry : QDir(after).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(!entry.startsWith(QLatin1String("qirvat")) && !entry.startsWith(QLatin1String("vlss")), qPrintable(entry));
+
+    // The next start, on the folder as the first left it, with room.
+    QVERIFY(QDir(documents).removeRecursively());
+    DiskState::copyTree(after, documents);
+    QVERIFY2(runPart(home.path(), QStringLiteral("cityStorePart"), QString(), &output), output.constData());
+    QCOMPARE(linesTagged(output, "AVAILABLE"), QStringList{QStringLiteral("1")});
+    QCOMPARE(linesTagged(output, "CITIES"), QStringList{QStringLiteral("北京")});
+    QCOMPARE(linesTagged(output, "LOSS"), QStringList());
+    const QString cityStore = documents + QStringLiteral("/qirvat");
+    QCOMPARE(DiskState::describe(cityStore).section(QLatin1Char(' '), 0, 1), QStringLiteral("mode 100600"));
+    QCOMPARE(QDir(documents).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::System), QStringList());
+    for (const QString &entry : QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        QVERIFY2(!StoredFile::isLeftoverName(entry), qPrintable(entry));
 }
 
 // The app started with leftovers of killed writes in its cache folder and in the picture cache,

@@ -1,9 +1,11 @@
 // A page load is bounded: a gzip bomb and an oversized thread page from the sample forum end in the
 // reader's error page through the page-fetch path, the process's memory staying near the page
 // bound all the while; a page that trickles in ends in the error page at the load's deadline,
-// and the error page's refresh then loads it.
+// and the error page's refresh then loads it; after any such answer the refresh reaches the
+// forum at once.
 #include "platform/HttpError.h"
 #include "platform/HttpRequest.h"
+#include "platform/NetworkAccess.h"
 #include "MolanTest.h"
 #include "services/PageFetchPipeline.h"
 #include "ReaderTestDriver.h"
@@ -124,6 +126,50 @@ private Q_SLOTS:
         qInfo("%s: peak memory grew by %lld MiB (bound %lld MiB)", qPrintable(path), growth / MiB,
               PageFetchPipeline::MaximumPageBytes / MiB);
         QVERIFY2(growth < GrowthBudget, qPrintable(QStringLiteral("grew by %1 MiB").arg(growth / MiB)));
+    }
+
+    // The error page's refresh after a load given up on goes out at once, whatever the hostile
+    // answer was: the connection that carried it is not kept for the refresh. The small bomb
+    // arrives whole before it is opened and found too large, and the forum then never reads its
+    // connection again, as a hostile server need not: a refresh sent on it would show "下载第1页…"
+    // until its time-out, a minute later.
+    void aRefreshAfterAHostileAnswerGoesOutAtOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<double>("deadline");   // 0: the reader's own
+        const int none = int(SampleForum::Fault::None);
+        QTest::newRow("gzip bomb") << QStringLiteral("/bounds/gzip-bomb.shtml?mib=32") << int(SampleForum::Fault::AnswerThenDeaf) << 0.0;
+        QTest::newRow("endless page") << QStringLiteral("/bounds/oversized-chunked.shtml") << none << 0.0;
+        QTest::newRow("oversized page") << QStringLiteral("/bounds/oversized.shtml") << none << 0.0;
+        QTest::newRow("trickling page") << ThreadPage << int(SampleForum::Fault::Trickle) << 3.0;
+        QTest::newRow("silent socket") << ThreadPage << int(SampleForum::Fault::Stall) << 3.0;
+    }
+
+    void aRefreshAfterAHostileAnswerGoesOutAtOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, fault);
+        QFETCH(double, deadline);
+        ReaderTestDriver driver;
+        ThreadReaderUnderTest *reader = driver.reader();
+        if (deadline > 0)
+            reader->setLoadDeadlineSeconds(deadline);
+        // No connection kept from before: the hostile answer's is the one the refresh could take.
+        NetworkAccess::dropKeptConnections(NetworkAccess::managerForCurrentThread());
+        const QString pathOnly = QUrl(path).path();
+        if (fault != int(SampleForum::Fault::None))
+            forum().setFault(Forum, pathOnly, SampleForum::Fault(fault), 1);
+        driver.open(ReaderTestDriver::forumUrl(path));
+        QVERIFY(driver.waitSettled(120000));
+        expectErrorPage(driver);
+        QCOMPARE(forum().requestsTo(Forum, pathOnly).size(), 1);
+
+        driver.eval(QStringLiteral("document.querySelector('#postwrap a.linkbtn[href=\"http://refresh\"]').click(); 'ok'"));
+        QTRY_COMPARE_WITH_TIMEOUT(forum().requestsTo(Forum, pathOnly).size(), 2, 20000);
+        QVERIFY(driver.waitSettled(120000));
+        if (fault == int(SampleForum::Fault::Stall) || fault == int(SampleForum::Fault::Trickle))
+            QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
     }
 
     void aTricklingPageEndsAtTheDeadlineAndRefreshLoadsIt()

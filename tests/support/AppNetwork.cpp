@@ -17,10 +17,9 @@ namespace AppNetwork {
 
 namespace {
 
-// The manager parents every reply it makes until the reply is deleted.
 int running(const std::function<bool(const QNetworkReply *)> &counts)
 {
-    const QList<QNetworkReply *> replies = NetworkAccess::managerForCurrentThread()->findChildren<QNetworkReply *>();
+    const QList<QNetworkReply *> replies = NetworkAccess::repliesOfCurrentThread();
     return int(std::count_if(replies.cbegin(), replies.cend(), [&counts](const QNetworkReply *reply) { return reply->isRunning() && counts(reply); }));
 }
 

@@ -4,7 +4,7 @@
 
 class QObject;
 
-// What the app's network is doing, seen from the main thread's network manager: whether a request
+// What the app's network is doing, seen from the main thread's network managers: whether a request
 // the app made is still out. A request that is no longer out was answered, failed or was given
 // up; one that reached the forum is in the forum's log.
 namespace AppNetwork {

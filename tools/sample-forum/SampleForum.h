@@ -34,6 +34,8 @@ public:
         EmptyBody,        // status 200 with an empty HTML body
         Hold,             // keep the answer back until releaseHeld()
         Trickle,          // the route's answer, its body one byte a second (never silent, never done soon)
+        AnswerThenDeaf,   // the route's answer, kept alive, then the connection is held open and never
+                          // read again (a hostile server's: a request sent on it is never seen)
     };
 
     explicit SampleForum(QObject *parent = nullptr);

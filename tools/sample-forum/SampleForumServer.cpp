@@ -178,6 +178,10 @@ void SampleForumServer::onReadyRead(QTcpSocket *socket)
 {
     if (!m_buffers.contains(socket) || socket->property("streaming").toBool())
         return;
+    if (socket->property("deaf").toBool()) {
+        socket->readAll();
+        return;
+    }
     m_buffers[socket].append(socket->readAll());
     serveBuffered(socket);
 }
@@ -229,6 +233,12 @@ bool SampleForumServer::serveBuffered(QTcpSocket *socket)
         case SampleForum::Fault::ScriptPage:
             socket->write(serialise(SampleResponse::gbkHtml(SampleForum::scriptPageText()), head.keepAlive, false));
             break;
+        case SampleForum::Fault::AnswerThenDeaf:
+            if (!writeAnswer(socket, m_forum->respond(request), true, request.method == "HEAD"))
+                return false;
+            socket->setProperty("deaf", true);
+            m_buffers[socket].clear();
+            return true;
         case SampleForum::Fault::Trickle:
             writeAnswer(socket, SampleResponse::trickled(m_forum->respond(request), 1000), false, false);
             return false;

@@ -1,14 +1,18 @@
 #include "SampleForum.h"
 #include "SampleThreadPage.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <zlib.h>
 
 #include <memory>
 
 // Dynamic routes of the sample forum for answers without bounds, on bbs.molan.test (for the
 // reader) and http.molan.test (for the HTTP layer):
-//   /bounds/gzip-bomb<…>             about 1 MB of gzip that opens to 1 GiB of a thread page's
-//                                    blanks, sent gzipped whatever the request accepts
+//   /bounds/gzip-bomb<…>?mib=<n>     gzip that opens to n MiB (1 GiB unless given, about 1 MB
+//                                    of gzip) of a thread page's blanks, sent gzipped whatever
+//                                    the request accepts
 //   /bounds/oversized<…>?posts=<n>   a thread page of n posts (100 000 unless given, about 140 MB),
 //                                    its length declared; "chunked" in the path sends it chunked
 //   /bounds/bytes?mib=<n>            n MiB of bytes, declared; "&chunked=1" sends them chunked
@@ -84,11 +88,16 @@ SampleResponse oversizedPage(qint64 posts, bool chunked)
     return response;
 }
 
-// Made once: 1 GiB of blanks after a page's head, gzipped (about a thousandth of that); runs of
-// one byte are all there is to find, so the quick run-length strategy does it.
-QByteArray gzipBomb()
+// Made once for each size: blanks after a page's head, gzipped (about a thousandth of that);
+// runs of one byte are all there is to find, so the quick run-length strategy does it.
+QByteArray gzipBomb(qint64 openedBytes)
 {
-    static const QByteArray bomb = [] {
+    static QMutex mutex;
+    static QHash<qint64, QByteArray> made;
+    QMutexLocker lock(&mutex);
+    if (const auto found = made.constFind(openedBytes); found != made.constEnd())
+        return *found;
+    const QByteArray bomb = [openedBytes] {
         z_stream stream{};
         if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_RLE) != Z_OK)
             return QByteArray();
@@ -106,19 +115,22 @@ QByteArray gzipBomb()
         };
         run(pageAroundReplies().first, Z_NO_FLUSH);
         const QByteArray blanks(1024 * 1024, ' ');
-        for (qint64 done = 0; done < BombOpenedBytes; done += blanks.size())
+        for (qint64 done = 0; done < openedBytes; done += blanks.size())
             run(blanks, Z_NO_FLUSH);
         run(pageAroundReplies().second, Z_FINISH);
         deflateEnd(&stream);
         return out;
     }();
+    made.insert(openedBytes, bomb);
     return bomb;
 }
 
 void registerOn(SampleForum &forum, const QString &host)
 {
-    forum.addRoute(host, QStringLiteral("/bounds/gzip-bomb*"), [](const SampleRequest &) {
-        return SampleResponse::bytes(gzipBomb(), "text/html; charset=GBK").setHeader("Content-Encoding", "gzip");
+    forum.addRoute(host, QStringLiteral("/bounds/gzip-bomb*"), [](const SampleRequest &r) {
+        const qint64 mib = r.queryValue(QStringLiteral("mib")).toLongLong();
+        const qint64 opened = mib > 0 ? qMin(mib * 1024 * 1024, BombOpenedBytes) : BombOpenedBytes;
+        return SampleResponse::bytes(gzipBomb(opened), "text/html; charset=GBK").setHeader("Content-Encoding", "gzip");
     });
     forum.addRoute(host, QStringLiteral("/bounds/oversized*"), [](const SampleRequest &r) {
         const qint64 posts = r.queryValue(QStringLiteral("posts")).toLongLong();

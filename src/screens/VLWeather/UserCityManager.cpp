@@ -7,6 +7,7 @@
 #include "platform/StoredFile.h"
 #include "screens/VLWeather/SqliteText.h"
 #include "screens/VLWeather/WDUtility.h"
+#include "screens/VLWeather/WeatherDatabaseFile.h"
 #include "foundation/Common/ZWQueueManager.h"
 #include "foundation/Common/ZWQueueOption.h"
 
@@ -96,16 +97,29 @@ bool UserCityManager::opendb(sqlite3 **slot, const QString &path, bool *isNew)
     const bool created = probed.outcome == StoredFile::Outcome::Missing;
     if (isNew)
         *isNew = created;
-    if (created && !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (created && (!QDir().mkpath(QFileInfo(path).absolutePath()) || !makeStoreFile(path)))
         return false;
+    // The file is there, whole: SQLite never makes an empty one in its place.
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
     *slot = db;
     return true;
+}
+
+bool UserCityManager::makeStoreFile(const QString &path)
+{
+    // Made in memory, then written whole beside its place and renamed in: a full disk or a kill
+    // leaves no half-made store that a later start would take for a damaged one.
+    const QByteArray store = WeatherDatabaseFile::freshDatabase(kCreateTable);
+    if (store.isNull())
+        return false;
+    const StoredFile::Written written = WeatherDatabaseFile::writeWhole(path, store);
+    if (!written.ok)
+        qCInfo(lcMolan, "the weather cities' store could not be made: %s", qPrintable(written.errorText));
+    return written.ok;
 }
 
 bool UserCityManager::initUserCitysDb()
@@ -114,15 +128,22 @@ bool UserCityManager::initUserCitysDb()
         return true;
     m_mList.clear();
     m_flag = false;
+    const QString path = userCitysDbPath();
     bool isNew = false;
-    if (!opendb(&m_mDB, userCitysDbPath(), &isNew))
+    if (!opendb(&m_mDB, path, &isNew))
         return false;
     // SQLite opens any file; a file that is no database shows on the first statement.
-    const char *firstStatement = isNew ? kCreateTable : "SELECT count(*) FROM sqlite_master";
     bool usable = false;
-    if (Statement statement = prepare(m_mDB, firstStatement)) {
+    if (Statement statement = prepare(m_mDB, isNew ? kCreateTable : "SELECT count(*) FROM sqlite_master")) {
         const int result = sqlite3_step(statement.get());
         usable = result == SQLITE_DONE || result == SQLITE_ROW;
+    }
+    // An empty file, or a database without its table, is what a first making cut short left
+    // (by an earlier run): nothing was ever stored in it, and it is made afresh.
+    if (usable && !isNew && WeatherDatabaseFile::holdsNoTable(m_mDB)) {
+        sqlite3_close(m_mDB);
+        m_mDB = nullptr;
+        usable = makeStoreFile(path) && opendb(&m_mDB, path, nullptr);
     }
     if (!usable) {
         sqlite3_close(m_mDB);

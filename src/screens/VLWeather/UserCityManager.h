@@ -26,7 +26,8 @@ public:
     // Documents + "qirvat".
     QString userCitysDbPath() const;
     // Opens the store (making folders and table for a new file) and loads its cities; YES at once
-    // when already open. NO when the file cannot be opened or is no store.
+    // when already open. NO when the file cannot be opened or is no store. An empty file, or a
+    // database without a table (a first making cut short), is made afresh.
     bool initUserCitysDb();
     // Closes the store and forgets the cities.
     void closeUserCitysDb();
@@ -84,7 +85,8 @@ public:
     QList<std::shared_ptr<UCityInfo>> getAllRecords();
     std::shared_ptr<UCityInfo> readCityRecordFromTable(qint64 key);
     // Opens the file into the slot (NO when the slot is in use or the open fails); for a file
-    // that did not exist the folders are made first and isNew tells.
+    // that did not exist the folders are made first, then the store is made whole with its
+    // table (readable by its user only; NO when the disk does not take it), and isNew tells.
     bool opendb(sqlite3 **slot, const QString &path, bool *isNew);
 
     QList<std::shared_ptr<UCityInfo>> mList() const { return m_mList; }
@@ -93,6 +95,8 @@ public:
 private:
     UserCityManager() = default;
     bool existsLike(const char *sql, const QString &text);
+    // Puts a new, empty store at the path, whole; false when the disk does not take it.
+    static bool makeStoreFile(const QString &path);
     bool applyAnswer(const std::shared_ptr<UCityInfo> &city, int type, const QByteArray &result, const Error &error);
 
     sqlite3 *m_mDB = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/VLWeather/WDUtility.h"
 
 #include "platform/AlertView.h"
+#include "platform/AppLog.h"
 #include "platform/AppPaths.h"
 #include "foundation/EXLib/UIKit-EX/IcuDate.h"
 #include "platform/Sites.h"
@@ -8,12 +9,11 @@
 #include "platform/StoredFile.h"
 #include "foundation/Common/Utility.h"
 #include "screens/VLWeather/WeatherClock.h"
+#include "screens/VLWeather/WeatherDatabaseFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -61,65 +61,30 @@ QString sanityQuery(const QString &name)
                                          : QStringLiteral("SELECT count(*) FROM user_citydb");
 }
 
-struct DatabaseCheck {
-    bool sound = false;
-    bool opened = false;
-    QString reason;
-};
-
-// Whether the working copy opens, passes SQLite's quick check and answers its sanity query.
-DatabaseCheck checkDatabase(const QString &path, const QString &query)
-{
-    DatabaseCheck check;
-    // SQLite would wait on a named pipe for a writer, and read a device without end.
-    const StoredFile::Contents probed = StoredFile::probe(path);
-    if (probed.outcome != StoredFile::Outcome::Read) {
-        check.reason = probed.errorText;
-        return check;
-    }
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        check.reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return check;
-    }
-    check.opened = true;
-    auto firstRowAnswers = [db, &check](const QString &sql, const char *expected) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray text = sql.toUtf8();
-        bool answered = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW;
-        if (answered && expected) {
-            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-            answered = value && qstrcmp(value, expected) == 0;
-            if (!answered)
-                check.reason = QString::fromUtf8(value ? value : "no answer");
-        } else if (!answered) {
-            check.reason = QString::fromUtf8(sqlite3_errmsg(db));
-        }
-        sqlite3_finalize(statement);
-        return answered;
-    };
-    check.sound = firstRowAnswers(QStringLiteral("PRAGMA quick_check"), "ok") && firstRowAnswers(query, nullptr);
-    sqlite3_close(db);
-    return check;
-}
-
 // Copies a resource database into Documents: when Documents has none, when `replace` asks for
 // it, and when the copy there cannot be opened or fails its sanity query. A copy that is not
-// sound is moved aside (the user's city store holds the user's city; it is not written over).
+// sound is moved aside (the user's city store holds the user's city; it is not written over),
+// but for one that was never made (a first making cut short): nothing was ever in it, and it is
+// replaced without a word. The copy is written whole beside its place and renamed in, readable
+// by its user only.
 bool installDatabase(const QString &name, bool replace)
 {
     const QString target = AppPaths::documentsFile(name);
     const QFileInfo existing(target);
     if (existing.exists() || existing.isSymLink()) {
-        if (replace) {
-            if (!QFile::remove(target) && StoredFile::keepAside(target).isNull())
+        const WeatherDatabaseFile::Check check = replace ? WeatherDatabaseFile::Check()
+                                                         : WeatherDatabaseFile::check(target, sanityQuery(name));
+        if (check.sound)
+            return true;
+        if (replace || check.neverMade) {
+            // A plain file is replaced as the new copy takes its name; anything else goes first.
+            const bool plainFile = existing.isFile() && !existing.isSymLink();
+            if (!plainFile && !QFile::remove(target) && StoredFile::keepAside(target).isNull())
                 return false;
+            if (check.neverMade)
+                qCInfo(lcMolan, "%s was never made whole (%s); a fresh copy takes its place", qPrintable(target),
+                       qPrintable(check.reason));
         } else {
-            const DatabaseCheck check = checkDatabase(target, sanityQuery(name));
-            if (check.sound)
-                return true;
             const QString aside = StoredFile::keepAside(target);
             if (aside.isNull()) {
                 qWarning("%s cannot be read (%s) and could not be moved aside", qPrintable(target), qPrintable(check.reason));
@@ -136,12 +101,13 @@ bool installDatabase(const QString &name, bool replace)
             }
         }
     }
-    const QString source = AppPaths::resourceFile(name);
-    if (!QFile::copy(source, target))
+    const StoredFile::Contents shipped = StoredFile::read(AppPaths::resourceFile(name), WeatherDatabaseFile::maximumSize);
+    if (shipped.outcome != StoredFile::Outcome::Read)
         return false;
-    // Resources may be read-only; the working copy must not be.
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    const StoredFile::Written written = WeatherDatabaseFile::writeWhole(target, shipped.bytes);
+    if (!written.ok)
+        qCInfo(lcMolan, "%s could not be copied: %s", qPrintable(target), qPrintable(written.errorText));
+    return written.ok;
 }
 
 } // namespace

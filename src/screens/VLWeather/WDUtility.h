@@ -18,8 +18,9 @@ public:
 
     // The city list "vlss" and the seed user-city database "qirvat", copied from the resources
     // into Documents when Documents has none or its copy cannot be opened or fails a sanity
-    // query (that copy is moved aside first); updateSYSDatabase replaces the city list and
-    // answers whether the copy succeeded.
+    // query (that copy is moved aside first, but for one a first making cut short: it is
+    // replaced); updateSYSDatabase replaces the city list and answers whether the copy
+    // succeeded. A copy is written whole, readable by its user only.
     static void copySYSDatabase();
     static bool updateSYSDatabase();
     static void copyUserDatabase();

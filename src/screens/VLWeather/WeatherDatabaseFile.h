@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/StoredFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+// The files of the weather databases in Documents ("vlss", "qirvat").
+//
+// A file is judged before a store takes it: sound; never made, which is what a first making cut
+// short leaves (an empty file, or a database holding no table: nothing was ever stored in it); or
+// damaged, or no file SQLite can open. A database file is only ever written whole: beside its
+// place, readable by its user only, and renamed into place once complete (StoredFile::write), so
+// a full disk or a kill never leaves a half-made store where the store is looked for.
+class WeatherDatabaseFile {
+public:
+    // The most a weather database may hold; the shipped city list is far smaller.
+    static constexpr qint64 maximumSize = qint64(64) * 1024 * 1024;
+
+    struct Check {
+        bool sound = false;      // opens, passes SQLite's quick check and answers the sanity query
+        bool opened = false;     // SQLite could open it at all
+        bool neverMade = false;  // whole, but holding no table
+        QString reason;          // why it is not sound
+    };
+
+    // Judges the file at `path`; `sanityQuery` is a query on the tables the store's readers use.
+    // Never waits on a named pipe or a device in the file's place.
+    static Check check(const QString &path, const QString &sanityQuery);
+    // Whether the open database holds no table at all; false when that cannot be read.
+    static bool holdsNoTable(sqlite3 *db);
+    // Puts `bytes` in the place of the regular file at `path` (or where nothing is), whole and
+    // readable by its user only.
+    static StoredFile::Written writeWhole(const QString &path, const QByteArray &bytes);
+    // The bytes of the file of a new database that `schema` (SQL statements) makes; a null array
+    // when it could not be made.
+    static QByteArray freshDatabase(const char *schema);
+};
