@@ -192,14 +192,22 @@ QString SampleListedThread::lastReplyAt() const
     return replies == 0 ? postedAt() : postTime(*this, replies + 1);
 }
 
+QStringList SampleListedThread::ownerParagraphs() const
+{
+    QStringList paragraphs{title, QStringLiteral("这是%1的一楼。说说这件事的前后，欢迎大家一起聊。").arg(author)};
+    if (pictures)
+        paragraphs << QStringLiteral("随手拍的几张：");
+    return paragraphs;
+}
+
 QString SampleListedThread::ownerBodyHtml() const
 {
     if (ownerPost)
         return ownerPost->bodyHtml;
-    QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
-                       .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
+    QString body;
+    for (const QString &paragraph : ownerParagraphs())
+        body += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     if (pictures) {
-        body += QStringLiteral("<p>随手拍的几张：</p>");
         for (int n = 1; n <= kPictures; ++n)
             body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
     }

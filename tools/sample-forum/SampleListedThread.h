@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,8 @@ struct SampleListedThread {
     QString pictureUrl(int number) const;
     // The body of the owner's post, the one that opens page 1.
     QString ownerBodyHtml() const;
+    // The paragraphs of text of a generated owner's post (its pictures follow them).
+    QStringList ownerParagraphs() const;
     // When the owner posted and when the last reply came ("2026-12-01 08:00:00").
     QString postedAt() const;
     QString lastReplyAt() const;

@@ -360,11 +360,12 @@ QString sampleBoardName(const QString &boardId)
 QList<SampleListedThread> sampleListedThreads()
 {
     QList<SampleListedThread> threads;
-    QSet<QString> seen;
+    QHash<QString, QSet<qint64>> seen;   // the ids of each board's threads
     const auto add = [&](SampleListedThread thread, const QString &boardName) {
-        if (thread.id == 0 || seen.contains(thread.path()))
+        QSet<qint64> &ofBoard = seen[thread.board];
+        if (thread.id == 0 || ofBoard.contains(thread.id))
             return;
-        seen.insert(thread.path());
+        ofBoard.insert(thread.id);
         if (thread.boardName.isEmpty())
             thread.boardName = boardName;
         threads.append(thread);

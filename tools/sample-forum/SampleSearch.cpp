@@ -29,10 +29,10 @@ QString firstPostOf(const QString &page)
     return firstPost.match(page).captured(1);
 }
 
-SampleSearch::Hit hitOf(const SampleListedThread &thread, const QString &firstPostHtml, const QString &posted = QString())
+SampleSearch::Hit hitOf(const SampleListedThread &thread, const QString &firstPostText, const QString &posted = QString())
 {
     return {thread.board, thread.id, thread.title, thread.boardName, thread.author, thread.authorId,
-            SampleSearch::plainText(firstPostHtml), posted, thread.replies - int(thread.postedReplies.size())};
+            firstPostText, posted, thread.replies - int(thread.postedReplies.size())};
 }
 
 // A thread whose first page is a file of its own, as its head names it.
@@ -74,9 +74,10 @@ const QList<SampleSearch::Hit> &standingThreads()
             const QString path = thread.path();
             if (files.contains(path.mid(1))) {
                 listedFiles << path.mid(1);
-                made.append(hitOf(thread, firstPostOf(pageFileText(path))));
+                made.append(hitOf(thread, SampleSearch::plainText(firstPostOf(pageFileText(path)))));
             } else {
-                made.append(hitOf(thread, thread.ownerBodyHtml()));
+                made.append(hitOf(thread, thread.ownerPost ? SampleSearch::plainText(thread.ownerPost->bodyHtml)
+                                                           : thread.ownerParagraphs().join(QLatin1Char(' '))));
             }
         }
         for (const QString &name : files) {
@@ -200,7 +201,7 @@ QList<SampleSearch::Hit> SampleSearch::find(const QStringList &words, Scope scop
     for (const SamplePosts::Thread &posted : SamplePosts::shared().threads()) {
         SampleListedThread thread = SampleListedThread::find(posted.board, posted.id);
         thread.boardName = sampleBoardName(posted.board);
-        const Hit hit = hitOf(thread, posted.owner.bodyHtml, posted.owner.date);
+        const Hit hit = hitOf(thread, plainText(posted.owner.bodyHtml), posted.owner.date);
         if (found(hit, words, scope))
             hits.append(hit);
     }
