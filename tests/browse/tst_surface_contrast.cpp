@@ -2,8 +2,9 @@
 // drawn pixels (the commonest colour of a text's box as its ground, the colour standing out most
 // among those covering a few pixels as its ink): an alert's title, message and buttons, an
 // action sheet's title and choices, a row's context menu "删除", the weather screen's bar (返回,
-// the city, 刷新) and its sheet, the login screen's "注册新帐号", the native composer's title
-// hint "请输入标题" (fainter than the title typed over it) and the search tab's hint "搜索全文", the
+// the city, 刷新) and its sheet, the login screen's "注册新帐号" and its hints "用户名" and "密码",
+// the verification-code panel's hint "验证码", the native composer's title hint "请输入标题" (each
+// hint fainter than the text typed over it) and the search tab's hint "搜索全文", the
 // back arrows of the user page and of the composer, also pressed, and a board row's star. Every
 // text reads at 4.5:1 or more, by day and at night, on a ground that is light by day and dark at
 // night (the user page's header is blue by day).
@@ -20,6 +21,7 @@
 #include "platform/Window.h"
 #include "platform/WrappingTextView.h"
 #include "screens/account/AddUserViewController.h"
+#include "screens/account/VLAscView.h"
 #include "screens/account/MLNewThreadViewController.h"
 #include "screens/account/PostTitleCell.h"
 #include "screens/browse/BankCell.h"
@@ -117,6 +119,25 @@ QString themeName(bool night)
     return night ? QStringLiteral("night") : QStringLiteral("day");
 }
 
+// An empty field's hint reads on its ground; the same strokes typed read stronger, so that the
+// hint never looks like content. The field is left empty again.
+void checkHintFainterThanTyped(QWidget *window, QLineEdit *field, bool night, const QString &name)
+{
+    field->clear();
+    // The hint alone, without the text cursor beside it.
+    field->clearFocus();
+    QTRY_VERIFY(!field->hasFocus());
+    const QImage empty = window->grab().toImage();
+    checkTexts(empty, {{field->placeholderText(), hintBox(field, window)}}, night, name + QLatin1String("-hint"));
+    const InkContrast hint = InkContrast::measure(empty, hintBox(field, window));
+    field->setText(field->placeholderText());
+    const QImage typed = window->grab().toImage();
+    checkTexts(typed, {{QStringLiteral("typed"), hintBox(field, window)}}, night, name + QLatin1String("-typed"));
+    const InkContrast text = InkContrast::measure(typed, hintBox(field, window));
+    QVERIFY2(hint.ratio < text.ratio - 0.5, qPrintable(QStringLiteral("hint %1, typed %2").arg(describe(hint), describe(text))));
+    field->clear();
+}
+
 } // namespace
 
 class TestSurfaceContrast : public QObject {
@@ -139,6 +160,8 @@ private Q_SLOTS:
     void weatherScreen();
     void registerButton_data() { themes(); }
     void registerButton();
+    void formHints_data();
+    void formHints();
     void composerTitleHint_data();
     void composerTitleHint();
     void backArrows_data();
@@ -293,6 +316,48 @@ void TestSurfaceContrast::registerButton()
     keep(screen.window.grab().toImage(), QStringLiteral("register-button-%1").arg(themeName(night)));
     qInfo("%s: %s", QTest::currentDataTag(), qPrintable(describe(measured)));
     QVERIFY2(measured.ratio >= kBodyTextFloor, qPrintable(describe(measured)));
+}
+
+// The hints of the forms a newcomer meets first: the login screen's "用户名" and "密码" and the
+// verification-code panel's "验证码", each on its own ground, by day and at night.
+void TestSurfaceContrast::formHints_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<QString>("hint");
+    for (const bool night : {false, true}) {
+        for (const QString &hint : {QStringLiteral("用户名"), QStringLiteral("密码"), QStringLiteral("验证码")})
+            QTest::addRow("%s, %s", qPrintable(hint), night ? "night" : "day") << night << hint;
+    }
+}
+
+void TestSurfaceContrast::formHints()
+{
+    QFETCH(bool, night);
+    QFETCH(QString, hint);
+    Settings::defaultSetting()->setNight(night);
+    const QString name = QStringLiteral("form-hint-%1-%2").arg(hint, themeName(night));
+    if (hint == QStringLiteral("验证码")) {
+        // The panel as it lies over a screen.
+        QWidget window;
+        window.resize(768, 600);
+        std::unique_ptr<VLAscView> panel(VLAscView::loadFromNib());
+        QVERIFY(panel && panel->mTextField());
+        panel->setParent(&window);
+        panel->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(panel->mTextField()->isVisible());
+        QCOMPARE(panel->mTextField()->placeholderText(), hint);
+        checkHintFainterThanTyped(&window, panel->mTextField(), night, name);
+        return;
+    }
+    auto *login = new AddUserViewController;
+    ShownScreen screen(login, QSize(320, 660));
+    QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+    QLineEdit *field = nullptr;
+    QTRY_VERIFY((field = hint == QStringLiteral("用户名") ? login->txtUser() : login->txtPwd()) && field->isVisible());
+    QCOMPARE(field->placeholderText(), hint);
+    checkHintFainterThanTyped(&screen.window, field, night, name);
 }
 
 // The native composer's title row, empty: its hint "请输入标题", on the composer's ground as a

@@ -1,7 +1,9 @@
 // Paging through the 12-page sample thread from its first, a middle and its last page: the bar's
 // buttons pressed with the mouse, the arrow keys and goToPage, what each fetches (or that nothing happens),
-// refusals while a page is shown or awaited, the user refresh when leaving the last page, and
-// the owner-only view of a page where the owner did not post.
+// refusals while a page is shown or awaited, the user refresh when leaving the last page, the
+// owner-only view of a page where the owner did not post, and the last page after a reply: shown
+// at its end, and never the page of a later read (another thread opened while it loads, a reply
+// whose last page could not be asked for).
 #include "forum/Model/BBSItem.h"
 #include "forum/Model/BBSLink.h"
 #include "forum/Model/Favories.h"
@@ -223,6 +225,72 @@ private Q_SLOTS:
                                  5000);
         QCOMPARE(m_driver->eval(QStringLiteral("document.querySelectorAll('#postwrap .lk').length")).toInt(), 0);
         QVERIFY(fetchedPages().isEmpty());
+    }
+
+    // A reply went out: the thread's last page is asked for afresh and shows its end, where the
+    // reply is.
+    void replyShowsTheLastPageAtItsEnd()
+    {
+        ThreadReaderUnderTest *reader = openAt(3);
+        QVERIFY(reader);
+        reader->showLastPageAfterReply();
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(pagePath(12))));
+        QCOMPARE(fetchedPages(), QList<int>{12});
+        // At its end, also once the page's pictures have come in and made it longer.
+        const QString atEnd = QStringLiteral("window.scrollY > 0 && window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1");
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->eval(QStringLiteral("Array.prototype.every.call(document.images, function (i) { return i.complete; })")).toBool()
+                                     && m_driver->eval(atEnd).toBool(),
+                                 20000);
+    }
+
+    void replyMarkStaysWithItsLoad_data()
+    {
+        QTest::addColumn<bool>("anotherThread");
+        QTest::newRow("another thread opened while the last page loads") << true;
+        QTest::newRow("no way to the last page: the next page read") << false;
+    }
+
+    // The mark a reply gives the load of its last page goes with that load: the page read next
+    // (another thread's first, or the next page after a reply whose last page could not be asked
+    // for) is the page asked for, at its top, and nothing is asked for after it.
+    void replyMarkStaysWithItsLoad()
+    {
+        QFETCH(bool, anotherThread);
+        ThreadReaderUnderTest *reader = openAt(3);
+        QVERIFY(reader);
+        QString read;
+        if (anotherThread) {
+            forum().setFault(Forum, pagePath(12), SampleForum::Fault::Stall, 1);
+            reader->showLastPageAfterReply();
+            QTRY_COMPARE_WITH_TIMEOUT(fetchedPages(), QList<int>{12}, 10000);
+            QVERIFY(reader->isDownloading());
+            forum().clearLog();
+            read = QStringLiteral("/post-travel-4512378-1.shtml");
+            m_driver->open(ReaderTestDriver::forumUrl(read));
+        } else {
+            // A paging record that names the next page only, as a page of links without the
+            // forum's page form does: the last page cannot be asked for.
+            auto links = std::make_shared<BBSLink>();
+            links->setCurrentPage(3);
+            links->setTotalPage(12);
+            links->setNextPageLink(ReaderTestDriver::forumUrl(pagePath(4)));
+            reader->setNextLinks(links);
+            reader->showLastPageAfterReply();
+            QVERIFY(!reader->isDownloading());
+            read = pagePath(4);
+            reader->nextPage();
+        }
+        QVERIFY(m_driver->waitRendered(ReaderTestDriver::forumUrl(read)));
+        // What the page would go on to is asked for as soon as its answer is read: by now.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!reader->isDownloading());
+        QStringList asked;
+        for (const SampleRequest &request : forum().requestsTo(Forum)) {
+            if (request.path.startsWith(QStringLiteral("/post-")))
+                asked << request.path;
+        }
+        QCOMPARE(asked, QStringList{read});
+        QCOMPARE(m_driver->eval(QStringLiteral("window.scrollY")).toInt(), 0);
     }
 
 private:

@@ -5,7 +5,7 @@
 // picture served at each of its addresses; a reply, through the API or the mobile form, ending the
 // thread's last page (on a new page once the last one is full) and counted in the thread's head
 // and its list row; the mobile thread page showing the same posts; and posts the forum refuses
-// leaving nothing behind.
+// leaving nothing behind; a posted reply written as the forum writes every post.
 #include "MolanTest.h"
 #include "SampleForum.h"
 #include "SampleListedThread.h"
@@ -233,6 +233,8 @@ private Q_SLOTS:
     void replyEndsTheLastPage_data();
     void replyEndsTheLastPage();
     void mobileThreadPage();
+    void postedReplyWrittenAsEveryPost_data();
+    void postedReplyWrittenAsEveryPost();
     void refusedPostsLeaveNothing_data();
     void refusedPostsLeaveNothing();
 };
@@ -386,6 +388,55 @@ void TestSampleForumPosts::mobileThreadPage()
     QVERIFY(!text.contains(QStringLiteral("下一页")));
     QCOMPARE(get(nam, Forum + QStringLiteral("/m/post-food-%1-%2.shtml").arg(id).arg(last + 1)).status, 404);
     QCOMPARE(get(nam, Forum + QStringLiteral("/m/post-food-x-1.shtml")).status, 404);
+}
+
+void TestSampleForumPosts::postedReplyWrittenAsEveryPost_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the app's composer") << "api";
+    QTest::newRow("the mobile form") << "mobile";
+}
+
+// A reply of two lines with markup-like text, read back by the reader's parser beside the thread's
+// other replies: the same fields in the same forms (name, id, time, a floor after the last, a
+// reply id), and its body the same markup, a paragraph a line with the text escaped: the text
+// reads back as typed, never as markup.
+void TestSampleForumPosts::postedReplyWrittenAsEveryPost()
+{
+    QFETCH(QString, way);
+    QNetworkAccessManager nam;
+    const std::shared_ptr<BBSItem> item = listed(nam, Forum + QStringLiteral("/list-photo-2.shtml")).value(way == QLatin1String("api") ? 4 : 9);
+    QVERIFY(item);
+    const qint64 id = idOf(item);
+    const SampleListedThread before = SampleListedThread::find(QStringLiteral("photo"), id);
+    // A thread with other replies on its last page, and room for one more there.
+    QVERIFY(before.replies % SampleThreadPage::PostsPerPage != 24);
+    const QString firstLine = QStringLiteral("a < b & c，<b>不是粗体</b>");
+    const QString secondLine = QStringLiteral("第二行 \"引号\"");
+    const Answer sent = postReply(nam, way, QStringLiteral("photo"), id, firstLine + QStringLiteral("\r\n\r\n") + secondLine);
+    QVERIFY2(sent.status == 200 || sent.status == 302, qPrintable(QString::number(sent.status)));
+    const ThreadPage page = threadPage(nam, threadUrl(QStringLiteral("photo"), id, before.pages()));
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.posts.size() >= 2);
+    const std::shared_ptr<BBSPost> posted = page.posts.constLast();
+    const std::shared_ptr<BBSPost> other = page.posts.at(page.posts.size() - 2);
+    QCOMPARE(posted->rpUserName(), QStringLiteral("plain"));
+    QCOMPARE(posted->rpUserID(), QStringLiteral("9527"));
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    for (const std::shared_ptr<BBSPost> &post : {other, posted}) {
+        QVERIFY2(time.match(post->rpDateString()).hasMatch(), qPrintable(post->rpDateString()));
+        QVERIFY2(number.match(post->mReplyID()).hasMatch(), qPrintable(post->mReplyID()));
+        QVERIFY(!post->rpUserID().isEmpty());
+    }
+    QCOMPARE(posted->mFloor().toInt(), other->mFloor().toInt() + 1);
+    QVERIFY(posted->mReplyID().toLongLong() > other->mReplyID().toLongLong());
+    // The bodies in the same markup, the text aside: the posted one a paragraph a line.
+    const auto markup = [](const QString &html) { return QString(html).replace(QRegularExpression(QStringLiteral(">[^<]*<")), QStringLiteral("><")).trimmed(); };
+    QCOMPARE(markup(other->mContentString()).count(QStringLiteral("<p></p>")), 1);
+    QCOMPARE(markup(posted->mContentString()), markup(other->mContentString()).replace(QStringLiteral("<p></p>"), QStringLiteral("<p></p><p></p>")));
+    QVERIFY2(posted->contentText().contains(firstLine), qPrintable(posted->contentText()));
+    QVERIFY2(posted->contentText().contains(secondLine), qPrintable(posted->contentText()));
 }
 
 void TestSampleForumPosts::refusedPostsLeaveNothing_data()

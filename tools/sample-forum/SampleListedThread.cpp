@@ -192,6 +192,28 @@ QString SampleListedThread::lastReplyAt() const
     return replies == 0 ? postedAt() : postTime(*this, replies + 1);
 }
 
+QStringList SampleListedThread::ownerParagraphs() const
+{
+    QStringList paragraphs{title, QStringLiteral("这是%1的一楼。说说这件事的前后，欢迎大家一起聊。").arg(author)};
+    if (pictures)
+        paragraphs << QStringLiteral("随手拍的几张：");
+    return paragraphs;
+}
+
+QString SampleListedThread::ownerBodyHtml() const
+{
+    if (ownerPost)
+        return ownerPost->bodyHtml;
+    QString body;
+    for (const QString &paragraph : ownerParagraphs())
+        body += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    if (pictures) {
+        for (int n = 1; n <= kPictures; ++n)
+            body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
+    }
+    return body;
+}
+
 int SampleListedThread::pages() const
 {
     // The owner's post and the replies, PostsPerPage a page.
@@ -220,18 +242,7 @@ std::optional<SampleThreadPage> SampleListedThread::page(int number) const
     page.title = title;
     page.clickCount = clicks;
     page.replyCount = replies;
-    if (ownerPost) {
-        page.owner = *ownerPost;
-    } else {
-        QString body = QStringLiteral("<p>%1</p><p>这是%2的一楼。说说这件事的前后，欢迎大家一起聊。</p>")
-                           .arg(title.toHtmlEscaped(), author.toHtmlEscaped());
-        if (pictures) {
-            body += QStringLiteral("<p>随手拍的几张：</p>");
-            for (int n = 1; n <= kPictures; ++n)
-                body += QStringLiteral("<img src=\"%1\"><br>").arg(pictureUrl(n));
-        }
-        page.owner = {author, authorId, postedAt(), body};
-    }
+    page.owner = ownerPost ? *ownerPost : SampleThreadPost{author, authorId, postedAt(), ownerBodyHtml()};
     // The thread's posts on this page, counted from the owner's (post 1); replies take floors from
     // 1 up, with the gaps deleted posts left. The replies posted while the forum runs follow the
     // ones the thread had, on the floors after the last of them.

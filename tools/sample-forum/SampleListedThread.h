@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,10 @@ struct SampleListedThread {
     std::optional<SampleThreadPage> page(int number) const;
     // "http://photo.molan.test/listed/<board>-<id>-<n>.jpg", the owner's pictures 1 to 3.
     QString pictureUrl(int number) const;
+    // The body of the owner's post, the one that opens page 1.
+    QString ownerBodyHtml() const;
+    // The paragraphs of text of a generated owner's post (its pictures follow them).
+    QStringList ownerParagraphs() const;
     // When the owner posted and when the last reply came ("2026-12-01 08:00:00").
     QString postedAt() const;
     QString lastReplyAt() const;

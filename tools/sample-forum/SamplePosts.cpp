@@ -79,6 +79,12 @@ QList<SamplePosts::Thread> SamplePosts::threadsOf(const QString &board) const
     return threads;
 }
 
+QList<SamplePosts::Thread> SamplePosts::threads() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return QList<Thread>(m_threads.crbegin(), m_threads.crend());
+}
+
 QList<SampleThreadPost> SamplePosts::repliesTo(const QString &board, qint64 threadId) const
 {
     const QMutexLocker lock(&m_mutex);
@@ -120,20 +126,22 @@ QString SamplePosts::bodyOfText(const QString &text)
     static const QRegularExpression picture(
         QStringLiteral("^(?:<img\\s+src=\"(http://photo\\.molan\\.test/[^\"\\s<>]+)\"\\s*/?>|(http://photo\\.molan\\.test/\\S+\\.(?:jpg|jpeg|png|gif)))$"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList lines;
+    // As the forum writes every post: each line of text a paragraph, each picture followed by a
+    // line break; the empty lines between them are the paragraphs' own gaps.
+    QString body;
     for (const QString &line : text.split(lineBreak)) {
         const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
         const QRegularExpressionMatch shown = picture.match(trimmed);
         if (shown.hasMatch()) {
             const QString address = shown.captured(1).isEmpty() ? shown.captured(2) : shown.captured(1);
-            lines << QStringLiteral("<img src=\"%1\">").arg(address.toHtmlEscaped());
+            body += QStringLiteral("<img src=\"%1\"><br>").arg(address.toHtmlEscaped());
         } else {
-            lines << trimmed.toHtmlEscaped();
+            body += QStringLiteral("<p>%1</p>").arg(trimmed.toHtmlEscaped());
         }
     }
-    while (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines.join(QStringLiteral("<br>"));
+    return body;
 }
 
 bool SamplePosts::showsPicture(const QString &bodyHtml)

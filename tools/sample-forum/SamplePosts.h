@@ -35,6 +35,8 @@ public:
     std::optional<Thread> thread(const QString &board, qint64 id) const;
     // The board's new threads, the latest first.
     QList<Thread> threadsOf(const QString &board) const;
+    // Every new thread, the latest first.
+    QList<Thread> threads() const;
     QList<SampleThreadPost> repliesTo(const QString &board, qint64 threadId) const;
     // The new threads that user started, the latest first.
     QList<Thread> threadsBy(const QString &userId) const;
@@ -48,9 +50,10 @@ public:
     // A post of the user that the request's login cookies name (by the name the account logged in
     // with), written now, with this body.
     static SampleThreadPost postBy(const SampleRequest &request, const QString &bodyHtml);
-    // The forum's HTML of a posted text: the text escaped, its lines (and the "\n" the app's
-    // composer ends a thread with) broken, and a line that holds only the address of a picture
-    // of the photo service, or its img element, shown as that picture.
+    // The forum's HTML of a posted text, as it writes every post (SampleListedThread): each line
+    // of text (lines end at line breaks and at the "\n" the app's composer ends a thread with) a
+    // paragraph, the text escaped; a line that holds only the address of a picture of the photo
+    // service, or its img element, that picture and a line break; empty lines left out.
     static QString bodyOfText(const QString &text);
     static bool showsPicture(const QString &bodyHtml);
 

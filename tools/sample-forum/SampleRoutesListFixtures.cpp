@@ -1,3 +1,4 @@
+#include "SampleBoards.h"
 #include "SampleDice.h"
 #include "SampleForum.h"
 #include "SampleHotList.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <optional>
@@ -103,6 +105,15 @@ QString listDate(int minutesAgo)
         .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
+// The rows of a board's page besides the sticky ones: 40 a page; the last page of a board holds
+// fewer; a sticky-only first page none.
+int rowsOnPage(const Board &board, int page)
+{
+    if (page == 1 && board.stickyOnlyFirst)
+        return 0;
+    return page >= board.pages && page > 1 ? 7 + SampleDice(board.id).below(30) : 40;
+}
+
 QString threadRow(const QString &boardId, qint64 id, bool sticky, const QString &date)
 {
     const SampleListedThread thread = SampleListedThread::find(boardId, id);
@@ -150,8 +161,7 @@ QString boardPage(const Board &board, int page, const QString &query)
             rows += threadRow(board.id, threadId(board, 0, i), true, listDate(60 * 24 * 10 + i * 37));
     }
     rows += QStringLiteral("  </tbody>\n  <tbody>\n");
-    // 40 rows a page; the last page of a board holds fewer; a sticky-only first page none.
-    const int count = (page == 1 && board.stickyOnlyFirst) ? 0 : last && page > 1 ? 7 + SampleDice(board.id).below(30) : 40;
+    const int count = rowsOnPage(board, page);
     for (int i = 0; i < count; ++i)
         rows += threadRow(board.id, threadId(board, page, i), false, listDate((page - 1) * 40 * 13 + i * 13 + dice.below(12)));
     const QString next = last ? QString()
@@ -332,6 +342,79 @@ QList<SampleHotRow> sampleGrownHotRows(int page)
                          .arg(59 - minutes % 60, 2, 10, QLatin1Char('0'))});
     }
     return rows;
+}
+
+QString sampleBoardName(const QString &boardId)
+{
+    // A hand-written board page names its board in its heading.
+    static const QRegularExpression heading(QStringLiteral("<div class=\"bbs-title\"><h2>(.*?)</h2>"));
+    QFile file(QDir(SampleForum::siteDir()).filePath(kForum + QStringLiteral("/list-%1-1.shtml").arg(boardId)));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QRegularExpressionMatch named = heading.match(QString::fromUtf8(file.readAll()));
+        if (named.hasMatch())
+            return named.captured(1);
+    }
+    return boardFor(boardId).name;
+}
+
+QList<SampleListedThread> sampleListedThreads()
+{
+    QList<SampleListedThread> threads;
+    QHash<QString, QSet<qint64>> seen;   // the ids of each board's threads
+    const auto add = [&](SampleListedThread thread, const QString &boardName) {
+        QSet<qint64> &ofBoard = seen[thread.board];
+        if (thread.id == 0 || ofBoard.contains(thread.id))
+            return;
+        ofBoard.insert(thread.id);
+        if (thread.boardName.isEmpty())
+            thread.boardName = boardName;
+        threads.append(thread);
+    };
+    QHash<QString, QString> names;
+    const auto nameOf = [&names](const QString &boardId) {
+        auto found = names.find(boardId);
+        if (found == names.end())
+            found = names.insert(boardId, sampleBoardName(boardId));
+        return *found;
+    };
+    for (const SampleListedThread &thread : SampleListedThread::handWritten())
+        add(thread, nameOf(thread.board));
+    for (int page = 1; hotRowsToAdd(page) > 0; ++page) {
+        for (const SampleHotRow &row : sampleGrownHotRows(page))
+            add(row.thread, nameOf(row.thread.board));
+    }
+    // The boards the board index and the micro-forum page link, each page its pages answer with
+    // generated rows (a hand-written page's rows are among the hand-written ones).
+    static const QRegularExpression boardLink(QStringLiteral("/list-([A-Za-z0-9_]+)-1\\.shtml"));
+    const QDir site(QDir(SampleForum::siteDir()).filePath(kForum));
+    QStringList boards;
+    for (const QString &index : {QStringLiteral("index.html"), QStringLiteral("index_self.jsp")}) {
+        QFile file(site.filePath(index));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (auto it = boardLink.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+            const QString id = it.next().captured(1);
+            if (!boards.contains(id))
+                boards << id;
+        }
+    }
+    for (const QString &id : std::as_const(boards)) {
+        const Board board = boardFor(id);
+        for (int page = 1; page <= board.pages; ++page) {
+            if (site.exists(QStringLiteral("list-%1-%2.shtml").arg(id).arg(page)))
+                continue;
+            QList<qint64> ids;
+            if (page == 1) {
+                for (int i = 0; i < board.sticky; ++i)
+                    ids << threadId(board, 0, i);
+            }
+            for (int i = 0; i < rowsOnPage(board, page); ++i)
+                ids << threadId(board, page, i);
+            for (const qint64 threadId : std::as_const(ids))
+                add(SampleListedThread::find(id, threadId), nameOf(id));
+        }
+    }
+    return threads;
 }
 
 // Registered before the other routes, so a route of its own (a reader fixture's thread) wins over

@@ -9,7 +9,7 @@
 #include <optional>
 
 // Dynamic routes of the sample forum for the list screens: the pages whose content depends on the
-// query (the hot list and the collection by page number, the forum search by words and page), the
+// query (the hot list and the collection by page number; the forum search has its own file), the
 // user centre's JSON answers (a user's threads and replies, the micro-forum search), the main
 // site's message API, and the photo service's upload answer. The pages themselves are files under
 // site/<host>/, kept as UTF-8 and served as GBK like the forum's own.
@@ -21,7 +21,6 @@ namespace {
 
 const QString kForum = QStringLiteral("bbs.molan.test");
 const QString kMainSite = QStringLiteral("www.molan.test");
-const QString kSearch = QStringLiteral("search.molan.test");
 const QString kPhoto = QStringLiteral("photo.molan.test");
 
 // A positive page number from the query; 1 when absent or unreadable.
@@ -62,19 +61,6 @@ void registerPagedLists(SampleForum &forum)
     });
     forum.addRoute(kForum, QStringLiteral("/my_collect.jsp"), [](const SampleRequest &request) {
         return gbkPage(kForum, QStringLiteral("my_collect/page-%1.html").arg(pageNumber(request, QStringLiteral("page"))));
-    });
-}
-
-// --- Forum search -------------------------------------------------------------------------------
-
-void registerSearch(SampleForum &forum)
-{
-    // "冬天" has two pages of results; any other words get the page with the no-result hint.
-    forum.addRoute(kSearch, QStringLiteral("/bbs"), [](const SampleRequest &request) {
-        const QString page = QStringLiteral("bbs/winter-%1.html").arg(pageNumber(request, QStringLiteral("pn")));
-        if (request.decodedQueryValue(QStringLiteral("q")) == QStringLiteral("冬天") && pageFileExists(kSearch, page))
-            return gbkPage(kSearch, page);
-        return gbkPage(kSearch, QStringLiteral("bbs/none.html"));
     });
 }
 
@@ -247,7 +233,6 @@ void registerMessages(SampleForum &forum)
 void registerSampleForumListPagesRoutes(SampleForum &forum)
 {
     registerPagedLists(forum);
-    registerSearch(forum);
     registerUserCentreApi(forum);
     registerMessages(forum);
 }

@@ -17,6 +17,8 @@
 #include "screens/reader/VLWebView.h"
 #include "screens/account/WBQQLoginSignInViewController.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
+#include "foundation/Common/FieldHintKeeper.h"
+#include "foundation/Common/HintInk.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -167,12 +169,16 @@ void AddUserViewController::updateBackground()
     }
     const QColor front = settings->frontColor();
     setTextColor(m_titleLabel, front);
+    // The hints 用户名 and 密码 fainter than a typed name, yet legible on the screen's ground by day
+    // and at night (the sheet alone would draw them in the text colour at half strength).
+    const QColor hint = HintInk::between(front, settings->backgroundColor2());
     for (QLineEdit *field : {m_txtUser.data(), m_txtPwd.data()}) {
         if (!field)
             continue;
         setTextColor(field, front);
         field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; padding: 0 6px; font-size: 16px; }")
                                  .arg(cssColor(front), cssColor(settings->borderColor())));
+        FieldHintKeeper::keep(field, hint);
     }
     setTextColor(outlet<QLabel>(QStringLiteral("socialLabel")), front);
     // A desktop has no on-screen keyboard: the keyboard appearance has nothing to dress.

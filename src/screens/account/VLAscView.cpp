@@ -8,6 +8,8 @@
 #include "platform/UiClassRegistry.h"
 #include "platform/UiLoader.h"
 #include "foundation/Common/Utility.h"
+#include "foundation/Common/FieldHintKeeper.h"
+#include "foundation/Common/HintInk.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -82,6 +84,9 @@ void VLAscView::applyTheme()
             "QPushButton { color: %2; background: transparent; border: 1px solid #b4b4b4; border-radius: 4px; padding: 5px 12px; }")
                                        .arg(box, text, field));
     }
+    // The hint 验证码 fainter than the typed code, yet legible on the field (the sheet alone would
+    // draw it in the text colour at half strength).
+    FieldHintKeeper::keep(m_textField.data(), HintInk::between(QColor(text), QColor(field)));
 }
 
 void VLAscView::paintEvent(QPaintEvent *)

@@ -49,6 +49,9 @@ public:
     HttpRequest *ReplyPostRequestMessageWithDescriptionAndError(ReplyTextViewController *sender, const QString &text,
                                                                QString &description, int &error) override;
     QString ReplyPostHandleResultResult(ReplyTextViewController *sender, HttpRequest *request, int &result) override;
+    // The reply went out: the thread's last page shows, at its end, as after a reply through the
+    // forum's reply page.
+    void ReplyPostFinish(ReplyTextViewController *sender) override;
     bool getVerifyCode(ReplyTextViewController *sender) override;
     QString ReportPostWithHandleLogin(ReportScreen *sender, int &error) override;
     HttpRequest *ReportPostRequestMessageWithDescriptionAndError(ReportScreen *sender, const QString &text, QString &description,

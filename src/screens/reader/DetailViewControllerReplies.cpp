@@ -1,6 +1,7 @@
 // The forum reader's answers to the native reply composer and the report screen: the login step,
-// the reply and report requests and the reading of their answers, the verification code, the
-// picture upload, the server bookmark of a favourite and the offer to activate the account.
+// the reply and report requests and the reading of their answers, the thread's last page after a
+// reply went out, the verification code, the picture upload, the server bookmark of a favourite
+// and the offer to activate the account.
 #include "screens/reader/DetailViewController.h"
 
 #include "screens/shell/AppContext.h"
@@ -177,6 +178,11 @@ QString DetailViewController::ReplyPostHandleResultResult(ReplyTextViewControlle
         return message;
     }
     return message.isNull() ? kServerError : message;
+}
+
+void DetailViewController::ReplyPostFinish(ReplyTextViewController *)
+{
+    showLastPageAfterReplyTo(replyComposerThread());
 }
 
 bool DetailViewController::getVerifyCode(ReplyTextViewController *)

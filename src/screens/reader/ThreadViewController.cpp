@@ -70,7 +70,7 @@ void ThreadViewController::setMBBSItem(std::shared_ptr<BBSItem> item)
     // A page of the thread read before that is still awaited is not this thread's: its answer
     // would fill this thread's record (and history) with the other thread's page.
     releaseRequest();
-    m_replyAtEnd = false;
+    m_afterReply = AfterReply::Nothing;
     m_mBBSItem = std::move(item);
     if (m_mBBSItem)
         m_mBBSItem->setMainPoster(nullptr);
@@ -310,6 +310,8 @@ bool ThreadViewController::parsePage(const QString &url)
     }
     m_currentURL = url;
     m_loadStatus = LoadRequested;
+    // A reply's last page is followed by its own load only, never by this one.
+    m_afterReply = AfterReply::Nothing;
     // While the template loads, its finish starts the page: a page rendered into a document
     // still loading would be lost, and fetched twice.
     if (!loadTemplatePage() && !m_templateLoading)
@@ -467,19 +469,26 @@ bool ThreadViewController::parseAnswer(HttpRequest *request)
     initThreadData();
     willEndParser(parser);
     generateHTML();
-    // The last page known before a reply may no longer be the last: the reply opened a new one.
-    if (std::exchange(m_followToLastPage, false) && m_nextLinks && m_nextLinks->currentPage() < m_nextLinks->totalPage())
-        QTimer::singleShot(0, this, [this] { forceToEndPage(); });
-    else if (std::exchange(m_replyAtEnd, false))
+    const AfterReply afterReply = std::exchange(m_afterReply, AfterReply::Nothing);
+    if (afterReply == AfterReply::FollowToLastPage && m_nextLinks && m_nextLinks->currentPage() < m_nextLinks->totalPage()) {
+        // The last page known before the reply is no longer the last: the reply opened a new one.
+        // It loads once this answer is done with, unless another page or thread is asked for
+        // meanwhile (which clears the mark).
+        m_afterReply = AfterReply::ShowEnd;
+        QTimer::singleShot(0, this, [this] {
+            if (m_afterReply == AfterReply::ShowEnd)
+                loadLastPageForReply(AfterReply::ShowEnd);
+        });
+    } else if (afterReply != AfterReply::Nothing) {
         // The reply just sent is the page's last post: the page shows its end, not its top.
-        evaluate(QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
+        evaluate(QStringLiteral("showPageEnd();"));
+    }
     return true;
 }
 
 void ThreadViewController::requestFailed(HttpRequest *request)
 {
-    m_followToLastPage = false;
-    m_replyAtEnd = false;
+    m_afterReply = AfterReply::Nothing;
     m_contentParser = nullptr;
     m_successLoad = false;
     qWarning().noquote() << QStringLiteral("requestFailed:%1, %2")
@@ -612,26 +621,47 @@ void ThreadViewController::endPage()
     }
 }
 
-void ThreadViewController::forceToEndPage()
+bool ThreadViewController::forceToEndPage()
 {
     if (!m_nextLinks)
-        return;
+        return false;
     const qint64 total = m_nextLinks->totalPage();
-    if (!m_nextLinks->lastPageLink().isEmpty())
+    if (!m_nextLinks->lastPageLink().isEmpty()) {
         parsePageShowingActive(m_nextLinks->lastPageLink(), total);
-    else if (total == 1)
+    } else if (total == 1) {
+        if (!m_mBBSItem || m_currentURL.isEmpty())
+            return false;
         refreshCurrentPage();
-    else if (m_nextLinks->canGetAnyPage())
-        parsePageShowingActive(m_nextLinks->getPageLink(quint64(total)), total);
+    } else if (m_nextLinks->canGetAnyPage() && total > 0) {
+        const QString link = m_nextLinks->getPageLink(quint64(total));
+        if (link.isEmpty())
+            return false;
+        parsePageShowingActive(link, total);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ThreadViewController::loadLastPageForReply(AfterReply then)
+{
+    // Marked after the load has started: starting it clears what an earlier load was given.
+    if (forceToEndPage())
+        m_afterReply = then;
 }
 
 void ThreadViewController::showLastPageAfterReply()
 {
-    if (!m_nextLinks)
-        return;
-    m_followToLastPage = true;
-    m_replyAtEnd = true;
-    forceToEndPage();
+    loadLastPageForReply(AfterReply::FollowToLastPage);
+}
+
+void ThreadViewController::showLastPageAfterReplyTo(const QString &thread)
+{
+    // On a turn of its own: the screen the reply was sent from has finished with it by then.
+    QTimer::singleShot(0, this, [this, thread] {
+        if (m_mBBSItem && !thread.isEmpty() && m_mBBSItem->urlString() == thread)
+            showLastPageAfterReply();
+    });
 }
 
 bool ThreadViewController::goToPage(qint64 page)

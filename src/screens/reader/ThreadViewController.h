@@ -353,9 +353,14 @@ public:
     void prevPage();
     void firstPage();
     void endPage();
-    void forceToEndPage();
-    // After a reply went out: the thread's last page, also when the reply opened a new one.
+    // Loads the thread's last page afresh; answers whether a load started.
+    bool forceToEndPage();
+    // After a reply went out: the thread's last page, also when the reply opened a new one, shown
+    // at its end, where the reply is.
     void showLastPageAfterReply();
+    // The same for a reply sent in `thread` (its address), unless the reader has gone on to
+    // another thread meanwhile.
+    void showLastPageAfterReplyTo(const QString &thread);
     // Answers whether a load started.
     bool goToPage(qint64 page);
     void viewChangedToIndex(qint64 index);
@@ -419,6 +424,8 @@ public:
     void webViewDidFailLoad(WebView *webView, const Error &error) override;
 
 protected:
+    // The address of the thread the native reply composer was last opened for.
+    const QString &replyComposerThread() const { return m_replyComposerThread; }
     // Runs `script` in the page (its answer is not waited for).
     void evaluate(const QString &script);
     void loadView() override;
@@ -476,8 +483,18 @@ private:
     std::shared_ptr<BBSPost> m_poster;
     QList<std::shared_ptr<BBSPost>> m_postList;
     bool m_successLoad = false;
-    bool m_followToLastPage = false;   // the next page read goes on to the last page it names
-    bool m_replyAtEnd = false;         // the last page read after a sent reply shows its end, the reply
+    // What the page being loaded does for a reply just sent. Set once that load has started, and
+    // cleared by any other load, by another thread and by a failed load: it belongs to the load.
+    enum class AfterReply {
+        Nothing,
+        FollowToLastPage,   // goes on to the last page it names, which the reply may have opened
+        ShowEnd,            // shows its end, where the reply is
+    };
+    AfterReply m_afterReply = AfterReply::Nothing;
+    // Loads the last page and gives that load `then`; nothing when no load starts.
+    void loadLastPageForReply(AfterReply then);
+    // The thread the native reply composer was opened for.
+    QString m_replyComposerThread;
     std::shared_ptr<BBSContentParser> m_contentParser;
     quint8 m_loadStatus = LoadRequested;
     bool m_isViewThere = false;

@@ -453,8 +453,8 @@ void ThreadViewController::gotoWebReplyViewController(const QString &text)
     QPointer<ThreadViewController> self(this);
     const QString thread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
     screen->setSentHandler([self, thread] {
-        if (self && self->m_mBBSItem && self->m_mBBSItem->urlString() == thread)
-            self->showLastPageAfterReply();
+        if (self)
+            self->showLastPageAfterReplyTo(thread);
     });
     page->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
     presentViewController(page, true);
@@ -493,6 +493,8 @@ void ThreadViewController::gotoReplyViewController(const QString &text)
     screen->setReplyDelegate(dynamic_cast<ReplyTextThreadProtocal *>(this));
     screen->setBbsItem(m_mBBSItem);
     screen->setInitContent(text);
+    // A reply it sends shows on this thread's last page (ReplyPostFinish).
+    m_replyComposerThread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))
         modal->setDissDelegate(this);
     willGoToReplyController();

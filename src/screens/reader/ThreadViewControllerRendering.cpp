@@ -186,9 +186,30 @@ function videoLines(e) {
 function setSection(section, value) {
     var e = templateSection(section);
     if (!e) return;
+    if (section === 'postwrap') pageEndKept = false;
     e.innerHTML = value;
     bindSection(section, e);
 }
+// After a reply the page shows its end, where the reply is. What comes in later (pictures, an ad)
+// makes the page longer: the end stays in sight until the reader moves the page or another page
+// comes.
+var pageEndKept = false;
+var pageEndWatch = null;
+function keepPageEnd() {
+    if (pageEndKept) window.scrollTo(0, templateRoot.scrollHeight);
+}
+function showPageEnd() {
+    var body = templateBody();
+    if (!pageEndWatch && body && window.ResizeObserver) {
+        pageEndWatch = new ResizeObserver(keepPageEnd);
+        pageEndWatch.observe(body);
+    }
+    pageEndKept = true;
+    keepPageEnd();
+}
+['wheel', 'keydown', 'mousedown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, function () { pageEndKept = false; }, {capture: true, passive: true});
+});
 function pageImages() {
     var body = templateBody();
     return body ? body.getElementsByTagName('img') : [];
