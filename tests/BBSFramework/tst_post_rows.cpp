@@ -527,6 +527,36 @@ private Q_SLOTS:
         }
     }
 
+    // A body holding very many tails naming the posts before it, or rows and tails of ids it made
+    // up, then a later post's row: the rows it writes stand in place of the posts after the
+    // writer's up to the one named, and the posts before it stay.
+    void floodsBeforeAGuessedRow_data()
+    {
+        QTest::addColumn<QString>("flood");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("rows");
+        const QString whole = QStringLiteral("O TO R1 T1 R2 %1 R4:copy T2 R3 T3 R4 T4 R5 T5 E");
+        const QString cut = QStringLiteral("O TO R1 T1 R2 %1 R4:copy T2 R3 T3 R4 T4 R5 半截");
+        const QString earlier = QStringLiteral("TO T1 ").repeated(20000);
+        QTest::newRow("earlier tails, whole page") << earlier << whole << "O R1 R2 R4:copy R5";
+        QTest::newRow("earlier tails, page cut") << earlier << cut << "O R1 R2 R3 R4 R5";
+        // Each made-up row followed by its tail, as the page writes them: they all stand.
+        QString invented, standing;
+        for (int floor = 40; floor < 10040; ++floor) {
+            invented += QStringLiteral("R%1:f T%1:f ").arg(floor);
+            standing += QStringLiteral(" R%1:f").arg(floor);
+        }
+        QTest::newRow("made-up rows, whole page") << invented << whole << "O R1 R2" + standing + " R4:copy R5";
+        QTest::newRow("made-up rows, page cut") << invented << cut << "O R1 R2 R3 R4 R5";
+    }
+    void floodsBeforeAGuessedRow()
+    {
+        QFETCH(QString, flood);
+        QFETCH(QString, words);
+        QFETCH(QString, rows);
+        QCOMPARE(rowsOf(pageOf(words.arg(flood))), rows);
+    }
+
     // The attributes a row start holds, as libxml2 reads the same tag.
     void attributesAsLibxml2Reads_data()
     {

@@ -169,8 +169,9 @@ public:
     bool hasTails() const { return !m_tails.isEmpty(); }
     bool hasRows() const { return m_first >= 0; }
 
-    // A whole page: back from the last tail that names a row before it, each row's the one the last
-    // tail before it names. `lastTail` is the mark of the tail it starts from: the page's own last.
+    // A whole page: back from the last tail that names a row before it, then each time to the row
+    // named by the last tail before the row taken. `lastTail` is the mark of the tail it starts
+    // from: the page's own last.
     //
     // Once the walk has taken a row whose ids a later row carries too, before the tail that named
     // it (a row a body wrote with a later post's ids, or a post that wrote a row with its own), it
