@@ -413,7 +413,7 @@ private Q_SLOTS:
                 for (int piece = random.bounded(1, 14); piece > 0; --piece) {
                     const int before = random.bounded(writer + 1);  // a post up to the writer's
                     const int after = writer + 1 + random.bounded(qMax(1, int(own.size()) - writer - 1));
-                    switch (random.bounded(10)) {
+                    switch (random.bounded(11)) {
                     case 0:
                     case 1:
                         // A later post's ids, guessed.
@@ -450,6 +450,10 @@ private Q_SLOTS:
                         break;
                     case 8:
                         body << (random.bounded(2) == 1 ? QStringLiteral("X:f") : QStringLiteral("C"));
+                        break;
+                    case 9:
+                        // The page's end, with more of the body after it.
+                        body << QStringLiteral("E") << QStringLiteral("文字");
                         break;
                     default:
                         body << QStringLiteral("文字");
