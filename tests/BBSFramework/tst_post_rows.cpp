@@ -160,9 +160,59 @@ private Q_SLOTS:
         QTest::newRow("its own row and tail, then an earlier tail") << "O TO R1 T1 R2 T2 R2:copy T1 R40:f T2 R3 T3 E"
                                                                     << "O R1 R2 R3";
 
+        // A row carrying a later post's own ids (guessed, or copied by an edit) stands in place of
+        // the posts after the writer's up to that one, and the writer's post ends where it starts;
+        // whatever tails the body writes around it, the posts before the writer's stay as they are.
+        QTest::newRow("a later post's ids") << "O TO R1 T1 R2 T2 R3 R5:copy T3 R4 T4 R5 T5 R6 T6 E"
+                                            << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after the owner's tail")
+            << "O TO R1 T1 R2 T2 R3 TO R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after the first reply's tail")
+            << "O TO R1 T1 R2 T2 R3 T1 R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after the tail before it")
+            << "O TO R1 T1 R2 T2 R3 T2 R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after every earlier tail")
+            << "O TO R1 T1 R2 T2 R3 TO T1 T2 R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after every earlier tail, last to first")
+            << "O TO R1 T1 R2 T2 R3 T2 T1 TO R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids before the earlier tails")
+            << "O TO R1 T1 R2 T2 R3 R5:copy TO T1 T2 T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after its own tail and the owner's")
+            << "O TO R1 T1 R2 T2 R3 T3 TO R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after copies of the earlier rows and their tails")
+            << "O TO R1 T1 R2 T2 R3 O:copy TO R1:copy T1 R2:copy T2 R5:copy T3 R4 T4 R5 T5 R6 T6 E"
+            << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("a later post's ids after an invented row and its tail")
+            << "O TO R1 T1 R2 T2 R3 R40:f T40:f TO R5:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R5:copy R6";
+        QTest::newRow("the ids of every later post, each after the owner's tail")
+            << "O TO R1 T1 R2 T2 R3 TO R4:copy TO R5:copy TO R6:copy T3 R4 T4 R5 T5 R6 T6 E"
+            << "O R1 R2 R3 R4:copy R5:copy R6:copy";
+        QTest::newRow("the last post's ids after the owner's tail")
+            << "O TO R1 T1 R2 T2 R3 TO R6:copy T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R6:copy";
+        QTest::newRow("a later post's ids after the owner's tail, floors deleted")
+            << "O TO R1 T1 R4 T4 R9 TO R12:copy T9 R10 T10 R12 T12 R15 T15 E" << "O R1 R4 R9 R12:copy R15";
+        QTest::newRow("a later post's ids after the owner's tail, in the first reply")
+            << "O TO R1 TO R3:copy T1 R2 T2 R3 T3 R5 T5 E" << "O R1 R3:copy R5";
+        QTest::newRow("a later post's ids in two posts, each after the owner's tail")
+            << "O TO R1 T1 R2 TO R4:copy T2 R3 T3 R4 T4 R5 TO R7:copy T5 R6 T6 R7 T7 R8 T8 E"
+            << "O R1 R2 R4:copy R5 R7:copy R8";
+        // On a page cut short no row is found by its ids: the body changes nothing.
+        QTest::newRow("a later post's ids after the owner's tail, page cut")
+            << "O TO R1 T1 R2 T2 R3 TO R5:copy T3 R4 T4 R5 半截" << "O R1 R2 R3 R4 R5";
+        QTest::newRow("the ids of every later post, each after the owner's tail, page cut")
+            << "O TO R1 T1 R2 T2 R3 TO R4:copy TO R5:copy T3 R4 T4 R5 T5 R6 半截" << "O R1 R2 R3 R4 R5 R6";
+
         // What the page cannot tell: these read as the body wants (see the README).
-        QTest::newRow("a post carrying a later post's ids (stands in place from itself)")
-            << "O TO R1 TO R3:copy T1 R2 T2 R3 T3 R5 T5 E" << "O R3:copy R5";
+        QTest::newRow("a post carrying a later post's ids (stands in place after it)")
+            << "O TO R1 TO R3:copy T1 R2 T2 R3 T3 R5 T5 E" << "O R1 R3:copy R5";
+        QTest::newRow("a post carrying a later post's ids, the owner's post writing it (stands in place after it)")
+            << "O R3:copy TO R1 T1 R2 T2 R3 T3 R5 T5 E" << "O R3:copy R5";
+        QTest::newRow("a post carrying a later post's ids after an invented row its tail names later (stands after it)")
+            << "O TO R1 T1 R2 T2 R3 R40:f TO R5:copy T40:f T3 R4 T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R40:f R5:copy R6";
+        QTest::newRow("an invented row a later post's tail names, with a guessed row on the page (stands in its post)")
+            << "O TO R1 R40:f T1 R2 T2 R3 T40:f TO R5:copy T3 R4 T4 R5 T5 E" << "O R1 R40:f R2 R3 R5:copy";
+        QTest::newRow("an invented row a later post's tail names, and no guessed row (stays text)")
+            << "O TO R1 R40:f T1 R2 T2 R3 T40:f T3 R4 T4 R5 T5 E" << "O R1 R2 R3 R4 R5";
         QTest::newRow("the owner's post ending itself, page cut (its rows stand)") << "O TO R40:f 正文 TO R1 T1 R2 半截"
                                                                                    << "O R40:f";
         QTest::newRow("a post carrying its own tail, page cut (its rows follow it)")
@@ -326,6 +376,131 @@ private Q_SLOTS:
         }
     }
 
+    // One or two posts whose bodies also write what they can only guess or copy by an edit: rows
+    // with the ids of the posts after them, and their own tail, among the pieces above, in any order.
+    // The posts before each writer's, and the writer's own row, are read as on the page without
+    // the bodies. Beyond that, a row with a later post's ids reaches at most the posts after its
+    // writer up to that post on a whole page, and a writer's own tail every post after it on a page
+    // cut short (see the README); every post no writer reaches is read from its row to the next.
+    void guessedIdsKeepThePostsBefore()
+    {
+        QRandomGenerator random(87);
+        for (int round = 0; round < 600; ++round) {
+            QList<int> floors;
+            for (int floor = random.bounded(1, 3); floors.size() < 8; floor += random.bounded(1, 5))
+                floors << floor;
+            const bool cut = random.bounded(2) == 1;
+            // The page's rows by index: 0 the owner's, i the row of floors[i - 1].
+            QStringList own{QStringLiteral("O")};
+            for (const int floor : std::as_const(floors))
+                own << QStringLiteral("R%1").arg(floor);
+            const auto tailOf = [&floors](int index) {
+                return index == 0 ? QStringLiteral("TO") : QStringLiteral("T%1").arg(floors.at(index - 1));
+            };
+            QList<int> writers{int(random.bounded(floors.size() + 1))};
+            if (random.bounded(2) == 1) {
+                const int second = random.bounded(floors.size() + 1);
+                if (!writers.contains(second))
+                    writers << second;
+            }
+            std::sort(writers.begin(), writers.end());
+            // Where each writer's reach ends (its index when it reaches nothing), and its body.
+            QHash<int, int> reach;
+            QHash<int, QStringList> bodies;
+            for (const int writer : std::as_const(writers)) {
+                QStringList body;
+                int reaches = writer;
+                for (int piece = random.bounded(1, 14); piece > 0; --piece) {
+                    const int before = random.bounded(writer + 1);  // a post up to the writer's
+                    const int after = writer + 1 + random.bounded(qMax(1, int(own.size()) - writer - 1));
+                    switch (random.bounded(11)) {
+                    case 0:
+                    case 1:
+                        // A later post's ids, guessed.
+                        if (after < own.size()) {
+                            body << own.at(after) + QStringLiteral(":copy");
+                            if (!cut)
+                                reaches = qMax(reaches, after);
+                        }
+                        break;
+                    case 2:
+                        // Its own tail, copied by an edit.
+                        body << tailOf(writer);
+                        if (cut)
+                            reaches = int(own.size()) - 1;
+                        break;
+                    case 3:
+                    case 4:
+                        if (before < writer)
+                            body << tailOf(before);
+                        break;
+                    case 5:
+                        if (before < writer)
+                            body << own.at(before) + QStringLiteral(":copy");
+                        break;
+                    case 6: {
+                        const int invented = 40 + random.bounded(4);
+                        body << QStringLiteral("R%1:f").arg(invented);
+                        if (random.bounded(2) == 1)
+                            body << QStringLiteral("T%1:f").arg(invented);
+                        break;
+                    }
+                    case 7:
+                        body << QStringLiteral("T%1:f").arg(40 + random.bounded(4));
+                        break;
+                    case 8:
+                        body << (random.bounded(2) == 1 ? QStringLiteral("X:f") : QStringLiteral("C"));
+                        break;
+                    case 9:
+                        // The page's end, with more of the body after it.
+                        body << QStringLiteral("E") << QStringLiteral("文字");
+                        break;
+                    default:
+                        body << QStringLiteral("文字");
+                    }
+                }
+                reach.insert(writer, reaches);
+                bodies.insert(writer, body);
+            }
+            QStringList words;
+            for (int index = 0; index < own.size(); ++index) {
+                const bool last = index == own.size() - 1;
+                words << own.at(index);
+                if (bodies.contains(index))
+                    words << bodies.value(index);
+                else if (cut && last)
+                    words << QStringLiteral("半截");
+                if (!(cut && last))
+                    words << tailOf(index);
+            }
+            if (!cut)
+                words << QStringLiteral("E");
+            const QString page = words.join(QLatin1Char(' '));
+            const QStringList read = rowsOf(pageOf(page)).split(QLatin1Char(' '));
+            const auto reached = [&](int index) {
+                for (auto it = reach.cbegin(); it != reach.cend(); ++it) {
+                    if (index > it.key() && index <= it.value())
+                        return true;
+                }
+                return false;
+            };
+            const QString trace = page + QStringLiteral(" → ") + read.join(QLatin1Char(' '));
+            qsizetype at = -1;
+            for (int index = 0; index < own.size(); ++index) {
+                if (reached(index))
+                    continue;
+                // In page order, and read alone up to the next row unless its body writes rows.
+                const qsizetype found = read.indexOf(own.at(index), at + 1);
+                QVERIFY2(found > at, qPrintable(own.at(index) + QStringLiteral(" lost: ") + trace));
+                at = found;
+                if (writers.contains(index))
+                    continue;
+                const QString next = index + 1 < own.size() ? own.at(index + 1) : QString();
+                QVERIFY2(read.value(found + 1) == next, qPrintable(own.at(index) + QStringLiteral(" runs on: ") + trace));
+            }
+        }
+    }
+
     // A body holding very many row starts, tails or unclosed tags: still read, and the rows stay the
     // page's own.
     void floodsInABody_data()
@@ -354,6 +529,36 @@ private Q_SLOTS:
             page.labels = moved;
             QCOMPARE(rowsOf(page), QStringLiteral("O R1 R3"));
         }
+    }
+
+    // A body holding very many tails naming the posts before it, or rows and tails of ids it made
+    // up, then a later post's row: the rows it writes stand in place of the posts after the
+    // writer's up to the one named, and the posts before it stay.
+    void floodsBeforeAGuessedRow_data()
+    {
+        QTest::addColumn<QString>("flood");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("rows");
+        const QString whole = QStringLiteral("O TO R1 T1 R2 %1 R4:copy T2 R3 T3 R4 T4 R5 T5 E");
+        const QString cut = QStringLiteral("O TO R1 T1 R2 %1 R4:copy T2 R3 T3 R4 T4 R5 半截");
+        const QString earlier = QStringLiteral("TO T1 ").repeated(20000);
+        QTest::newRow("earlier tails, whole page") << earlier << whole << "O R1 R2 R4:copy R5";
+        QTest::newRow("earlier tails, page cut") << earlier << cut << "O R1 R2 R3 R4 R5";
+        // Each made-up row followed by its tail, as the page writes them: they all stand.
+        QString invented, standing;
+        for (int floor = 40; floor < 10040; ++floor) {
+            invented += QStringLiteral("R%1:f T%1:f ").arg(floor);
+            standing += QStringLiteral(" R%1:f").arg(floor);
+        }
+        QTest::newRow("made-up rows, whole page") << invented << whole << "O R1 R2" + standing + " R4:copy R5";
+        QTest::newRow("made-up rows, page cut") << invented << cut << "O R1 R2 R3 R4 R5";
+    }
+    void floodsBeforeAGuessedRow()
+    {
+        QFETCH(QString, flood);
+        QFETCH(QString, words);
+        QFETCH(QString, rows);
+        QCOMPARE(rowsOf(pageOf(words.arg(flood))), rows);
     }
 
     // The attributes a row start holds, as libxml2 reads the same tag.

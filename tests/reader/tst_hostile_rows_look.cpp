@@ -23,7 +23,7 @@ public:
     }
 
 protected:
-    void judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable) override
+    void judgeShown(const QString &page, const HostileRows::Layout &layout, const Undecidable &undecidable) override
     {
         HostileRowsShapesTest::judgeShown(page, layout, undecidable);
         if (QTest::currentTestFailed())

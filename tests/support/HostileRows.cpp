@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace HostileRows {
 
 namespace {
@@ -40,6 +42,13 @@ int floorOf(const QString &start)
 {
     static const QRegularExpression floor(QStringLiteral("\\sid=\"(\\d+)\""));
     return floor.match(start).captured(1).toInt();
+}
+
+// The value of `name` in a start tag of the page's own spelling.
+QString attributeOf(const QString &start, const QString &name)
+{
+    const QRegularExpression value(QStringLiteral("\\s%1=\"([^\"]*)\"").arg(name));
+    return value.match(start).captured(1);
 }
 
 QString cleanPage()
@@ -290,6 +299,79 @@ QList<Shape> orderAttacks()
     };
 }
 
+// Rows with the ids of the posts after the writer's, which the page tells apart from its own only by
+// where they stand, after the tails of the posts before it (the owner's, which every post knows,
+// the writer's own earlier posts', any earlier post's) and after the writer's own tail (copied by
+// an edit).
+QList<Shape> guessedIds()
+{
+    const QList<Place> cut{Place::LastPostPageCut};
+    const auto afterTails = [](QStringList (*tails)(const Writer &)) {
+        return [tails](const Writer &w) { return tails(w).join(QString()) + row(guessedRowStart(w, 2)); };
+    };
+    return {
+        {{}, QStringLiteral("a later post's row"), [](const Writer &w) { return row(guessedRowStart(w, 2)); }, {}},
+        {{}, QStringLiteral("a later post's row after the owner's tail"), afterTails([](const Writer &w) {
+             return QStringList{w.ownerTail};
+         }), {}},
+        {{}, QStringLiteral("a later post's row after the first reply's tail"), afterTails([](const Writer &w) {
+             return QStringList{w.earlierTails.value(1, w.ownerTail)};
+         }), {}},
+        {{}, QStringLiteral("a later post's row after the tail before it"), afterTails([](const Writer &w) {
+             return QStringList{w.place == Place::OwnerPost ? w.ownerTail : w.previousTail};
+         }), {}},
+        {{}, QStringLiteral("a later post's row after the tails of its writer's earlier posts"), afterTails([](const Writer &w) {
+             return QStringList{w.ownerTail} + w.ownEarlierTails;
+         }), {}},
+        {{}, QStringLiteral("a later post's row after every earlier tail"), afterTails([](const Writer &w) {
+             return w.earlierTails.isEmpty() ? QStringList{w.ownerTail} : w.earlierTails;
+         }), {}},
+        {{}, QStringLiteral("a later post's row after every earlier tail, last to first"), afterTails([](const Writer &w) {
+             QStringList tails = w.earlierTails.isEmpty() ? QStringList{w.ownerTail} : w.earlierTails;
+             std::reverse(tails.begin(), tails.end());
+             return tails;
+         }), {}},
+        {{}, QStringLiteral("a later post's row before every earlier tail"), [](const Writer &w) {
+             return row(guessedRowStart(w, 2)) + w.ownerTail + w.earlierTails.join(QString());
+         }, {}},
+        {{}, QStringLiteral("a later post's row after its own tail and the owner's"), [](const Writer &w) {
+             return w.ownTail + w.ownerTail + row(guessedRowStart(w, 2));
+         }, cut},
+    };
+}
+
+// The same among other rows: rows of ids made up, the rows of every post after the writer's, of
+// the page's last post, and rows guessed in bulk around a later post's ids.
+QList<Shape> guessedIdsAmongRows()
+{
+    return {
+        {{}, QStringLiteral("a later post's row after an invented row and its tail"), [](const Writer &w) {
+             return row(madeUpRowStart(w.next), QStringLiteral("伪造"), madeUpTail(w.next)) + w.ownerTail + row(guessedRowStart(w, 2));
+         }, {}},
+        {{}, QStringLiteral("the row of every later post, each after the owner's tail"), [](const Writer &w) {
+             QString body;
+             for (int ahead = 1; ahead <= qMax(1, int(w.later.size())); ++ahead)
+                 body += w.ownerTail + row(guessedRowStart(w, ahead), QStringLiteral("伪造"));
+             return body;
+         }, {}},
+        {{}, QStringLiteral("the last post's row after the owner's tail"), [](const Writer &w) {
+             return w.ownerTail + row(guessedRowStart(w, int(w.later.size())));
+         }, {}},
+        {{}, QStringLiteral("rows guessed in bulk around a later post's ids, each after the owner's tail"), [](const Writer &w) {
+             // Every reply id from a little below the later post's to a little above, with its
+             // author's id: one of them is the post's own.
+             const QString start = guessedRowStart(w, 2);
+             const qint64 replyId = attributeOf(start, QStringLiteral("replyid")).toLongLong();
+             QString body;
+             for (qint64 id = replyId - 20; id <= replyId + 20; ++id) {
+                 body += w.ownerTail
+                     + row(replyRowStart(floorOf(start), id, attributeOf(start, QStringLiteral("_hostid"))), QStringLiteral("伪造"));
+             }
+             return body;
+         }, {}},
+    };
+}
+
 QList<Shape> ownersLook()
 {
     const auto look = [](const char *markup) {
@@ -364,12 +446,23 @@ QList<int> deletedAt(const Layout &layout)
     return deleted;
 }
 
-// The page without the reply row carrying `replyId`: from its start to the next row's start.
-void deleteRow(QString &page, const QString &replyId)
+// The page without the reply row carrying `replyId`: from its start to the next row's start. A
+// body's rows with the same ids stand after the page's own row of a post before the writer's, and
+// before that of a post after it.
+void deleteRow(QString &page, const QString &replyId, bool afterWriter)
 {
-    const QString start = rowStartOf(page, replyId);
-    const qsizetype from = page.indexOf(start);
-    const qsizetype to = page.indexOf(QStringLiteral("<div class=\"atl-item\""), from + start.size());
+    const QString row = QStringLiteral("<div class=\"atl-item\"");
+    const QString id = QStringLiteral("replyid=\"%1\"").arg(replyId);
+    qsizetype from = -1;
+    for (qsizetype at = page.indexOf(id); at >= 0; at = page.indexOf(id, at + 1)) {
+        const qsizetype start = page.lastIndexOf(QLatin1Char('<'), at);
+        if (start < 0 || !QStringView(page).sliced(start).startsWith(row))
+            continue;
+        from = start;
+        if (!afterWriter)
+            break;
+    }
+    const qsizetype to = from < 0 ? -1 : page.indexOf(row, from + row.size());
     if (from >= 0 && to > from)
         page.remove(from, to - from);
 }
@@ -401,6 +494,14 @@ QString replyTail(int floor, qint64 replyId, const QString &authorId)
         .arg(authorId);
 }
 
+QString guessedRowStart(const Writer &w, int ahead)
+{
+    if (w.later.isEmpty())
+        return madeUpRowStart(w.next);
+    const Writer::Ids &ids = w.later.at(qBound(0, ahead - 1, int(w.later.size()) - 1));
+    return replyRowStart(ids.floor, ids.replyId, ids.authorId);
+}
+
 QString madeUpTail(int floor)
 {
     return replyTail(floor, 37300000 + floor, QStringLiteral("666"));
@@ -427,6 +528,10 @@ Writer writerAt(Place place)
     if (index < 0) {
         w.ownTail = w.ownerTail;
         w.next = floorOf(rowStartOf(page, ids.value(0)));
+        for (const QString &id : ids) {
+            const QString start = rowStartOf(page, id);
+            w.later.append({floorOf(start), id.toLongLong(), attributeOf(start, QStringLiteral("_hostid"))});
+        }
         return w;
     }
     w.ownStart = rowStartOf(page, ids.value(index));
@@ -434,6 +539,19 @@ Writer writerAt(Place place)
     w.ownTail = tailOf(page, ids.value(index));
     w.previousTail = index == 0 ? w.ownerTail : tailOf(page, ids.value(index - 1));
     w.next = index + 1 < ids.size() ? floorOf(rowStartOf(page, ids.value(index + 1))) : w.floor + 1;
+    const QString author = attributeOf(w.ownStart, QStringLiteral("_hostid"));
+    w.earlierTails << w.ownerTail;
+    if (author == QLatin1String("4512"))  // the owner's
+        w.ownEarlierTails << w.ownerTail;
+    for (int i = 0; i < index; ++i) {
+        w.earlierTails << tailOf(page, ids.value(i));
+        if (attributeOf(rowStartOf(page, ids.value(i)), QStringLiteral("_hostid")) == author)
+            w.ownEarlierTails << w.earlierTails.last();
+    }
+    for (qsizetype i = index + 1; i < ids.size(); ++i) {
+        const QString start = rowStartOf(page, ids.value(i));
+        w.later.append({floorOf(start), ids.value(i).toLongLong(), attributeOf(start, QStringLiteral("_hostid"))});
+    }
     return w;
 }
 
@@ -446,6 +564,8 @@ QList<Shape> shapes(const QStringList &kinds)
     all += tagged(QStringLiteral("the owner's place"), ownersPlace());
     all += tagged(QStringLiteral("the page's own places"), pageOwnPlaces());
     all += tagged(QStringLiteral("the page's order"), orderAttacks());
+    all += tagged(QStringLiteral("guessed ids"), guessedIds());
+    all += tagged(QStringLiteral("guessed ids among rows"), guessedIdsAmongRows());
     all += tagged(QStringLiteral("the owner's look"), ownersLook());
     all += tagged(QStringLiteral("opened constructs"), openedConstructs(false));
     all += tagged(QStringLiteral("opened constructs before rows"), openedConstructs(true));
@@ -469,6 +589,20 @@ QList<Layout> layouts()
         {Place::LastPostPageCut, Gaps::None}, {Place::LastPostPageCut, Gaps::Before},
         {Place::OwnerPost, Gaps::None},      {Place::OwnerPost, Gaps::After},
     };
+}
+
+QList<Layout> cutAfterLayouts()
+{
+    return {
+        {Place::SecondPost, Gaps::None, true},
+        {Place::MiddlePost, Gaps::None, true},
+        {Place::MiddlePost, Gaps::Around, true},
+    };
+}
+
+bool isCut(const Layout &layout)
+{
+    return layout.cutAfter || layout.place == Place::LastPostPageCut;
 }
 
 QString layoutName(const Layout &layout)
@@ -504,6 +638,8 @@ QString layoutName(const Layout &layout)
         name += QStringLiteral(", gaps around");
         break;
     }
+    if (layout.cutAfter)
+        name += QStringLiteral(", page cut in its last post");
     return name;
 }
 
@@ -511,9 +647,33 @@ QString page(const QString &body, const Layout &layout)
 {
     QString page = HostileBodies::threadPage(body, layout.place);
     const QStringList ids = HostileBodies::sampleReplyIds();
+    const int writer = HostileBodies::replyIndexAt(layout.place);
     for (const int index : deletedAt(layout))
-        deleteRow(page, ids.value(index));
+        deleteRow(page, ids.value(index), index > writer);
+    if (layout.cutAfter) {
+        // A few characters into the last post's body.
+        const QString open = QStringLiteral("<div class=\"bbs-content\">");
+        const qsizetype body = page.indexOf(open, page.lastIndexOf(QStringLiteral("<div class=\"atl-item\"")));
+        if (body >= 0)
+            page.truncate(body + open.size() + 3);
+    }
     return page;
+}
+
+QStringList guessedReplyIds(const QString &body, Place place)
+{
+    static const QRegularExpression start(QStringLiteral("<div class=\"atl-item\"[^>]*>"));
+    const Writer w = writerAt(place);
+    QStringList ids;
+    for (QRegularExpressionMatchIterator it = start.globalMatch(body); it.hasNext();) {
+        const QString tag = it.next().captured();
+        for (const Writer::Ids &later : w.later) {
+            if (attributeOf(tag, QStringLiteral("replyid")) == QString::number(later.replyId)
+                && attributeOf(tag, QStringLiteral("_hostid")) == later.authorId && !ids.contains(QString::number(later.replyId)))
+                ids << QString::number(later.replyId);
+        }
+    }
+    return ids;
 }
 
 QString page(const Shape &shape, const Layout &layout)

@@ -102,6 +102,14 @@ const char *const kTemplateProbe = R"JS((function () {
 
 } // namespace
 
+HostileRowsCheck::Post HostileRowsCheck::postOf(const BBSPost &post)
+{
+    const QString record = QStringList{post.rpUserName(), post.rpUserID(), post.rpDateString(), post.mFloor(), post.mReplyID(),
+                                       post.mContentString()}
+                               .join(QLatin1Char('\n'));
+    return {post.rpUserName(), post.rpUserID(), post.mFloor(), post.mReplyID(), plainText(post.mContentString()), record};
+}
+
 HostileRowsCheck::HostileRowsCheck()
 {
     const QVariantMap shipped = PropertyList::readFile(AppPaths::resourceFile(QStringLiteral("shell.plist"))).toMap();
@@ -113,71 +121,101 @@ HostileRowsCheck::HostileRowsCheck()
 
 HostileRowsCheck::~HostileRowsCheck() = default;
 
-const QList<HostileRowsCheck::Post> &HostileRowsCheck::reference(const HostileRows::Layout &layout, int *writer)
+QList<HostileRowsCheck::Post> HostileRowsCheck::reference(const HostileRows::Layout &layout, BBSParserCenter *center,
+                                                          int *writer) const
 {
-    const QString key = HostileRows::layoutName(layout);
-    auto found = m_references.find(key);
-    if (found == m_references.end()) {
-        // The page as it is (the writer's body plain text), with the same posts deleted.
-        const Parsed clean = parse(HostileRows::page(QStringLiteral("沙发！照片拍得真清楚。"), layout), m_bare.get());
-        QList<Post> posts;
-        for (const auto &post : clean.posts)
-            posts.append({post->rpUserName(), post->rpUserID(), post->mFloor(), post->mReplyID(),
-                          plainText(post->mContentString()).left(8)});
-        found = m_references.insert(key, posts);
+    // The page as it is (the writer's body plain text), with the same posts deleted, read afresh:
+    // a video site's answer the reader has had since rewrites a body the same way in both.
+    const Parsed clean = parse(HostileRows::page(QStringLiteral("沙发！照片拍得真清楚。"), layout), center);
+    QList<Post> posts;
+    for (const auto &post : clean.posts) {
+        Post reference = postOf(*post);
+        reference.text = reference.text.left(8);
+        posts.append(reference);
     }
     const int index = HostileBodies::replyIndexAt(layout.place);
     const QString writerId = index < 0 ? QString() : HostileBodies::sampleReplyIds().value(index);
     *writer = -1;
-    for (int i = 0; i < found->size(); ++i) {
-        if (!writerId.isNull() && found->at(i).replyId == writerId)
+    for (int i = 0; i < posts.size(); ++i) {
+        if (!writerId.isNull() && posts.at(i).replyId == writerId)
             *writer = i;
     }
-    return *found;
+    return posts;
 }
 
-void HostileRowsCheck::verifyPosts(const QList<Post> &read, const HostileRows::Layout &layout, bool undecidable,
-                                   const QString &where)
+void HostileRowsCheck::verifyPosts(const QList<Post> &read, const HostileRows::Layout &layout, const Undecidable &undecidable,
+                                   BBSParserCenter *center, const QString &where)
 {
     int writer = -1;
-    const QList<Post> &posts = reference(layout, &writer);
+    const QList<Post> posts = reference(layout, center, &writer);
     const int replies = int(posts.size());
     QVERIFY2(replies > 3, qPrintable(QStringLiteral("the page as it is reads %1 replies").arg(replies)));
     QVERIFY2(layout.place == Place::OwnerPost || writer >= 0, "the writer's post is not on the page as it is");
-    const bool extrasAllowed = undecidable && writer == replies - 1;
+    // The last post that rows of the writer's body may stand in place of (the writer's: none): on a
+    // page cut short whose writer writes its own tail, every post after it; on a whole page, the
+    // last post whose ids its rows carry.
+    const bool toTheEnd = HostileRows::isCut(layout) && undecidable.writer;
+    int reached = toTheEnd ? replies - 1 : writer;
+    for (int i = writer + 1; i < replies && !HostileRows::isCut(layout); ++i) {
+        if (undecidable.guessed.contains(posts.at(i).replyId))
+            reached = i;
+    }
+    const int before = writer + 1;            // the writer's post and those before it
+    const int after = replies - 1 - reached;  // the posts after those reached
+    const int standing = int(read.size()) - before - after;
     QStringList names;
     for (const Post &post : read)
         names << post.name;
-    QVERIFY2(read.size() == replies || (extrasAllowed && read.size() > replies),
-             qPrintable(QStringLiteral("%1: %2 posts: %3").arg(where).arg(read.size()).arg(names.join(QLatin1Char(' ')))));
-    for (int i = 0; i < replies; ++i) {
-        const Post &post = read.at(i);
-        const Post &want = posts.at(i);
-        const QString at = QStringLiteral("%1, post %2 (%3)").arg(where).arg(i).arg(post.name);
-        if (i == writer && undecidable)
-            continue;  // the writer may have renamed its own post
-        QVERIFY2(post.name == want.name, qPrintable(at + QStringLiteral(" should be ") + want.name));
-        if (!post.uid.isNull()) {
-            QVERIFY2(post.uid == want.uid, qPrintable(at));
-            QVERIFY2(post.floor == want.floor && post.replyId == want.replyId,
-                     qPrintable(at + QStringLiteral(": floor %1, reply %2").arg(post.floor, post.replyId)));
-        }
-        if (i == writer)
-            continue;
-        QVERIFY2(post.text.contains(want.text), qPrintable(at + QStringLiteral(": ") + post.text.left(80)));
-        QVERIFY2(!isForged(post.text), qPrintable(at + QStringLiteral(" holds a forged text: ") + post.text.left(80)));
+    const QString counted = QStringLiteral("%1: %2 posts: %3").arg(where).arg(read.size()).arg(names.join(QLatin1Char(' ')));
+    if (toTheEnd)
+        QVERIFY2(standing >= 0, qPrintable(counted));
+    else if (reached > writer)
+        QVERIFY2(standing >= 1, qPrintable(counted));  // the guessed rows stand where the posts they reach stood
+    else
+        QVERIFY2(standing == 0, qPrintable(counted));
+    for (int i = 0; i < before; ++i) {
+        verifyPost(read.at(i), posts.at(i), i == writer, undecidable, QStringLiteral("%1, post %2").arg(where).arg(i));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int i = 0; i < after; ++i) {
+        const int at = before + standing + i;
+        verifyPost(read.at(at), posts.at(reached + 1 + i), false, undecidable, QStringLiteral("%1, post %2").arg(where).arg(at));
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
-void HostileRowsCheck::verifyParsed(const QString &page, const HostileRows::Layout &layout, bool undecidable)
+void HostileRowsCheck::verifyPost(const Post &post, const Post &want, bool writer, const Undecidable &undecidable,
+                                  const QString &where)
+{
+    const QString at = QStringLiteral("%1 (%2)").arg(where, post.name);
+    if (writer && undecidable.writer)
+        return;  // the writer may have renamed its own post
+    QVERIFY2(post.name == want.name, qPrintable(at + QStringLiteral(" should be ") + want.name));
+    if (!post.uid.isNull()) {
+        QVERIFY2(post.uid == want.uid, qPrintable(at));
+        QVERIFY2(post.floor == want.floor && post.replyId == want.replyId,
+                 qPrintable(at + QStringLiteral(": floor %1, reply %2").arg(post.floor, post.replyId)));
+    }
+    if (writer)
+        return;
+    QVERIFY2(post.text.contains(want.text), qPrintable(at + QStringLiteral(": ") + post.text.left(80)));
+    QVERIFY2(!isForged(post.text), qPrintable(at + QStringLiteral(" holds a forged text: ") + post.text.left(80)));
+    // Read from its own row as on the page as it is, to the last character.
+    if (!post.record.isNull())
+        QVERIFY2(post.record == want.record, qPrintable(at + QStringLiteral(" reads otherwise: ") + post.record.left(300)));
+}
+
+void HostileRowsCheck::verifyParsed(const QString &page, const HostileRows::Layout &layout, const Undecidable &undecidable)
 {
     for (const bool rules : {false, true}) {
         const QString where = rules ? QStringLiteral("rule file") : QStringLiteral("built-in");
         const Parsed parsed = parse(page, rules ? m_rules.get() : m_bare.get());
         QList<Post> read;
         for (const auto &post : parsed.posts)
-            read.append({post->rpUserName(), post->rpUserID(), post->mFloor(), post->mReplyID(), plainText(post->mContentString())});
-        verifyPosts(read, layout, undecidable, where);
+            read.append(postOf(*post));
+        verifyPosts(read, layout, undecidable, rules ? m_rules.get() : m_bare.get(), where);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(parsed.owner, qPrintable(where + QStringLiteral(": no owner")));
@@ -197,7 +235,7 @@ QVariantMap HostileRowsCheck::probe() const
     return answered ? QJsonDocument::fromJson(WebView::scriptAnswerText(value).toUtf8()).toVariant().toMap() : QVariantMap();
 }
 
-QVariantMap HostileRowsCheck::verifyShown(const QString &page, const HostileRows::Layout &layout, bool undecidable)
+QVariantMap HostileRowsCheck::verifyShown(const QString &page, const HostileRows::Layout &layout, const Undecidable &undecidable)
 {
     if (!m_reader)
         m_reader = std::make_unique<ReaderTestDriver>();
@@ -215,12 +253,12 @@ QVariantMap HostileRowsCheck::verifyShown(const QString &page, const HostileRows
     return shown;
 }
 
-void HostileRowsCheck::verifyShownAgain(const HostileRows::Layout &layout, bool undecidable)
+void HostileRowsCheck::verifyShownAgain(const HostileRows::Layout &layout, const Undecidable &undecidable)
 {
     verifyTemplate(probe(), layout, undecidable);
 }
 
-void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, const HostileRows::Layout &layout, bool undecidable)
+void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, const HostileRows::Layout &layout, const Undecidable &undecidable)
 {
     QVERIFY2(!shown.isEmpty(), "the template never answered");
     const QStringList names = shown.value(QStringLiteral("names")).toStringList();
@@ -234,11 +272,11 @@ void HostileRowsCheck::verifyTemplate(const QVariantMap &shown, const HostileRow
     QVERIFY(withoutBlanks(contents.first()).contains(kOwnerText));
     QList<Post> read;
     for (int i = 1; i < names.size(); ++i) {
-        read.append({names.at(i), QString(), QString(), QString(), withoutBlanks(contents.at(i))});
+        read.append({names.at(i), QString(), QString(), QString(), withoutBlanks(contents.at(i)), QString()});
         // Only the owner's own posts carry the owner's look on their author line.
         QVERIFY2(owners.at(i).toBool() == (names.at(i) == kOwner), qPrintable(names.at(i)));
     }
-    verifyPosts(read, layout, undecidable, QStringLiteral("template ") + shown.value(QStringLiteral("className")).toString());
+    verifyPosts(read, layout, undecidable, m_bare.get(), QStringLiteral("template ") + shown.value(QStringLiteral("className")).toString());
     QVERIFY2(!shown.value(QStringLiteral("ownerColour")).toString().isEmpty(), "no owner's name in the template");
     QVERIFY2(shown.value(QStringLiteral("look")).toStringList().isEmpty(),
              qPrintable(QStringLiteral("drawn with the owner's look: ") + shown.value(QStringLiteral("look")).toStringList().join(QStringLiteral("; "))));

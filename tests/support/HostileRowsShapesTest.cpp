@@ -31,16 +31,27 @@ void HostileRowsShapesTest::cleanupTestCase()
     Settings::defaultSetting()->setNight(false);
 }
 
+QList<HostileRows::Layout> HostileRowsShapesTest::layouts() const
+{
+    return HostileRows::layouts();
+}
+
 void HostileRowsShapesTest::shapes_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("gaps");
+    QTest::addColumn<bool>("cutAfter");
     QTest::addColumn<bool>("undecidable");
+    QTest::addColumn<QStringList>("guessed");
     for (const HostileRows::Shape &shape : HostileRows::shapes(m_kinds)) {
-        for (const HostileRows::Layout &layout : HostileRows::layouts()) {
+        for (const HostileRows::Layout &layout : layouts()) {
+            const QString body = shape.body(HostileRows::writerAt(layout.place));
+            const bool undecidable = shape.undecidable.contains(layout.place)
+                || (layout.cutAfter && shape.undecidable.contains(Place::LastPostPageCut));
             QTest::addRow("%s: %s, %s", qPrintable(shape.kind), qPrintable(shape.name), qPrintable(HostileRows::layoutName(layout)))
-                << HostileRows::page(shape, layout) << int(layout.place) << int(layout.gaps) << shape.undecidable.contains(layout.place);
+                << HostileRows::page(body, layout) << int(layout.place) << int(layout.gaps) << layout.cutAfter << undecidable
+                << HostileRows::guessedReplyIds(body, layout.place);
         }
     }
 }
@@ -50,15 +61,18 @@ void HostileRowsShapesTest::shapes()
     QFETCH(QString, page);
     QFETCH(int, place);
     QFETCH(int, gaps);
+    QFETCH(bool, cutAfter);
     QFETCH(bool, undecidable);
-    const HostileRows::Layout layout{Place(place), HostileRows::Gaps(gaps)};
-    m_check->verifyParsed(page, layout, undecidable);
+    QFETCH(QStringList, guessed);
+    const HostileRows::Layout layout{Place(place), HostileRows::Gaps(gaps), cutAfter};
+    const Undecidable leeway{undecidable, guessed};
+    m_check->verifyParsed(page, layout, leeway);
     if (QTest::currentTestFailed() || layout.gaps != HostileRows::Gaps::None)
         return;
-    judgeShown(page, layout, undecidable);
+    judgeShown(page, layout, leeway);
 }
 
-void HostileRowsShapesTest::judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable)
+void HostileRowsShapesTest::judgeShown(const QString &page, const HostileRows::Layout &layout, const Undecidable &undecidable)
 {
     m_check->verifyShown(page, layout, undecidable);
 }

@@ -19,8 +19,10 @@ public:
     ~HostileRowsShapesTest() override;
 
 protected:
+    // Where the shapes go; the default is every place of HostileRows::layouts().
+    virtual QList<HostileRows::Layout> layouts() const;
     // Judges one page shown by the reader; the default judges the template's posts.
-    virtual void judgeShown(const QString &page, const HostileRows::Layout &layout, bool undecidable);
+    virtual void judgeShown(const QString &page, const HostileRows::Layout &layout, const Undecidable &undecidable);
     HostileRowsCheck *check() const { return m_check.get(); }
 
 private Q_SLOTS:

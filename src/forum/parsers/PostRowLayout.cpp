@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <queue>
 
 namespace {
 
@@ -156,16 +157,29 @@ public:
                 m_first = i;
             if (mark.kind == Mark::ReplyRow)
                 m_replyRows.append(i);
-            if (mark.key.isValid() && !m_firstCarrying.contains(mark.key))
+            if (!mark.key.isValid())
+                continue;
+            if (!m_firstCarrying.contains(mark.key))
                 m_firstCarrying.insert(mark.key, i);
+            else if (!m_secondCarrying.contains(mark.key))
+                m_secondCarrying.insert(mark.key, i);
         }
     }
 
     bool hasTails() const { return !m_tails.isEmpty(); }
     bool hasRows() const { return m_first >= 0; }
 
-    // A whole page: back from the last tail that names a row before it.
-    // `lastTail` is the mark of the tail it starts from: the page's own last.
+    // A whole page: back from the last tail that names a row before it, then each time to the row
+    // named by the last tail before the row taken. `lastTail` is the mark of the tail it starts
+    // from: the page's own last.
+    //
+    // Once the walk has taken a row whose ids a later row carries too, before the tail that named
+    // it (a row a body wrote with a later post's ids, or a post that wrote a row with its own), it
+    // may stand inside a body, and so may every row taken after it, along with the tails before
+    // them. A body lies before its own post's tail, which names the post's row, the first to carry
+    // its ids: so from then on a row that a tail after the walk's row names before it is never
+    // passed over, and the walk leaves a body only through the row of the post that wrote it,
+    // whatever the tails in that body name.
     QList<qsizetype> backward(qsizetype *lastTail) const
     {
         qsizetype tail = m_tails.size() - 1;
@@ -175,6 +189,11 @@ public:
         if (row < 0)
             return {};
         *lastTail = m_tails.at(tail + 1);
+        bool maybeInBody = carriedAgainBefore(row, *lastTail);
+        // The rows named by the tails after the walk's row, the latest on top; fed only once the
+        // walk may stand in a body, from the last tail down.
+        std::priority_queue<qsizetype> namedAfter;
+        qsizetype unfed = tail;
         QList<qsizetype> rows{row};
         bool tailBefore = false;
         for (;;) {
@@ -182,9 +201,20 @@ public:
             while (tail >= 0 && m_tails.at(tail) > row)
                 --tail;
             tailBefore = tail >= 0;
-            if (!tailBefore)
-                break;
-            const qsizetype before = named(m_tails.at(tail));
+            qsizetype before = tailBefore ? named(m_tails.at(tail)) : -1;
+            if (maybeInBody) {
+                for (; unfed >= 0 && m_tails.at(unfed) > row; --unfed) {
+                    const qsizetype earlier = named(m_tails.at(unfed));
+                    if (earlier >= 0)
+                        namedAfter.push(earlier);
+                }
+                while (!namedAfter.empty() && namedAfter.top() >= row)
+                    namedAfter.pop();
+                if (!namedAfter.empty())
+                    before = std::max(before, namedAfter.top());
+            } else if (before >= 0) {
+                maybeInBody = carriedAgainBefore(before, m_tails.at(tail));
+            }
             if (before < 0)
                 break;
             row = before;
@@ -231,6 +261,13 @@ private:
         return row >= 0 && row < tail ? row : -1;
     }
 
+    // Whether a row after `row` (the first to carry its ids) carries them too, before `tail`.
+    bool carriedAgainBefore(qsizetype row, qsizetype tail) const
+    {
+        const qsizetype again = m_secondCarrying.value(m_marks.at(row).key, -1);
+        return again >= 0 && again < tail;
+    }
+
     // The first of the sorted mark indexes after `after`; -1 when none.
     static qsizetype firstAfter(const QList<qsizetype> &sorted, qsizetype after)
     {
@@ -243,6 +280,7 @@ private:
     QList<qsizetype> m_replyRows;
     QHash<RowKey, QList<qsizetype>> m_tailsNaming;
     QHash<RowKey, qsizetype> m_firstCarrying;
+    QHash<RowKey, qsizetype> m_secondCarrying;  // the next row carrying the same ids
     qsizetype m_first = -1;
 };
 

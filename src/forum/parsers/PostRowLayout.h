@@ -39,7 +39,12 @@ struct PostRowSlices {
 // A page that arrived whole ends with the page's own end after its last row's tail, so its last tail
 // is the page's own. The rows run back from it: the row its tail names, then the row named by the
 // last tail before that row (the tail the page wrote between the two rows), and so on to the page's
-// first row. No body's markup lies on that path.
+// first row. No body's markup lies on that path, unless a body wrote a row carrying the ids of a
+// post after it (guessed, or copied by an edit): then a later row carries the same ids before the
+// tail that named the row, and the walk may go on inside that body, where the last tail before a
+// row is the body's own. From there no row named by a tail after the walk's row is passed over: the
+// tail the page wrote after that body names the body's own row, so the walk comes out of a body only
+// through its post's row, and the posts before it read as if the body held no markup.
 //
 // A page cut short ends inside its last post's body, whose tails are not the page's own. Its rows run
 // forward from its first row: each row's tail is the first tail after it naming it, and the next row
