@@ -117,6 +117,8 @@ private:
     void showNeighbourPanel(bool toTheRight);
     void layoutGrid();
     void layoutPanels();
+    // Names the background swatches and marks the one in use.
+    void updateSwatches();
     // The x the font marker's centre takes for a font button's tag (6 to 8), or nothing.
     std::optional<int> fontMarkerCentre(int tag) const;
     void fadeIn(QLabel *arrow, bool shown);
