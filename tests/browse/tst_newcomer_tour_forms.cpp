@@ -209,8 +209,8 @@ void TestNewcomerTourForms::settingsPages()
     QVERIFY2(fonts.isEmpty(), qPrintable(fonts));
     backToSettings();
 
-    // The blacklist, empty, says so; "+" opens the editor with its field ready for typing; Delete
-    // removes the selected entry.
+    // The blacklist, empty, says so; "+" opens the editor with its field ready for typing and
+    // saying what to type; Delete removes the selected entry.
     TOUR_CLICK(settingsRow(settings, QStringLiteral("黑名单")));
     QTRY_VERIFY(qobject_cast<VLBlackListViewController *>(app.lists()->topViewController()));
     auto *blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
@@ -222,6 +222,9 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
     auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(editor->mTextView()->isVisible() && editor->mTextView()->hasFocus());
+    // Its empty field says what to type.
+    QCOMPARE(editor->mTextView()->placeholderText(), QStringLiteral("输入要屏蔽的用户名"));
+    app.shot(QStringLiteral("blacklist-editor-hint"));
     UserInput::type(QStringLiteral("spammer"));
     QCOMPARE(editor->editTextString(), QStringLiteral("spammer"));
     app.shot(QStringLiteral("blacklist-editor"));
