@@ -76,8 +76,8 @@ public:
 
     void awakeFromNib() override;
 
-    // Sizes the strip for the toolbar's width, shows the panel of the theme and colours the
-    // background buttons.
+    // Sizes the strip for the toolbar's width, shows the panel of the theme and colours, names
+    // and marks the background swatches.
     void updateBounds();
     // Places the arrows for the strip's offset and fades the ones that apply in.
     void updateIndicator();
