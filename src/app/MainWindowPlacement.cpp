@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 const QString MainWindowPlacement::kGeometryKey = QStringLiteral("MolanWindowGeometry");
 
@@ -65,6 +66,18 @@ void MainWindowPlacement::place()
     m_window->setGeometry(frame);
 }
 
+void MainWindowPlacement::keepStateOfNativeWindow()
+{
+    // Restoring a maximised window gives it its native window at once; the web views then make
+    // that window anew as it is first shown, and the new one starts in no state: mapped so, it
+    // came back at its normal size and the window's state followed it. The window about to be
+    // mapped takes the state the window has.
+    QWindow *handle = m_window->windowHandle();
+    const Qt::WindowStates state = m_window->windowState() & ~Qt::WindowActive;
+    if (handle && !handle->isVisible() && handle->windowStates() != state)
+        handle->setWindowStates(state);
+}
+
 void MainWindowPlacement::save()
 {
     // A minimised or hidden window keeps the geometry it had when it was last shown normally.
@@ -76,6 +89,8 @@ void MainWindowPlacement::save()
 bool MainWindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
+        if (event->type() == QEvent::Show)
+            keepStateOfNativeWindow();
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -11,8 +11,9 @@ class UserDefaults;
 
 // The main window as a desktop window: the app's icon, a minimum size at which the list pane and
 // the reader pane both still work, the size and place it had when last used (kept in the user
-// defaults) where its title bar is then on a screen, or otherwise (and on a first launch) an
-// iPad-like landscape size that fits the primary screen, centred on it.
+// defaults, maximised or not, with its normal size for when it is no longer maximised) where its
+// title bar is then on a screen, or otherwise (and on a first launch) an iPad-like landscape size
+// that fits the primary screen, centred on it.
 class MainWindowPlacement : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ protected:
 
 private:
     void place();
+    // The window's state (maximised, full screen) carried over to the native window it is
+    // about to be mapped with.
+    void keepStateOfNativeWindow();
     void save();
 
     QPointer<QWidget> m_window;

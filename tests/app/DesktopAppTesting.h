@@ -200,10 +200,17 @@ inline bool moveAndResize(Display *display, Window window, const QRect &place)
     return !trap.caught();
 }
 
-// The place of the window the app keeps in its defaults file under `dataDir` (read from Qt's
-// saved geometry: a version header, the frame, the normal geometry, the screen and state, then
-// the window's own geometry); empty when none is kept.
-inline QRect keptGeometryIn(const QString &dataDir)
+// The window as the app keeps it in its defaults file under `dataDir` (read from Qt's saved
+// geometry: a version header, the frame, the normal geometry, the screen and state, then the
+// window's own geometry): where it is, where it goes back to when it is no longer maximised, and
+// whether it is maximised. Its geometry is empty when none is kept.
+struct KeptWindow {
+    QRect geometry;
+    QRect normal;
+    bool maximized = false;
+};
+
+inline KeptWindow keptWindowIn(const QString &dataDir)
 {
     QDirIterator files(dataDir, {QStringLiteral("UserDefaults.plist")}, QDir::Files, QDirIterator::Subdirectories);
     if (!files.hasNext())
@@ -219,7 +226,60 @@ inline QRect keptGeometryIn(const QString &dataDir)
     stream >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen >> screenWidth >> geometry;
     if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 3)
         return {};
-    return geometry;
+    return {geometry, normal, maximized != 0};
+}
+
+// The place of the window the app keeps; empty when none is kept.
+inline QRect keptGeometryIn(const QString &dataDir)
+{
+    return keptWindowIn(dataDir).geometry;
+}
+
+// Whether the window's _NET_WM_STATE says maximised both ways: what the app asks of a window
+// manager for a window it maps, and what a window manager writes once it has maximised one.
+inline bool saysMaximized(Display *display, Window window)
+{
+    XErrorTrap trap(display);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool both = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success
+        && data) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        bool v = false, h = false;
+        for (unsigned long i = 0; i < items; ++i) {
+            v = v || atoms[i] == vertical;
+            h = h || atoms[i] == horizontal;
+        }
+        both = v && h;
+        XFree(data);
+    }
+    return both && !trap.caught();
+}
+
+// Maximises the window onto `area` as a window manager does (its state written on the window,
+// the window made as large as the area), or takes it back to `area` as its normal place; false
+// when the window is gone.
+inline bool setMaximizedAsWindowManager(Display *display, Window window, bool maximized, const QRect &area)
+{
+    if (!window)
+        return false;
+    XErrorTrap trap(display);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom atoms[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    // The state first, then the size, in the order a window manager tells them.
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(atoms),
+                    maximized ? 2 : 0);
+    XSync(display, False);
+    XMoveResizeWindow(display, window, area.x(), area.y(), unsigned(area.width()), unsigned(area.height()));
+    XSync(display, False);
+    return !trap.caught();
 }
 
 // What a window manager sends when the user closes the window; false when the window is gone.

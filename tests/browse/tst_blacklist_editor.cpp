@@ -1,6 +1,6 @@
 // The poster blacklist editor over the "filterposters" file: deleting, editing and adding names,
 // backing out of the editor, emptying the list, and closing through a dismiss delegate; the keyboard
-// on the list and in the editor, and the line of an empty list.
+// on the list and in the editor, the editor's hint, and the line of an empty list.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -353,6 +353,45 @@ private Q_SLOTS:
         EditorScreen::clickBarButton(s.editor()->navigationItem()->rightBarButtonItem());
         QTRY_VERIFY(s.listShown());
         QCOMPARE(s.rows(), kThreeNames + QStringList{QStringLiteral("newbie")});
+    }
+
+    void addEditorHintsWhatToType_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    // The empty field of 增加黑名单 says what goes into it, legibly by day and at night, and fainter
+    // than a name typed over it.
+    void addEditorHintsWhatToType()
+    {
+        QFETCH(bool, night);
+        Settings::defaultSetting()->setNight(night);
+        EditorScreen s;
+        QTRY_VERIFY(s.listShown());
+        EditorScreen::clickBarButton(s.list->navigationItem()->rightBarButtonItem());
+        QTRY_VERIFY(s.editor());
+        QPlainTextEdit *field = s.editor()->mTextView();
+        QCOMPARE(s.editor()->title(), QStringLiteral("增加黑名单"));
+        QCOMPARE(field->placeholderText(), QStringLiteral("输入要屏蔽的用户名"));
+        QVERIFY(field->toPlainText().isEmpty());
+        // The hint alone, without the text cursor beside it.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        field->clearFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        const QFontMetrics metrics(field->font());
+        const QRect hint(field->viewport()->mapTo(&s.window, QPoint(0, 0)),
+                         QSize(metrics.horizontalAdvance(field->placeholderText()) + 12, metrics.height() + 8));
+        const QImage empty = s.window.grab().toImage();
+        BrowseTesting::keep(empty, QStringLiteral("blacklist-add-hint-%1").arg(night ? QStringLiteral("night") : QStringLiteral("day")));
+        const InkContrast shown = InkContrast::measure(empty, hint);
+        const QString told = QStringLiteral("%1 on %2, %3:1").arg(shown.ink.name(), shown.background.name()).arg(shown.ratio, 0, 'f', 2);
+        QVERIFY2(shown.ratio >= 4.5, qPrintable(told));
+        QVERIFY2(ContrastRatio::between(shown.background, Settings::defaultSetting()->backgroundColor2()) < 1.1, qPrintable(told));
+        // The same strokes typed read stronger: the hint is not taken for a name.
+        field->setPlainText(field->placeholderText());
+        const InkContrast typed = InkContrast::measure(s.window.grab().toImage(), hint);
+        QVERIFY2(shown.ratio < typed.ratio - 0.5, qPrintable(QStringLiteral("hint %1, typed %2:1").arg(told).arg(typed.ratio, 0, 'f', 2)));
     }
 
     void deletingPostsTheShorterListAndTheFileFollows()

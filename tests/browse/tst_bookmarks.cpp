@@ -1,6 +1,7 @@
-// The bookmarks tab: history and favourites read from their stores, the clear row, deleting rows
-// (kept after a restart), the clear-all question, a thread read moving to the top, the section
-// kept across restarts, a click handing the thread to the reader; and the tab in the main window.
+// The bookmarks tab: history and favourites read from their stores (an empty one saying so), the
+// clear row, deleting rows (kept after a restart), the clear-all question, a thread read moving to
+// the top, the section kept across restarts, a click handing the thread to the reader; and the tab
+// in the main window.
 #include "MolanTest.h"
 #include "PendingSteps.h"
 #include "ScreenFixture.h"
@@ -17,6 +18,7 @@
 #include "forum/Model/History.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/MoreCell.h"
+#include "screens/shell/EmptyListNote.h"
 #include "platform/NavigationItem.h"
 #include "QuietLaunch.h"
 #include "services/Settings.h"
@@ -101,12 +103,13 @@ void TestBookmarks::rowsFollowTheStore_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("clearText");
-    QTest::newRow("empty history") << 0 << 0 << 0 << QString();
-    QTest::newRow("one read") << 0 << 1 << 2 << "清除历史记录";
-    QTest::newRow("three read") << 0 << 3 << 4 << "清除历史记录";
-    QTest::newRow("no favourites") << 1 << 0 << 0 << QString();
-    QTest::newRow("three favourites") << 1 << 3 << 4 << "清除所有收藏";
-    QTest::newRow("third kind") << 2 << 3 << 0 << QString();
+    QTest::addColumn<QString>("note");   // what the list says in place of rows
+    QTest::newRow("empty history") << 0 << 0 << 0 << QString() << "还没有看过的帖子";
+    QTest::newRow("one read") << 0 << 1 << 2 << "清除历史记录" << QString();
+    QTest::newRow("three read") << 0 << 3 << 4 << "清除历史记录" << QString();
+    QTest::newRow("no favourites") << 1 << 0 << 0 << QString() << "还没有收藏的帖子，读帖时在菜单中收藏";
+    QTest::newRow("three favourites") << 1 << 3 << 4 << "清除所有收藏" << QString();
+    QTest::newRow("third kind") << 2 << 3 << 0 << QString() << QString();
 }
 
 void TestBookmarks::rowsFollowTheStore()
@@ -115,12 +118,14 @@ void TestBookmarks::rowsFollowTheStore()
     QFETCH(int, items);
     QFETCH(int, rows);
     QFETCH(QString, clearText);
+    QFETCH(QString, note);
     fillStores(option == 1 ? 0 : items, option == 1 ? items : 0);
     Settings::defaultSetting()->setFavorOption(option);
     FavorViewController screen;   // the base keeps a third kind of list as it is
     screen.view()->resize(320, 660);
     screen.reloadData();
     QCOMPARE(screen.tableView()->numberOfRowsInSection(0), rows);
+    QCOMPARE(EmptyListNote::shown(screen.tableView()), note);
     if (rows == 0)
         return;
     screen.view()->show();
@@ -209,8 +214,11 @@ void TestBookmarks::deletingTheLastRowClearsTheStore()
     Settings::defaultSetting()->setFavorOption(1);
     BookmarksFixture f;
     QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(EmptyListNote::shown(f.table()), QString());
     QVERIFY(f.table()->deleteRowByUser(IndexPath(0, 0)));
     QCOMPARE(f.rowCount(), 0);
+    // The list left empty says so at once.
+    QCOMPARE(EmptyListNote::shown(f.table()), QStringLiteral("还没有收藏的帖子，读帖时在菜单中收藏"));
     QVERIFY(Favories::defaultFavories()->list().isEmpty());
     // Cleared and saved at once.
     QVERIFY(!storedListHolds(QStringLiteral("favoriesList"), QStringLiteral("post-12-301")));

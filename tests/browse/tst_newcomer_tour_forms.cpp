@@ -209,8 +209,8 @@ void TestNewcomerTourForms::settingsPages()
     QVERIFY2(fonts.isEmpty(), qPrintable(fonts));
     backToSettings();
 
-    // The blacklist, empty, says so; "+" opens the editor with its field ready for typing; Delete
-    // removes the selected entry.
+    // The blacklist, empty, says so; "+" opens the editor with its field ready for typing and
+    // saying what to type; Delete removes the selected entry.
     TOUR_CLICK(settingsRow(settings, QStringLiteral("黑名单")));
     QTRY_VERIFY(qobject_cast<VLBlackListViewController *>(app.lists()->topViewController()));
     auto *blacklist = qobject_cast<VLBlackListViewController *>(app.lists()->topViewController());
@@ -222,6 +222,9 @@ void TestNewcomerTourForms::settingsPages()
     QTRY_VERIFY(qobject_cast<EditComWordsViewController *>(app.lists()->topViewController()));
     auto *editor = qobject_cast<EditComWordsViewController *>(app.lists()->topViewController());
     QTRY_VERIFY(editor->mTextView()->isVisible() && editor->mTextView()->hasFocus());
+    // Its empty field says what to type.
+    QCOMPARE(editor->mTextView()->placeholderText(), QStringLiteral("输入要屏蔽的用户名"));
+    app.shot(QStringLiteral("blacklist-editor-hint"));
     UserInput::type(QStringLiteral("spammer"));
     QCOMPARE(editor->editTextString(), QStringLiteral("spammer"));
     app.shot(QStringLiteral("blacklist-editor"));
@@ -438,13 +441,23 @@ void TestNewcomerTourForms::phrasesCityAndCache()
         TOUR_CLICK(app.listButton());
     QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == settings && navigationSettled(app.lists()));
 
-    // "清除缓存", the last row, is reached and asks first (here answered 取消).
+    // "清除缓存", the last row, is reached, whole, and asks first (here answered 取消).
     asked.clear();
     DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
         asked << record;
         return record.cancelButtonIndex;
     });
-    TOUR_CLICK(settingsRow(settings, QStringLiteral("清除缓存")));
+    QWidget *lastRow = settingsRow(settings, QStringLiteral("清除缓存"));
+    QVERIFY(lastRow);
+    // Scrolled to the list's end, the row shows whole, its card closed clear of the tab bar.
+    TableView *table = settings->tableView();
+    table->setContentOffset(table->maximumOffset());
+    QVERIFY(settledUnderMouse(lastRow));
+    const QRect row(lastRow->mapTo(app.window(), QPoint(0, 0)), lastRow->size());
+    const int tabsTop = app.tabs()->tabBar()->mapTo(app.window(), QPoint(0, 0)).y();
+    QVERIFY2(row.bottom() + 8 < tabsTop, qPrintable(QStringLiteral("row ends at %1, the tab bar starts at %2").arg(row.bottom()).arg(tabsTop)));
+    app.shot(QStringLiteral("settings-end"));
+    TOUR_CLICK(lastRow);
     QTRY_COMPARE(asked.size(), 1);
     QCOMPARE(asked.constFirst().message, QStringLiteral("是否确定清除缓存"));
     app.shot(QStringLiteral("clear-cache-reached"));

@@ -3,8 +3,9 @@
 // the list popover open), by day and at night: the popover and its tab bar (reachable, legible),
 // the box hanging below its "列表" button, rows whose words are whole, the board index's modes
 // (the starred one saying how to star a board), a board pushed inside the popover and the ways
-// back from it, and the weather panel opened over the lists. A picture of each step goes to
-// MOLAN_SHOTS_DIR when set.
+// back from it, the hot list's second page and F5 bringing back its first from its top, and the
+// weather panel opened over the lists, whose back button goes back to them. A picture of each
+// step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -12,6 +13,7 @@
 #include "CutLabels.h"
 #include "forum/Model/BBSItem.h"
 #include "screens/browse/ItemCell.h"
+#include "screens/browse/MoreCell.h"
 #include "SampleForum.h"
 #include "StatusMessages.h"
 
@@ -244,7 +246,25 @@ void TestNewcomerTourLists::listsInTheirPopover()
     QTRY_VERIFY_WITH_TIMEOUT((tag = shownAdTag(hot->tableView())), 10000);
     app.shot(QStringLiteral("ad-row"));
     QVERIFY2(adTagFaults(app, tag).isEmpty(), qPrintable(adTagFaults(app, tag).join(QStringLiteral("; "))));
-    hot->tableView()->scrollToRowAtIndexPath(IndexPath(0, 0), TableView::ScrollPosition::Top, false);
+
+    // 点击加载更多 at the list's end brings its second page; read to its end, F5 loads the first page
+    // again and shows it from its top.
+    TableView *hotTable = hot->tableView();
+    const qsizetype firstPage = hot->items()->size();
+    const auto lastRow = [hotTable] { return IndexPath(0, hotTable->numberOfRowsInSection(0) - 1); };
+    hotTable->scrollToRowAtIndexPath(lastRow(), TableView::ScrollPosition::Bottom, false);
+    auto *more = qobject_cast<MoreCell *>(hotTable->cellForRowAtIndexPath(lastRow()));
+    QVERIFY(more);
+    TOUR_CLICK(more);
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items()->size() > firstPage && !hot->isLoading(), 10000);
+    hotTable->scrollToRowAtIndexPath(lastRow(), TableView::ScrollPosition::Bottom, false);
+    QVERIFY(hotTable->contentOffset().y() > hotTable->height());
+    app.shot(QStringLiteral("hot-second-page-read"));
+    UserInput::press(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(hot->items()->size() == firstPage && !hot->isLoading(), 10000);
+    QTRY_COMPARE(hotTable->contentOffset().y(), 0);
+    QVERIFY(settledUnderMouse(firstThreadRow(hotTable, 0)));
+    app.shot(QStringLiteral("hot-refreshed-at-its-top"));
 
     // The focus tab, one click: its grid shows whole titles.
     auto *focus = app.tab<FocusViewController>(Focus);
@@ -313,16 +333,17 @@ void TestNewcomerTourLists::weatherOverTheLists()
     auto *hot = app.tab<HotViewController>(Hot);
     QTRY_VERIFY_WITH_TIMEOUT(hot->items() && !hot->items()->isEmpty() && !hot->isLoading(), 10000);
 
-    // The weather button of the hot list opens the panel; one popover at a time: the lists go.
+    // The weather button of the hot list opens the panel over the lists, which stay below it.
     BarButtonItem *weatherItem = hot->getWeatherItem();
     QVERIFY(weatherItem && weatherItem->widget());
     TOUR_CLICK(weatherItem->widget());
-    SplitViewController *split = app.delegate().splitViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VLWeatherViewController *>(split->presentedViewController()), 5000);
-    auto *weather = qobject_cast<VLWeatherViewController *>(split->presentedViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VLWeatherViewController *>(hot->presentedViewController()), 5000);
+    auto *weather = qobject_cast<VLWeatherViewController *>(hot->presentedViewController());
     QTRY_VERIFY(!weather->isBeingPresented());
     app.shot(QStringLiteral("weather-panel"));
-    QVERIFY2(!app.listsShown(), "the list popover stays over the weather panel");
+    QVERIFY(app.listsShown());
+    // Nothing of the lists lies over the panel: its middle and its back button take the clicks.
+    QVERIFY(settledUnderMouse(weather->backButton()));
 
     // The panel takes the first click anywhere on it, its left third too.
     WeatherView *panel = weather->mWeatherView();
@@ -343,9 +364,19 @@ void TestNewcomerTourLists::weatherOverTheLists()
     QTRY_VERIFY2_WITH_TIMEOUT(!tips.messages.filter(QStringLiteral("无法打开链接")).isEmpty(),
                               qPrintable(tips.messages.join(QLatin1Char('|'))), 10000);
 
-    // Its back button closes it with one click.
+    // Its back button closes it with one click, one step back: the lists as they were, the hot
+    // list on top with its rows, and the keys with them (Esc then closes the lists).
     TOUR_CLICK(weather->backButton());
-    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!hot->presentedViewController(), 5000);
+    QVERIFY(app.listsShown());
+    QCOMPARE(app.lists()->topViewController(), static_cast<ViewController *>(app.tabs()));
+    QCOMPARE(app.tabs()->selectedViewController(), static_cast<ViewController *>(hot));
+    QVERIFY(settledUnderMouse(firstThreadRow(hot->tableView(), 0)));
+    app.shot(QStringLiteral("weather-back-at-the-lists"));
+    QTRY_VERIFY2(app.reader()->pop()->contentViewController()->view()->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(UserInput::describe(QApplication::focusWidget())));
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY(!app.listsShown());
 }
 
 void TestNewcomerTourLists::searching()

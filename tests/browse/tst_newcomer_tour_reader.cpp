@@ -2,9 +2,10 @@
 // it, one click or key per step, at 1440x900 and 820x560, by day and at night: a thread of several
 // pages from a board paged with the keys and to its last page with the bar, the bar's menu
 // (only what can work here), the web reply with typed text left by Esc and opened again, the
-// in-app browser and the bar's menu just after it, the page chooser taking a typed page, a thread
-// of a list with pictures opened in the picture browser and turned by the first →, and the bar
-// staying under a resting pointer. A picture of each step goes to MOLAN_SHOTS_DIR when set.
+// in-app browser and the bar's menu just after it with its background swatches (named, the one in
+// use marked), the page chooser taking a typed page, a thread of a list with pictures opened in
+// the picture browser (its counter legible over the picture) and turned by the first →, and the
+// bar staying under a resting pointer. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -15,6 +16,8 @@
 #include "forum/Model/BBSLink.h"
 #include "forum/Model/History.h"
 #include "PageClicks.h"
+#include "CutLabels.h"
+#include "InkContrast.h"
 #include "platform/DelayedPerform.h"
 #include "platform/DialogTestHook.h"
 #include "platform/UserDefaults.h"
@@ -195,6 +198,32 @@ void TestNewcomerTourReader::aThreadOfSeveralPages()
     QTRY_VERIFY(reader->toolPanel() && reader->toolPanel()->isVisible());
     QVERIFY(settledUnderMouse(reader->toolPanel()->btnReply()));
     app.shot(QStringLiteral("menu-after-browser"));
+
+    // The menu's background swatches, the strip turned to them: each named after its theme, the
+    // one in use marked; a click on another moves the mark there.
+    ThreadToolBar *panel = reader->toolPanel();
+    Settings *settings = Settings::defaultSetting();
+    const qint64 background = settings->threadBKOption();
+    panel->fontContainer()->scrollRectToVisible(QRect(0, 0, panel->width(), ThreadToolBar::kStripHeight), false);
+    QCOMPARE(panel->fontContainer()->contentOffset().x(), 0);
+    const QList<QPushButton *> swatches{panel->btnB1(), panel->btnB2(), panel->btnB3(), panel->btnB4()};
+    QStringList names, marked;
+    for (QPushButton *swatch : swatches) {
+        names << swatch->accessibleName();
+        if (swatch->isChecked())
+            marked << swatch->accessibleName();
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("青竹居士"), QStringLiteral("仿古极客"), QStringLiteral("红粉佳人"), QStringLiteral("凡人百姓")}));
+    QCOMPARE(marked, QStringList{background == 0 ? QStringLiteral("凡人百姓") : names.at(int(background) - 1)});
+    QVERIFY2(cutLabels(panel).isEmpty(), qPrintable(cutLabels(panel).join(QStringLiteral("; "))));
+    app.shot(QStringLiteral("menu-backgrounds"));
+    QPushButton *other = background == 1 ? panel->btnB2() : panel->btnB1();
+    TOUR_CLICK(other);
+    QTRY_VERIFY(other->isChecked() && other->text().startsWith(QStringLiteral("✓")));
+    QCOMPARE(settings->threadBKOption(), qint64(other == panel->btnB1() ? 1 : 2));
+    QCOMPARE(std::count_if(swatches.cbegin(), swatches.cend(), [](QPushButton *swatch) { return swatch->isChecked(); }), 1);
+    app.shot(QStringLiteral("menu-background-chosen"));
+    settings->setThreadBKOption(background);
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY(!reader->toolPanel() || !reader->toolPanel()->isVisible());
 }
@@ -223,6 +252,15 @@ void TestNewcomerTourReader::picturesOfAListedThread()
     const QImage shown = browser->imageAtIndex(browser->currentPageIndex());
     QVERIFY2(shown.width() >= 100 && shown.height() >= 60, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     app.shot(QStringLiteral("picture-browser"));
+    // Its counter reads over the picture.
+    QLabel *counter = browser->navTitle();
+    const QFontMetrics metrics(counter->font());
+    QRect counterText(QPoint(), QSize(metrics.horizontalAdvance(counter->text()) + 4, metrics.height()));
+    counterText.moveCenter(counter->rect().center());
+    const InkContrast counterInk = InkContrast::measure(app.window()->grab().toImage(),
+                                                        QRect(counter->mapTo(app.window(), counterText.topLeft()), counterText.size()));
+    QVERIFY2(counterInk.ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2, %3:1").arg(counterInk.ink.name(), counterInk.background.name())
+                                                    .arg(counterInk.ratio, 0, 'f', 2)));
     // The first → shows the next picture.
     QVERIFY(browser->countOfPhotos() > browser->currentPageIndex() + 1);
     const int first = browser->currentPageIndex();

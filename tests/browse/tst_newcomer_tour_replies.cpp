@@ -2,9 +2,9 @@
 // does it, one click or key per step, at 1440x900 and 820x560, by day and at night: the form opens
 // with the caret in its text area; a click on the form's 相关帖子 link with a reply typed asks the
 // draft question first (取消 stays with the text, and typing goes on in it; 存储草稿 goes to the linked
-// thread's page, a real one, and the next reply form starts with the text), and a reply asked for
-// logged out goes on by itself once the login screen has logged the user in. A picture of each step
-// goes to MOLAN_SHOTS_DIR when set.
+// thread's page, a real one, and the next reply form starts with the text), and a reply or a report
+// asked for logged out goes on by itself once the login screen has logged the user in. A picture of
+// each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -14,6 +14,9 @@
 #include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
 #include "screens/account/AddUserViewController.h"
+#include "screens/account/ReportThreadViewController.h"
+#include "screens/reader/VLWebScrollView.h"
+#include "forum/Model/BBSPost.h"
 #include "screens/browse/CategoryController_iPad.h"
 
 using namespace NewcomerTour;
@@ -73,10 +76,15 @@ private Q_SLOTS:
     void replyGoesOnAfterLogin() { replyAfterLogin(); }
     void replyGoesOnAfterLoginInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
     void replyGoesOnAfterLoginInASmallWindow() { replyAfterLogin(); }
+    void reportGoesOnAfterLogin_data() { addThemeRowsAt(QSize(1440, 900)); }
+    void reportGoesOnAfterLogin() { reportAfterLogin(); }
+    void reportGoesOnAfterLoginInASmallWindow_data() { addThemeRowsAt(QSize(820, 560)); }
+    void reportGoesOnAfterLoginInASmallWindow() { reportAfterLogin(); }
 
 private:
     void askedBeforeALink();
     void replyAfterLogin();
+    void reportAfterLogin();
 };
 
 void TestNewcomerTourReplies::askedBeforeALink()
@@ -190,6 +198,61 @@ void TestNewcomerTourReplies::replyAfterLogin()
     QCOMPARE(asked.size(), 1);
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+}
+
+// 举报 under a post, logged out, asks to log in; 确认 opens the login screen, and once it has logged
+// the user in and gone, the report screen opens by itself for that post.
+void TestNewcomerTourReplies::reportAfterLogin()
+{
+    std::shared_ptr<BBSUser> user = BBSLoginCenter::loginCenter()->currentUser();
+    QVERIFY(loggedOutForgotten());
+    App app(QStringLiteral("report-after-login"));
+    DetailViewController *reader = app.reader();
+    QVERIFY(listsAtRowSize(app));
+    CategoryController_iPad *board = openTravelBoard(app);
+    QVERIFY(board);
+    QVERIFY(openListedThread(app, board, [](const SampleListedThread &) { return true; }).id != 0);
+    const QString thread = reader->mBBSItem()->urlString();
+
+    QList<DialogRecord> asked;
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
+    });
+    // The report link under the thread's first post.
+    const QString link = QStringLiteral("a[href^='http://report:']");
+    const QString reportedId = reader->webView()->stringByEvaluatingJavaScript(
+        QStringLiteral("document.querySelector(\"%1\").getAttribute('href')").arg(link)).section(QLatin1Char(':'), -1);
+    QVERIFY(!reportedId.isEmpty());
+    // Scrolled into view, the link is clicked once the page stands still: while it scrolls, the
+    // page's fast-scroll strip lies over the links' side of the page.
+    QVERIFY(!elementBox(reader->webView(), link).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->webView()->webscrollView() || !reader->webView()->webscrollView()->isVisible(), 10000);
+    TOUR_CLICK(reader->webView(), inView(reader->webView(), elementBox(reader->webView(), link).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法举报。现在就登录？"));
+    AddUserViewController *login = shownLoginScreen(reader);
+    QVERIFY(login);
+    UserInput::type(QStringLiteral("plain"));
+    TOUR_CLICK(login->txtPwd());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("pass1234"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+
+    // No second click on 举报: the report screen comes by itself, for the post it was asked on.
+    ReportThreadViewController *report = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((report = qobject_cast<ReportThreadViewController *>(reader->presentedViewController()))
+                                 && !report->isBeingPresented(), 30000);
+    QCOMPARE(reader->mBBSItem()->urlString(), thread);
+    QVERIFY(report->reportPoster());
+    QCOMPARE(report->reportPoster()->postID(), reportedId);
+    app.shot(QStringLiteral("report-after-login"));
+    QCOMPARE(asked.size(), 1);
+    // Untouched, it goes with Esc and asks nothing.
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 1);
 }
 
 MOLAN_TEST_MAIN(TestNewcomerTourReplies)

@@ -3,7 +3,7 @@
 // paging buttons look disabled, the weather sheet follows the night with a legible bar, covers the
 // reader's bar whole or not at all, and turns its forecast by its dots and the arrow keys; the
 // board index's empty area says so; the bookmarks' clear-all alert speaks of the desktop's ways
-// in the theme's colours; the own user page offers no blacklist button; the native composer's
+// in the theme's colours, and an empty 我的收藏 says so; the own user page offers no blacklist button; the native composer's
 // picture sheet points at its picture button, the file picker speaks Chinese, an inserted phrase
 // shows above the bar, and the draft question points at nothing; a favourite and a sent thread
 // are told. A picture of each step goes to MOLAN_SHOTS_DIR when set.
@@ -19,7 +19,11 @@
 #include "screens/account/MLNewThreadViewController.h"
 #include "screens/account/PostTitleCell.h"
 #include "screens/account/VLKeyboardExView.h"
+#include "screens/browse/ChannelScrollView.h"
+#include "screens/browse/ChannelView.h"
 #include "screens/browse/CustomHeader.h"
+#include "screens/shell/EmptyListNote.h"
+#include "CutLabels.h"
 #include "screens/browse/FavorViewController.h"
 #include "screens/browse/HotViewController.h"
 #include "screens/browse/MoreCell.h"
@@ -207,8 +211,8 @@ void TestNewcomerTourSurfaces::welcomeAndWeather()
 }
 
 // The board index's empty area says so and does not fold; the bookmarks' clear-all alert speaks
-// of right-click and Delete, in the theme's colours, and Esc keeps the list; the own user page
-// has no blacklist button.
+// of right-click and Delete, in the theme's colours, and Esc keeps the list; an empty 我的收藏 says
+// so; the own user page has no blacklist button.
 void TestNewcomerTourSurfaces::boardsBookmarksAndOwnPage()
 {
     // A thread read before, so that the history has its clear row.
@@ -270,6 +274,23 @@ void TestNewcomerTourSurfaces::boardsBookmarksAndOwnPage()
     QVERIFY2(groundOfTheTheme(alertGround, app.night()), qPrintable(alertGround.name()));
     QVERIFY2(weakest >= kBodyTextFloor, qPrintable(QString::number(weakest)));
     QTRY_COMPARE(rows->numberOfRowsInSection(0), 2);
+
+    // 我的收藏 with nothing in it says so, whole and legible, where its rows would be.
+    ChannelView *strip = bookmarks->topSectionScrollView()->channelView();
+    TOUR_CLICK(strip, strip->touchRect(1).center().toPoint());
+    QTRY_COMPARE(Settings::defaultSetting()->favorOption(), 1);
+    QCOMPARE(rows->numberOfRowsInSection(0), 0);
+    const QString none = QStringLiteral("还没有收藏的帖子，读帖时在菜单中收藏");
+    QTRY_COMPARE(EmptyListNote::shown(rows), none);
+    auto *note = qobject_cast<QLabel *>(rows->tableFooterView());
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(cutLabels(rows).isEmpty(), qPrintable(cutLabels(rows).join(QStringLiteral("; "))));
+    app.shot(QStringLiteral("no-favourites"));
+    const InkContrast noteInk = drawnText(app.window()->grab().toImage(), note, app.window(), none);
+    QVERIFY2(noteInk.ratio >= kBodyTextFloor, qPrintable(QStringLiteral("%1:1").arg(noteInk.ratio, 0, 'f', 2)));
+    TOUR_CLICK(strip, strip->touchRect(0).center().toPoint());
+    QTRY_COMPARE(rows->numberOfRowsInSection(0), 2);
+    QCOMPARE(EmptyListNote::shown(rows), QString());
 
     TOUR_CLICK(app.tabButton(Setup));
     auto *settings = app.tab<SettingViewController_iPad>(Setup);

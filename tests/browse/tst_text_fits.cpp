@@ -1,8 +1,9 @@
-// The whole app against the sample forum, at the default window size and a narrow one: every
-// text of the rows a person reads (the hot, focus and board lists, a board's threads, the search
-// results) and the weather city search's hint fits its place or ends in "…", and the settings
-// tab's last row scrolls fully into view above the tab bar. A long title takes two whole lines
-// of its row, clear of the line below it, in the lists and in the focus list's halves.
+// The whole app against the sample forum, at the default window size, at 1024x720 and in a
+// narrow window: every text of the rows a person reads (the hot, focus and board lists, a board's
+// threads, the search results) and the weather city search's hint fits its place or ends in "…",
+// and the settings tab's last row scrolls fully into view above the tab bar, a gap below it. A
+// long title takes two whole lines of its row, clear of the line below it, in the lists and in
+// the focus list's halves.
 #include "MolanTest.h"
 
 #include "BrowseTesting.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("windowSize");
         QTest::newRow("1440×900") << QSize(1440, 900);
+        QTest::newRow("1024×720") << QSize(1024, 720);
         QTest::newRow("narrow") << QSize(820, 560);
     }
 
@@ -215,7 +217,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        // The settings tab: its last row ("清除缓存") scrolled fully into view, above the tab bar.
+        // The settings tab: its last row ("清除缓存") scrolled fully into view, above the tab bar
+        // with a gap below it.
         auto *settings = qobject_cast<SettingViewController_iPad *>(tabs->viewControllers().at(5));
         tabs->setSelectedIndex(5);
         QTRY_COMPARE(settings->tableView()->numberOfSections(), 6);
@@ -232,7 +235,10 @@ private Q_SLOTS:
         keep(window->grab().toImage(), QStringLiteral("fits-%1-settings-end").arg(size));
         qInfo() << "last settings row" << rowOnWindow << "table" << viewportOnWindow << "tab bar" << tabBarOnWindow
                 << "covering" << widgetsCovering(lastRow, window);
-        QVERIFY2(viewportOnWindow.contains(rowOnWindow) && !rowOnWindow.intersects(tabBarOnWindow),
+        // Its closing edge clear of both: the gap the sections have between them lies below it,
+        // so that a pixel more of the tab bar (a window manager's rounding) cuts nothing of it.
+        const int gap = qMin(viewportOnWindow.bottom(), tabBarOnWindow.top() - 1) - rowOnWindow.bottom();
+        QVERIFY2(viewportOnWindow.contains(rowOnWindow) && !rowOnWindow.intersects(tabBarOnWindow) && gap >= 8,
                  qPrintable(QStringLiteral("last row %1,%2 %3×%4; viewport ends at %5, tab bar starts at %6")
                                 .arg(rowOnWindow.x()).arg(rowOnWindow.y()).arg(rowOnWindow.width()).arg(rowOnWindow.height())
                                 .arg(viewportOnWindow.bottom()).arg(tabBarOnWindow.top())));

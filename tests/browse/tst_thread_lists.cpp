@@ -1,6 +1,7 @@
 // The thread-list screens against the sample forum: the hot list's pages and requests, the more
-// row, an empty page, a failing server and the offline cache, the focus list's paired rows, a
-// clicked thread handed to the application delegate, and the lists in the main window's tabs.
+// row, a refresh showing the list's top, an empty page, a failing server and the offline cache,
+// the focus list's paired rows, a clicked thread handed to the application delegate, and the
+// lists in the main window's tabs.
 #include "MolanTest.h"
 #include "AppNetwork.h"
 #include "ScreenFixture.h"
@@ -149,6 +150,8 @@ private Q_SLOTS:
         UserDefaults::standard().removeObjectForKey(QStringLiteral("_topic_cache_key_hotArticle.jsp_"));
     }
     void hotListPagesThroughTheMoreRow();
+    void refreshShowsTheListTop_data();
+    void refreshShowsTheListTop();
     void failingServerKeepsTheRows();
     void offlineStartShowsTheCachedPage();
     void pairedRows_data();
@@ -204,6 +207,63 @@ void TestThreadLists::hotListPagesThroughTheMoreRow()
     QVERIFY(f.screen.items()->size() > firstPage);
     QTRY_COMPARE(f.rowCount(), static_cast<int>(f.screen.items()->size()));
     QVERIFY(statusMessages.contains(QStringLiteral("无更新数据")));
+}
+
+namespace {
+// A list read down to the end of its second page, then refreshed with F5: the first page comes
+// again, and the list shows it from its top, whatever list it is.
+template <class Screen>
+void refreshAtTheEnd(ScreenFixture<Screen> &f)
+{
+    TableView *table = f.table();
+    QTRY_VERIFY_WITH_TIMEOUT(f.screen.items() && !f.screen.items()->isEmpty() && !f.screen.isLoading(), 10000);
+    QVERIFY(AppNetwork::settle(&f.screen));
+    QTRY_VERIFY(f.screen.moreMessage());
+    const qsizetype firstPage = f.screen.items()->size();
+    f.screen.loadMoreMessage(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(f.screen.items()->size() > firstPage && !f.screen.isLoading(), 10000);
+    QVERIFY(AppNetwork::settle(&f.screen));
+    table->scrollToRowAtIndexPath(IndexPath(0, table->numberOfRowsInSection(0) - 1), TableView::ScrollPosition::Bottom, false);
+    QVERIFY(table->contentOffset().y() > table->height());
+    const qsizetype asked = TestEnvironment::forum().requestLog().size();
+    QTest::keyClick(table, Qt::Key_F5);
+    QVERIFY(f.screen.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(TestEnvironment::forum().requestLog().size() > asked && !f.screen.isLoading(), 10000);
+    QVERIFY(AppNetwork::settle(&f.screen));
+    QCOMPARE(f.screen.items()->size(), firstPage);
+    // The header slides shut: the first row at the very top of the list.
+    QTRY_COMPARE(table->contentOffset().y(), 0);
+    TableViewCell *first = table->cellForRowAtIndexPath(IndexPath(0, 0));
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(first->mapTo(table, QPoint(0, 0)).y(), 0);
+}
+
+class TravelBoard : public CategoryController_iPad {
+public:
+    TravelBoard()
+    {
+        setTopic(BBSTopic::initWithValueLink(QStringLiteral("旅游"), QStringLiteral("http://bbs.molan.test/list-travel-1.shtml")));
+    }
+};
+} // namespace
+
+void TestThreadLists::refreshShowsTheListTop_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("hot") << QStringLiteral("hot");
+    QTest::newRow("a board") << QStringLiteral("board");
+}
+
+void TestThreadLists::refreshShowsTheListTop()
+{
+    QFETCH(QString, list);
+    if (list == QLatin1String("hot")) {
+        ScreenFixture<HotViewController> f;
+        refreshAtTheEnd(f);
+    } else {
+        ScreenFixture<TravelBoard> f;
+        refreshAtTheEnd(f);
+    }
 }
 
 void TestThreadLists::failingServerKeepsTheRows()

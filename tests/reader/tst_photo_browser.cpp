@@ -1,5 +1,6 @@
 // The picture browser over the sample forum's gallery: which pictures it fetches and holds while
-// paging, zoom, the chrome's timing, the load failure caption and the share sheet.
+// paging, zoom, the chrome's timing and its texts legible over a bright or a dark picture, the load
+// failure caption and the share sheet.
 #include "platform/ActivityIndicatorView.h"
 #include "platform/AppPaths.h"
 #include "screens/shell/BBSShareCenter.h"
@@ -9,6 +10,8 @@
 #include "screens/reader/MWPhoto.h"
 #include "screens/reader/MWPhotoBrowser.h"
 #include "MolanTest.h"
+#include "ContrastRatio.h"
+#include "InkContrast.h"
 #include "platform/NotificationCenter.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "PendingSteps.h"
@@ -27,7 +30,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTimer>
+#include <QAbstractButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -317,6 +322,63 @@ private Q_SLOTS:
         QVERIFY(browser->controlVisibilityTimer() && browser->controlVisibilityTimer()->isActive());
         QCOMPARE(browser->controlVisibilityTimer()->interval(), MWPhotoBrowser::HideControlsMs);
         QVERIFY(browser->controlVisibilityTimer()->isSingleShot());
+    }
+
+    void textOverPicturesReads_data()
+    {
+        QTest::addColumn<QColor>("picture");
+        QTest::newRow("over a white picture") << QColor(Qt::white);
+        QTest::newRow("over a black picture") << QColor(Qt::black);
+        QTest::newRow("over a mid grey picture") << QColor(128, 128, 128);
+    }
+    // The counter, the bar's back and share icons and the caption are white over the picture: they
+    // read on it however bright it is, the bar's and the caption's backing under them.
+    void textOverPicturesReads()
+    {
+        QFETCH(QColor, picture);
+        // Larger than the window: fitted, it lies under the bar and the caption.
+        QImage image(2400, 1800, QImage::Format_RGB32);
+        image.fill(picture);
+        auto photo = MWPhoto::photoWithImage(image);
+        photo->setTitle(QStringLiteral("雪后的山路"));
+        MWPhotoBrowser *browser = present({photo, MWPhoto::photoWithImage(image)}, 0, true);
+        QTRY_VERIFY(!browser->pageDisplayedAtIndex(0)->photoImageView()->isHidden());
+        QTRY_COMPARE(browser->titleLable()->toPlainText(), QStringLiteral("雪后的山路"));
+        browser->cancelControlHiding();
+        QVERIFY(!browser->toolbar()->isHidden());
+        const QImage shown = m_window->grab().toImage();
+        const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(shown.save(QStringLiteral("/tmp/molan-photo-browser-%1.png").arg(tag)));
+        const auto inWindow = [this](QWidget *widget, QRect box) {
+            return QRect(widget->mapTo(m_window, box.topLeft()), box.size());
+        };
+        // The counter's text in the middle of its label; the icons in the middle of their buttons.
+        QLabel *counter = browser->navTitle();
+        const QFontMetrics metrics(counter->font());
+        QRect text(QPoint(), QSize(metrics.horizontalAdvance(counter->text()) + 4, metrics.height()));
+        text.moveCenter(counter->rect().center());
+        QList<std::pair<QString, QRect>> marks{{QStringLiteral("counter %1").arg(counter->text()), inWindow(counter, text)}};
+        for (const char *name : {"photoBrowserBack", "photoBrowserShare"}) {
+            auto *button = browser->view()->findChild<QAbstractButton *>(QLatin1String(name));
+            QVERIFY(button && button->isVisible());
+            QRect icon(QPoint(), button->iconSize());
+            icon.moveCenter(button->rect().center());
+            marks << std::pair{QString::fromLatin1(name), inWindow(button, icon)};
+        }
+        QTextEdit *caption = browser->titleLable();
+        const QFontMetrics captionMetrics(caption->font());
+        const QRect line(caption->viewport()->mapTo(m_window, QPoint(0, 0)),
+                         QSize(captionMetrics.horizontalAdvance(caption->toPlainText()) + 12, captionMetrics.height() + 8));
+        marks << std::pair{QStringLiteral("caption"), line};
+        for (const auto &[what, box] : marks) {
+            const InkContrast measured = InkContrast::measure(shown, box);
+            QVERIFY2(measured.ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1").arg(what, measured.ink.name(),
+                                                                                              measured.background.name())
+                                                          .arg(measured.ratio, 0, 'f', 2)));
+        }
+        // The picture still shows through the bar: its backing is no opaque strip.
+        const QColor under = ContrastRatio::commonestColour(shown, inWindow(browser->toolbar(), browser->toolbar()->rect()), 3);
+        QVERIFY2(picture == Qt::black || under != Qt::black, qPrintable(under.name()));
     }
 
     void failureCaption()

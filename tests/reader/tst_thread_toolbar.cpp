@@ -1,15 +1,18 @@
 // The reader's option sheet from its interface file: every button's tag, the once-only outside
 // press, the settings strip's panel and arrows for the theme and after a day-night switch, titles
 // and pictures for the thread's state and the theme (told apart from the other state's and the
-// other theme's, on a machine that rounds either way), the background buttons, the font marker,
-// the grid lines; and the share record's emptiness.
+// other theme's, on a machine that rounds either way), the background swatches (named, the one in
+// use marked), the font marker, the grid lines; and the share record's emptiness.
 #include "MolanTest.h"
+#include "ContrastRatio.h"
+#include "InkContrast.h"
 #include "PendingSteps.h"
 #include "PictureMatch.h"
 
 #include "platform/AppPaths.h"
 #include "platform/ScrollView.h"
 #include "services/Settings.h"
+#include "screens/reader/BackgroundSwatches.h"
 #include "screens/reader/ThreadToolBar.h"
 #include "screens/reader/WBShareItem.h"
 
@@ -366,20 +369,88 @@ private Q_SLOTS:
         }
     }
 
-    void backgroundButtonsShowTheReadingBackgrounds()
+    void backgroundSwatchesNamedAndTheOneInUseMarked_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("inUse");
+        for (const bool night : {false, true}) {
+            for (int option = 0; option < 4; ++option)
+                QTest::addRow("%s, option %d", night ? "night" : "day", option) << night << option;
+        }
+    }
+    // Each swatch is filled with its reading background and named after its theme; the one in use
+    // (at night: the day's background to come back to) is checked, ticked and ringed in a mark that
+    // stands out on the sheet's ground, and only that one.
+    void backgroundSwatchesNamedAndTheOneInUseMarked()
+    {
+        QFETCH(bool, night);
+        QFETCH(int, inUse);
+        Settings *settings = Settings::defaultSetting();
+        settings->setThreadBKOption(inUse);
+        settings->setNight(night);
+        ReaderWindow reader;
+        QVERIFY(reader.bar);
+        const QList<QColor> colours = settings->threadBKColors();
+        QCOMPARE(colours.size(), 4);
+        const QList<QPushButton *> swatches{reader.bar->btnB1(), reader.bar->btnB2(), reader.bar->btnB3(), reader.bar->btnB4()};
+        const QList<int> options{1, 2, 3, 0};
+        const QStringList names{QStringLiteral("青竹居士"), QStringLiteral("仿古极客"), QStringLiteral("红粉佳人"), QStringLiteral("凡人百姓")};
+        const QColor ground = reader.bar->backgroundColor();
+        for (int i = 0; i < swatches.size(); ++i) {
+            QPushButton *swatch = swatches.at(i);
+            const bool marked = options.at(i) == inUse;
+            const QString what = names.at(i);
+            QCOMPARE(swatch->isChecked(), marked);
+            QCOMPARE(swatch->text(), marked ? QStringLiteral("✓ ") + names.at(i) : names.at(i));
+            QCOMPARE(swatch->accessibleName(), names.at(i));
+            const QImage picture = swatch->grab().toImage();
+            QVERIFY2(near(ContrastRatio::commonestColour(picture, picture.rect()), colours.at(options.at(i))), qPrintable(what));
+            // The name reads on its background.
+            const InkContrast name = InkContrast::measure(picture, picture.rect().adjusted(4, 4, -4, -4));
+            QVERIFY2(name.ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(what).arg(name.ratio)));
+            // Every swatch's edge is seen on the sheet; the one in use is ringed three pixels deep
+            // in a mark that stands out on the sheet and on the swatch alike, the others have a thin
+            // outline with their own colour inside it.
+            const QColor fill = colours.at(options.at(i));
+            const QColor edge = picture.pixelColor(0, picture.height() / 2);
+            QVERIFY2(ContrastRatio::between(edge, ground) >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3").arg(what, edge.name(), ground.name())));
+            const QColor inside = picture.pixelColor(2, picture.height() / 2);
+            if (marked) {
+                QVERIFY2(ContrastRatio::between(inside, ground) >= 3.0 && ContrastRatio::between(inside, fill) >= 3.0,
+                         qPrintable(QStringLiteral("%1: ring %2 on %3 and %4").arg(what, inside.name(), ground.name(), fill.name())));
+            } else {
+                QVERIFY2(near(inside, fill), qPrintable(QStringLiteral("%1: %2").arg(what, inside.name())));
+            }
+        }
+    }
+
+    // A swatch chosen from the keyboard (Tab to it, Space) takes the mark; the old one loses it.
+    void chosenSwatchTakesTheMark()
     {
         ReaderWindow reader;
         QVERIFY(reader.bar);
-        const QList<QColor> colours = Settings::defaultSetting()->threadBKColors();
-        QCOMPARE(colours.size(), 4);
-        const QList<QPushButton *> buttons{reader.bar->btnB1(), reader.bar->btnB2(), reader.bar->btnB3(), reader.bar->btnB4()};
-        const QList<QColor> expected{colours.at(1), colours.at(2), colours.at(3), colours.at(0)};
-        for (int i = 0; i < buttons.size(); ++i) {
-            const QImage button = buttons.at(i)->grab().toImage();
-            QVERIFY2(near(button.pixelColor(button.rect().center()), expected.at(i)), qPrintable(QString::number(i)));
-            // A light grey border around each.
-            QVERIFY(button.pixelColor(0, button.height() / 2).lightness() < expected.at(i).lightness());
-        }
+        // The reader's answer to a swatch: the background it names.
+        reader.bar->setBlock([](int tag) {
+            if (BackgroundSwatches::optionOfTag(tag) >= 0)
+                Settings::defaultSetting()->setThreadBKOption(BackgroundSwatches::optionOfTag(tag));
+        });
+        QApplication::setActiveWindow(&reader.window);
+        QVERIFY(QTest::qWaitForWindowActive(&reader.window));
+        QVERIFY(reader.bar->btnB4()->isChecked());
+        QPushButton *bamboo = reader.bar->btnB1();
+        reader.bar->fontContainer()->scrollRectToVisible(QRect(0, 0, kWidth, ThreadToolBar::kStripHeight), false);
+        bamboo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bamboo->hasFocus());
+        QTest::keyClick(bamboo, Qt::Key_Space);
+        QCOMPARE(Settings::defaultSetting()->threadBKOption(), qint64(1));
+        QVERIFY(bamboo->isChecked());
+        QVERIFY(bamboo->text().startsWith(QStringLiteral("✓")));
+        QVERIFY(!reader.bar->btnB4()->isChecked());
+        QCOMPARE(reader.bar->btnB4()->text(), QStringLiteral("凡人百姓"));
+        // Chosen elsewhere (the settings' 界面风格), the mark follows too.
+        Settings::defaultSetting()->setThreadBKOption(3);
+        QVERIFY(reader.bar->btnB3()->isChecked());
+        QVERIFY(!bamboo->isChecked());
     }
 
     void fontMarker()

@@ -8,6 +8,7 @@
 #include "forum/Model/History.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/MoreCell.h"
+#include "screens/shell/EmptyListNote.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/NotificationCenter.h"
 #include "services/Settings.h"
@@ -95,6 +96,16 @@ void FavorViewController::reloadData()
     const int now = chosen.isEmpty() ? -1 : int(m_shownUrls.indexOf(chosen));
     if (table && now >= 0)
         table->setCurrentIndexPath(IndexPath(0, now));
+    EmptyListNote::update(table, emptyListNote());
+}
+
+QString FavorViewController::emptyListNote() const
+{
+    switch (Settings::defaultSetting()->favorOption()) {
+    case 0: return QStringLiteral("还没有看过的帖子");
+    case 1: return QStringLiteral("还没有收藏的帖子，读帖时在菜单中收藏");
+    default: return QString();
+    }
 }
 
 void FavorViewController::addObservers()

@@ -15,8 +15,8 @@ struct Notification;
 // The bookmarks: the reading history or the favourite threads (Settings::favorOption 0 or 1),
 // read straight from their shared stores. A click opens the thread in the reader pane; a row can
 // be deleted (Delete key, or "删除" in its menu); the last row clears the whole list once the user
-// confirms. Any other favorOption is a third kind of list that a subclass fills through the
-// search-item hooks (empty here).
+// confirms; an empty list says so. Any other favorOption is a third kind of list that a subclass
+// fills through the search-item hooks (empty here).
 class FavorViewController : public BBSPullRefreshTableViewController {
     Q_OBJECT
 public:
@@ -46,6 +46,9 @@ public:
     bool willPresendThreadWithItem(const std::shared_ptr<BBSItem> &item);
     // The store of the section shown, or nullptr for the third kind.
     BBSItemStore *currentStore() const;
+    // What an empty list says in place of its rows: that it is empty, and for the favourites
+    // how a thread gets there.
+    virtual QString emptyListNote() const;
 
     int tableViewNumberOfRowsInSection(TableView *tableView, int section) override;
     TableViewCell *tableViewCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;

@@ -25,6 +25,8 @@
 namespace {
 const QString kCityFound = QStringLiteral("CITY_GPS_FIND_NOTIFICATION");
 const QString kReviewChange = QStringLiteral("APP_REVIEW_CHANGE");
+// The gap above each section of cards, and below the last.
+constexpr int kSectionGap = 16;
 
 QVariantMap row(const QString &type, const QString &title, int tag, const QString &value = QString())
 {
@@ -63,6 +65,15 @@ void SettingViewController::viewDidLoad()
 {
     BBSPullRefreshTableViewController::viewDidLoad();
     setTitle(QStringLiteral("设置"));
+    // The list ends with the gap the sections have between them: scrolled to its end, the last
+    // card closes clear of the tab bar below it instead of flush with its edge.
+    if (TableView *table = tableView()) {
+        auto *gap = new QWidget;
+        gap->setObjectName(QStringLiteral("settingsEndGap"));
+        gap->setAttribute(Qt::WA_TransparentForMouseEvents);
+        gap->resize(table->width(), kSectionGap);
+        table->setTableFooterView(gap);
+    }
 }
 
 void SettingViewController::viewWillAppear(bool animated)
@@ -264,7 +275,7 @@ int SettingViewController::tableViewHeightForRowAtIndexPath(TableView *, const I
 
 int SettingViewController::tableViewHeightForHeaderInSection(TableView *, int)
 {
-    return 16;
+    return kSectionGap;
 }
 
 TableViewCell *SettingViewController::tableViewCellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)

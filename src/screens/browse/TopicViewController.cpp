@@ -33,6 +33,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/UiClassRegistry.h"
 #include "screens/VLWeather/WeatherBarBtn.h"
+#include "platform/PopoverController.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -244,6 +245,7 @@ void TopicViewController::requestFinished(HttpRequest *request)
             m_topItems.clear();
             willReloadItems();
             updateListView();
+            showListTop();
             if (const auto pictures = reading->getAllPicItems(); pictures && !pictures->isEmpty())
                 m_bbsPicItems << *pictures;
         }
@@ -275,6 +277,15 @@ void TopicViewController::requestFinished(HttpRequest *request)
         saveCacheTopic();
     downloadPaserDataState(brought);
     loadStop();
+}
+
+void TopicViewController::showListTop()
+{
+    TableView *table = tableView();
+    // A hand still dragging the list keeps it.
+    if (!table || table->isDragging())
+        return;
+    table->setContentOffset(table->minimumOffset(), false);
 }
 
 void TopicViewController::downloadPaserDataState(bool)
@@ -746,7 +757,12 @@ void TopicViewController::gotoWeatherController(QObject *sender)
     }
     weather->setDissDelegate(this);
     weather->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
-    viewControllerPresentViewController(windowSheetPresenter(), weather);
+    // From the lists in their popover the sheet goes above them, and its back button uncovers
+    // them as they were: one step back, not out of the lists altogether.
+    const PopoverController *popover = PopoverController::current();
+    ViewController *lists = popover ? popover->contentViewController() : nullptr;
+    const bool inPopover = lists && lists->isViewLoaded() && isViewLoaded() && lists->view()->isAncestorOf(view());
+    viewControllerPresentViewController(inPopover ? this : windowSheetPresenter(), weather);
 }
 
 void TopicViewController::willDissModalViewController(ViewController *controller)
@@ -757,7 +773,7 @@ void TopicViewController::willDissModalViewController(ViewController *controller
 void TopicViewController::DidDissModalViewController(ViewController *controller)
 {
     if (controller && controller->inherits("VLWeatherViewController"))
-        viewControllerDismissViewController(windowSheetPresenter());
+        viewControllerDismissViewController(controller->presentingViewController());
 }
 
 void TopicViewController::postThread()

@@ -219,6 +219,9 @@ protected:
 
 private:
     void viewDidLoad_Loading();
+    // A first page that replaces the list shows from its top (with the refresh header while it
+    // is still open), wherever the old list was scrolled: the rows below are other threads now.
+    void showListTop();
     void setUpNavigationBar();
     int normalSection();
     TableViewCell *itemCell(TableView *tableView, const std::shared_ptr<BBSItem> &item);

@@ -132,6 +132,7 @@ void MWPhotoBrowser::setupPage()
     m_toolbar = new QWidget(root);
     m_toolbar->setObjectName(QStringLiteral("photoBrowserBar"));
     m_toolbar->setGeometry(0, StatusBar::kHeight, root->width(), BarHeight);
+    fillBlack(m_toolbar, BackingAlpha);
     m_navTitle = new QLabel(m_toolbar);
     m_navTitle->setObjectName(QStringLiteral("photoBrowserCounter"));
     m_navTitle->setAlignment(Qt::AlignCenter);
@@ -146,7 +147,7 @@ void MWPhotoBrowser::setupPage()
 
     if (m_needTitle) {
         m_titleView = new QWidget(root);
-        fillBlack(m_titleView, 128);
+        fillBlack(m_titleView, BackingAlpha);
         m_titleLable = new QTextEdit(m_titleView);
         m_titleLable->setReadOnly(true);
         m_titleLable->setFrameShape(QFrame::NoFrame);
@@ -259,7 +260,8 @@ void MWPhotoBrowser::performLayout()
     m_btnShare->move(bar.width() - BarHeight, 0);
     if (m_titleView) {
         const QRect bounds = view()->rect();
-        m_titleView->setGeometry(0, bounds.height() - CaptionHeight, bounds.width(), CaptionHeight);
+        // Above the bar, not under it: neither covers the other's text.
+        m_titleView->setGeometry(0, bounds.height() - BarHeight - CaptionHeight, bounds.width(), CaptionHeight);
         m_titleLable->setGeometry(5, 0, bounds.width() - 10, CaptionHeight - 10);
     }
     m_pagingScrollView->setGeometry(frameForPagingScrollView());

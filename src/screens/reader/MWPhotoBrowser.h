@@ -35,6 +35,9 @@ public:
     static constexpr int PagePadding = 10;
     static constexpr int BarHeight = 44;
     static constexpr int CaptionHeight = 80;
+    // The black under the bar and the caption: white text and icons over it read at 6:1 or more
+    // whatever the picture beneath, a white one included, and the picture still shows through.
+    static constexpr int BackingAlpha = 160;
     static constexpr int HideControlsMs = 5000;
     static constexpr int ControlsAnimationMs = 350;
     static constexpr int LayoutDelayMs = 100;

@@ -2,6 +2,7 @@
 #include "platform/KeyTarget.h"
 
 #include "platform/AppPaths.h"
+#include "screens/reader/BackgroundSwatches.h"
 #include "platform/OutsidePressWatcher.h"
 #include "platform/PlatformUiClasses.h"
 #include "platform/ScrollView.h"
@@ -119,6 +120,12 @@ void ThreadToolBar::awakeFromNib()
         if (button)
             button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     }
+    // The mark of the background in use follows the choice, and its ring the theme.
+    connect(Settings::defaultSetting(), &Settings::keyChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("threadBKOption") || key == QLatin1String("night"))
+            updateSwatches();
+    });
+    updateSwatches();
     layoutGrid();
 }
 
@@ -201,18 +208,14 @@ void ThreadToolBar::updateBounds()
         m_fontContainer->scrollRectToVisible(QRect(w, 0, w, kStripHeight), false);
     updateIndicator();
 
-    const QList<QColor> colours = settings->threadBKColors();
-    const QList<QPushButton *> buttons{m_btnB1, m_btnB2, m_btnB3};
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (!buttons.at(i))
-            continue;
-        const QColor colour = i + 1 < colours.size() ? colours.at(i + 1) : QColor(Qt::white);
-        buttons.at(i)->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name(QColor::HexRgb)));
-    }
-    for (QPushButton *button : {m_btnB1.data(), m_btnB2.data(), m_btnB3.data(), m_btnB4.data()}) {
-        if (button)
-            button->setStyleSheet(button->styleSheet() + QStringLiteral(" border: 1px solid #D3D3D3;"));
-    }
+    updateSwatches();
+}
+
+void ThreadToolBar::updateSwatches()
+{
+    BackgroundSwatches::update({m_btnB1, m_btnB2, m_btnB3, m_btnB4});
+    // Their width follows their names: the row is centred again.
+    layoutPanels();
 }
 
 void ThreadToolBar::updateIndicator()

@@ -76,8 +76,8 @@ public:
 
     void awakeFromNib() override;
 
-    // Sizes the strip for the toolbar's width, shows the panel of the theme and colours the
-    // background buttons.
+    // Sizes the strip for the toolbar's width, shows the panel of the theme and colours, names
+    // and marks the background swatches.
     void updateBounds();
     // Places the arrows for the strip's offset and fades the ones that apply in.
     void updateIndicator();
@@ -117,6 +117,8 @@ private:
     void showNeighbourPanel(bool toTheRight);
     void layoutGrid();
     void layoutPanels();
+    // Names the background swatches and marks the one in use.
+    void updateSwatches();
     // The x the font marker's centre takes for a font button's tag (6 to 8), or nothing.
     std::optional<int> fontMarkerCentre(int tag) const;
     void fadeIn(QLabel *arrow, bool shown);

@@ -452,9 +452,10 @@ private:
     // The question asked logged out before the reply or report screen; answers whether it opened
     // the login screen (m_loginPage).
     bool askForLogin(const QString &message);
-    // The reply asked for before a login goes on by itself once the login screen has gone with the
-    // user logged in, on the same thread; one waits at a time, the latest asked for.
-    void replyOnceLoggedIn(ViewController *loginPage, const QString &text);
+    // What was asked for before a login (a reply, a report) goes on by itself once the login
+    // screen has gone with the user logged in, on the same thread; one waits at a time, the
+    // latest asked for.
+    void goOnOnceLoggedIn(ViewController *loginPage, const std::function<void()> &action);
     void makeCover();
     void updateCoverText();
     void bindOutlets();
@@ -500,7 +501,7 @@ private:
     bool m_isViewThere = false;
     bool m_isPushOtherViewController = false;
     QPointer<ViewController> m_loginPage;
-    QMetaObject::Connection m_replyAfterLogin;
+    QMetaObject::Connection m_afterLogin;
     bool m_showToolbar = false;
     qint64 m_filterCounts = 0;
     QString m_nativeAdsHtml;

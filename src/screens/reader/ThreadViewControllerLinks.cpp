@@ -409,15 +409,15 @@ bool ThreadViewController::askForLogin(const QString &message)
     return m_loginPage != nullptr;
 }
 
-void ThreadViewController::replyOnceLoggedIn(ViewController *loginPage, const QString &text)
+void ThreadViewController::goOnOnceLoggedIn(ViewController *loginPage, const std::function<void()> &action)
 {
-    disconnect(m_replyAfterLogin);
+    disconnect(m_afterLogin);
     const QString thread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
-    m_replyAfterLogin = connect(loginPage, &QObject::destroyed, this, [this, thread, text] {
+    m_afterLogin = connect(loginPage, &QObject::destroyed, this, [this, thread, action] {
         // On a turn of its own: whatever took the login screen away has finished by then.
-        QTimer::singleShot(0, this, [this, thread, text] {
+        QTimer::singleShot(0, this, [this, thread, action] {
             if (isLogin() && !thread.isEmpty() && m_mBBSItem && m_mBBSItem->urlString() == thread)
-                private_gotoReplyViewController(text);
+                action();
         });
     });
 }
@@ -434,7 +434,7 @@ void ThreadViewController::private_gotoReplyViewController(const QString &text)
         return;
     }
     if (askForLogin(QStringLiteral("尚未登录无法回帖。现在就登录？")) && m_loginPage)
-        replyOnceLoggedIn(m_loginPage, text);
+        goOnOnceLoggedIn(m_loginPage, [this, text] { private_gotoReplyViewController(text); });
 }
 
 void ThreadViewController::gotoWebReplyViewController(const QString &text)
@@ -524,7 +524,8 @@ void ThreadViewController::gotoReportViewController(const std::shared_ptr<BBSPos
     if (!m_contentParser)
         return;
     if (!isLogin()) {
-        askForLogin(QStringLiteral("尚未登录无法举报。现在就登录？"));
+        if (askForLogin(QStringLiteral("尚未登录无法举报。现在就登录？")) && m_loginPage)
+            goOnOnceLoggedIn(m_loginPage, [this, post] { gotoReportViewController(post); });
         return;
     }
     ViewController *page = reportViewController();

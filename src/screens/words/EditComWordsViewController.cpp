@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "forum/Model/BBSComWord.h"
 #include "platform/BarButtonItem.h"
+#include "foundation/Common/HintInk.h"
 #include "platform/NavigationItem.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "services/Settings.h"
@@ -58,6 +59,11 @@ void EditComWordsViewController::viewDidLoad()
     setColors(view(), settings->backgroundColor2(), settings->frontColor());
     if (m_mTextView) {
         setColors(m_mTextView, settings->backgroundColor2(), settings->frontColor());
+        // The hint fainter than what is typed, yet legible on the field by day and at night.
+        QPalette palette = m_mTextView->palette();
+        palette.setColor(QPalette::PlaceholderText, HintInk::between(settings->frontColor(), settings->backgroundColor2()));
+        m_mTextView->setPalette(palette);
+        m_mTextView->setPlaceholderText(m_hint);
         // The field is as wide as the screen and of its colour: a frame shows where to write.
         m_mTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
                                        .arg(settings->frontGrayColor().name()));
@@ -85,6 +91,13 @@ void EditComWordsViewController::viewDidDisappear(bool animated)
     BaseModalViewController::viewDidDisappear(animated);
     if (m_mTextView)
         m_mTextView->clearFocus();
+}
+
+void EditComWordsViewController::setHint(const QString &hint)
+{
+    m_hint = hint;
+    if (m_mTextView)
+        m_mTextView->setPlaceholderText(hint);
 }
 
 QString EditComWordsViewController::editTextString() const

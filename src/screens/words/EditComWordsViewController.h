@@ -27,6 +27,9 @@ public:
     // The opener's own title; when empty the phrase titles are used.
     QString mTitle() const { return m_mTitle; }
     void setMTitle(const QString &title) { m_mTitle = title; }
+    // What the empty field hints should be typed into it; none by default.
+    QString hint() const { return m_hint; }
+    void setHint(const QString &hint);
 
     QString editTextString() const;
     void save();
@@ -48,5 +51,6 @@ private:
     std::shared_ptr<BBSComWord> m_mItem;
     bool m_isAdd = false;
     QString m_mTitle;
+    QString m_hint;
     QString m_shownText;  // the text put into the field when the screen showed
 };

@@ -56,6 +56,7 @@ std::shared_ptr<BBSComWord> VLBlackListViewController::recordToEditAtRow(int row
 void VLBlackListViewController::prepareEditor(EditComWordsViewController *editor, bool isAdd)
 {
     editor->setMTitle(isAdd ? QStringLiteral("增加黑名单") : QStringLiteral("修改黑名单"));
+    editor->setHint(QStringLiteral("输入要屏蔽的用户名"));
 }
 
 void VLBlackListViewController::back()
