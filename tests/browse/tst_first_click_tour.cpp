@@ -112,27 +112,36 @@ void TestFirstClickTour::everyClickActsOnce()
     press(Qt::Key_Escape);
     QTRY_VERIFY(!reader->toolPanel());
 
-    // The weather sheet from the list popover: the popover closes, the sheet is on top and takes
-    // its first click.
+    // The weather sheet from the list popover: the sheet goes on top of the lists, which stay
+    // below it, and takes its first click; Esc takes it away and leaves the lists as they were.
     QCOMPARE(UserInput::click(listButton->widget()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
-    auto *weather = reader->pop()->contentViewController()->view()->findChild<WeatherTitleView *>();
+    ViewController *lists0 = reader->pop()->contentViewController();
+    auto *weather = lists0->view()->findChild<WeatherTitleView *>();
     QVERIFY(weather && weather->isVisible());
     QCOMPARE(UserInput::click(weather), QString());
-    ViewController *split = delegate.window()->rootViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(split->presentedViewController(), 5000);
-    QVERIFY(!popoverShown());
-    ViewController *sheet = split->presentedViewController();
+    // The list whose weather item was clicked presents the sheet.
+    const auto weatherPresenter = [lists0]() -> ViewController * {
+        const QList<ViewController *> inside = lists0->findChildren<ViewController *>();
+        for (ViewController *controller : inside + QList<ViewController *>{lists0}) {
+            if (controller->presentedViewController())
+                return controller;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(weatherPresenter(), 5000);
+    QVERIFY(popoverShown());
+    ViewController *presenter = weatherPresenter();
+    ViewController *sheet = presenter->presentedViewController();
     QTRY_VERIFY(!sheet->isBeingPresented());
     QVERIFY(OverlayStack::isTopmost(sheet->view()->parentWidget()));
     keep(window->grab().toImage(), QStringLiteral("first-click-weather-sheet"));
     press(Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!split->presentedViewController(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!presenter->presentedViewController(), 5000);
+    QVERIFY(popoverShown());
 
     // A board's list pushed inside the popover: Esc goes back to the boards, Backspace does
     // nothing more at the root, Esc then closes the popover.
-    QCOMPARE(UserInput::click(listButton->widget()), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(popoverShown(), 5000);
     QToolButton *boardsTab = tabs->tabBar()->buttonAt(2);
     QVERIFY(boardsTab);
     QCOMPARE(UserInput::click(boardsTab), QString());

@@ -133,10 +133,18 @@ private:
         return QTest::qWaitFor([this] { return m_reader->pop()->isPopoverVisible(); }, 5000);
     }
 
+    // The weather screen, over the split view or, from the lists in their popover, over the list
+    // whose weather item opened it.
     VLWeatherViewController *weatherScreen() const
     {
-        SplitViewController *split = m_delegate->tabBarController()->splitViewController();
-        return split ? qobject_cast<VLWeatherViewController *>(split->presentedViewController()) : nullptr;
+        ViewController *lists = m_delegate->tabBarController();
+        QList<ViewController *> presenters = lists->findChildren<ViewController *>();
+        presenters << lists << lists->splitViewController();
+        for (ViewController *presenter : std::as_const(presenters)) {
+            if (auto *screen = presenter ? qobject_cast<VLWeatherViewController *>(presenter->presentedViewController()) : nullptr)
+                return screen;
+        }
+        return nullptr;
     }
 
     bool readerShowsPage() const
