@@ -1,6 +1,6 @@
 #include "app/BBSDelegate.h"
 #include "app/QtChineseTranslations.h"
-#include "platform/KeyFocusFrame.h"
+#include "platform/KeyConventions.h"
 
 #include "foundation/Common/AppInfo.h"
 #include "screens/shell/AGMessageView.h"
@@ -109,8 +109,9 @@ QString BBSDelegate::shareSDKAppID() const { return QStringLiteral("7e0b92a5d8f4
 bool BBSDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
     QtChineseTranslations::install();
-    // The button the keys reach by Tab shows a frame in the theme's ink.
-    KeyFocusFrame::install([] { return Settings::defaultSetting()->frontColor(); });
+    // The keys as on a desktop: the control that has them framed in the theme's ink, Return
+    // pressing the button, Tab leaving a text box.
+    KeyConventions::install([] { return Settings::defaultSetting()->frontColor(); });
     initAdLoad();
     // A desktop window has no status bar; its style and visibility are kept for the screens
     // that read them back.

@@ -2,6 +2,7 @@
 
 #include "platform/DialogLook.h"
 #include "platform/KeyCommands.h"
+#include "platform/KeyFocusFrame.h"
 #include "platform/KeyTarget.h"
 #include "platform/WrappingTextView.h"
 
@@ -75,6 +76,7 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         m_messageScroll = new QScrollArea(m_box);
         m_messageScroll->setFrameShape(QFrame::NoFrame);
         m_messageScroll->setFocusPolicy(Qt::NoFocus);
+        KeyFocusFrame::frameWhenFocused(m_messageScroll);
         m_messageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_messageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_messageScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -102,6 +104,8 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         for (int index : {cancelIndex, order.value(0)}) {
             QPushButton *button = makeButton(buttons.at(index), index != cancelIndex, m_box);
             connect(button, &QPushButton::clicked, this, [this, index] { m_pressed(index); });
+            if (index == m_default)
+                m_defaultButton = button;
             row->addWidget(button);
         }
         layout->addLayout(row);
@@ -111,6 +115,8 @@ AlertOverlay::AlertOverlay(const QString &title, const QString &message, const Q
         for (int index : order) {
             QPushButton *button = makeButton(buttons.at(index), index == cancelIndex, m_box);
             connect(button, &QPushButton::clicked, this, [this, index] { m_pressed(index); });
+            if (index == m_default)
+                m_defaultButton = button;
             layout->addWidget(button);
         }
     }
@@ -182,6 +188,15 @@ void AlertOverlay::keyPressEvent(QKeyEvent *event)
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+void AlertOverlay::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The keys the alert is given start on the button Return presses, so that it shows which
+    // one that is (a button with the keys is framed while they are in use).
+    if (m_defaultButton && m_defaultButton->isVisible())
+        m_defaultButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool AlertOverlay::focusNextPrevChild(bool next)

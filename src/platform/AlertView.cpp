@@ -5,7 +5,7 @@
 #include "platform/DialogTestHook.h"
 #include "platform/OverlayStack.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QObject *parent)
@@ -72,6 +72,7 @@ void AlertView::show()
         self->m_overlay = nullptr;
         self->close(-1, false, true);
     });
+    m_focusBefore = QApplication::focusWidget();
     overlay->setFocus();
 
     DialogRecord record;
@@ -103,9 +104,17 @@ void AlertView::close(int index, bool clicked, bool cancelled)
     m_overlay = nullptr;
     if (overlay) {
         overlay->disconnect(this);
+        // The keys the alert had go back where they were (a popover's list, a field), not on to
+        // whatever control follows it in the window: the screen behind a popover included.
+        const bool hadKeys = overlay->isAncestorOf(QApplication::focusWidget());
+        if (hadKeys)
+            QApplication::focusWidget()->clearFocus();
         overlay->hide();
         overlay->deleteLater();
+        if (hadKeys && m_focusBefore && m_focusBefore->isVisible() && !QApplication::focusWidget())
+            m_focusBefore->setFocus(Qt::PopupFocusReason);
     }
+    m_focusBefore = nullptr;
     DialogTestHook::dialogClosed(this);
     if (cancelled) {
         if (AlertViewDelegate *d = m_delegate.get())

@@ -54,5 +54,7 @@ private:
     int m_cancelIndex = -1;
     int m_tag = 0;
     QPointer<AlertOverlay> m_overlay;
+    // What had the keys when the alert came: they go back there when it goes.
+    QPointer<QWidget> m_focusBefore;
     bool m_ownsItself = false;
 };

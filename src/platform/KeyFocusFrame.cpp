@@ -4,12 +4,13 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QAbstractSlider>
 
 namespace {
 
 const char *const kFrameName = "keyFocusFrame";
+const char *const kFramedProperty = "molan.keyFocusFramed";
 QPointer<KeyFocusFrame> g_installed;
 
 // Lies over the button it frames: paints the frame only, takes no click and no keys.
@@ -72,11 +73,24 @@ QWidget *KeyFocusFrame::frameOn(const QWidget *button)
     return frame && frame->isVisible() ? frame : nullptr;
 }
 
+bool KeyFocusFrame::keysInUse()
+{
+    return g_installed && g_installed->m_lastInputByKeys;
+}
+
 bool KeyFocusFrame::framed(const QWidget *widget)
 {
-    // Check boxes and the like draw their own focus; a push button or tool button draws none
-    // when flat, raised on hover only, or restyled.
-    return qobject_cast<const QToolButton *>(widget) || qobject_cast<const QPushButton *>(widget);
+    // Buttons of every kind (a flat or restyled push button, a tool button raised on hover only,
+    // a switch) and sliders draw no focus of their own that shows on the app's bars and rows.
+    // Fields show their caret, lists mark a row, a page marks its element.
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractSlider *>(widget)
+        || widget->property(kFramedProperty).toBool();
+}
+
+void KeyFocusFrame::frameWhenFocused(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(kFramedProperty, true);
 }
 
 void KeyFocusFrame::setShownOver(QWidget *widget, bool shown)
@@ -110,36 +124,62 @@ void KeyFocusFrame::hideFrame()
     m_framed = nullptr;
 }
 
+void KeyFocusFrame::keysMovedTo(QWidget *focus, Qt::FocusReason reason)
+{
+    // A menu's own window takes the keys for a moment: the frame stays with the control it came
+    // from.
+    if (focus->window()->windowType() == Qt::Popup)
+        return;
+    // A click gives the keys before the press itself is seen here.
+    if (reason == Qt::MouseFocusReason)
+        m_lastInputByKeys = false;
+    // Whatever moved the keys (Tab, a box handing them on, a screen giving them back, the window
+    // coming to the front), they show while the person works from the keyboard. Qt gives the keys of a control that hides to the
+    // next one with the reason of a Tab: only the person's last input tells the two apart.
+    if (framed(focus) && m_lastInputByKeys)
+        showOn(focus);
+    else
+        hideFrame();
+}
+
 bool KeyFocusFrame::eventFilter(QObject *watched, QEvent *event)
 {
     // Only pointers are compared until the object is known to be a widget: the application's
     // filter also sees the web engine's own items, which are no widgets.
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         m_lastInputByKeys = true;
+        // A key pressed on a control a click gave the keys to: from now on it shows them.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && watched == static_cast<QObject *>(focus) && m_framed != focus && framed(focus))
+            showOn(focus);
         break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
         m_lastInputByKeys = false;
+        // The pointer takes over the control that has the keys: its frame gives way.
+        if (m_framed && (watched == m_framed.data() || m_framed->findChildren<QObject *>().contains(watched)))
+            hideFrame();
         break;
     case QEvent::FocusIn: {
         QWidget *focus = QApplication::focusWidget();
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Keys handed on by the app (a popover or menu opening, a box coming back) count as the
-        // keyboard's when a key, not the pointer, was the last thing the person used.
-        const bool handedOn = reason == Qt::PopupFocusReason || reason == Qt::OtherFocusReason;
-        const bool byKeys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
-            || (handedOn && m_lastInputByKeys);
-        if (watched == focus && byKeys && framed(focus))
-            showOn(focus);
+        if (focus && watched == static_cast<QObject *>(focus))
+            keysMovedTo(focus, static_cast<QFocusEvent *>(event)->reason());
         break;
     }
-    case QEvent::FocusOut:
-        // A popup (the button's menu) takes the keys for a moment: the frame stays with them.
-        if (watched == m_framed.data() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    case QEvent::FocusOut: {
+        if (watched != m_framed.data())
+            break;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // The frame waits while another window has the keys, or a menu opened from the control
+        // (a real popup) takes them for a moment; any other move of the keys takes it away.
+        const bool kept = reason == Qt::ActiveWindowFocusReason || (reason == Qt::PopupFocusReason && QApplication::activePopupWidget());
+        if (!kept)
             hideFrame();
         break;
+    }
     case QEvent::Hide:
         if (watched == m_framed.data())
             hideFrame();

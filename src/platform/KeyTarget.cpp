@@ -3,6 +3,7 @@
 #include "platform/ScrollView.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QWidget>
 
@@ -30,6 +31,11 @@ bool inSight(const QWidget *widget)
 
 } // namespace
 
+bool reachable(const QWidget *widget)
+{
+    return widget && takesTab(widget) && inSight(widget);
+}
+
 QWidget *firstIn(QWidget *root)
 {
     if (!root)
@@ -40,7 +46,9 @@ QWidget *firstIn(QWidget *root)
         // A control scrolled or cut out of sight is not where keys start.
         if (!takesTab(widget) || !inSight(widget))
             continue;
-        if (!qobject_cast<QAbstractButton *>(widget))
+        // A slider is a control like a button: the keys starting on it would move it with the
+        // first arrow pressed.
+        if (!qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QAbstractSlider *>(widget))
             return widget;
         if (!control)
             control = widget;

@@ -5,9 +5,13 @@ class QWidget;
 // Where the keys go when a screen or a box comes into view with nothing of its own focused.
 namespace KeyTarget {
 
+// Whether Tab may stop at `widget`: it takes the keys by Tab, is shown and enabled, and lies in
+// sight (not scrolled or cut away by a scroll view around it).
+bool reachable(const QWidget *widget);
+
 // The first list or field of `root` shown, in sight (not scrolled or cut away) and reachable by
-// Tab, in Tab order, else its first such control (a button); nullptr when nothing in it takes the
-// keys.
+// Tab, in Tab order, else its first such control (a button, a switch, a slider); nullptr when
+// nothing in it takes the keys.
 QWidget *firstIn(QWidget *root);
 
 // Gives the keys to firstIn(root) unless a widget inside `root` has them already; answers

@@ -267,7 +267,12 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             if (toRef)
                 toRef->endAppearanceTransition();
         }
-        if (keysLeave && toRef && toRef->isViewLoaded() && toRef == topViewController())
+        // Keys left nowhere (the screen that goes let them go, as a login does once it is done)
+        // go to the one that comes too, in the window the person is working in: else what is
+        // typed next is lost, and Tab starts from the screen below.
+        const bool keysNowhere = !QApplication::focusWidget() && toRef && toRef->isViewLoaded() && toRef->view()->isVisible()
+            && toRef->view()->window() == QApplication::activeWindow();
+        if ((keysLeave || keysNowhere) && toRef && toRef->isViewLoaded() && toRef == topViewController())
             KeyTarget::give(toRef->view(), Qt::OtherFocusReason);
         if (NavigationControllerDelegate *d = m_delegate.get(); d && toRef)
             d->navigationControllerDidShowViewControllerAnimated(this, toRef, animated);

@@ -186,7 +186,22 @@ void PopoverController::present(const QRect &rect, QWidget *inView, BarButtonIte
         // The keys go where the popover shows what to choose, as a menu takes them (unless the
         // content gave them to one of its own widgets as it appeared).
         KeyTarget::give(view, Qt::PopupFocusReason);
+        m_keysLost = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!now)
+                QMetaObject::invokeMethod(this, [this] { takeLostKeys(); }, Qt::QueuedConnection);
+        });
     }
+}
+
+void PopoverController::takeLostKeys()
+{
+    // Keys that went nowhere while the popover is on top (what had them went away) come back to
+    // it: left to the window, Tab and the rest would reach the screen it covers. A window that
+    // went to the back keeps its own.
+    if (QApplication::focusWidget() || !m_overlay || !m_content || !m_overlay->isVisible() || !OverlayStack::isTopmost(m_overlay)
+        || QApplication::activeWindow() != m_overlay->window())
+        return;
+    KeyTarget::give(m_content->view(), Qt::OtherFocusReason);
 }
 
 void PopoverController::layout()
@@ -331,6 +346,7 @@ void PopoverController::close(bool notifyDelegate)
         m_content->view()->hide();
         m_content->view()->setParent(nullptr);
     }
+    disconnect(m_keysLost);
     PopoverOverlay *overlay = m_overlay;
     m_overlay = nullptr;
     m_direction = 0;

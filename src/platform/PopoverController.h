@@ -19,7 +19,8 @@ class ViewController;
 // presented from outside it. A click outside the box closes it (when the delegate agrees) and
 // still acts on what it lands on. Esc goes back one level while the content shows a pushed
 // screen, and closes the popover at the root. The box follows the window's size. Shown, it takes
-// the keys (its first list or field has them); closed, it gives them back where they were.
+// the keys (its first list or field has them), and takes them back when they go nowhere while it
+// is on top; closed, it gives them back where they were.
 class PopoverController : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +77,7 @@ private:
     void outsideTapped();
     bool escapePressed();
     void close(bool notifyDelegate);
+    void takeLostKeys();
 
     QPointer<ViewController> m_content;
     QSize m_contentSize;
@@ -83,6 +85,7 @@ private:
     QPointer<PopoverOverlay> m_overlay;
     QPointer<QWidget> m_anchorView;
     QPointer<QWidget> m_focusBefore;   // what had the keys when the popover came
+    QMetaObject::Connection m_keysLost; // watches the keys going nowhere while shown
     // The popover this one was opened from (a choice sheet of a screen inside it); it stays open
     // below and is the current one again when this one closes.
     QPointer<PopoverController> m_parentPopover;

@@ -1,8 +1,10 @@
 #include "platform/PopoverOverlay.h"
 
+#include "platform/KeyCommands.h"
 #include "platform/KeyTarget.h"
 #include "platform/OutsidePressWatcher.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -142,4 +144,13 @@ bool PopoverOverlay::focusNextPrevChild(bool next)
 {
     KeyTarget::cycleWithin(this, next);
     return true;
+}
+
+void PopoverOverlay::keyPressEvent(QKeyEvent *event)
+{
+    // A key the popover's controls leave stays with the popover: the screen it covers neither
+    // scrolls nor pages. The window's key commands still answer, from what lies on top.
+    if (const std::optional<KeyCommand> command = KeyCommands::commandFor(event))
+        KeyCommands::dispatch(window(), *command);
+    event->accept();
 }

@@ -37,6 +37,8 @@ public:
 protected:
     // Tab and Shift+Tab go round the controls inside, as in a dialog: never to what lies below.
     bool focusNextPrevChild(bool next) override;
+    // Keys stay inside, as in a dialog: never to what lies below.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

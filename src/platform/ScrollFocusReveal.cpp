@@ -30,15 +30,17 @@ bool ScrollFocusReveal::eventFilter(QObject *watched, QEvent *event)
     QWidget *focus = QApplication::focusWidget();
     if (!focus || static_cast<QObject *>(focus) != watched)
         return false;
-    // Innermost first: a scroll view that shows none of the control moves to show it. One that
-    // shows part of it stays put: a tall field is typed into where it is seen, and the rows
+    // Innermost first: a scroll view that does not show the whole control moves to show it, so
+    // that its frame is seen. One that cannot show it whole (a field taller than the box) moves
+    // only when it shows none of it: a tall field is typed into where it is seen, and the rows
     // around it stay where the person left them.
     for (QWidget *outer = focus->parentWidget(); outer; outer = outer->parentWidget()) {
         auto *scroll = qobject_cast<ScrollView *>(outer);
         if (!scroll)
             continue;
         const QRect inBox(focus->mapTo(scroll, QPoint(0, 0)), focus->size());
-        if (!inBox.intersects(scroll->rect()))
+        const bool fits = inBox.width() <= scroll->width() && inBox.height() <= scroll->height();
+        if (fits ? !scroll->rect().contains(inBox) : !inBox.intersects(scroll->rect()))
             scroll->scrollRectToVisible(inBox.translated(scroll->contentOffset()), false);
     }
     return false;

@@ -1,10 +1,13 @@
 #include "platform/TabBarController.h"
 
+#include "platform/KeyTarget.h"
 #include "platform/LayoutView.h"
 #include "platform/TabBar.h"
 #include "platform/TabBarControllerDelegate.h"
 #include "platform/TabBarItem.h"
 
+#include <QApplication>
+#include <QToolButton>
 
 TabBarController::TabBarController(QObject *parent) : ViewController(parent), m_tabBar(new TabBar)
 {
@@ -146,7 +149,13 @@ void TabBarController::userPressed(int index)
     TabBarControllerDelegate *d = m_delegate.get();
     if (d && !d->tabBarControllerShouldSelectViewController(this, target))
         return;
+    // A tab clicked while the keys are on another tab's button: they go with the click to the
+    // screen it shows (Space or Return on a tab leaves them on its button, to go on by Tab).
+    QWidget *focus = QApplication::focusWidget();
+    const bool keysOnAnotherTab = focus && m_tabBar->isAncestorOf(focus) && focus != m_tabBar->buttonAt(index);
     setSelectedIndex(index);
+    if (keysOnAnotherTab && target->isViewLoaded() && target->view()->isVisible())
+        KeyTarget::give(target->view(), Qt::OtherFocusReason);
     if (d)
         d->tabBarControllerDidSelectViewController(this, target);
 }
@@ -167,6 +176,12 @@ void TabBarController::showSelected(ViewController *previous)
         if (next)
             next->beginAppearanceTransition(true, false);
     }
+    // Keys in the screen that goes go to the one that comes, not on to whatever control follows
+    // it (a tab button, a bar button) as Qt hands on the keys of a widget that hides.
+    const bool keysLeave = previous && previous != next && previous->isViewLoaded()
+        && previous->view()->isAncestorOf(QApplication::focusWidget());
+    if (keysLeave)
+        QApplication::focusWidget()->clearFocus();
     if (previous && previous != next && previous->isViewLoaded())
         previous->view()->hide();
     if (next) {
@@ -181,4 +196,6 @@ void TabBarController::showSelected(ViewController *previous)
         if (next)
             next->endAppearanceTransition();
     }
+    if (keysLeave && next && next->view()->isVisible())
+        KeyTarget::give(next->view(), Qt::OtherFocusReason);
 }

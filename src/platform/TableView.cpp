@@ -722,6 +722,7 @@ void TableView::userSelect(const IndexPath &path)
     if (!m_selection.contains(target))
         m_selection << target;
     m_current = target;
+    m_currentMarkedOnly = false;
     if (TableViewCell *cell = m_visible.value(target, nullptr))
         cell->setSelected(true);
     if (TableViewDelegate *dd = m_delegate.get())
@@ -731,6 +732,7 @@ void TableView::userSelect(const IndexPath &path)
 void TableView::setCurrentIndexPath(const IndexPath &path)
 {
     m_current = rectForRowAtIndexPath(path).isValid() ? path : IndexPath();
+    m_currentMarkedOnly = false;
 }
 
 bool TableView::deleteRowByUser(const IndexPath &path)
@@ -742,12 +744,25 @@ bool TableView::deleteRowByUser(const IndexPath &path)
     return true;
 }
 
+IndexPath TableView::firstRowInView() const
+{
+    const int top = contentOffset().y();
+    const QList<IndexPath> shown = rowsInRange(top, top + qMax(1, height()));
+    for (const IndexPath &path : shown) {
+        if (rectForRowAtIndexPath(path).top() >= top)
+            return path;
+    }
+    return shown.isEmpty() ? IndexPath() : shown.first();
+}
+
 void TableView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     // Delete removes the current row; Backspace is left to go back one level, as everywhere.
+    // A row the table marked by itself as it took the keys was not chosen: only one moved to or
+    // clicked is removed.
     case Qt::Key_Delete:
-        if (deleteRowByUser(m_current))
+        if (!m_currentMarkedOnly && deleteRowByUser(m_current))
             event->accept();
         else
             event->ignore();
@@ -783,6 +798,7 @@ void TableView::keyPressEvent(QKeyEvent *event)
         }
         if (section >= 0 && section < m_sections.size()) {
             m_current = IndexPath(section, row);
+            m_currentMarkedOnly = false;
             scrollToRowAtIndexPath(m_current, ScrollPosition::None, false);
         }
         m_keyMarked = true;
@@ -802,6 +818,11 @@ void TableView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     default:
+        // Any other key shows where the keys are, when a click had hidden it.
+        if (!m_keyMarked && KeyFocusFrame::keysInUse()) {
+            m_keyMarked = true;
+            showKeyMark();
+        }
         ScrollView::keyPressEvent(event);
     }
 }
@@ -809,23 +830,36 @@ void TableView::keyPressEvent(QKeyEvent *event)
 void TableView::focusInEvent(QFocusEvent *event)
 {
     ScrollView::focusInEvent(event);
-    // Come by Tab: the keys' place shows where ↓ and Return act.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_keyMarked = m_current.isValid();
+    // The list that takes the keys shows where ↓ and Return act: a row is marked whatever gave
+    // them (Tab, a popover or screen handing them on, the window coming to the front) while the
+    // person works from the keyboard; not after a click, which chooses its own row. The window
+    // coming back keeps the mark it had.
+    const Qt::FocusReason reason = event->reason();
+    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const bool kept = reason == Qt::ActiveWindowFocusReason && m_keyMarked;
+    m_keyMarked = kept || (reason != Qt::MouseFocusReason && (KeyFocusFrame::keysInUse() || (byTab && m_current.isValid())));
     showKeyMark();
 }
 
 void TableView::focusOutEvent(QFocusEvent *event)
 {
     ScrollView::focusOutEvent(event);
-    // A popup (a row's menu) takes the keys for a moment only.
-    if (event->reason() != Qt::PopupFocusReason)
+    // Another window, or a row's menu (a real popup), takes the keys for a moment only.
+    const Qt::FocusReason reason = event->reason();
+    const bool forAMoment = reason == Qt::ActiveWindowFocusReason || (reason == Qt::PopupFocusReason && QApplication::activePopupWidget());
+    if (!forAMoment)
         m_keyMarked = false;
     showKeyMark();
 }
 
 void TableView::showKeyMark()
 {
+    // With no row to act on yet (nothing chosen, or the rows have just come), the keys start on
+    // the first row in view.
+    if (m_keyMarked && hasFocus() && !rectForRowAtIndexPath(m_current).isValid()) {
+        m_current = firstRowInView();
+        m_currentMarkedOnly = m_current.isValid();
+    }
     TableViewCell *cell = m_keyMarked && hasFocus() ? m_visible.value(m_current, nullptr) : nullptr;
     if (m_markedCell && m_markedCell != cell) {
         m_markedCell->setHighlighted(false);
@@ -849,6 +883,7 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     m_current = path;
+    m_currentMarkedOnly = false;
     QMenu menu(this);
     DialogLook::dress(&menu);
     QAction *remove = menu.addAction(QStringLiteral("删除"));
@@ -861,6 +896,11 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
 
 void TableView::cellClicked()
 {
+    // The click chose its row: the keys' mark gives way to the chosen row's own look.
+    if (m_keyMarked) {
+        m_keyMarked = false;
+        showKeyMark();
+    }
     userSelect(indexPathForCell(qobject_cast<TableViewCell *>(sender())));
 }
 

@@ -105,7 +105,9 @@ public:
     // The row the keyboard acts on: the last one chosen by a click or moved to with the arrow
     // keys (kept when the selection is cleared again), or an invalid path. ↓ and ↑ move it (the
     // first ↓ to the first row), marked as pressed while the table has the keys; Return and Enter
-    // choose it as a click does.
+    // choose it as a click does. While the person works from the keyboard (KeyFocusFrame), the
+    // table that takes the keys marks a row at once: the current one, else the first in view
+    // (which Delete does not remove until it is moved to or clicked).
     IndexPath currentIndexPath() const { return m_current; }
     void setCurrentIndexPath(const IndexPath &path);
     // Asks the data source whether the row may be deleted and, when it may, to delete it. Answers
@@ -123,6 +125,8 @@ protected:
 private:
     // Marks the current row's cell (and only it) while the keys move through the table.
     void showKeyMark();
+    // The first row wholly in view from its top (else the first partly in view), or an invalid path.
+    IndexPath firstRowInView() const;
     struct SectionLayout {
         int top = 0;            // content y of the section (its header)
         int headerHeight = 0;
@@ -173,6 +177,8 @@ private:
     // The current row is shown as the keys' place: moved to by the keys, or found by Tab.
     bool m_keyMarked = false;
     QPointer<TableViewCell> m_markedCell;
+    // The current row was picked by the table as it took the keys, not chosen by the person.
+    bool m_currentMarkedOnly = false;
     bool m_allowsSelection = true;
     bool m_allowsMultiple = false;
     bool m_loaded = false;

@@ -291,6 +291,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
 
 void ViewController::finishDismissal(ViewController *presented, ViewController *covered, bool hooks, Completion completion)
 {
+    // The window the screen was shown in, for its keys once it has gone.
+    QPointer<QWidget> shownIn = presented && presented->m_overlay ? presented->m_overlay->window() : nullptr;
     if (presented) {
         presented->m_beingDismissed = false;
         if (presented->m_view) {
@@ -313,8 +315,12 @@ void ViewController::finishDismissal(ViewController *presented, ViewController *
         completion();
     // A screen that goes with the keys (or one that closed what had them before it came) leaves
     // them nowhere, and what is typed next is lost: they go back to the screen it covered.
+    // A screen no longer shown (the popover it lay in closed as the sheet came) leaves them to
+    // the window it was shown in.
     if (presented && !QApplication::focusWidget() && m_view && m_view->isVisible())
         KeyTarget::give(m_view, Qt::OtherFocusReason);
+    else if (presented && !QApplication::focusWidget() && shownIn && shownIn == QApplication::activeWindow())
+        KeyTarget::give(shownIn, Qt::OtherFocusReason);
     if (ended)
         Q_EMIT presentationEnded();
     if (presented)

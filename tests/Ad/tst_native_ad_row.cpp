@@ -1,9 +1,11 @@
 // The native-ad row of the thread lists: where title, description and picture go for each kind of
-// ad, which pooled ad a new row takes, the source mark's colours by theme, the background's
+// ad, which pooled ad a new row takes, the source mark's colours by theme (and on a marked row's
+// highlight), the background's
 // separator and marker on pixels, one impression per ad and row however often it is laid out,
 // and taps that open only web addresses while always reporting the click.
 #include "MolanTest.h"
 #include "AppNetwork.h"
+#include "ContrastRatio.h"
 
 #include "DesktopFakes.h"
 
@@ -192,6 +194,25 @@ private Q_SLOTS:
         QCOMPARE(cell->adsource()->palette().color(QPalette::WindowText), expected);
         QCOMPARE(cell->title()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontColor());
         QCOMPARE(cell->desc()->palette().color(QPalette::WindowText), Settings::defaultSetting()->frontGrayColor());
+
+        // Marked by the keys (or pressed): the theme's highlight behind the row, and the tag in the
+        // row's second text colour, which reads on it; unmarked, the tag's own grey again.
+        const Settings *settings = Settings::defaultSetting();
+        cell->resize(320, 70);
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        cell->setHighlighted(true);
+        QCOMPARE(cell->adsource()->palette().color(QPalette::WindowText), settings->frontGrayColor());
+        QVERIFY2(ContrastRatio::between(settings->frontGrayColor(), settings->hightLightColor()) >= 4.5,
+                 qPrintable(QString::number(ContrastRatio::between(settings->frontGrayColor(), settings->hightLightColor()))));
+        const QImage marked = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor behind = marked.pixelColor(marked.width() / 2, 4);
+        const QColor highlight = settings->hightLightColor();
+        QVERIFY2(qAbs(behind.red() - highlight.red()) <= 2 && qAbs(behind.green() - highlight.green()) <= 2
+                     && qAbs(behind.blue() - highlight.blue()) <= 2,
+                 qPrintable(behind.name() + QLatin1Char(' ') + highlight.name()));
+        cell->setHighlighted(false);
+        QCOMPARE(cell->adsource()->palette().color(QPalette::WindowText), expected);
     }
 
     void backgroundDrawing_data()

@@ -117,23 +117,40 @@ private Q_SLOTS:
     }
 
     // A sheet that goes with the keys gives them back to the screen it covered, so that typing
-    // goes on there; keys that something else took by then stay where they are.
+    // goes on there; keys that something else took by then stay where they are. A sheet whose
+    // screen is no longer shown (a popover that held it closed as the sheet came) leaves them to
+    // the window, not nowhere.
     void keysComeBackWhenASheetGoes_data()
     {
         QTest::addColumn<bool>("takenElsewhere");
-        QTest::newRow("the sheet had them") << false;
-        QTest::newRow("taken by the screen itself") << true;
+        QTest::addColumn<bool>("presenterGone");
+        QTest::newRow("the sheet had them") << false << false;
+        QTest::newRow("taken by the screen itself") << true << false;
+        QTest::newRow("the screen that showed it gone") << false << true;
     }
     void keysComeBackWhenASheetGoes()
     {
         QFETCH(bool, takenElsewhere);
+        QFETCH(bool, presenterGone);
         Screens screens;
         auto *below = new QLineEdit(screens.root->view());
         auto *other = new QLineEdit(screens.root->view());
         below->show();
         other->show();
         QVERIFY(QTest::qWaitForWindowActive(&screens.window));
-        ViewController *sheet = screens.present(new ViewController);
+        // The screen that shows the sheet: the root, or one shown inside it for a while.
+        QPointer<ViewController> presenter = screens.root.data();
+        if (presenterGone) {
+            presenter = new ViewController(screens.root);
+            presenter->view()->setParent(screens.root->view());
+            presenter->view()->setGeometry(400, 0, 300, 300);
+            presenter->view()->show();
+        }
+        auto *sheet = new ViewController;
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        presenter->presentViewController(sheet, false);
+        if (presenterGone)
+            presenter->view()->hide();
         auto *field = new QLineEdit(sheet->view());
         field->show();
         field->setFocus();
@@ -142,7 +159,7 @@ private Q_SLOTS:
             if (takenElsewhere)
                 other->setFocus();
         });
-        QTRY_VERIFY(!screens.root->presentedViewController());
+        QTRY_VERIFY(!presenter->presentedViewController());
         QTRY_VERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget(), takenElsewhere ? other : below);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));

@@ -87,17 +87,29 @@ private Q_SLOTS:
         QCOMPARE(box.sliderInView(), scrolled);
     }
 
-    // A control partly in view that Tab reaches leaves the strip where it is.
-    void partlyInViewStaysPut()
+    // A control partly in view that Tab reaches is brought wholly into view when it fits the
+    // strip, so its frame shows; one wider than the strip stays where it is seen.
+    void partlyInViewShowsWhole_data()
     {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("fits") << 100 << true;
+        QTest::newRow("wider than the strip") << 300 << false;
+    }
+    void partlyInViewShowsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrolled);
         StripBox box;
         auto *wide = new QPushButton(QStringLiteral("C"));
-        box.strip->addContentSubview(wide, QRect(150, 0, 100, 40));
+        box.strip->addContentSubview(wide, QRect(150, 0, width, 40));
         QVERIFY(QTest::qWaitForWindowActive(&box.box));
         QTRY_VERIFY(box.after->hasFocus());
         wide->setFocus(Qt::TabFocusReason);
         QVERIFY(wide->hasFocus());
-        QCOMPARE(box.strip->contentOffset(), QPoint(0, 0));
+        QCOMPARE(box.strip->contentOffset() != QPoint(0, 0), scrolled);
+        if (scrolled)
+            QVERIFY(QRect(QPoint(0, 0), box.strip->size()).contains(QRect(wide->mapTo(box.strip, QPoint(0, 0)), wide->size())));
     }
 
     // A real Tab from the control before it.

@@ -7,6 +7,7 @@
 #include "UserInput.h"
 
 #include "platform/BarButtonItem.h"
+#include "platform/KeyCommands.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/OverlayStack.h"
@@ -15,6 +16,7 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -249,6 +251,51 @@ private Q_SLOTS:
         press(&stage.window, Qt::Key_Escape);
         QVERIFY(!stage.popover->isPopoverVisible());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    }
+
+    // A key pressed in the popover that its controls leave stays in the popover: the screen it
+    // covers sees none (its page does not scroll). The window's key commands still answer from
+    // the popover: F5 refreshes what it shows, not the screen below; Esc closes it.
+    void keysStayInThePopover_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << false;
+        QTest::newRow("End") << int(Qt::Key_End) << false;
+        QTest::newRow("a letter") << int(Qt::Key_J) << false;
+        QTest::newRow("→") << int(Qt::Key_Right) << false;
+        QTest::newRow("F5") << int(Qt::Key_F5) << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
+    }
+    void keysStayInThePopover()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        // What reaches the window behind, and the refreshes of the screen below and of the popover.
+        struct BehindKeys : QObject {
+            QList<int> keys;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    keys << static_cast<QKeyEvent *>(event)->key();
+                return false;
+            }
+        } behind;
+        stage.window.installEventFilter(&behind);
+        stage.screen->view()->installEventFilter(&behind);
+        int refreshedBelow = 0, refreshedInside = 0;
+        KeyCommands::setHandler(stage.screen->view(), KeyCommand::Refresh, [&] { return ++refreshedBelow > 0; });
+        stage.open();
+        QVERIFY(stage.popover->isPopoverVisible());
+        KeyCommands::setHandler(stage.insideRoot()->view(), KeyCommand::Refresh, [&] { return ++refreshedInside > 0; });
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(stage.insideRoot()->button));
+        press(&stage.window, key);
+        QCOMPARE(stage.popover->isPopoverVisible(), !closes);
+        QCOMPARE(behind.keys, QList<int>{});
+        QCOMPARE(refreshedBelow, 0);
+        QCOMPARE(refreshedInside, key == Qt::Key_F5 ? 1 : 0);
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -184,9 +185,9 @@ private Q_SLOTS:
     }
 
     // A sheet and an alert worked from the keyboard alone, as a desktop menu and dialog are: the
-    // keys start on the sheet's cancel button (the alert's box itself), ↓/↑ and Tab move them round
-    // the buttons without ever leaving the question, Space and Return press the button that has
-    // them (an alert's Return presses its first other button while no button has the keys).
+    // keys start on the sheet's cancel button (on the alert's first other button, the one Return
+    // presses), ↓/↑ and Tab move them round the buttons without ever leaving the question, Space
+    // and Return press the button that has them.
     void keysAnswer_data()
     {
         QTest::addColumn<QString>("form");
@@ -242,6 +243,34 @@ private Q_SLOTS:
         delete below;
         QVERIFY2(wentTo.isEmpty(), qPrintable(wentTo.join(QLatin1Char('\n'))));
         QCOMPARE(index, answer);
+    }
+
+    // The keys an alert had go back where they were when it came (a field, a popover's list),
+    // not on to the control after it or nowhere; while it is up they are on the button Return
+    // presses.
+    void alertGivesTheKeysBack()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        auto *field = new QLineEdit(m_window->rootViewController()->view());
+        auto *after = new QPushButton(t("之后"), m_window->rootViewController()->view());
+        field->show();
+        after->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QString keysWhileUp;
+        DialogTestHook::setAnswerer([&](const DialogRecord &) -> std::optional<int> {
+            QTimer::singleShot(0, this, [&] {
+                auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+                keysWhileUp = button ? button->text() : QStringLiteral("no button");
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Return);
+            });
+            return std::nullopt;
+        });
+        QCOMPARE(NLBaseAlert::ModeAlertTitle(t("警告"), t("是否确定清除缓存"), t("取消"), t("清除")), qint64(1));
+        QCOMPARE(keysWhileUp, t("清除"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        delete field;
+        delete after;
     }
 
     void waitingKeepsTheAppRunning()

@@ -6,6 +6,7 @@
 #include "platform/AppLog.h"
 #include "platform/AppPaths.h"
 #include "foundation/Common/LabelTextColor.h"
+#include "foundation/Common/WidgetBackgroundFill.h"
 #include "platform/NotificationCenter.h"
 #include "services/Settings.h"
 #include "foundation/Common/Line.h"
@@ -190,7 +191,8 @@ void VLAdNCBaseCell::willShow()
     m_title->setText(titleText);
     m_downloadBtn->show();
     m_desc->setText(descText);
-    setLabelTextColor(m_adsource, adSourceTextColorFor(sourceName));
+    m_sourceName = sourceName;
+    updateTagInk();
 
     if (m_dataInfo)
         m_dataInfo->attachToView(this);
@@ -246,11 +248,38 @@ QColor VLAdNCBaseCell::adSourceTextColorFor(const QString &sourceName)
     return UIColor_ex::vl_colorWithString(night ? QStringLiteral("9A9A9AFF") : QStringLiteral("5E5E5EFF"));
 }
 
+void VLAdNCBaseCell::setHighlighted(bool highlighted, bool animated)
+{
+    VLTableViewCell::setHighlighted(highlighted, animated);
+    updateTagInk();
+}
+
+void VLAdNCBaseCell::setSelected(bool selected, bool animated)
+{
+    VLTableViewCell::setSelected(selected, animated);
+    updateTagInk();
+}
+
+void VLAdNCBaseCell::updateTagInk()
+{
+    if (!m_adsource)
+        return;
+    // On the highlight of a marked or pressed row the tag takes the row's second text colour,
+    // which the theme keeps legible there; the networks' own greys are for the list's ground.
+    const bool marked = (isSelected() || isHighlighted()) && selectionStyle() != SelectionStyle::None;
+    setLabelTextColor(m_adsource, marked ? Settings::defaultSetting()->frontGrayColor() : adSourceTextColorFor(m_sourceName));
+}
+
 void VLAdNCBaseCell::updateBackground()
 {
     const Settings *settings = Settings::defaultSetting();
     setBackgroundColor(Qt::transparent);
     setClearBackground(contentView());
+    // A marked or pressed row shows the theme's highlight, as the list's other rows do (not a
+    // light grey, which glared at night under the tag's dim grey).
+    auto *selected = new QWidget;
+    setFilledBackground(selected, settings->hightLightColor());
+    setSelectedBackgroundView(selected);
     if (!m_adContainView)
         return;
     setLabelTextColor(m_title, settings->frontColor());

@@ -53,6 +53,8 @@ public:
     void clickAction();
     static QColor adSourceTextColorFor(const QString &sourceName);
     void updateBackground() override;
+    void setHighlighted(bool highlighted, bool animated = false) override;
+    void setSelected(bool selected, bool animated = false) override;
 
     AdNCView *adContainView() const { return m_adContainView; }
     QLabel *title() const { return m_title; }
@@ -66,6 +68,8 @@ protected:
 
 private:
     void nativeAdLoadFinished() {}
+    // The tag's colour for the row's look now: marked or on the list's ground.
+    void updateTagInk();
     QString contextText(const QString &key) const;
     void showPicture(const QUrl &url);
     void cancelPicture();
@@ -79,6 +83,8 @@ private:
     QPointer<QLabel> m_iconImageView;
     QPointer<QAbstractButton> m_downloadBtn;
     QPointer<QLabel> m_adsource;
+    // The ad network the tag names, for its colour.
+    QString m_sourceName;
     AdMediationNativeInfoPtr m_dataInfo;
     QUrl m_pictureUrl;
     std::shared_ptr<WebImageOperation> m_pictureLoad;

@@ -21,6 +21,7 @@
 #include "screens/account/ReplyTopicCell.h"
 #include "services/Settings.h"
 #include "screens/account/SmiliesView.h"
+#include "platform/KeyReadingOrder.h"
 #include "platform/TableView.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "platform/UiClassRegistry.h"
@@ -159,10 +160,16 @@ void ReplyTextViewController::viewDidLoad()
     });
     view()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &ReplyTextViewController::focusChanged);
+    // Tab goes through the bar, the rows' fields and the buttons laid over the text as they are
+    // read, whenever each was made; in a navigation container its bar (back, send) is the
+    // composer's top bar.
+    KeyReadingOrder::apply(navigationController() ? navigationController()->view() : view());
 
     updateTheme();
     m_showUser = true;
     if (m_mTableView) {
+        // The rows are the form: their fields take the keys, the table around them none.
+        m_mTableView->setFocusPolicy(Qt::NoFocus);
         m_mTableView->setSeparatorStyle(TableView::SeparatorStyle::None);
         m_mTableView->setDataSource(this);
         m_mTableView->setDelegate(this);

@@ -145,8 +145,16 @@ function bindSection(id, e) {
     if (id === 'footerwrap') {
         var buttons = e.querySelectorAll('div.longbtn[data-open]');
         for (var i = 0; i < buttons.length; ++i) {
+            // Buttons for the keys too: Tab stops at them, Return and Space press them.
+            buttons[i].setAttribute('tabindex', '0');
+            buttons[i].setAttribute('role', 'button');
             buttons[i].addEventListener('click', function () {
                 window.open(this.getAttribute('data-open'), '_blank');
+            });
+            buttons[i].addEventListener('keydown', function (event) {
+                if (event.key !== 'Enter' && event.key !== ' ') return;
+                event.preventDefault();
+                this.click();
             });
         }
     } else if (id === 'postwrap') {
