@@ -9,6 +9,7 @@
 #include "screens/account/PostTitleCell.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
+#include "platform/TypeAhead.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
@@ -159,8 +160,10 @@ void NewThreadViewController::showDefaultKeyBoard()
         [self] {
             if (!self || !self->mTableView())
                 return;
-            if (auto *cell = qobject_cast<PostTitleCell *>(self->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0))))
+            if (auto *cell = qobject_cast<PostTitleCell *>(self->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0)))) {
                 cell->showKeyBoard();
+                TypeAhead::deliver(self->view(), cell->mTextFiled());
+            }
         },
         Qt::QueuedConnection);
 }

@@ -22,6 +22,7 @@
 #include "services/Settings.h"
 #include "screens/account/SmiliesView.h"
 #include "platform/TableView.h"
+#include "platform/TypeAhead.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "platform/UiClassRegistry.h"
 #include "platform/UserDefaults.h"
@@ -159,6 +160,8 @@ void ReplyTextViewController::viewDidLoad()
     });
     view()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &ReplyTextViewController::focusChanged);
+    // What is typed as the composer opens waits for its field to take the caret (showKeyBoard).
+    TypeAhead::waitForField(view());
 
     updateTheme();
     m_showUser = true;
@@ -486,8 +489,10 @@ void ReplyTextViewController::SmiliesViewRemoveLengthOption(SmiliesView *, int l
 void ReplyTextViewController::showKeyBoard()
 {
     DelayedPerform::perform(this, QStringLiteral("showKeyBoard"), 0, [this] {
-        if (auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView()))
+        if (auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView())) {
             cell->showKeyBoard();
+            TypeAhead::deliver(view(), cell->mTextView());
+        }
         if (!isWordsViewShown() && !isSmailViewShown())
             postKeyboardFrame(0);
     });
