@@ -4,6 +4,7 @@
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
 #include "platform/OverlayStack.h"
+#include "platform/TypeAhead.h"
 
 #include <QCoreApplication>
 
@@ -101,6 +102,9 @@ void AlertView::close(int index, bool clicked, bool cancelled)
     if (!overlay && !cancelled)
         return;
     m_overlay = nullptr;
+    // Keys typed right after the click go where the answer leads, not to what lies under the alert.
+    if (overlay && clicked)
+        TypeAhead::holdUntilIdle(overlay);
     if (overlay) {
         overlay->disconnect(this);
         overlay->hide();

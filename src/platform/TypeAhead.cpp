@@ -4,10 +4,15 @@
 #include "platform/KeyTarget.h"
 #include "platform/OverlayStack.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWidget>
+
+// Where held keys went, asked for with QT_LOGGING_RULES="molan.keys=true".
+Q_LOGGING_CATEGORY(lcKeys, "molan.keys", QtWarningMsg)
 
 namespace {
 
@@ -139,6 +144,7 @@ TypeAhead::TypeAhead(Kind kind, QWidget *window, QWidget *form)
     if (form)
         form->installEventFilter(this);
     holds() << this;
+    qCDebug(lcKeys) << "hold" << this << "begins, kind" << int(kind) << "for" << form;
 }
 
 TypeAhead::~TypeAhead()
@@ -187,6 +193,24 @@ TypeAhead *TypeAhead::holdAfterClick(QWidget *page)
         hold->m_page = page;
     }
     ++hold->m_clicksPending;
+    return hold;
+}
+
+TypeAhead *TypeAhead::holdUntilIdle(QWidget *inWindow)
+{
+    QWidget *window = inWindow ? inWindow->window() : nullptr;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!window || !dispatcher)
+        return nullptr;
+    auto *hold = new TypeAhead(Kind::Answer, window, nullptr);
+    // Idle once every event that came meanwhile has been handled, the answer acted on.
+    QPointer<TypeAhead> self(hold);
+    auto idle = std::make_shared<QMetaObject::Connection>();
+    *idle = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, hold, [self, idle] {
+        QObject::disconnect(*idle);
+        if (self)
+            self->endUnanswered();
+    });
     return hold;
 }
 
@@ -297,6 +321,7 @@ bool TypeAhead::wants(const QKeyEvent *event, QWidget *receiver) const
 
 void TypeAhead::keep(const QKeyEvent *event)
 {
+    qCDebug(lcKeys) << "hold" << this << "keeps" << event->type() << event->key() << event->text();
     if (event->type() == QEvent::KeyRelease) {
         m_keysDown.remove(event->key());
     } else {
@@ -362,11 +387,11 @@ void TypeAhead::endUnanswered()
         newer->takeOver(this);
         return;
     }
-    if (m_kind == Kind::ExpectedForm || !m_page) {
+    if (m_kind == Kind::ExpectedForm) {
         drop();
         return;
     }
-    // The click opened nothing: the keys were the page's.
+    // The click or the answer opened nothing: the keys go where they are now (back to the page).
     std::vector<std::unique_ptr<QKeyEvent>> keys = std::move(m_keys);
     QPointer<QWidget> page(m_page);
     finish();
@@ -383,6 +408,7 @@ void TypeAhead::finish()
     if (m_finished)
         return;
     m_finished = true;
+    qCDebug(lcKeys) << "hold" << this << "ends with" << m_keys.size() << "key events left";
     m_limit->stop();
     if (m_form)
         m_form->removeEventFilter(this);
@@ -403,6 +429,7 @@ void TypeAhead::replay(std::vector<std::unique_ptr<QKeyEvent>> keys, QWidget *in
 {
     QPointer<QWidget> root(insideWidget);
     QPointer<QWidget> field(fallback);
+    qCDebug(lcKeys) << keys.size() << "key events go to" << QApplication::focusWidget() << "or" << fallback;
     ++replaying;
     for (auto &key : keys) {
         // Each key goes where the keys are now: a Tab among them moves the ones after it.

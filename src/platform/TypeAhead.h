@@ -23,12 +23,15 @@ class QWidget;
 // answers those before any widget sees the key), keys typed into something that opened over the
 // hold's form meanwhile (a question, a popover) and keys of other windows.
 //
-// Three kinds of hold, one at a time per window (the newest takes the keys):
+// Four kinds of hold, one at a time per window (the newest takes the keys):
 // - a form's: from the moment the form begins to show until its field takes the keys;
 // - a form on its way: a click or key asked for a form that comes a moment later; the form's own
 //   hold takes its keys over when it begins, and the opener drops it when no form came;
 // - a click into a web page: the page answers the click a moment later (a link may open a form);
-//   the keys typed meanwhile go to the hold begun since then, or back to the page.
+//   the keys typed meanwhile go to the hold begun since then, or back to the page;
+// - a question answered: the app acts on the answer once the question's own wait has ended, which
+//   handles the keys that came with the click first; they go to the form the answer opens, or to
+//   what has the keys once the app is idle again.
 //
 // A hold is bounded: after limitMs, or limitKeys presses, it ends as if its form were ready, with
 // the keys going to what has them inside the form (else nowhere), so a form that never becomes
@@ -52,6 +55,9 @@ public:
     static TypeAhead *expectForm(QWidget *inWindow);
     // A click went into the web page whose input widget is `page`; clickAnswered() ends the hold.
     static TypeAhead *holdAfterClick(QWidget *page);
+    // A question of `inWindow` was answered: what is typed until its answer has been acted on goes
+    // to the form the answer opens, else to what has the keys then.
+    static TypeAhead *holdUntilIdle(QWidget *inWindow);
 
     // ---- what forms say
     // The form holding `insideForm` takes keys only once it says so (deliver): its appearing does
@@ -91,7 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Kind { Form, ExpectedForm, Click };
+    enum class Kind { Form, ExpectedForm, Click, Answer };
     class Filter;
     friend class Filter;
 

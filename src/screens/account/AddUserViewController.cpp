@@ -136,8 +136,9 @@ void AddUserViewController::focusLoginField()
     // A kept name needs only its password.
     QLineEdit *field = m_txtPwd && !m_txtUser->text().isEmpty() ? m_txtPwd.data() : m_txtUser.data();
     field->setFocus(Qt::OtherFocusReason);
-    // What was typed as the screen came goes into that field.
-    TypeAhead::deliver(view(), field);
+    // What was typed as the screen came goes into that field, once it is in the window to take it.
+    if (field->hasFocus())
+        TypeAhead::deliver(view(), field);
 }
 
 void AddUserViewController::viewWillDisappear(bool animated)
