@@ -51,6 +51,8 @@ QAbstractButton *NewThreadViewController::rightSendBtn()
     if (!m_sendButton) {
         m_sendButton = new QToolButton;
         m_sendButton->setObjectName(QStringLiteral("rightSendBtn"));
+        // Named as the composers' own send buttons are, for a tip and for assistive tools.
+        m_sendButton->setToolTip(QStringLiteral("发送"));
         m_sendButton->setFixedSize(40, 40);
         m_sendButton->setAutoRaise(true);
         m_sendButton->setIconSize(QSize(40, 40));
