@@ -31,6 +31,7 @@ struct Element {
     QString name;
     QString description;
     bool showing = false;
+    bool enabled = false;
 };
 
 class Bus {
@@ -97,7 +98,8 @@ public:
                 words << word;
             }
             bits.endArray();
-            // STATE_SHOWING is bit 25 of the first word.
+            // STATE_ENABLED is bit 8 and STATE_SHOWING bit 25 of the first word.
+            e.enabled = !words.isEmpty() && (words.constFirst() & (1u << 8));
             e.showing = !words.isEmpty() && (words.constFirst() & (1u << 25));
         }
         return e;
@@ -140,6 +142,24 @@ public:
                 return found;
         }
         return {};
+    }
+
+    // Every shown element under `root` that `matches`, in the tree's order (not searched below a match).
+    QList<Element> findAll(const Node &root, const std::function<bool(const Element &)> &matches, int depth = 40)
+    {
+        QList<Element> found;
+        if (root.isNull() || depth < 0)
+            return found;
+        for (const Node &child : children(root)) {
+            const Element e = element(child);
+            if (!e.showing)
+                continue;
+            if (matches(e))
+                found << e;
+            else
+                found << findAll(child, matches, depth - 1);
+        }
+        return found;
     }
 
     // Every shown element under `root`, for a failure's message.
