@@ -11,6 +11,7 @@ packages=(
   libxml2-dev libicu-dev libsqlite3-dev sqlite3 libssl-dev openssl libpsl-dev
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick strace
+  xdotool openbox at-spi2-core
   python3
   xdg-utils
   qtkeychain-qt6-dev gnome-keyring dbus

@@ -39,6 +39,8 @@ public:
     // Presents the compose page of the board as a form sheet; on a board whose posting goes
     // through the app's composers, the forum's new-thread composer instead.
     void gotoPostThread(const std::shared_ptr<BBSTopic> &topic);
+    // gotoPostThread after kPostThreadDelayMs, the keys typed meanwhile held for its form.
+    void postThreadSoon(const std::shared_ptr<BBSTopic> &topic);
     // The compose page of the board ("list-<id>-" in its link; a null request otherwise), its
     // board id and name escaped one by one, with the board's link as Referer; the login cookies
     // go into the app's cookie store first.

@@ -16,6 +16,7 @@
 #include "screens/reader/ReplyWebViewController.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
+#include "platform/TypeAhead.h"
 #include "platform/UiClassRegistry.h"
 
 #include <QPointer>
@@ -58,11 +59,7 @@ void AppDelegate::postNewThread(std::shared_ptr<BBSTopic> topic)
         return;
     }
     if (topic) {
-        QPointer<AppDelegate> self(this);
-        DelayedPerform::perform(this, kPostThreadKey, kPostThreadDelayMs, [self, topic] {
-            if (self)
-                self->gotoPostThread(topic);
-        });
+        postThreadSoon(topic);
         return;
     }
     // No board: the user picks one in the board chooser, which tells this delegate.
@@ -85,10 +82,19 @@ void AppDelegate::didTopicSelected(const std::shared_ptr<BBSTopic> &topic)
         split->dismissViewControllerAnimated(true);
     if (!topic)
         return;
+    postThreadSoon(topic);
+}
+
+void AppDelegate::postThreadSoon(const std::shared_ptr<BBSTopic> &topic)
+{
+    // The form comes a moment later: what is typed from the click on is for it.
+    QPointer<TypeAhead> keys = TypeAhead::expectForm(window());
     QPointer<AppDelegate> self(this);
-    DelayedPerform::perform(this, kPostThreadKey, kPostThreadDelayMs, [self, topic] {
+    DelayedPerform::perform(this, kPostThreadKey, kPostThreadDelayMs, [self, topic, keys] {
         if (self)
             self->gotoPostThread(topic);
+        if (keys)
+            keys->drop();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
 #include "platform/OverlayStack.h"
+#include "platform/TypeAhead.h"
 
 #include <QApplication>
 
@@ -102,6 +103,9 @@ void AlertView::close(int index, bool clicked, bool cancelled)
     if (!overlay && !cancelled)
         return;
     m_overlay = nullptr;
+    // Keys typed right after the click go where the answer leads, not to what lies under the alert.
+    if (overlay && clicked)
+        TypeAhead::holdAfterAnswer(overlay);
     if (overlay) {
         overlay->disconnect(this);
         // The keys the alert had go back where they were (a popover's list, a field), not on to

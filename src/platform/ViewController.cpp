@@ -9,6 +9,7 @@
 #include "platform/TabBarController.h"
 #include "platform/TabBarItem.h"
 #include "platform/TransitionCoordinator.h"
+#include "platform/TypeAhead.h"
 #include "platform/UiLoader.h"
 
 #include <QApplication>
@@ -209,7 +210,11 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     controller->m_beingPresented = true;
     m_presented = controller;
     QWidget *host = OverlayStack::hostFor(isViewLoaded() ? m_view.data() : nullptr);
-    controller->view();
+    QWidget *content = controller->view();
+    // What is typed while it slides in (or loads, or readies its field) is kept for it, not given
+    // to the screen it covers; shown at once, it takes the keys at once.
+    if (animated)
+        TypeAhead::beginForm(content, host);
     if (hooks) {
         if (covered)
             covered->beginAppearanceTransition(false, animated);
@@ -229,6 +234,8 @@ void ViewController::presentViewController(ViewController *controller, bool anim
         }
         if (completion)
             completion();
+        if (presented && presented->isViewLoaded())
+            TypeAhead::formAppeared(presented->view());
     });
 }
 

@@ -87,6 +87,11 @@ function reportFocus() {
         call('setEditingText', [now]);
     }
 }
+// Told once the release's click and its handlers have run: after a caught link's target.
+window.addEventListener('mouseup', function () {
+    setTimeout(function () { call('answerClick', []); }, 0);
+}, true);
+
 window.addEventListener('focusin', reportFocus, true);
 window.addEventListener('focusout', function () { setTimeout(reportFocus, 0); }, true);
 )JS";
@@ -150,5 +155,13 @@ void WebChannelBridge::navigate(const QString &urlText, const QString &kind)
 
 void WebChannelBridge::setEditingText(bool editing)
 {
+    if (m_editingText == editing)
+        return;
     m_editingText = editing;
+    Q_EMIT editingTextChanged(editing);
+}
+
+void WebChannelBridge::answerClick()
+{
+    Q_EMIT clickAnswered();
 }

@@ -11,7 +11,8 @@ class QWebEnginePage;
 // into every main-frame document, catches those clicks and every window.open and hands their
 // targets here over a QWebChannel; links Chromium can follow itself still take the normal road.
 // The script also reports whether the focused element takes text, so keys meant for a text
-// field are never taken as gestures.
+// field are never taken as gestures, and when the page has answered a click (a link it caught
+// may open a form that the keys typed meanwhile are for).
 class WebChannelBridge : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
 
     bool isEditingText() const { return m_editingText; }
     // A new document has no focused text field yet.
-    void clearEditingText() { m_editingText = false; }
+    void clearEditingText() { setEditingText(false); }
 
     // The script injected into each document: qwebchannel.js and the click and window.open catch.
     static QString pageScript();
@@ -28,8 +29,13 @@ public:
     // Called by the page script through the channel.
     Q_INVOKABLE void navigate(const QString &urlText, const QString &kind);
     Q_INVOKABLE void setEditingText(bool editing);
+    Q_INVOKABLE void answerClick();
 
 Q_SIGNALS:
+    void editingTextChanged(bool editing);
+    // The page has handled a mouse button's release, and what a caught link asked for has been
+    // told (navigationCaught) before.
+    void clickAnswered();
     // A caught link ("link") or a window.open target ("open"), as the page wrote it when it is no
     // valid address, else resolved against the document's base address.
     void navigationCaught(const QString &urlText, bool linkClicked);

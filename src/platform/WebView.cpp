@@ -7,6 +7,7 @@
 #include "platform/WebViewError.h"
 #include "platform/WebViewPage.h"
 #include "platform/WebViewScrollView.h"
+#include "platform/TypeAhead.h"
 #include "platform/WebViewTabFocus.h"
 
 #include <QAction>
@@ -121,6 +122,11 @@ WebView::WebView(QWidget *parent)
 
     m_bridge = WebChannelBridge::install(m_page);
     connect(m_bridge, &WebChannelBridge::navigationCaught, this, &WebView::followCaughtNavigation);
+    connect(m_bridge, &WebChannelBridge::editingTextChanged, this, &WebView::editingTextChanged);
+    connect(m_bridge, &WebChannelBridge::clickAnswered, this, [this] {
+        if (m_clickHold)
+            m_clickHold->clickAnswered();
+    });
     m_scrollView = new WebViewScrollView(m_page, this);
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
@@ -414,6 +420,10 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_inputWidget && watched) {
         if (inputEvent(event))
             return true;
+        // A click may follow a link that opens a form: what is typed until the page has answered
+        // it waits, for that form or for the page.
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_clickHold = TypeAhead::holdAfterClick(m_inputWidget);
         if (event->type() == QEvent::KeyPress && tabStep(static_cast<QKeyEvent *>(event)))
             return true;
         if (event->type() == QEvent::FocusIn) {

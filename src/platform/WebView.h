@@ -21,6 +21,7 @@ class QWebEngineHttpRequest;
 class QWebEngineLoadingInfo;
 class QKeyEvent;
 class QWebEngineView;
+class TypeAhead;
 class WebChannelBridge;
 class WebViewPage;
 class WebViewScrollView;
@@ -113,6 +114,8 @@ Q_SIGNALS:
     void loadFinished();
     void loadFailed(const Error &error);  // WebViewError
     void titleChanged(const QString &title);
+    // The page's focused element began or ceased to take typed text.
+    void editingTextChanged(bool editing);
 
 protected:
     // The page's input events before Chromium sees them; answer true to keep them from the page.
@@ -144,6 +147,8 @@ private:
     WebChannelBridge *m_bridge = nullptr;
     WebViewScrollView *m_scrollView = nullptr;
     QPointer<QWidget> m_inputWidget;
+    // The keys typed after a click, until the page has answered it (a link may open a form).
+    QPointer<TypeAhead> m_clickHold;
 
     WeakDelegate<WebViewDelegate> m_delegate;
 

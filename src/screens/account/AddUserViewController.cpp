@@ -12,6 +12,7 @@
 #include "services/Settings.h"
 #include "foundation/EXLib/UIKit-EX/UIColor+ex.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
+#include "platform/TypeAhead.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/Utility.h"
 #include "screens/reader/VLWebView.h"
@@ -119,21 +120,27 @@ void AddUserViewController::viewWillAppear(bool animated)
     if (Settings::defaultSetting()->currentUser()->isLogining())
         showMBActive();
     else
-        focusNameField();
+        focusLoginField();
 }
 
 bool AddUserViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: a field going away still sends events, and is no line edit by then.
     if (event->type() == QEvent::Show && watched == m_txtUser)
-        focusNameField();
+        focusLoginField();
     return DownloadViewController::eventFilter(watched, event);
 }
 
-void AddUserViewController::focusNameField()
+void AddUserViewController::focusLoginField()
 {
-    if (m_txtUser && !Settings::defaultSetting()->currentUser()->isLogining())
-        m_txtUser->setFocus(Qt::OtherFocusReason);
+    if (!m_txtUser || Settings::defaultSetting()->currentUser()->isLogining())
+        return;
+    // A kept name needs only its password.
+    QLineEdit *field = m_txtPwd && !m_txtUser->text().isEmpty() ? m_txtPwd.data() : m_txtUser.data();
+    field->setFocus(Qt::OtherFocusReason);
+    // What was typed as the screen came goes into that field, once it is in the window to take it.
+    if (field->hasFocus())
+        TypeAhead::deliver(view(), field);
 }
 
 void AddUserViewController::viewWillDisappear(bool animated)

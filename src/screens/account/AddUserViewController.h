@@ -75,13 +75,14 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    // The name field takes the keys whenever it comes on screen: a screen is put in place (and
+    // The login's field takes the keys whenever it comes on screen: a screen is put in place (and
     // its widgets moved into a sheet) after it is told it will appear.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The name field has the keys, unless a login runs (the overlay is up then).
-    void focusNameField();
+    // The name field has the keys, or the password field when a name is kept, unless a login
+    // runs (the overlay is up then).
+    void focusLoginField();
     void loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error);
     // Pushed on an iPad inside a navigation container, else presented.
     void openPage(BaseModalViewController *page);

@@ -9,6 +9,7 @@
 #include "screens/account/PostTitleCell.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
+#include "platform/TypeAhead.h"
 #include "screens/shell/UIViewController+ImageBackButton.h"
 #include "platform/UiClassRegistry.h"
 #include "foundation/Common/WidgetBackgroundFill.h"
@@ -50,6 +51,8 @@ QAbstractButton *NewThreadViewController::rightSendBtn()
     if (!m_sendButton) {
         m_sendButton = new QToolButton;
         m_sendButton->setObjectName(QStringLiteral("rightSendBtn"));
+        // Named as the composers' own send buttons are, for a tip and for assistive tools.
+        m_sendButton->setToolTip(QStringLiteral("发送"));
         m_sendButton->setFixedSize(40, 40);
         m_sendButton->setAutoRaise(true);
         m_sendButton->setIconSize(QSize(40, 40));
@@ -159,8 +162,10 @@ void NewThreadViewController::showDefaultKeyBoard()
         [self] {
             if (!self || !self->mTableView())
                 return;
-            if (auto *cell = qobject_cast<PostTitleCell *>(self->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0))))
+            if (auto *cell = qobject_cast<PostTitleCell *>(self->mTableView()->cellForRowAtIndexPath(IndexPath(0, 0)))) {
                 cell->showKeyBoard();
+                TypeAhead::deliver(self->view(), cell->mTextFiled());
+            }
         },
         Qt::QueuedConnection);
 }

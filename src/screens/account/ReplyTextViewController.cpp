@@ -23,6 +23,7 @@
 #include "screens/account/SmiliesView.h"
 #include "platform/KeyReadingOrder.h"
 #include "platform/TableView.h"
+#include "platform/TypeAhead.h"
 #include "screens/shell/UIViewController+Tracker.h"
 #include "platform/UiClassRegistry.h"
 #include "platform/UserDefaults.h"
@@ -164,6 +165,8 @@ void ReplyTextViewController::viewDidLoad()
     // read, whenever each was made; in a navigation container its bar (back, send) is the
     // composer's top bar.
     KeyReadingOrder::apply(navigationController() ? navigationController()->view() : view());
+    // What is typed as the composer opens waits for its field to take the caret (showKeyBoard).
+    TypeAhead::waitForField(view());
 
     updateTheme();
     m_showUser = true;
@@ -493,8 +496,10 @@ void ReplyTextViewController::SmiliesViewRemoveLengthOption(SmiliesView *, int l
 void ReplyTextViewController::showKeyBoard()
 {
     DelayedPerform::perform(this, QStringLiteral("showKeyBoard"), 0, [this] {
-        if (auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView()))
+        if (auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView())) {
             cell->showKeyBoard();
+            TypeAhead::deliver(view(), cell->mTextView());
+        }
         if (!isWordsViewShown() && !isSmailViewShown())
             postKeyboardFrame(0);
     });

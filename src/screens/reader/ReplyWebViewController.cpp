@@ -11,6 +11,7 @@
 #include "services/PostDraftKey.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
+#include "platform/TypeAhead.h"
 #include "platform/UiClassRegistry.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -222,6 +223,12 @@ void ReplyWebViewController::viewDidLoad()
         return;
     m_webView->setDelegate(this);
     m_webView->installEventFilter(this);
+    // What is typed before the page's text area has the caret waits for it.
+    TypeAhead::waitForField(view());
+    connect(m_webView, &WebView::editingTextChanged, this, [this](bool editing) {
+        if (editing && m_formHasCaret)
+            giveKeysToForm();
+    });
     // The web view shows the screen's colour until the page paints.
     if (QWebEnginePage *page = m_webView->page())
         page->setBackgroundColor(settings->backgroundColor());
@@ -405,10 +412,12 @@ void ReplyWebViewController::webViewDidStartLoad(WebView *)
 
 void ReplyWebViewController::webViewDidFailLoad(WebView *, const Error &)
 {
-    // The web view shows what it could not load; the wheel stops with it.
+    // The web view shows what it could not load; the wheel stops with it. No form took the keys
+    // typed meanwhile: they go nowhere, not into an error page.
     m_formNavigation = false;
     m_leaveDecided = false;
     hideMBActive();
+    TypeAhead::dropFor(view());
 }
 
 void ReplyWebViewController::webViewDidFinishLoad(WebView *)
@@ -430,10 +439,28 @@ void ReplyWebViewController::focusForm()
     // The page's caret shows and takes keys only while the web view has the window's focus.
     QPointer<ReplyWebViewController> self(this);
     runInPage(kFocusForm, [self](const QVariant &holdsForm) {
-        if (!self || self->m_closing || self->m_finished || !holdsForm.toBool() || !self->m_webView || !self->m_webView->isVisible())
+        if (!self || self->m_closing || self->m_finished || !self->m_webView)
             return;
+        if (!holdsForm.toBool()) {
+            // A page without the form (a thread it links to): what was typed for the form goes nowhere.
+            TypeAhead::dropFor(self->view());
+            return;
+        }
+        if (!self->m_webView->isVisible())
+            return;
+        self->m_formHasCaret = true;
         self->m_webView->setFocus(Qt::OtherFocusReason);
+        self->giveKeysToForm();
     });
+}
+
+void ReplyWebViewController::giveKeysToForm()
+{
+    // The page takes them once it says a field of its own has the caret: until then the keys
+    // would go to the page itself (a space scrolls it).
+    if (!m_webView || !m_webView->isEditingText() || !m_webView->inputWidget())
+        return;
+    TypeAhead::deliver(view(), m_webView->inputWidget());
 }
 
 void ReplyWebViewController::backAction(QObject *sender)

@@ -157,6 +157,8 @@ private:
     void restoreDraft();
     // Gives the keys back to the page's form (the field typed in last), when the page holds it.
     void focusForm();
+    // The keys typed before the form had the caret go into it, once the page says its field has it.
+    void giveKeysToForm();
     void succeed();
     void runInPage(const QString &script, const std::function<void(const QVariant &)> &done = {});
 
@@ -183,4 +185,5 @@ private:
     bool m_finished = false;
     bool m_leaving = false;          // a way away is reading the form or asking
     bool m_closing = false;          // the screen is going: the page's late answers do nothing
+    bool m_formHasCaret = false;     // the page's form was given the caret
 };

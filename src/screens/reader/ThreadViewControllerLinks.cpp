@@ -25,6 +25,7 @@
 #include "screens/contracts/UserAccountScreen.h"
 #include "screens/shell/VLNavigationController.h"
 #include "platform/WebViewNavigation.h"
+#include "platform/TypeAhead.h"
 #include "forum/Model/morlanBBSAuthor.h"
 
 #include <QDesktopServices>
@@ -54,6 +55,14 @@ bool isSameSiteHost(const QString &target, const QString &page)
     if (target.isEmpty() || page.isEmpty())
         return false;
     return target == page || target.endsWith(QLatin1Char('.') + page);
+}
+
+// A form opened a step or two after its link's click: the keys typed meanwhile are held for it,
+// and go nowhere once no step is left that would open it.
+void dropKeysUnlessPending(QObject *owner, const QString &step, const QPointer<TypeAhead> &keys)
+{
+    if (keys && !DelayedPerform::isPending(owner, step))
+        keys->drop();
 }
 
 } // namespace
@@ -109,11 +118,19 @@ bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebVie
         }
         // The link's own tap ends before the screens open.
         if (url.startsWith(QLatin1String("http://report:"))) {
-            DelayedPerform::perform(this, ReportKey, LinkActionDelayMs, [this, url] { private_doCustomReport(url); });
+            QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
+            DelayedPerform::perform(this, ReportKey, LinkActionDelayMs, [this, url, keys] {
+                private_doCustomReport(url);
+                dropKeysUnlessPending(this, QStringLiteral("gotoReportViewController"), keys);
+            });
             return false;
         }
         if (url.startsWith(QLatin1String("http://reply:"))) {
-            DelayedPerform::perform(this, ReplyKey, LinkActionDelayMs, [this, url] { private_doCustomReply(url); });
+            QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
+            DelayedPerform::perform(this, ReplyKey, LinkActionDelayMs, [this, url, keys] {
+                private_doCustomReply(url);
+                dropKeysUnlessPending(this, QStringLiteral("private_gotoReplyViewController"), keys);
+            });
             return false;
         }
         if (url.startsWith(QLatin1String("http://msg:"))) {
@@ -373,8 +390,13 @@ void ThreadViewController::private_doCustomReply(const QString &link)
     if (!post)
         return;
     const QString text = doCustomReply(post);
-    DelayedPerform::perform(this, QStringLiteral("private_gotoReplyViewController"), 0,
-                            [this, text] { private_gotoReplyViewController(text); });
+    // The form comes a moment later: what is typed meanwhile is for it.
+    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
+    DelayedPerform::perform(this, QStringLiteral("private_gotoReplyViewController"), 0, [this, text, keys] {
+        private_gotoReplyViewController(text);
+        if (keys)
+            keys->drop();
+    });
 }
 
 void ThreadViewController::private_doCustomReport(const QString &link)
@@ -387,8 +409,12 @@ void ThreadViewController::doCustomReport(const std::shared_ptr<BBSPost> &post)
 {
     if (!post)
         return;
-    DelayedPerform::perform(this, QStringLiteral("gotoReportViewController"), 0,
-                            [this, post] { gotoReportViewController(post); });
+    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
+    DelayedPerform::perform(this, QStringLiteral("gotoReportViewController"), 0, [this, post, keys] {
+        gotoReportViewController(post);
+        if (keys)
+            keys->drop();
+    });
 }
 
 bool ThreadViewController::isLogin() const
