@@ -358,8 +358,22 @@ void TypeAhead::takeOver(TypeAhead *older)
 
 void TypeAhead::deliverTo(QWidget *field)
 {
-    if (m_finished)
+    if (m_finished || m_delivering)
         return;
+    // On a turn of its own, the hold still keeping what comes meanwhile: a form that says so while
+    // it is being shown (from a field's Show event) has the controls after that field shown by
+    // then, and a Tab among the keys reaches them instead of skipping to the bar.
+    m_delivering = true;
+    m_limit->stop();
+    QPointer<QWidget> target(field);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!m_finished)
+            replayInto(target);
+    });
+}
+
+void TypeAhead::replayInto(QWidget *field)
+{
     std::vector<std::unique_ptr<QKeyEvent>> keys = std::move(m_keys);
     QPointer<QWidget> form(m_form);
     QPointer<QWidget> target(field);

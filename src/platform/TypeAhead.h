@@ -110,7 +110,9 @@ private:
     void keep(const QKeyEvent *event);
     // The keys of `older` (begun before this one) go before this hold's own.
     void takeOver(TypeAhead *older);
+    // The held keys go to `field` on the next turn; keys that come meanwhile follow them.
     void deliverTo(QWidget *field);
+    void replayInto(QWidget *field);
     // Ends without a field: into the hold begun since, back to the page, or into the form.
     void endUnanswered();
     void limitReached();
@@ -130,5 +132,6 @@ private:
     int m_clicksPending = 0;
     bool m_waits = false;
     bool m_finished = false;
+    bool m_delivering = false;
     QTimer *m_limit = nullptr;
 };

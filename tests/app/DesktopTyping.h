@@ -22,12 +22,20 @@ inline const char *privateBusMarker() { return "MOLAN_DESKTOP_TYPING_BUS"; }
 inline void enterPrivateSessionBus(int argc, char **argv)
 {
     const char *marker = privateBusMarker();
-    if (qEnvironmentVariableIsSet(marker) || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+    const char *configName = "MOLAN_DESKTOP_TYPING_BUS_CONFIG";
+    if (qEnvironmentVariableIsSet(marker)) {
+        // On the bus now: its daemon has read its configuration.
+        QFile::remove(qEnvironmentVariable(configName));
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
         return;
     qputenv(marker, "1");
     // A bus that starts no service by itself: on the desktop's own configuration, a password the app
     // stores would start a keyring that waits for its unlock prompt, on no display.
-    const QByteArray config = QDir::temp().filePath(QStringLiteral("molan-typing-bus-%1.conf").arg(getuid())).toLocal8Bit();
+    // A file of this process's own: the desktop tests start side by side.
+    const QByteArray config = QDir::temp().filePath(QStringLiteral("molan-typing-bus-%1-%2.conf").arg(getuid()).arg(getpid())).toLocal8Bit();
+    qputenv(configName, config);
     QFile file(QString::fromLocal8Bit(config));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -47,6 +55,7 @@ inline void enterPrivateSessionBus(int argc, char **argv)
     args.push_back(nullptr);
     execvp("dbus-run-session", args.data());
     qunsetenv(marker);  // could not: the test skips without an accessibility bus
+    QFile::remove(QString::fromLocal8Bit(config));
 }
 
 inline bool onPath(const QString &program)
@@ -209,6 +218,17 @@ public:
             args << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("20") << typed;
         return xdotool(args);
     }
+    // The pointer moved to `at`, and left there.
+    bool moveTo(QPoint at)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    // Where the app's window lies on the screen, its frame left out.
+    QRect windowBox()
+    {
+        const QList<AccessibleTree::Node> windows = m_tree.children(m_root);
+        return windows.isEmpty() ? QRect() : m_tree.extents(windows.constFirst());
+    }
     // A key pressed by its X name ("Escape").
     bool press(const QString &key) { return xdotool({QStringLiteral("key"), key}); }
     bool click(const AccessibleTree::Element &element, const QString &text = QString(), const QStringList &keys = {})
@@ -238,7 +258,8 @@ public:
     void shot(const QString &name)
     {
         const QImage screen = DesktopAppTesting::pictureOf(m_server.display(), DefaultRootWindow(m_server.display()));
-        const QString path = QDir::temp().filePath(QStringLiteral("molan-typing-%1.png").arg(name));
+        // Named by this process too: the desktop tests run side by side.
+        const QString path = QDir::temp().filePath(QStringLiteral("molan-typing-%1-%2.png").arg(name).arg(QCoreApplication::applicationPid()));
         if (!screen.isNull() && screen.save(path))
             qInfo().noquote() << "screenshot:" << path;
     }

@@ -37,6 +37,7 @@ private Q_SLOTS:
             qInfo().noquote() << "the window showed:\n" << m_desktop.describeWindow();
         }
         m_app.reset();
+        m_data.reset();
     }
 
     // Logged out, a reply asks for the login: the login sheet takes the name, Tab and the password
@@ -64,11 +65,7 @@ private Q_SLOTS:
     // slides in and its page loads; 发表 sends what the text area holds.
     void webReplyForm()
     {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QVERIFY(startApp(data.path()));
-        QVERIFY(openThread(HotThread));
-        QVERIFY(loggedInWithItsReplyForm());
+        QVERIFY(readingTheHotThreadLoggedIn());
 
         QVERIFY(openMenu());
         QVERIFY(m_desktop.click(m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("回复")), Typed));
@@ -88,11 +85,7 @@ private Q_SLOTS:
     // click on 回复; 发送 sends it.
     void replyComposer()
     {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QVERIFY(startApp(data.path()));
-        QVERIFY(openThread(HotThread));
-        QVERIFY(loggedInWithItsReplyForm());
+        QVERIFY(readingTheHotThreadLoggedIn());
         QVERIFY(openPhotoBoard());
         QVERIFY(openThread(PhotoThread));
 
@@ -102,23 +95,14 @@ private Q_SLOTS:
         QVERIFY(!fields.isEmpty());
         QVERIFY2(m_desktop.waitText(fields.last(), Typed), qPrintable(m_desktop.textOf(fields.last())));
         m_desktop.shot(QStringLiteral("reply-composer-typed-at-once"));
-        QVERIFY(m_desktop.click(m_desktop.waitForDescribed(QStringLiteral("push button"), QStringLiteral("发送"))));
-        QCOMPARE(m_desktop.waitRequests(Forum, QStringLiteral("/api"), "POST", [](const SampleRequest &r) {
-            return apiMethodOf(r) == QLatin1String("bbs.ice.reply") && fieldsOf(r).value(QStringLiteral("params.content")) == Typed;
-        }).size(), 1);
-        QVERIFY(formClosed());
-        m_desktop.endApp(*m_app);
+        QVERIFY(sentThroughTheApi(QStringLiteral("bbs.ice.reply"), QStringLiteral("params.content")));
     }
 
     // A new thread on 摄影 from its list's write button, typed with the click: the composer comes a
     // second later, its title takes the keys; 发送 sends it.
     void newThreadComposer()
     {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QVERIFY(startApp(data.path()));
-        QVERIFY(openThread(HotThread));
-        QVERIFY(loggedInWithItsReplyForm());
+        QVERIFY(readingTheHotThreadLoggedIn());
         QVERIFY(openPhotoBoard());
 
         const Element write = m_desktop.buttonRightOf(m_desktop.waitForNamed(QStringLiteral("label"), QStringLiteral("摄影")));
@@ -132,23 +116,14 @@ private Q_SLOTS:
         m_desktop.shot(QStringLiteral("new-thread-typed-at-once"));
         QVERIFY(m_desktop.click(body, QStringLiteral("xyz")));
         QVERIFY(m_desktop.waitText(body, QStringLiteral("xyz")));
-        QVERIFY(m_desktop.click(m_desktop.waitForDescribed(QStringLiteral("push button"), QStringLiteral("发送"))));
-        QCOMPARE(m_desktop.waitRequests(Forum, QStringLiteral("/api"), "POST", [](const SampleRequest &r) {
-            return apiMethodOf(r) == QLatin1String("bbs.ice.compose") && fieldsOf(r).value(QStringLiteral("params.title")) == Typed;
-        }).size(), 1);
-        QVERIFY(formClosed());
-        m_desktop.endApp(*m_app);
+        QVERIFY(sentThroughTheApi(QStringLiteral("bbs.ice.compose"), QStringLiteral("params.title")));
     }
 
     // The report link under a post: typed with its click, added to the reason the screen starts
     // with; 发送 and 继续 send it.
     void reportScreen()
     {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        QVERIFY(startApp(data.path()));
-        QVERIFY(openThread(HotThread));
-        QVERIFY(loggedInWithItsReplyForm());
+        QVERIFY(readingTheHotThreadLoggedIn());
 
         const Element report = m_desktop.waitInPage([](const Element &e) {
             return e.role == QLatin1String("link") && e.name == QStringLiteral("举报");
@@ -171,6 +146,31 @@ private Q_SLOTS:
     }
 
 private:
+    // The app started anew, the hot thread read and the user logged in (from its reply, whose form
+    // is left).
+    bool readingTheHotThreadLoggedIn()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        return m_data->isValid() && startApp(m_data->path()) && openThread(HotThread) && loggedInWithItsReplyForm();
+    }
+    // 发送 pressed in a composer: the forum's API receives `method` once, its `field` holding what
+    // was typed; the composer closes and the app ends.
+    bool sentThroughTheApi(const QString &method, const QString &field)
+    {
+        if (!m_desktop.click(m_desktop.waitForDescribed(QStringLiteral("push button"), QStringLiteral("发送"))))
+            return false;
+        const QList<SampleRequest> sent = m_desktop.waitRequests(Forum, QStringLiteral("/api"), "POST", [&](const SampleRequest &r) {
+            return apiMethodOf(r) == method && fieldsOf(r).value(field) == Typed;
+        });
+        if (sent.size() != 1) {
+            qWarning().noquote() << method << "was received" << sent.size() << "times with" << field << "as typed";
+            return false;
+        }
+        if (!formClosed())
+            return false;
+        m_desktop.endApp(*m_app);
+        return !QTest::currentTestFailed();
+    }
     // The app started anew with its data in `dataDir`.
     bool startApp(const QString &dataDir)
     {
@@ -189,9 +189,20 @@ private:
         }, 120000);
         return !shown.node.isNull();
     }
+    // The reader's bar slides away while a page is read, and comes back to a pointer at the page's
+    // foot, where it stays while the pointer rests on it: the pointer goes there first, and 菜单
+    // is clicked once the bar lies inside the window.
     bool openMenu()
     {
-        return m_desktop.click(m_desktop.waitForDescribed(QStringLiteral("push button"), QStringLiteral("菜单")));
+        const Element menu = m_desktop.waitForDescribed(QStringLiteral("push button"), QStringLiteral("菜单"));
+        const QRect window = m_desktop.windowBox();
+        if (menu.node.isNull() || window.isEmpty())
+            return false;
+        if (!m_desktop.moveTo(QPoint(m_desktop.centreOf(menu).x(), window.bottom() - 8)))
+            return false;
+        const bool barInView = QTest::qWaitFor([&] { return window.contains(m_desktop.tree().extents(menu.node)); },
+                                               m_desktop.within(30000));
+        return barInView && m_desktop.click(menu);
     }
     // Logged out, the menu's 回复 asks for the login: `typed` with the click on 确认, then Return;
     // the forum hears the name and the password.
@@ -247,6 +258,7 @@ private:
 
     Desktop m_desktop;
     std::unique_ptr<QProcess> m_app;
+    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 int main(int argc, char **argv)

@@ -54,6 +54,36 @@ AddUserViewController *shownLoginScreen(DetailViewController *reader)
     return inPlace ? login : nullptr;
 }
 
+// The lists at their rows' size, the travel board opened from them and its first listed thread
+// shown in the reader.
+bool readingATravelThread(App &app)
+{
+    CategoryController_iPad *board = listsAtRowSize(app) ? openTravelBoard(app) : nullptr;
+    return board && openListedThread(app, board, [](const SampleListedThread &) { return true; }).id != 0;
+}
+
+// Every question the app asks is kept in `asked` and answered 确认.
+void answerEveryQuestionWithConfirm(QList<DialogRecord> &asked)
+{
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
+    });
+}
+
+// The login screen, its name field holding the keys, filled in as a user does (the name typed, a
+// click in the password field, the password typed) and sent with Return; waits for the login.
+void logInOnScreen(App &app, AddUserViewController *login, const BBSUser &user)
+{
+    UserInput::type(QStringLiteral("plain"));
+    TOUR_CLICK(login->txtPwd());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("pass1234"));
+    app.shot(QStringLiteral("login-typed"));
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(user.logined() && !user.isLogining(), 30000);
+}
+
 } // namespace
 
 class TestNewcomerTourReplies : public QObject {
@@ -165,29 +195,18 @@ void TestNewcomerTourReplies::replyAfterLogin()
     QVERIFY(loggedOutForgotten());
     App app(QStringLiteral("reply-after-login"));
     DetailViewController *reader = app.reader();
-    QVERIFY(listsAtRowSize(app));
-    CategoryController_iPad *board = openTravelBoard(app);
-    QVERIFY(board);
-    QVERIFY(openListedThread(app, board, [](const SampleListedThread &) { return true; }).id != 0);
+    QVERIFY(readingATravelThread(app));
     const QString thread = reader->mBBSItem()->urlString();
-
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
-        asked << record;
-        return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
-    });
+    answerEveryQuestionWithConfirm(asked);
     QVERIFY(clickedReplyInMenu(reader));
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
     QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
     AddUserViewController *login = shownLoginScreen(reader);
     QVERIFY(login);
-    UserInput::type(QStringLiteral("plain"));
-    TOUR_CLICK(login->txtPwd());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
-    UserInput::type(QStringLiteral("pass1234"));
-    app.shot(QStringLiteral("login-typed"));
-    UserInput::press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+    logInOnScreen(app, login, *user);
+    if (QTest::currentTestFailed())
+        return;
 
     // No second click on 回复: the form comes by itself, for the thread being read.
     ReplyWebViewController *form = shownReplyForm(app, 30000);
@@ -208,17 +227,10 @@ void TestNewcomerTourReplies::reportAfterLogin()
     QVERIFY(loggedOutForgotten());
     App app(QStringLiteral("report-after-login"));
     DetailViewController *reader = app.reader();
-    QVERIFY(listsAtRowSize(app));
-    CategoryController_iPad *board = openTravelBoard(app);
-    QVERIFY(board);
-    QVERIFY(openListedThread(app, board, [](const SampleListedThread &) { return true; }).id != 0);
+    QVERIFY(readingATravelThread(app));
     const QString thread = reader->mBBSItem()->urlString();
-
     QList<DialogRecord> asked;
-    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
-        asked << record;
-        return int(record.buttonTitles.indexOf(QStringLiteral("确认")));
-    });
+    answerEveryQuestionWithConfirm(asked);
     // The report link under the thread's first post.
     const QString link = QStringLiteral("a[href^='http://report:']");
     const QString reportedId = reader->webView()->stringByEvaluatingJavaScript(
@@ -233,12 +245,9 @@ void TestNewcomerTourReplies::reportAfterLogin()
     QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法举报。现在就登录？"));
     AddUserViewController *login = shownLoginScreen(reader);
     QVERIFY(login);
-    UserInput::type(QStringLiteral("plain"));
-    TOUR_CLICK(login->txtPwd());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPwd()));
-    UserInput::type(QStringLiteral("pass1234"));
-    UserInput::press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(user->logined() && !user->isLogining(), 30000);
+    logInOnScreen(app, login, *user);
+    if (QTest::currentTestFailed())
+        return;
 
     // No second click on 举报: the report screen comes by itself, for the post it was asked on.
     ReportThreadViewController *report = nullptr;

@@ -29,6 +29,10 @@ public:
     QPointer<QLineEdit> field;
     // A form that gives its field the keys once it has appeared.
     bool focusOnAppearing = false;
+    // A second field below the first, and the keys given to the first from its Show event, as the
+    // login screen does: the second is not shown yet at that moment.
+    bool secondFieldTakesKeysAsTheFirstShows = false;
+    QPointer<QLineEdit> second;
 
 protected:
     void loadView() override
@@ -36,12 +40,28 @@ protected:
         auto *view = new QWidget;
         field = new QLineEdit(view);
         field->setGeometry(20, 60, 300, 30);
+        if (secondFieldTakesKeysAsTheFirstShows) {
+            second = new QLineEdit(view);
+            second->setGeometry(20, 100, 300, 30);
+            field->installEventFilter(this);
+            m_watched = field;
+        }
         setView(view);
     }
     void viewDidLoad() override
     {
         if (m_waits)
             TypeAhead::waitForField(view());
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Matched by address: a field being torn down sends events too, as a QWidget by then.
+        if (watched == m_watched && event->type() == QEvent::Show) {
+            field->setFocus(Qt::OtherFocusReason);
+            if (field->hasFocus())
+                TypeAhead::deliver(view(), field);
+        }
+        return ViewController::eventFilter(watched, event);
     }
     void viewDidAppear(bool) override
     {
@@ -51,6 +71,7 @@ protected:
 
 private:
     bool m_waits;
+    QObject *m_watched = nullptr;
 };
 
 // A window whose screen has the keys in its field, and the form it presents as a sheet.
@@ -175,13 +196,13 @@ private Q_SLOTS:
         QCOMPARE(stage.hold()->heldPresses(), 8);
 
         TypeAhead::deliver(form->view(), form->field);
-        QCOMPARE(form->field->text(), TypedWord);
+        QTRY_COMPARE(form->field->text(), TypedWord);
         QVERIFY(form->field->hasFocus());
         QVERIFY(!stage.hold());
         // What follows goes straight in, once; a second word from the form delivers nothing again.
         UserInput::type(QStringLiteral("x"));
         TypeAhead::deliver(form->view(), form->field);
-        QCOMPARE(form->field->text(), TypedWord + QLatin1Char('x'));
+        QTRY_COMPARE(form->field->text(), TypedWord + QLatin1Char('x'));
         QVERIFY(stage.appeared());
         QCOMPARE(form->field->text(), TypedWord + QLatin1Char('x'));
         QCOMPARE(stage.behind->field->text(), QString());
@@ -198,6 +219,26 @@ private Q_SLOTS:
         QCOMPARE(stage.behind->field->text(), QString());
         QVERIFY(stage.appeared());
         QTRY_COMPARE(form->field->text(), TypedWord);
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    // The form gives its first field the keys while it is being shown, before the field below it
+    // shows: a Tab among the held keys still moves on to that field, not past it.
+    void aTabHeldReachesTheFieldShownAfter()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        stage.form = new FieldScreen(true);
+        stage.form->secondFieldTakesKeysAsTheFirstShows = true;
+        stage.form->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        // Typed before the sheet is shown: the keys wait for it.
+        QVERIFY(TypeAhead::expectForm(stage.behind->view()));
+        UserInput::type(QStringLiteral("ab"));
+        UserInput::press(Qt::Key_Tab);
+        UserInput::type(QStringLiteral("cd"));
+        stage.behind->presentViewController(stage.form, true);
+        QTRY_COMPARE(stage.form->second->text(), QStringLiteral("cd"));
+        QCOMPARE(stage.form->field->text(), QStringLiteral("ab"));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
@@ -250,7 +291,7 @@ private Q_SLOTS:
         stage.behind->field->setFocus();
         UserInput::type(QStringLiteral("c"));
         TypeAhead::deliver(form->view(), form->field);
-        QCOMPARE(form->field->text(), QStringLiteral("abc"));
+        QTRY_COMPARE(form->field->text(), QStringLiteral("abc"));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
@@ -308,7 +349,7 @@ private Q_SLOTS:
         UserInput::type(QStringLiteral("cd"));
         QTRY_VERIFY(!expected);
         TypeAhead::deliver(form->view(), form->field);
-        QCOMPARE(form->field->text(), QStringLiteral("abcd"));
+        QTRY_COMPARE(form->field->text(), QStringLiteral("abcd"));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 

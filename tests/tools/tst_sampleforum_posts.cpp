@@ -8,6 +8,7 @@
 // leaving nothing behind; a posted reply written as the forum writes every post.
 #include "MolanTest.h"
 #include "SampleForum.h"
+#include "SampleForumClient.h"
 #include "SampleListedThread.h"
 
 #include "forum/Model/BBSItem.h"
@@ -33,55 +34,11 @@
 namespace {
 
 const QString Forum = QStringLiteral("http://bbs.molan.test");
-// The cookies the passport gives the sample login account plain (user 9527).
-const QByteArray LoginCookies = "sso=S-9527; user=w=plain&id=9527";
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-};
-
-Answer finished(QNetworkReply *reply)
-{
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-    reply->deleteLater();
-    return answer;
-}
-
-// Requests that do not follow redirects: the forms' answers are looked at as sent.
-QNetworkRequest request(const QString &url, bool loggedIn)
-{
-    QNetworkRequest r{QUrl(url)};
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (loggedIn)
-        r.setRawHeader("Cookie", LoginCookies);
-    return r;
-}
+using namespace SampleForumClient;
 
 Answer get(QNetworkAccessManager &nam, const QString &url)
 {
     return finished(nam.get(request(url, false)));
-}
-
-// A form post: UTF-8 fields for the API, GBK ones for the forum's mobile forms.
-Answer postForm(QNetworkAccessManager &nam, const QString &url, const QList<QPair<QString, QString>> &fields, bool gbk,
-                bool loggedIn = true)
-{
-    QByteArray body;
-    for (const auto &[name, value] : fields) {
-        if (!body.isEmpty())
-            body += '&';
-        body += QUrl::toPercentEncoding(name) + '=' + (gbk ? SampleEncoding::toGbk(value).toPercentEncoding() : QUrl::toPercentEncoding(value));
-    }
-    QNetworkRequest r = request(url, loggedIn);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    return finished(nam.post(r, body));
 }
 
 // A picture of its own colour, as a camera leaves it.

@@ -5,6 +5,7 @@
 // from UTF-8 or GBK escapes as the forum reads them.
 #include "MolanTest.h"
 #include "SampleForum.h"
+#include "SampleForumClient.h"
 
 #include "forum/Model/BBSItem.h"
 #include "forum/Model/BBSLink.h"
@@ -24,26 +25,7 @@
 namespace {
 
 const QString Search = QStringLiteral("http://search.molan.test");
-// The cookies the passport gives the sample login account plain (user 9527).
-const QByteArray LoginCookies = "sso=S-9527; user=w=plain&id=9527";
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-};
-
-Answer finished(QNetworkReply *reply)
-{
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-    reply->deleteLater();
-    return answer;
-}
+using namespace SampleForumClient;
 
 Answer get(QNetworkAccessManager &nam, const QString &url)
 {
@@ -140,17 +122,6 @@ bool holdsAll(const QString &text, const QStringList &words)
             return false;
     }
     return true;
-}
-
-Answer postForm(QNetworkAccessManager &nam, const QString &url, const QList<QPair<QString, QString>> &fields)
-{
-    QByteArray body;
-    for (const auto &[name, value] : fields)
-        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Cookie", LoginCookies);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    return finished(nam.post(request, body));
 }
 
 } // namespace
@@ -297,7 +268,7 @@ void TestSampleForumSearch::postedThreadIsFound()
                                  {{QStringLiteral("params.item"), QStringLiteral("photo")}, {QStringLiteral("params.subitem"), QString()},
                                   {QStringLiteral("params.title"), title},
                                   {QStringLiteral("params.content"), QStringLiteral("傍晚的湖面起了雾\n灯塔亮了   \\n")},
-                                  {QStringLiteral("params.bScore"), QStringLiteral("true")}});
+                                  {QStringLiteral("params.bScore"), QStringLiteral("true")}}, false);
     QCOMPARE(sent.status, 200);
     for (const auto &[f, words] : {std::pair{3, title}, std::pair{0, QStringLiteral("湖面起了雾")}, std::pair{2, QStringLiteral("plain")}}) {
         const ResultPage page = resultPage(nam, searchUrl(words, f));
@@ -313,7 +284,7 @@ void TestSampleForumSearch::postedThreadIsFound()
     QVERIFY(ids.hasMatch());
     const Answer replied = postForm(nam, QStringLiteral("http://bbs.molan.test/api?method=bbs.ice.reply"),
                                     {{QStringLiteral("params.item"), ids.captured(1)}, {QStringLiteral("params.artId"), ids.captured(2)},
-                                     {QStringLiteral("params.content"), QStringLiteral("雾散了")}});
+                                     {QStringLiteral("params.content"), QStringLiteral("雾散了")}}, false);
     QCOMPARE(replied.status, 200);
     const ResultPage again = resultPage(nam, searchUrl(title, 3));
     QVERIFY(again.text.contains(QStringLiteral("<span>回复：1</span>")));
