@@ -360,9 +360,14 @@ void TypeAhead::deliverTo(QWidget *field)
 {
     if (m_finished || m_delivering)
         return;
-    // On a turn of its own, the hold still keeping what comes meanwhile: a form that says so while
-    // it is being shown (from a field's Show event) has the controls after that field shown by
-    // then, and a Tab among the keys reaches them instead of skipping to the bar.
+    // Nothing held: the field takes the keys from now on, at once.
+    if (m_keys.empty()) {
+        replayInto(field);
+        return;
+    }
+    // Keys held go on a turn of their own, the hold keeping what comes meanwhile: a form that says
+    // so while it is being shown (from a field's Show event) has the controls after that field
+    // shown by then, and a Tab among the keys reaches them instead of skipping to the bar.
     m_delivering = true;
     m_limit->stop();
     QPointer<QWidget> target(field);
