@@ -68,7 +68,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || replaying > 0 || holds().isEmpty())
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || replaying > 0)
             return false;
         // Matched by address: keys also go to objects that are being torn down.
         QWidget *receiver = widgetAt(watched);
@@ -79,7 +79,9 @@ protected:
             m_passedAt = receiver;
             return false;
         }
-        TypeAhead *hold = TypeAhead::current(receiver->window());
+        // A key let through before any hold began stays let through on its way up: the Return that
+        // sends a form starts a hold, and the field then passes that Return on to its parents.
+        TypeAhead *hold = holds().isEmpty() ? nullptr : TypeAhead::current(receiver->window());
         if (!hold || !hold->wants(key, receiver)) {
             m_passed = key;
             m_passedAt = receiver;

@@ -14,6 +14,8 @@
 #include "MolanTest.h"
 #include "AppNetwork.h"
 #include "PendingSteps.h"
+#include "UserInput.h"
+#include "platform/TypeAhead.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHud.h"
 #include "ReaderTestDriver.h"
@@ -223,8 +225,18 @@ private Q_SLOTS:
         QTRY_VERIFY(host.loginOnTop());
         host.login->txtUser()->setText(name);
         host.login->txtPwd()->setText(password);
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.login->txtPwd()->setFocus();
+        QTRY_VERIFY(host.login->txtPwd()->hasFocus());
         host.login->loginButton()->click();
+        // Typed while the login is checked: meant for what follows the login (here nothing), never
+        // for its fields, and held only until the login has ended.
+        QVERIFY(currentUser()->isLogining());
+        UserInput::type(QStringLiteral("abc"));
+        QCOMPARE(host.login->txtPwd()->text(), password);
         QTRY_VERIFY_WITH_TIMEOUT(tips.texts.contains(tip), 30000);
+        QTRY_VERIFY(!TypeAhead::current(&host.window));
         QCOMPARE(currentUser()->logined(), leaves);
         if (leaves) {
             QTRY_VERIFY_WITH_TIMEOUT(host.nav->topViewController() == host.root, 10000);
@@ -235,6 +247,7 @@ private Q_SLOTS:
             QVERIFY(host.loginOnTop());
             QVERIFY(!host.login->mShowView());
             QCOMPARE(host.login->txtUser()->text(), name);
+            QCOMPARE(host.login->txtPwd()->text(), password);
         }
     }
 

@@ -72,8 +72,9 @@ void answerEveryQuestionWithConfirm(QList<DialogRecord> &asked)
 }
 
 // The login screen, its name field holding the keys, filled in as a user does (the name typed, a
-// click in the password field, the password typed) and sent with Return; waits for the login.
-void logInOnScreen(App &app, AddUserViewController *login, const BBSUser &user)
+// click in the password field, the password typed) and sent with Return, `typedAtOnce` typed right
+// after it while the login is checked; waits for the login.
+void logInOnScreen(App &app, AddUserViewController *login, const BBSUser &user, const QString &typedAtOnce = QString())
 {
     UserInput::type(QStringLiteral("plain"));
     TOUR_CLICK(login->txtPwd());
@@ -81,6 +82,9 @@ void logInOnScreen(App &app, AddUserViewController *login, const BBSUser &user)
     UserInput::type(QStringLiteral("pass1234"));
     app.shot(QStringLiteral("login-typed"));
     UserInput::press(Qt::Key_Return);
+    QVERIFY(user.isLogining());
+    UserInput::type(typedAtOnce);
+    QCOMPARE(login->txtPwd()->text(), QStringLiteral("pass1234"));
     QTRY_VERIFY_WITH_TIMEOUT(user.logined() && !user.isLogining(), 30000);
 }
 
@@ -204,19 +208,28 @@ void TestNewcomerTourReplies::replyAfterLogin()
     QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
     AddUserViewController *login = shownLoginScreen(reader);
     QVERIFY(login);
-    logInOnScreen(app, login, *user);
+    // Typed while the login is checked: meant for the form that comes after it.
+    logInOnScreen(app, login, *user, QStringLiteral("thanks"));
     if (QTest::currentTestFailed())
         return;
 
-    // No second click on 回复: the form comes by itself, for the thread being read.
+    // No second click on 回复: the form comes by itself, for the thread being read, with what was
+    // typed meanwhile.
     ReplyWebViewController *form = shownReplyForm(app, 30000);
     QVERIFY(form);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), QStringLiteral("thanks"), 20000);
     QCOMPARE(reader->mBBSItem()->urlString(), thread);
     QVERIFY(form->webView()->url().query().contains(QStringLiteral("id=%1").arg(listedThread(thread).id)));
     app.shot(QStringLiteral("reply-form-after-login"));
     QCOMPARE(asked.size(), 1);
+    // Left with Esc: the typed text raises the draft question, answered 删除草稿.
+    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+        asked << record;
+        return int(record.buttonTitles.indexOf(QStringLiteral("删除草稿")));
+    });
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QCOMPARE(asked.size(), 2);
 }
 
 // 举报 under a post, logged out, asks to log in; 确认 opens the login screen, and once it has logged

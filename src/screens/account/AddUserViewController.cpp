@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -220,10 +221,29 @@ void AddUserViewController::login()
                                               [this](const std::shared_ptr<BBSUser> &done, const QString &message, const Error &failure) {
                                                   loginFinished(done, message, failure);
                                               });
-    if (started)
+    if (started) {
         showMBActive();
-    else
+        holdKeysWhileChecking();
+    } else
         qCInfo(lcMolan).noquote() << "login not started:" << error.code << error.userInfo.value(QStringLiteral("emsg")).toString();
+}
+
+void AddUserViewController::holdKeysWhileChecking()
+{
+    // What is typed while the login is checked is meant for what comes after it: a form that opens
+    // once the user is logged in takes the keys (it opens as this screen goes). Once this screen
+    // has gone and what follows it has had its turn, nothing came: the keys go nowhere, not to the
+    // screen behind.
+    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
+    m_keysWhileChecking = keys;
+    if (!keys)
+        return;
+    connect(this, &QObject::destroyed, keys, [keys] {
+        QTimer::singleShot(0, keys, [keys] {
+            if (keys)
+                keys->drop();
+        });
+    });
 }
 
 void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error)
@@ -234,6 +254,9 @@ void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, 
         backAction();
         return;
     }
+    // Refused: no form follows, and the keys typed meanwhile were not for the login's fields.
+    if (m_keysWhileChecking)
+        m_keysWhileChecking->drop();
     ShowAlertMessage(message.isEmpty() ? QStringLiteral("登录失败!") : message);
     qCInfo(lcMolan).noquote() << "login failed:" << error.code << message;
 }
