@@ -88,14 +88,11 @@ void AppDelegate::didTopicSelected(const std::shared_ptr<BBSTopic> &topic)
 void AppDelegate::postThreadSoon(const std::shared_ptr<BBSTopic> &topic)
 {
     // The form comes a moment later: what is typed from the click on is for it.
-    QPointer<TypeAhead> keys = TypeAhead::expectForm(window());
     QPointer<AppDelegate> self(this);
-    DelayedPerform::perform(this, kPostThreadKey, kPostThreadDelayMs, [self, topic, keys] {
+    DelayedPerform::perform(this, kPostThreadKey, kPostThreadDelayMs, TypeAhead::forFormOnItsWay(window(), [self, topic] {
         if (self)
             self->gotoPostThread(topic);
-        if (keys)
-            keys->drop();
-    });
+    }));
 }
 
 void AppDelegate::gotoPostThread(const std::shared_ptr<BBSTopic> &topic)

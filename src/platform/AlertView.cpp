@@ -3,6 +3,7 @@
 #include "platform/AlertOverlay.h"
 #include "platform/DialogShownReport.h"
 #include "platform/DialogTestHook.h"
+#include "platform/KeyTarget.h"
 #include "platform/OverlayStack.h"
 #include "platform/TypeAhead.h"
 
@@ -110,13 +111,11 @@ void AlertView::close(int index, bool clicked, bool cancelled)
         overlay->disconnect(this);
         // The keys the alert had go back where they were (a popover's list, a field), not on to
         // whatever control follows it in the window: the screen behind a popover included.
-        const bool hadKeys = overlay->isAncestorOf(QApplication::focusWidget());
-        if (hadKeys)
-            QApplication::focusWidget()->clearFocus();
+        const bool hadKeys = KeyTarget::takeOutOf(overlay);
         overlay->hide();
         overlay->deleteLater();
-        if (hadKeys && m_focusBefore && m_focusBefore->isVisible() && !QApplication::focusWidget())
-            m_focusBefore->setFocus(Qt::PopupFocusReason);
+        if (hadKeys)
+            KeyTarget::giveBack(m_focusBefore, Qt::PopupFocusReason);
     }
     m_focusBefore = nullptr;
     DialogTestHook::dialogClosed(this);

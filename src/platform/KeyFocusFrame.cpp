@@ -134,8 +134,9 @@ void KeyFocusFrame::keysMovedTo(QWidget *focus, Qt::FocusReason reason)
     if (reason == Qt::MouseFocusReason)
         m_lastInputByKeys = false;
     // Whatever moved the keys (Tab, a box handing them on, a screen giving them back, the window
-    // coming to the front), they show while the person works from the keyboard. Qt gives the keys of a control that hides to the
-    // next one with the reason of a Tab: only the person's last input tells the two apart.
+    // coming to the front), they show while the person works from the keyboard. Qt gives the keys
+    // of a control that hides to the next one with the reason of a Tab: only the person's last
+    // input tells the two apart.
     if (framed(focus) && m_lastInputByKeys)
         showOn(focus);
     else

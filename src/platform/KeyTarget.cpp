@@ -69,6 +69,21 @@ bool give(QWidget *root, int reason)
     return true;
 }
 
+bool takeOutOf(QWidget *box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!box || !box->isAncestorOf(focus))
+        return false;
+    focus->clearFocus();
+    return true;
+}
+
+void giveBack(QWidget *before, int reason)
+{
+    if (before && before->isVisible() && !QApplication::focusWidget())
+        before->setFocus(static_cast<Qt::FocusReason>(reason));
+}
+
 bool cycleWithin(QWidget *root, bool forward)
 {
     if (!root)

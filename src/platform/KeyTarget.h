@@ -18,6 +18,15 @@ QWidget *firstIn(QWidget *root);
 // whether `root` has them now.
 bool give(QWidget *root, int reason);
 
+// `box` is about to go: the keys it has leave it for nowhere, rather than pass on to whatever
+// control follows it in the window as Qt hands on the keys of a widget that hides. Answers
+// whether it had them.
+bool takeOutOf(QWidget *box);
+
+// A box that had the keys has gone: `before` (what had them when it came) takes them back when
+// it still shows and nothing took them meanwhile.
+void giveBack(QWidget *before, int reason);
+
 // Tab (`forward`) or Shift+Tab inside `root`, as in a dialog: the keys go to the next (previous)
 // control of `root` in Tab order, round from its last to its first, never out of it. Answers
 // whether a control took them.

@@ -337,9 +337,7 @@ void PopoverController::close(bool notifyDelegate)
     QPointer<PopoverController> self(this);
     // The keys the popover had go back where they were (nowhere when they were nowhere), not on
     // to whatever control follows it.
-    const bool hadKeys = m_overlay->isAncestorOf(QApplication::focusWidget());
-    if (hadKeys)
-        QApplication::focusWidget()->clearFocus();
+    const bool hadKeys = KeyTarget::takeOutOf(m_overlay);
     if (m_content)
         m_content->beginAppearanceTransition(false, false);
     if (m_content && m_content->isViewLoaded() && m_content->view()->parentWidget() == m_overlay) {
@@ -352,8 +350,8 @@ void PopoverController::close(bool notifyDelegate)
     m_direction = 0;
     overlay->hide();
     overlay->deleteLater();
-    if (hadKeys && m_focusBefore && m_focusBefore->isVisible() && !QApplication::focusWidget())
-        m_focusBefore->setFocus(Qt::PopupFocusReason);
+    if (hadKeys)
+        KeyTarget::giveBack(m_focusBefore, Qt::PopupFocusReason);
     m_focusBefore = nullptr;
     if (currentSlot() == this)
         currentSlot() = m_parentPopover && m_parentPopover->isPopoverVisible() ? m_parentPopover.data() : nullptr;

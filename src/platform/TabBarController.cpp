@@ -178,10 +178,7 @@ void TabBarController::showSelected(ViewController *previous)
     }
     // Keys in the screen that goes go to the one that comes, not on to whatever control follows
     // it (a tab button, a bar button) as Qt hands on the keys of a widget that hides.
-    const bool keysLeave = previous && previous != next && previous->isViewLoaded()
-        && previous->view()->isAncestorOf(QApplication::focusWidget());
-    if (keysLeave)
-        QApplication::focusWidget()->clearFocus();
+    const bool keysLeave = previous && previous != next && previous->isViewLoaded() && KeyTarget::takeOutOf(previous->view());
     if (previous && previous != next && previous->isViewLoaded())
         previous->view()->hide();
     if (next) {

@@ -184,6 +184,16 @@ TypeAhead *TypeAhead::expectForm(QWidget *inWindow)
     return new TypeAhead(Kind::ExpectedForm, window, nullptr);
 }
 
+std::function<void()> TypeAhead::forFormOnItsWay(QWidget *inWindow, std::function<void()> opens)
+{
+    QPointer<TypeAhead> keys = expectForm(inWindow);
+    return [keys, opens = std::move(opens)] {
+        opens();
+        if (keys)
+            keys->drop();
+    };
+}
+
 TypeAhead *TypeAhead::holdAfterClick(QWidget *page)
 {
     QWidget *window = page ? page->window() : nullptr;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     // A form is on its way in the window of `inWindow`: the keys typed until it begins to show are
     // held for it. An opener that learns no form comes drops the hold.
     static TypeAhead *expectForm(QWidget *inWindow);
+    // expectForm for the form `opens` shows when it runs, on a later step of the caller's. Answers
+    // `opens` wrapped: once it has run, the held keys go nowhere unless that form took them.
+    static std::function<void()> forFormOnItsWay(QWidget *inWindow, std::function<void()> opens);
     // A click went into the web page whose input widget is `page`; clickAnswered() ends the hold.
     static TypeAhead *holdAfterClick(QWidget *page);
     // A question of `inWindow` was answered: what is typed until its answer has been acted on goes

@@ -391,12 +391,8 @@ void ThreadViewController::private_doCustomReply(const QString &link)
         return;
     const QString text = doCustomReply(post);
     // The form comes a moment later: what is typed meanwhile is for it.
-    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-    DelayedPerform::perform(this, QStringLiteral("private_gotoReplyViewController"), 0, [this, text, keys] {
-        private_gotoReplyViewController(text);
-        if (keys)
-            keys->drop();
-    });
+    DelayedPerform::perform(this, QStringLiteral("private_gotoReplyViewController"), 0,
+                            TypeAhead::forFormOnItsWay(view(), [this, text] { private_gotoReplyViewController(text); }));
 }
 
 void ThreadViewController::private_doCustomReport(const QString &link)
@@ -409,12 +405,8 @@ void ThreadViewController::doCustomReport(const std::shared_ptr<BBSPost> &post)
 {
     if (!post)
         return;
-    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-    DelayedPerform::perform(this, QStringLiteral("gotoReportViewController"), 0, [this, post, keys] {
-        gotoReportViewController(post);
-        if (keys)
-            keys->drop();
-    });
+    DelayedPerform::perform(this, QStringLiteral("gotoReportViewController"), 0,
+                            TypeAhead::forFormOnItsWay(view(), [this, post] { gotoReportViewController(post); }));
 }
 
 bool ThreadViewController::isLogin() const
