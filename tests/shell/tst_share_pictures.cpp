@@ -47,12 +47,21 @@ QString statusLine()
     return QString();
 }
 
-QString tipText()
-{
-    QWidget *tip = NLBaseAlert::currentTipView();
-    QLabel *label = tip ? tip->findChild<QLabel *>() : nullptr;
-    return label ? label->text() : QString();
-}
+// The texts of the tips shown while it lives, in order. A tip stays for two seconds only: a busy
+// machine may not look while it shows, so each is taken as it shows.
+struct TipsShown : QObject {
+    QStringList texts;
+    TipsShown() { qApp->installEventFilter(this); }
+    ~TipsShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("tipView")) {
+            if (auto *label = watched->findChild<QLabel *>())
+                texts << label->text();
+        }
+        return false;
+    }
+};
 
 QImage redPicture()
 {
@@ -253,6 +262,7 @@ private Q_SLOTS:
         TestEnvironment::forum();
         DownloadImage::defaultCenter()->setMDelegate(m_delegate);
         const QStringList before = picturesInAlbum();
+        TipsShown tips;
         auto *request = new HttpRequest(QUrl(QStringLiteral("http://photo.molan.test") + path));
         request->setUserInfo({{QStringLiteral("use"), use}});
         DownloadImage::defaultCenter()->addOption(request);
@@ -263,7 +273,9 @@ private Q_SLOTS:
             QVERIFY(PendingSteps::outlast(100));
             QVERIFY(!NLBaseAlert::currentTipView());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(tipText(), tip, 10000);
+            // Shown once the download has ended, and the only tip.
+            QTRY_VERIFY_WITH_TIMEOUT(!tips.texts.isEmpty(), 30000);
+            QCOMPARE(tips.texts, QStringList{tip});
         }
         QCOMPARE(picturesInAlbum().size(), before.size() + (use == 0 && path.endsWith(QLatin1String("picture.png")) ? 1 : 0));
         if (use == 1) {
