@@ -217,8 +217,32 @@ private Q_SLOTS:
                                                                                    << "O R40:f";
         QTest::newRow("a post carrying its own tail, page cut (its rows follow it)")
             << "O TO R1 T1 R2 T2 R40:f T2 R3 半截" << "O R1 R2 R40:f";
+        QTest::newRow("a post carrying a later post's ids after an invented row a later post's tail names (stands after it)")
+            << "O TO R1 T1 R2 T2 R3 R40:f TO R5:copy T3 R4 T40:f T4 R5 T5 R6 T6 E" << "O R1 R2 R3 R40:f R5:copy R6";
+        QTest::newRow("a post carrying a later post's ids after an invented row a tail past that post names (stands after it)")
+            << "O TO R1 T1 R2 T2 R3 R40:f TO R5:copy T3 R4 T4 R5 T5 R6 T40:f T6 E" << "O R1 R2 R3 R40:f R5:copy R6";
+        QTest::newRow("a post carrying its own tail, page cut, a later post the tail of its row and a row (that one stands)")
+            << "O TO R1 T1 R2 T2 R40:f R3 T3 R4 T40:f R41:f T4 R5 半截" << "O R1 R2 R40:f R41:f";
+        QTest::newRow("a post carrying its own tail and a later post's row, that post its own tail and a row, page cut (stands)")
+            << "O TO R1 T1 R2 T2 R4:copy R3 T3 R4 T4 R41:f T4 R5 半截" << "O R1 R2 R4:copy R41:f";
+        // A page cut right after a body that writes the page's end cannot be told from a whole page
+        // in which an earlier post wrote its own tail and what follows it (the owner's post always can).
         QTest::newRow("a page cut right after a body ending with the page's end (reads as whole)")
             << "O TO R1 T1 R2 T1 E" << "O R1";
+        QTest::newRow("a page cut right after a body writing no tail and the page's end (the post is lost)")
+            << "O TO R1 T1 R2 T2 R3 E" << "O R1 R2";
+        QTest::newRow("a page cut right after a body writing an earlier tail, a row and the page's end (posts before it lost)")
+            << "O TO R1 T1 R2 T2 R3 T1 R40:f T40:f E" << "O R1 R40:f";
+        QTest::newRow("a page cut right after a body writing the owner's tail, a row and the page's end (every reply lost)")
+            << "O TO R1 T1 R2 T2 R3 TO R40:f T40:f E" << "O R40:f";
+        QTest::newRow("a page cut right after a body writing its own tail and the page's end (nothing lost)")
+            << "O TO R1 T1 R2 T2 R3 T3 E" << "O R1 R2 R3";
+        QTest::newRow("a page cut right after a body writing its own tail, then an earlier one (the posts after that lost)")
+            << "O TO R1 T1 R2 T2 R3 T3 T1 E" << "O R1";
+        QTest::newRow("a page cut right after a body whose tails lead back to no first row (read as cut short)")
+            << "O TO R1 T1 R2 T2 R3 T50:f R40:f T40:f E" << "O R1 R2 R3";
+        QTest::newRow("a page cut right after a body carrying its own tail, its tails leading back to no first row (as cut)")
+            << "O TO R1 T1 R2 T2 R3 T3 R40:f T50:f R41:f T41:f E" << "O R1 R2 R3 R40:f";
         QTest::newRow("no tail below the owner's post, which writes a row and its tail (stands as a post)")
             << "O R40:f T40:f 正文 R1 T1 R2 T2 E" << "O R40:f R1 R2";
 
