@@ -1,14 +1,17 @@
 // Boards whose replies and new threads go through the app's own composers, as the maker's rule
 // file names them: how a rule list is read, which boards the shipped rules name, a reply from
 // the reader on such a board (the forum's reply composer) and on another (the forum's reply
-// page), and a new thread started as a board's write button starts it: on such a board the
+// page), a post's quote in that composer (its lines, and the post's text as it reads, up to the
+// forum), and a new thread started as a board's write button starts it: on such a board the
 // forum's composer for that board, with a picture from a file and a common phrase, sent to it.
 #include "app/AppDelegate.h"
+#include "forum/Model/BBSPost.h"
 #include "forum/Model/BBSTopic.h"
 #include "MolanTest.h"
 #include "PhotoFile.h"
 #include "PostingTesting.h"
 #include "QuietLaunch.h"
+#include "SamplePosts.h"
 #include "ReaderTestDriver.h"
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationItem.h"
@@ -51,15 +54,18 @@ std::shared_ptr<BBSTopic> board(const QString &name, const QString &id)
     return BBSTopic::initWithValueLink(name, QStringLiteral("http://bbs.molan.test/list-%1-1.shtml").arg(id));
 }
 
-QList<SampleRequest> composePosts()
+// What the forum's API took with `method` since its log was cleared.
+QList<SampleRequest> apiPosts(const QString &method)
 {
     QList<SampleRequest> posts;
     for (const SampleRequest &r : forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/api"))) {
-        if (r.queryValue(QStringLiteral("method")) == QLatin1String("bbs.ice.compose"))
+        if (r.queryValue(QStringLiteral("method")) == method)
             posts << r;
     }
     return posts;
 }
+
+QList<SampleRequest> composePosts() { return apiPosts(QStringLiteral("bbs.ice.compose")); }
 
 // Types the text key by key, Chinese too, as a keyboard with an input method sends it.
 void typeInto(QWidget *widget, const QString &text)
@@ -112,6 +118,8 @@ private Q_SLOTS:
     void shippedRulesNameThePhotoBoard();
     void replyFromTheReader_data();
     void replyFromTheReader();
+    void quoteOfAPostReadsAsItsText_data();
+    void quoteOfAPostReadsAsItsText();
     void newThreadGoesByTheBoard_data();
     void newThreadGoesByTheBoard();
     void newThreadWithAPictureAndAPhrase_data();
@@ -199,6 +207,67 @@ void TestComposerBoards::replyFromTheReader()
     }
     shown->dismissViewControllerAnimated(false);
     QTRY_VERIFY(!reader->presentedViewController());
+}
+
+void TestComposerBoards::quoteOfAPostReadsAsItsText_data()
+{
+    // The post's markup on the forum's page, and the text the post reads.
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words") << QStringLiteral("<p>湖边的晨雾，f/8 一张</p>") << QStringLiteral("湖边的晨雾，f/8 一张");
+    QTest::newRow("signs the page escapes")
+        << QStringLiteral("<p>光圈 &amp; 快门 &lt;夜景&gt; &quot;长曝&quot;</p>") << QStringLiteral("光圈 & 快门 <夜景> \"长曝\"");
+    QTest::newRow("references written out as text")
+        << QStringLiteral("<p>转义写作 &amp;amp; 和 &amp;lt;br&amp;gt;</p>") << QStringLiteral("转义写作 &amp; 和 &lt;br&gt;");
+}
+
+// The per-post 回复 on a composer board: the composer shows the quote as lines, the post's text
+// as it reads, and the forum gets line breaks (it keeps each line a paragraph), not references.
+void TestComposerBoards::quoteOfAPostReadsAsItsText()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, text);
+    const QString poster = QStringLiteral("拾光人");
+    const QString date = QStringLiteral("2026-12-14 09:00:00");
+    const qint64 id = SamplePosts::shared().addThread(QStringLiteral("photo"), QStringLiteral("夜景参数"),
+                                                      {poster, QStringLiteral("7200"), date, body});
+    const QString thread = QStringLiteral("/post-photo-%1-1.shtml").arg(id);
+    QVERIFY(logIn());
+    ReaderTestDriver driver;
+    driver.open(ReaderTestDriver::forumUrl(thread));
+    QVERIFY(driver.waitRendered(ReaderTestDriver::forumUrl(thread)));
+    ThreadReaderUnderTest *reader = driver.reader();
+    // The thread's first post, the one its page opens with.
+    std::shared_ptr<BBSPost> quoted = reader->poster();
+    if (!quoted && !reader->postList().isEmpty())
+        quoted = reader->postList().constFirst();
+    QVERIFY(quoted);
+    QCOMPARE(quoted->rpUserName(), poster);
+    QCOMPARE(quoted->contentText(), text);
+
+    reader->private_doCustomReply(QStringLiteral("http://reply:") + quoted->postID());
+    QTRY_VERIFY_WITH_TIMEOUT(reader->presentedViewController() != nullptr, 10000);
+    auto *replying = qobject_cast<mlReplyTextViewController_ipad *>(reader->presentedViewController());
+    QVERIFY(replying);
+    QTRY_VERIFY_WITH_TIMEOUT(replying->isVisible() && replying->mTableView(), 10000);
+    auto *textRow = qobject_cast<ReplyTextCell *>(replying->mTableView()->cellForRowAtIndexPath(IndexPath(0, 2)));
+    QVERIFY(textRow);
+    const QStringList lines{QStringLiteral("　　@%1 %2").arg(poster, date), text, QStringLiteral("-----------------------"), QString()};
+    QCOMPARE(textRow->mTextView()->toPlainText(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(textRow->mTextView()->document()->blockCount(), int(lines.size()));
+
+    forum().clearLog();
+    QVERIFY(replying->btnSend());
+    replying->btnSend()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(apiPosts(QStringLiteral("bbs.ice.reply")).size(), 1, 30000);
+    const QMap<QString, QString> fields = apiPosts(QStringLiteral("bbs.ice.reply")).constFirst().formFields();
+    QCOMPARE(fields.value(QStringLiteral("params.artId")), QString::number(id));
+    QCOMPARE(fields.value(QStringLiteral("params.content")), lines.join(QStringLiteral("\r\n")));
+    const QList<SampleThreadPost> kept = SamplePosts::shared().repliesTo(QStringLiteral("photo"), id);
+    QCOMPARE(kept.size(), qsizetype(1));
+    QCOMPARE(kept.constFirst().bodyHtml, QStringLiteral("<p>@%1 %2</p><p>%3</p><p>-----------------------</p>")
+                                              .arg(poster, date, text.toHtmlEscaped()));
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
 }
 
 void TestComposerBoards::newThreadGoesByTheBoard_data()

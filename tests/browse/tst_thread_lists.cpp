@@ -1,7 +1,7 @@
 // The thread-list screens against the sample forum: the hot list's pages and requests, the more
 // row, a refresh showing the list's top, an empty page, a failing server and the offline cache,
-// the focus list's paired rows, a clicked thread handed to the application delegate, and the
-// lists in the main window's tabs.
+// the focus list's paired rows, a clicked thread handed to the application delegate, the lists in
+// the main window's tabs, and a failed refresh of each list told where it can be seen.
 #include "MolanTest.h"
 #include "AppNetwork.h"
 #include "ScreenFixture.h"
@@ -28,9 +28,12 @@
 #include "platform/NavigationItem.h"
 #include "screens/browse/FocusViewController.h"
 #include "screens/browse/HotViewController.h"
+#include "screens/browse/ListViewController_iPad.h"
 #include "screens/VLWeather/WeatherBarBtn.h"
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/MoreCell.h"
+#include "screens/browse/PullRefreshTableViewController.h"
+#include "screens/reader/HDThreadViewController.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/NotificationCenter.h"
 #include "SampleForum.h"
@@ -42,6 +45,8 @@
 #include "platform/Window.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 
 using namespace BrowseTesting;
 
@@ -125,6 +130,41 @@ public:
     }
 };
 
+// What the window shows at the centre of the tip once it has slid into its place. A tip stays two
+// seconds only and a busy machine may not look while it shows, so it is taken as it arrives.
+class TipArrival : public QObject {
+public:
+    explicit TipArrival(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~TipArrival() override { qApp->removeEventFilter(this); }
+
+    bool arrived = false;
+    bool tipThere = false;    // the widget there is the tip or a part of it, for the window and the application
+    QString there;            // that widget's class and name
+    QString text;             // what the tip says
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (arrived || event->type() != QEvent::Move || !watched->isWidgetType() || watched->objectName() != QLatin1String("tipView"))
+            return false;
+        auto *tip = static_cast<QWidget *>(watched);
+        auto *slide = tip->findChild<QPropertyAnimation *>();
+        if (!m_window || !tip->isVisible() || !slide || tip->pos() != slide->endValue().toPoint())
+            return false;
+        arrived = true;
+        const QPoint centre = tip->mapTo(m_window, tip->rect().center());
+        QWidget *shown = m_window->childAt(centre);
+        there = shown ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(shown->metaObject()->className()), shown->objectName())
+                      : QStringLiteral("nothing");
+        tipThere = shown && (shown == tip || tip->isAncestorOf(shown)) && QApplication::widgetAt(m_window->mapToGlobal(centre)) == shown;
+        if (auto *label = tip->findChild<QLabel *>())
+            text = label->text();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 QStringList statusMessages;
 
 void listenToStatusMessages(QObject *owner)
@@ -160,6 +200,8 @@ private Q_SLOTS:
     void boardTabsStayAndFavouriteIsSaved();
     void titleSwitchReloadsAndClosesOnResize();
     void mainWindowLists();
+    void failedRefreshIsToldInSight_data();
+    void failedRefreshIsToldInSight();
     void barItemsPerScreen_data();
     void barItemsPerScreen();
     void loginCookiesOnlyToForumHosts();
@@ -500,6 +542,60 @@ void TestThreadLists::mainWindowLists()
     keep(window->grab().toImage(), QStringLiteral("main-focus"));
     QCOMPARE(tabs->navigationItem()->title(), QStringLiteral("墨岚聚焦"));
     delete window;
+}
+
+void TestThreadLists::failedRefreshIsToldInSight_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("hot") << "hot";
+    QTest::newRow("focus") << "focus";
+    QTest::newRow("board index") << "boards";
+    QTest::newRow("a board") << "board";
+}
+
+// In the main window, a list's refresh that the forum fails shows the tip "刷新失败…" at the top,
+// and the tip is what the window shows there: no pane, bar or overlay drawn over it.
+void TestThreadLists::failedRefreshIsToldInSight()
+{
+    QFETCH(QString, screen);
+    // The lists open in their popover over the reader, as at the app's first start.
+    HDThreadViewController::resetListShownOnce();
+    AppDelegate delegate;
+    QVERIFY(QuietLaunch::start(delegate));
+    std::unique_ptr<Window> window(delegate.window());
+    TabBarController *tabs = delegate.tabBarController();
+    PullRefreshTableViewController *list = nullptr;
+    if (screen == QLatin1String("board")) {
+        auto *board = new CategoryController_iPad;
+        board->setTopic(BBSTopic::initWithValueLink(QStringLiteral("杂谈"), QStringLiteral("http://bbs.molan.test/list-free-1.shtml")));
+        delegate.navigationController()->pushViewController(board, false);
+        list = board;
+    } else {
+        const int tab = screen == QLatin1String("hot") ? 0 : screen == QLatin1String("focus") ? 1 : 2;
+        tabs->setSelectedIndex(tab);
+        list = qobject_cast<PullRefreshTableViewController *>(tabs->viewControllers().at(tab));
+    }
+    QVERIFY(list);
+    // Loaded and shown: threads, or the board index's areas (folded, without rows).
+    QTRY_VERIFY_WITH_TIMEOUT(list->isViewLoaded() && list->view()->isVisible() && !list->isLoading()
+                                 && list->tableView()->numberOfSections() > 0
+                                 && (list->tableView()->numberOfRowsInSection(0) > 0 || list->tableView()->numberOfSections() > 1),
+                             10000);
+    TableView *table = list->tableView();
+    QTRY_VERIFY(!NLBaseAlert::currentTipView());
+
+    SampleForum &forum = TestEnvironment::forum();
+    for (const QString host : {QStringLiteral("bbs.molan.test"), QStringLiteral("focus.molan.test")})
+        forum.setFault(host, QStringLiteral("*"), SampleForum::Fault::ServerError);
+    TipArrival tip(window.get());
+    QTest::keyClick(table, Qt::Key_F5);
+    QVERIFY(list->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(tip.arrived, 10000);
+    QVERIFY2(tip.tipThere, qPrintable(QStringLiteral("at the tip's centre: ") + tip.there));
+    QCOMPARE(tip.text, QStringLiteral("刷新失败，请检查网络或下拉再次刷新。"));
+    keep(window->grab().toImage(), QStringLiteral("refresh-failed-%1").arg(screen));
+    forum.clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(!NLBaseAlert::currentTipView(), 10000);
 }
 
 void TestThreadLists::barItemsPerScreen_data()

@@ -6,6 +6,7 @@
 #include "forum/Model/BBSPost.h"
 #include "platform/IcuRegex.h"
 #include "services/PostingRoute.h"
+#include "screens/reader/ReplyQuote.h"
 #include "screens/reader/ReplyWebViewController.h"
 #include "services/Settings.h"
 #include "platform/Sites.h"
@@ -66,7 +67,7 @@ QString DetailViewController::doCustomReply(const std::shared_ptr<BBSPost> &post
 {
     if (!post)
         return QString();
-    const QString lineBreak = QStringLiteral("&#13;&#10;");
+    const QString lineBreak = ReplyQuote::lineBreak();
     QString quote = QStringLiteral("　　@%1 %2").arg(post->rpUserName(), post->rpDateString()) + lineBreak;
     const QString content = post->contentText();
     if (!content.isNull())

@@ -1,5 +1,6 @@
 #include "screens/reader/ReplyWebViewController.h"
 
+#include "screens/reader/ReplyQuote.h"
 #include "screens/shell/BackButtonLook.h"
 #include "platform/AppPaths.h"
 #include "platform/CookieStore.h"
@@ -157,7 +158,7 @@ QString ReplyWebViewController::unansweredFormQuestion()
 QString ReplyWebViewController::textAreaScript(const QString &quote)
 {
     QString html = quote.toHtmlEscaped();
-    html.replace(QLatin1String("&amp;#13;&amp;#10;"), QLatin1String("&#13;&#10;"));
+    html.replace(ReplyQuote::lineBreak().toHtmlEscaped(), ReplyQuote::lineBreak());
     return QStringLiteral("var t = document.getElementById(\"textAreaContainer\"); t.focus(); t.innerHTML = ")
         + WebView::scriptCall(QStringLiteral("String"), {html});
 }

@@ -240,7 +240,8 @@ public:
     virtual QString getReplyJavascript(const QString &text) const { Q_UNUSED(text); return QString(); }
     virtual QString getReplyCustomCss() const { return QString(); }
     virtual QString getUrlVerifyReg() const { return QString(); }
-    // The initial text of a reply to `post` (none in the base).
+    // The initial text of a reply to `post` (none in the base), written for the reply page's text
+    // area (ReplyQuote): the composer is given it as text.
     virtual QString doCustomReply(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return QString(); }
     virtual void willGoToReplyController() {}
     virtual bool willGoToReportController(const std::shared_ptr<BBSPost> &post) { Q_UNUSED(post); return true; }

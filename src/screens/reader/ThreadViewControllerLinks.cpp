@@ -10,6 +10,7 @@
 #include "platform/DelayedPerform.h"
 #include "platform/DeviceProfile.h"
 #include "screens/reader/InsideWebViewController.h"
+#include "screens/reader/ReplyQuote.h"
 #include "screens/shell/NLBaseAlert.h"
 #include "platform/NavigationController.h"
 #include "screens/contracts/ReplyComposerScreen.h"
@@ -510,7 +511,8 @@ void ThreadViewController::gotoReplyViewController(const QString &text)
     // The reader that adopts the protocol answers the posting steps; the composer knows it by that alone.
     screen->setReplyDelegate(dynamic_cast<ReplyTextThreadProtocal *>(this));
     screen->setBbsItem(m_mBBSItem);
-    screen->setInitContent(text);
+    // The quote is written for the reply page; the composer shows its lines as lines.
+    screen->setInitContent(ReplyQuote::asText(text));
     // A reply it sends shows on this thread's last page (ReplyPostFinish).
     m_replyComposerThread = m_mBBSItem ? m_mBBSItem->urlString() : QString();
     if (auto *modal = qobject_cast<BaseModalViewController *>(page))

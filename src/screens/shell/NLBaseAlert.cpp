@@ -38,11 +38,14 @@ QWidget *tipHost()
         return nullptr;
     Window *first = windows.first();
     // A screen presented over the whole window (the picture browser) would hide a tip under it:
-    // the tip then goes on the topmost such screen, where it is seen.
+    // the tip then goes on the topmost such screen, where it is seen. A layer that spans the
+    // window but shows only a part of it (a popover's, masked to its box) is no such screen: it
+    // clips what it holds to that part, and a tip put there would not be seen at all.
     const QObjectList &stacked = first->children();
     for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
         auto *overlay = qobject_cast<QWidget *>(*it);
-        if (overlay && OverlayStack::isOverlay(overlay) && overlay->isVisible() && overlay->geometry().contains(first->rect()))
+        if (overlay && OverlayStack::isOverlay(overlay) && overlay->isVisible() && overlay->geometry().contains(first->rect())
+            && overlay->mask().isEmpty())
             return overlay;
     }
     const auto children = first->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
