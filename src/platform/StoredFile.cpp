@@ -254,22 +254,44 @@ StoredFile::Written StoredFile::write(const QString &path, const QByteArray &byt
     return done;
 }
 
-QString StoredFile::asideName(const QString &path)
+QString StoredFile::asideName(const QString &path, const QStringList &companions)
 {
+    const auto taken = [&companions](const QString &name) {
+        if (isTaken(name))
+            return true;
+        for (const QString &suffix : companions) {
+            if (isTaken(name + suffix))
+                return true;
+        }
+        return false;
+    };
     const QString stem = path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stem;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+    for (int n = 2; taken(aside); ++n)
         aside = stem + QStringLiteral("-%1").arg(n);
     return aside;
 }
 
-QString StoredFile::keepAside(const QString &path)
+QString StoredFile::keepAside(const QString &path, const QStringList &companions)
 {
-    const QString aside = asideName(path);
+    const QString aside = asideName(path, companions);
     // rename(2) moves a folder as well as a file, without copying.
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
         return QString();
+    for (const QString &suffix : companions) {
+        if (isTaken(path + suffix)
+            && ::rename(QFile::encodeName(path + suffix).constData(), QFile::encodeName(aside + suffix).constData()) != 0) {
+            const int error = errno;
+            qWarning("%s could not follow %s aside: %s", qPrintable(path + suffix), qPrintable(path), std::strerror(error));
+        }
+    }
     return aside;
+}
+
+bool StoredFile::isTaken(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 bool StoredFile::isLeftoverName(const QString &fileName)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -83,8 +84,12 @@ public:
 
     // Moves whatever is at `path` (file or folder) to a new name beside it, "<path>.corrupt-<UTC
     // time>" (with "-2", "-3", … when taken), and answers that name; a null text when it could
-    // not be moved.
-    static QString keepAside(const QString &path);
-    // The name keepAside would give `path` now.
-    static QString asideName(const QString &path);
+    // not be moved. The files named `path` + a suffix of `companions` (those a database keeps
+    // beside its file: "-journal", "-wal", "-shm") go with it, to the new name + the same
+    // suffix, so that they never meet another file of the old name.
+    static QString keepAside(const QString &path, const QStringList &companions = {});
+    // The name keepAside would give `path` now: one that is free for its companions too.
+    static QString asideName(const QString &path, const QStringList &companions = {});
+    // Whether anything (a file, a folder, a link, even a dangling one) is at the path.
+    static bool isTaken(const QString &path);
 };

@@ -493,6 +493,16 @@ bool UserDefaults::synchronize()
     return !writer.isFailing(m_filePath);
 }
 
+int UserDefaults::saveDueInMs() const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_dirty)
+            return -1;
+    }
+    return m_saveTimer.isActive() ? qMax(0, m_saveTimer.remainingTime()) : -1;
+}
+
 bool UserDefaults::synchronizeAndWait(int timeoutMs)
 {
     synchronize();

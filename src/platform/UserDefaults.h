@@ -19,8 +19,8 @@
 // and password). Values are property-list values (texts, numbers, flags, dates, data, lists and
 // dictionaries of them); records are stored as their keyed archive (KeyedArchiver::archivedData).
 //
-// Changes are written soon after they are made (one write for a burst of changes: saveDelayMs
-// after the first), when the application quits, and on synchronize(); each write goes through
+// Changes are written soon after they are made (one write for a burst of changes, asked for
+// saveDelayMs after the first), when the application quits, and on synchronize(); each write goes through
 // StoredFileWriter, off the calling thread, so the window never waits on the disk. Each write
 // replaces the file atomically and then keeps the same values beside it as "<name>.bak", the last
 // good copy. A write that fails (a full or read-only disk) leaves the file as it was; the changes
@@ -44,8 +44,11 @@
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
-    // How long after the first unsaved change the file is written.
-    static constexpr int saveDelayMs = 500;
+    // How long after the first change not yet saved its write is asked for, however many changes
+    // follow. Whoever holds changes back before they reach the defaults (the settings, the lists
+    // of threads) holds them no longer, and then hands them over with synchronize(), so a change
+    // is on its way to the disk within this time and on it a write later.
+    static constexpr int saveDelayMs = 300;
     // How long after a failed write it is tried again.
     static constexpr int retryDelayMs = StoredFileWriter::retryDelayMs;
 
@@ -122,6 +125,9 @@ public:
     // whether the file now holds every change made before the call. For the end of a run, and for
     // whoever must find the changes on the disk at once (another process, a test).
     bool synchronizeAndWait(int timeoutMs = -1);
+    // How long until the write of the changes not yet saved is asked for (ms); -1 when none waits.
+    // On the thread the defaults live on.
+    int saveDueInMs() const;
 
 Q_SIGNALS:
     // After each successful write of the file (and of its last good copy, when that follows).

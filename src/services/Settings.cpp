@@ -30,7 +30,6 @@ const QString kBlackListChanged = QStringLiteral("__VL_BL_VC_CHANGED__");
 const QString kFilterPostersFile = QStringLiteral("filterposters");
 const QString kSettingKey = QStringLiteral("setting");
 const QString kSaveSoonKey = QStringLiteral("saveSetting");
-constexpr int kSaveSoonMs = 1000;
 
 constexpr qint64 kDefaultBrightness = 80;
 
@@ -352,8 +351,10 @@ void Settings::scheduleSave()
     if (m_decoding || this != g_defaultSetting)
         return;
     // The wait counts from the first unsaved change: a burst of changes cannot put the save off.
+    // It is the defaults' own, and the save hands the archive over at once, so the write is asked
+    // for within the defaults' bound.
     if (!DelayedPerform::isPending(this, kSaveSoonKey))
-        DelayedPerform::perform(this, kSaveSoonKey, kSaveSoonMs, [this] { saveSetting(); });
+        DelayedPerform::perform(this, kSaveSoonKey, UserDefaults::saveDelayMs, [this] { saveSetting(); });
 }
 
 void Settings::saveSetting()

@@ -55,8 +55,8 @@ public:
     void initWithCoder(KeyedUnarchiver &coder) override;
 
     // Archives the instance under "setting", synchronises the defaults, then saves the blacklist
-    // (both written off the calling thread). A plain setter's change is saved this way at most a
-    // second after the first change not yet saved.
+    // (both written off the calling thread). A plain setter's change is saved this way
+    // UserDefaults::saveDelayMs after the first change not yet saved.
     void saveSetting();
     // The background and terminate save.
     void didChangeUpdate();

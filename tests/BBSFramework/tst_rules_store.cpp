@@ -177,7 +177,9 @@ private Q_SLOTS:
         const auto second = launch();
         QCOMPARE(requestCount(), 1);
 
-        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-599), kCheckDateKey);
+        // Each date well on its side of the 600 s, so that a slow step between setting it and the
+        // check (a busy machine) cannot carry it across.
+        UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-590), kCheckDateKey);
         refresh(*center);
         QCOMPARE(requestCount(), 1);
         UserDefaults::standard().setObject(QDateTime::currentDateTimeUtc().addSecs(-601), kCheckDateKey);

@@ -106,6 +106,7 @@ private Q_SLOTS:
             const QString text = NSDate_EX::localStringToChinaDate();
             const QString full = NSDate_EX::localFullStringToChinaDate(0);
             const QString later = NSDate_EX::localFullStringToChinaDate(5);
+            const QDateTime gmt = NSDate_EX::GMTNow();
             if (QDateTime::currentDateTimeUtc().addSecs(8 * 3600).time().minute() != chinaWallClock.time().minute())
                 continue;
             const QDate day = chinaWallClock.date();
@@ -121,7 +122,7 @@ private Q_SLOTS:
                                 .arg(fiveLater.date().day())
                                 .arg(fiveLater.time().hour()));
             // GMT now reads locally as the UTC wall clock.
-            QCOMPARE(NSDate_EX::getHour(NSDate_EX::GMTNow()), QDateTime::currentDateTimeUtc().time().hour());
+            QCOMPARE(NSDate_EX::getHour(gmt), chinaWallClock.addSecs(-8 * 3600).time().hour());
             return;
         }
         QFAIL("the clock kept turning over");
@@ -297,21 +298,32 @@ private Q_SLOTS:
 
     void relativeTexts()
     {
-        const QDateTime midnight = NSDate_EX::beginningOfDay(QDateTime::currentDateTime());
-        // Fewer than 24 hours ago, but yesterday.
-        QCOMPARE(NSDate_EX::stringDaysAgo(midnight.addSecs(-60)), QStringLiteral("Yesterday"));
-        QCOMPARE(NSDate_EX::stringDaysAgo(QDateTime::currentDateTime()), QStringLiteral("Today"));
-        QCOMPARE(NSDate_EX::stringDaysAgo(midnight.addDays(-3).addSecs(3600)), QStringLiteral("3 days ago"));
-        QCOMPARE(NSDate_EX::stringDaysAgoAgainstMidnight(QDateTime::currentDateTime().addDays(-3), false),
-                 QStringLiteral("3 days ago"));
-        QCOMPARE(NSDate_EX::daysAgo(QDateTime::currentDateTime().addSecs(-3600)), 0);
-
-        QCOMPARE(NSDate_EX::stringForDisplayFromDate(midnight.addSecs(1)), QStringLiteral("12:00 AM"));
-        QCOMPARE(NSDate_EX::stringForDisplayFromDatePrefixed(midnight.addSecs(1), true), QStringLiteral("at 12:00 AM"));
-        const QDateTime lastDay = midnight.addSecs(-3600);
-        QCOMPARE(NSDate_EX::stringForDisplayFromDate(lastDay), NSDate_EX::stringWithFormat(lastDay, QStringLiteral("EEEE")));
-        QCOMPARE(NSDate_EX::stringForDisplayFromDatePrefixed(lastDay, true),
-                 QStringLiteral("on ") + NSDate_EX::stringWithFormat(lastDay, QStringLiteral("EEEE")));
+        // The texts that read the clock are taken within one day, else taken again.
+        QDateTime midnight;
+        QStringList againstNow;
+        int hourAgo = -1;
+        for (int attempt = 0; attempt < 3 && !midnight.isValid(); ++attempt) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const QDateTime today = NSDate_EX::beginningOfDay(now);
+            const QDateTime lastDay = today.addSecs(-3600);
+            againstNow = {NSDate_EX::stringDaysAgo(today.addSecs(-60)), NSDate_EX::stringDaysAgo(now),
+                          NSDate_EX::stringDaysAgo(today.addDays(-3).addSecs(3600)),
+                          NSDate_EX::stringDaysAgoAgainstMidnight(now.addDays(-3), false),
+                          NSDate_EX::stringForDisplayFromDate(today.addSecs(1)),
+                          NSDate_EX::stringForDisplayFromDatePrefixed(today.addSecs(1), true),
+                          NSDate_EX::stringForDisplayFromDate(lastDay) + QLatin1Char('|') + NSDate_EX::stringWithFormat(lastDay, QStringLiteral("EEEE")),
+                          NSDate_EX::stringForDisplayFromDatePrefixed(lastDay, true)};
+            hourAgo = NSDate_EX::daysAgo(now.addSecs(-3600));
+            if (NSDate_EX::beginningOfDay(QDateTime::currentDateTime()) == today)
+                midnight = today;
+        }
+        QVERIFY2(midnight.isValid(), "the day kept turning over");
+        const QString weekday = NSDate_EX::stringWithFormat(midnight.addSecs(-3600), QStringLiteral("EEEE"));
+        // Fewer than 24 hours ago, but yesterday; today's first second shows its time, the hour
+        // before it the day's name.
+        QCOMPARE(againstNow, (QStringList{"Yesterday", "Today", "3 days ago", "3 days ago", "12:00 AM", "at 12:00 AM",
+                                          weekday + QLatin1Char('|') + weekday, QStringLiteral("on ") + weekday}));
+        QCOMPARE(hourAgo, 0);
         const QDateTime longAgo = local(2019, 3, 7, 10);
         QCOMPARE(NSDate_EX::stringForDisplayFromDate(longAgo), QStringLiteral("Mar 7, 2019"));
 

@@ -1,7 +1,8 @@
 // The weather databases' working copies in Documents: a copy that cannot be opened or fails its
-// sanity query is moved aside (as it was) and copied afresh from the shipped one, so the city row
-// is never left blank; one that was never made whole is replaced without a word; a sound copy,
-// with the user's own cities, is left as it is.
+// sanity query is moved aside (as it was, with the files SQLite keeps beside it) and copied afresh
+// from the shipped one, so the city row is never left blank; one that was never made whole is
+// replaced without a word; a sound copy, with the user's own cities, is left as it is, and so is
+// one whose change a kill cut short, once SQLite has rolled that change back from its journal.
 #include "MolanTest.h"
 
 #include "platform/AppPaths.h"
@@ -14,10 +15,38 @@
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 
+#include <csignal>
+#include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
+
+// The store the second process changes, and is killed while changing.
+const char *const kCutShortStore = "MOLAN_CUT_SHORT_STORE";
+const char *const kInTheChange = "IN THE CHANGE";
+// The first bytes of a rollback journal whose change may have reached the store: a hot journal.
+const QByteArray kJournalMagic = QByteArray::fromHex("d9d505f920a163d7");
+
+// What SQLite may keep beside a database file, as a row leaves it there: a journal whose change
+// ended (its header zeroed, so SQLite leaves it alone), a log and its index of another time.
+const QList<QPair<QString, QByteArray>> &leftBeside()
+{
+    static const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("-journal"), QByteArray(512, '\0') + QByteArray("the pages of an ended change").repeated(40)},
+        {QStringLiteral("-wal"), QByteArray("a log of another time").repeated(100)},
+        {QStringLiteral("-shm"), QByteArray(32768, '\0')},
+    };
+    return files;
+}
+
+bool isTaken(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -25,9 +54,15 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The copies of `name` moved aside, without SQLite's files that went with them.
 QStringList asideCopies(const QString &name)
 {
-    return QDir(AppPaths::documentsDir()).entryList({name + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System);
+    QStringList copies;
+    for (const QString &entry : QDir(AppPaths::documentsDir()).entryList({name + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System)) {
+        if (!entry.endsWith(QLatin1String("-journal")) && !entry.endsWith(QLatin1String("-wal")) && !entry.endsWith(QLatin1String("-shm")))
+            copies.append(entry);
+    }
+    return copies;
 }
 
 QStringList storedCityNames()
@@ -60,12 +95,11 @@ private Q_SLOTS:
     {
         UserCityManager::defaultCenter()->closeUserCitysDb();
         for (const QString &name : {QStringLiteral("vlss"), QStringLiteral("qirvat")}) {
-            const QString path = AppPaths::documentsFile(name);
-            QDir(path).removeRecursively();
-            QFile::remove(path);
-            for (const QString &aside : asideCopies(name)) {
-                QDir(AppPaths::documentsFile(aside)).removeRecursively();
-                QFile::remove(AppPaths::documentsFile(aside));
+            const QDir documents(AppPaths::documentsDir());
+            for (const QString &entry : documents.entryList({name, name + QStringLiteral("-*"), name + QStringLiteral(".corrupt-*")},
+                                                            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                QDir(documents.filePath(entry)).removeRecursively();
+                QFile::remove(documents.filePath(entry));
             }
         }
         WDUtility::copySYSDatabase();
@@ -88,6 +122,12 @@ private Q_SLOTS:
         const QString path = AppPaths::documentsFile(name);
         const QByteArray good = readAll(path);
         QVERIFY(!good.isEmpty());
+        // SQLite's files beside it belong to it: they never meet the fresh copy.
+        for (const auto &[suffix, left] : leftBeside()) {
+            QFile file(path + suffix);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(left), left.size());
+        }
         QByteArray bytes;
         if (damage == QLatin1String("a folder")) {
             QVERIFY(QFile::remove(path));
@@ -124,6 +164,16 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(kept).isDir(), damage == QLatin1String("a folder"));
         if (!QFileInfo(kept).isDir())
             QCOMPARE(readAll(kept), bytes);
+        // With SQLite's files that were beside it, under its new name; none is left by the fresh
+        // copy. A log that holds nothing SQLite takes and removes itself where it can open the file.
+        const bool sqliteOpensIt = damage == QLatin1String("truncated") || damage == QLatin1String("garbage");
+        for (const auto &[suffix, left] : leftBeside()) {
+            QVERIFY2(!isTaken(path + suffix), qPrintable(suffix));
+            if (isTaken(kept + suffix))
+                QCOMPARE(readAll(kept + suffix), left);
+            else
+                QVERIFY2(sqliteOpensIt && suffix != QLatin1String("-journal"), qPrintable(suffix + QStringLiteral(" was not kept")));
+        }
 
         // The user's city store is the user's data: its loss is told. The list is shipped data.
         const QList<StorageLossReport::Loss> losses = StorageLossReport::shared().all().mid(lossesBefore);
@@ -177,6 +227,86 @@ private Q_SLOTS:
         QCOMPARE(WeatherCityListDB::defaultDB()->queryCityInfo(QStringLiteral("beijing")).value("city_name").toString(),
                  QStringLiteral("北京"));
         QCOMPARE(storedCityNames(), QStringList{QStringLiteral("北京")});
+    }
+
+    // The app killed while it changed the cities, in a change large enough that SQLite wrote part
+    // of it into the store before its end (the old pages kept in its journal). The next start
+    // finds the store as SQLite opens it, the change rolled back: nothing is told or moved aside,
+    // the cities are those before the change, and the journal is gone.
+    void aChangeCutShortByAKillIsRolledBack()
+    {
+        UserCityManager *store = UserCityManager::defaultCenter();
+        QVERIFY(store->initUserCitysDb());
+        for (const auto &city : WeatherCityListDB::defaultDB()->getListAllCityInfo()) {
+            if (city->mCityName() == QStringLiteral("上海"))
+                QCOMPARE(store->AddCityFromSYSCity(city), 0);
+        }
+        store->closeUserCitysDb();
+        const QStringList before{QStringLiteral("北京"), QStringLiteral("上海")};
+        QCOMPARE(storedCityNames(), before);
+        const QString path = AppPaths::documentsFile(QStringLiteral("qirvat"));
+        const QByteArray storeBefore = readAll(path);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kCutShortStore), path);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("changeCutShortPart")});
+        auto killed = qScopeGuard([&child] {
+            child.kill();
+            child.waitForFinished(30000);
+        });
+        QVERIFY(child.waitForStarted(30000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains(kInTheChange)
+                                     || child.state() == QProcess::NotRunning,
+                                 120000);
+        QVERIFY2(said.contains(kInTheChange), said.constData());
+        killed.dismiss();
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        // The kill left a hot journal, and the store holding part of the change.
+        QVERIFY(readAll(path + QStringLiteral("-journal")).startsWith(kJournalMagic));
+        QVERIFY(readAll(path) != storeBefore);
+
+        const qsizetype lossesBefore = StorageLossReport::shared().all().size();
+        WDUtility::copyUserDatabase();
+        QCOMPARE(storedCityNames(), before);
+        QCOMPARE(StorageLossReport::shared().all().size(), lossesBefore);
+        QCOMPARE(asideCopies(QStringLiteral("qirvat")), QStringList());
+        for (const auto &[suffix, left] : leftBeside())
+            QVERIFY2(!isTaken(path + suffix), qPrintable(suffix));
+    }
+
+    // The second process of aChangeCutShortByAKillIsRolledBack: a change of the cities that does
+    // not end. The cache holds a few pages, so the change's pages go to the store as it runs.
+    void changeCutShortPart()
+    {
+        const QByteArray path = qgetenv(kCutShortStore);
+        if (path.isEmpty())
+            QSKIP("runs in the second process");
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const char *const change = "PRAGMA cache_size = 1; BEGIN;"
+                                   " UPDATE user_citydb SET cityname = '改了一半';"
+                                   " DELETE FROM user_citydb WHERE sortID = 0;";
+        QCOMPARE(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK);
+        int spilled = 0;
+        for (int row = 0; row < 10000 && spilled == 0; ++row) {
+            const char *const insert = "INSERT INTO user_citydb (cityname, cityid, sortID, oldData)"
+                                       " VALUES ('多出来的', hex(randomblob(8)), 100, randomblob(8000))";
+            QCOMPARE(sqlite3_exec(db, insert, nullptr, nullptr, nullptr), SQLITE_OK);
+            int highest = 0;
+            QCOMPARE(sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilled, &highest, 0), SQLITE_OK);
+        }
+        QVERIFY(spilled > 0);
+        std::printf("%s\n", kInTheChange);
+        std::fflush(stdout);
+        // Killed here, in the change.
+        for (;;)
+            ::pause();
     }
 
     void aSoundCopyIsLeftAsItIs()

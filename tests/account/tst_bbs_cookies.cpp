@@ -9,6 +9,14 @@
 
 namespace {
 
+// The moment every expiry date of the fixtures counts from, in whole seconds, read once: two
+// cookies made "an hour from now" expire at the same time however far apart they are made.
+const QDateTime &fixtureNow()
+{
+    static const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    return now;
+}
+
 QNetworkCookie cookie(const QByteArray &name, const QByteArray &value, const QString &domain = QStringLiteral(".molan.test"),
                       int expiresInSeconds = 0, const QString &path = QStringLiteral("/"))
 {
@@ -16,7 +24,7 @@ QNetworkCookie cookie(const QByteArray &name, const QByteArray &value, const QSt
     c.setDomain(domain);
     c.setPath(path);
     if (expiresInSeconds != 0)
-        c.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(expiresInSeconds).addMSecs(-QDateTime::currentDateTimeUtc().time().msec()));
+        c.setExpirationDate(fixtureNow().addSecs(expiresInSeconds));
     return c;
 }
 

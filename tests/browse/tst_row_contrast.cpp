@@ -57,6 +57,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace BrowseTesting;
 
 namespace {
@@ -125,8 +127,8 @@ std::unique_ptr<TableViewCell> makeRow(Row kind, BBSDelegate &delegate)
 
 // The commonest colour of a picture's solid pixels (a one-colour glyph such as a tab icon). Only
 // the opaque ones count: the colour of a partly clear pixel comes back from a pixmap rounded, and
-// machines round it differently.
-QColor glyphColour(const QImage &picture)
+// machines round it differently. None when the picture has no opaque pixel: nothing to measure.
+std::optional<QColor> glyphColour(const QImage &picture)
 {
     QHash<QRgb, int> counts;
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
@@ -134,11 +136,13 @@ QColor glyphColour(const QImage &picture)
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) == 255)
                 ++counts[image.pixel(x, y)];
-    QRgb commonest = 0;
+    if (counts.isEmpty())
+        return std::nullopt;
+    auto commonest = counts.cbegin();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(commonest))
-            commonest = it.key();
-    return QColor::fromRgb(commonest);
+        if (it.value() > commonest.value())
+            commonest = it;
+    return QColor::fromRgb(commonest.key());
 }
 
 double ratioOf(const QColor &ink, const QColor &background)
@@ -377,7 +381,9 @@ private Q_SLOTS:
         const QColor under = backgroundUnder(picture, button->geometry());
         QCOMPARE(under.rgb(), settings->backgroundColor().rgb());
         const QColor title = item->titleColor(selected);
-        const QColor icon = glyphColour((selected ? item->selectedImage() : item->image()).pixmap(56).toImage());
+        const std::optional<QColor> glyph = glyphColour((selected ? item->selectedImage() : item->image()).pixmap(56).toImage());
+        QVERIFY2(glyph, "the tab's icon has no opaque pixel to measure");
+        const QColor icon = *glyph;
         const double titleRatio = ratioOf(title, under), iconRatio = ratioOf(icon, under);
         qInfo("%s: title %s %.2f:1, icon %s %.2f:1 on %s", QTest::currentDataTag(), qPrintable(title.name()), titleRatio,
               qPrintable(icon.name()), iconRatio, qPrintable(under.name()));

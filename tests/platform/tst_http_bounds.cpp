@@ -130,30 +130,44 @@ private Q_SLOTS:
             QVERIFY(request.responseString().contains(QStringLiteral("第40楼：压缩过的帖子也要读得出来。")));
     }
 
-    // A request given up on (a bound passed, a silence or a trickle past its limit) lets go of its
-    // connection: the next request to that server goes out at once. The small bomb arrives whole
-    // before it is opened and found too large, and the server then never reads its connection
-    // again, as a hostile server need not: a request sent on that connection would wait unseen
-    // until its own time-out.
+    // A request given up on (a bound passed, a damaged answer, a silence or a trickle past its
+    // limit) lets go of its connection: the next request to that server goes out at once. An
+    // answer that arrived whole before it was found too large or damaged (a small bomb, a short
+    // answer past a small bound, a cut gzip stream) leaves its connection kept for the next
+    // request, and the server then never reads it again, as a hostile server need not: a request
+    // sent on it would wait unseen until its own time-out. Only those rows hold the drop to its
+    // word. An answer still coming when it is given up (endless, oversize, trickling, silent)
+    // closes its connection as it is dropped: those rows show the next request goes out, and
+    // would pass without the drop.
     void theNextRequestGoesOutAtOnceAfterAHostileAnswer_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("fault");
         QTest::addColumn<QByteArray>("acceptEncoding");   // null: the network layer chooses
+        QTest::addColumn<qint64>("bound");
         QTest::addColumn<double>("timeout");
         QTest::addColumn<double>("deadline");
         QTest::addColumn<qint64>("error");                // 0: any failure
         const int none = int(SampleForum::Fault::None);
+        const int deaf = int(SampleForum::Fault::AnswerThenDeaf);
         const qint64 tooLarge = HttpError::TooLarge;
         const qint64 timedOut = HttpError::TimedOut;
-        QTest::newRow("gzip bomb") << "/bounds/gzip-bomb?mib=32" << int(SampleForum::Fault::AnswerThenDeaf)
-                                   << QByteArray("gzip,deflate,sdch") << 60.0 << 600.0 << tooLarge;
-        QTest::newRow("gzip bomb, opened by the network layer") << "/bounds/gzip-bomb?mib=32" << int(SampleForum::Fault::AnswerThenDeaf)
-                                                                << QByteArray() << 60.0 << 600.0 << qint64(0);
-        QTest::newRow("endless body") << "/bounds/bytes?mib=1024&chunked=1" << none << QByteArray() << 60.0 << 600.0 << tooLarge;
-        QTest::newRow("oversize body") << "/bounds/bytes?mib=100" << none << QByteArray() << 60.0 << 600.0 << tooLarge;
-        QTest::newRow("trickling body") << "/ok/trickle" << int(SampleForum::Fault::Trickle) << QByteArray() << 60.0 << 2.5 << timedOut;
-        QTest::newRow("silent socket") << "/ok/silent" << int(SampleForum::Fault::Stall) << QByteArray() << 2.0 << 600.0 << timedOut;
+        const QByteArray ours("gzip,deflate,sdch");
+        QTest::newRow("gzip bomb") << "/bounds/gzip-bomb?mib=32" << deaf << ours << 4 * MiB << 60.0 << 600.0 << tooLarge;
+        QTest::newRow("gzip bomb, opened by the network layer") << "/bounds/gzip-bomb?mib=32" << deaf << QByteArray() << 4 * MiB << 60.0
+                                                                << 600.0 << qint64(0);
+        QTest::newRow("short answer past a small bound") << "/ok/past-a-small-bound" << deaf << QByteArray() << qint64(4) << 60.0
+                                                         << 600.0 << tooLarge;
+        QTest::newRow("cut gzip stream") << "/bounds/gzip-cut" << deaf << ours << 4 * MiB << 60.0 << 600.0
+                                         << qint64(HttpError::DamagedAnswer);
+        QTest::newRow("endless body, still coming") << "/bounds/bytes?mib=1024&chunked=1" << none << QByteArray() << 4 * MiB << 60.0
+                                                    << 600.0 << tooLarge;
+        QTest::newRow("oversize body, still coming") << "/bounds/bytes?mib=100" << none << QByteArray() << 4 * MiB << 60.0 << 600.0
+                                                     << tooLarge;
+        QTest::newRow("trickling body, still coming") << "/ok/trickle" << int(SampleForum::Fault::Trickle) << QByteArray() << 4 * MiB
+                                                      << 60.0 << 2.5 << timedOut;
+        QTest::newRow("silent socket, still coming") << "/ok/silent" << int(SampleForum::Fault::Stall) << QByteArray() << 4 * MiB << 2.0
+                                                     << 600.0 << timedOut;
     }
 
     void theNextRequestGoesOutAtOnceAfterAHostileAnswer()
@@ -161,6 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, fault);
         QFETCH(QByteArray, acceptEncoding);
+        QFETCH(qint64, bound);
         QFETCH(double, timeout);
         QFETCH(double, deadline);
         QFETCH(qint64, error);
@@ -170,7 +185,7 @@ private Q_SLOTS:
         if (fault != int(SampleForum::Fault::None))
             TestEnvironment::forum().setFault(kHost, pathOnly, SampleForum::Fault(fault), 1);
         HttpRequest hostile(httpUrl(path));
-        shape(hostile, acceptEncoding, 4 * MiB);
+        shape(hostile, acceptEncoding, bound);
         hostile.setTimeoutSeconds(timeout);
         hostile.setDeadlineSeconds(deadline);
         QVERIFY(runToEnd(hostile));

@@ -130,20 +130,25 @@ private Q_SLOTS:
 
     // The error page's refresh after a load given up on goes out at once, whatever the hostile
     // answer was: the connection that carried it is not kept for the refresh. The small bomb
-    // arrives whole before it is opened and found too large, and the forum then never reads its
-    // connection again, as a hostile server need not: a refresh sent on it would show "下载第1页…"
-    // until its time-out, a minute later.
+    // arrives whole before it is opened and found too large, and the cut gzip page whole before
+    // it is found damaged; the forum then never reads their connection again, as a hostile server
+    // need not: a refresh sent on it would show "下载第1页…" until its time-out, a minute later.
+    // Those two rows hold the drop of the connection to its word. A page still coming when it is
+    // given up (endless, oversized, silent) closes its connection as it is dropped: those rows
+    // show the refresh goes out, and would pass without the drop. (A trickling page and its
+    // refresh: aTricklingPageEndsAtTheDeadlineAndRefreshLoadsIt.)
     void aRefreshAfterAHostileAnswerGoesOutAtOnce_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("fault");
         QTest::addColumn<double>("deadline");   // 0: the reader's own
         const int none = int(SampleForum::Fault::None);
-        QTest::newRow("gzip bomb") << QStringLiteral("/bounds/gzip-bomb.shtml?mib=32") << int(SampleForum::Fault::AnswerThenDeaf) << 0.0;
-        QTest::newRow("endless page") << QStringLiteral("/bounds/oversized-chunked.shtml") << none << 0.0;
-        QTest::newRow("oversized page") << QStringLiteral("/bounds/oversized.shtml") << none << 0.0;
-        QTest::newRow("trickling page") << ThreadPage << int(SampleForum::Fault::Trickle) << 3.0;
-        QTest::newRow("silent socket") << ThreadPage << int(SampleForum::Fault::Stall) << 3.0;
+        const int deaf = int(SampleForum::Fault::AnswerThenDeaf);
+        QTest::newRow("gzip bomb") << QStringLiteral("/bounds/gzip-bomb.shtml?mib=32") << deaf << 0.0;
+        QTest::newRow("cut gzip page") << QStringLiteral("/bounds/gzip-cut.shtml") << deaf << 0.0;
+        QTest::newRow("endless page, still coming") << QStringLiteral("/bounds/oversized-chunked.shtml") << none << 0.0;
+        QTest::newRow("oversized page, still coming") << QStringLiteral("/bounds/oversized.shtml") << none << 0.0;
+        QTest::newRow("silent socket, still coming") << ThreadPage << int(SampleForum::Fault::Stall) << 3.0;
     }
 
     void aRefreshAfterAHostileAnswerGoesOutAtOnce()
@@ -168,7 +173,7 @@ private Q_SLOTS:
         driver.eval(QStringLiteral("document.querySelector('#postwrap a.linkbtn[href=\"http://refresh\"]').click(); 'ok'"));
         QTRY_COMPARE_WITH_TIMEOUT(forum().requestsTo(Forum, pathOnly).size(), 2, 20000);
         QVERIFY(driver.waitSettled(120000));
-        if (fault == int(SampleForum::Fault::Stall) || fault == int(SampleForum::Fault::Trickle))
+        if (fault == int(SampleForum::Fault::Stall))
             QCOMPARE(reader->htmlType(), int(ThreadViewController::HtmlThreadPage));
     }
 

@@ -16,8 +16,12 @@
 #include "WithoutFileAccessOverride.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 namespace {
 // An archive of a Settings that wrote only `keys`, as an older or foreign writer may have.
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void unreadBlacklistIsNotWrittenOver();
     void damagedSettingsArchiveIsKeptAside();
     void sharedSettingsReachTheArchiveSoonAfterAChange();
+    void aBurstOfChangesDoesNotPutTheSaveOff_data();
     void aBurstOfChangesDoesNotPutTheSaveOff();
     void anUnchangedBlacklistIsNotWrittenAgain();
 };
@@ -452,20 +457,58 @@ void TestSettingsArchive::sharedSettingsReachTheArchiveSoonAfterAChange()
     }, 5000));
 }
 
+void TestSettingsArchive::aBurstOfChangesDoesNotPutTheSaveOff_data()
+{
+    QTest::addColumn<bool>("throughTheSettings");
+    QTest::newRow("a setting") << true;
+    QTest::newRow("a value of the defaults") << false;
+}
+
 void TestSettingsArchive::aBurstOfChangesDoesNotPutTheSaveOff()
 {
-    // The save is due a second after the first change not yet saved; later changes ride along
-    // instead of starting the wait again, so a steady stream of them cannot keep it from the disk.
+    // The write of a change is asked for at most 0.3 s after the first change not yet saved, as
+    // the README says, leaving the rest of the second for the write itself; later changes ride
+    // along instead of starting the wait again, so a steady stream of them cannot keep it from
+    // the disk.
+    constexpr int askedWithinMs = 300;
+    constexpr int onItsWayWithinMs = 1000;
+    QFETCH(bool, throughTheSettings);
     Settings *shared = Settings::defaultSetting();
+    UserDefaults &defaults = UserDefaults::standard();
     shared->saveSetting();
+    QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
     const QString key = QStringLiteral("saveSetting");
     QVERIFY(!DelayedPerform::isPending(shared, key));
-    shared->setFontType(2);
-    const int due = DelayedPerform::remainingMs(shared, key);
-    QVERIFY2(due > 0 && due <= 1000, qPrintable(QString::number(due)));
+    QCOMPARE(defaults.saveDueInMs(), -1);
+
+    // The moment the defaults' file begins to be written, on the writer's thread.
+    QElapsedTimer sinceTheFirstChange;
+    std::atomic<qint64> writeBegan = -1;
+    const QString file = defaults.filePath();
+    StoredFile::setWriteSeam([&](const QString &path, StoredFile::WriteStep step) {
+        qint64 notYet = -1;
+        if (path == file && step == StoredFile::WriteStep::Data)
+            writeBegan.compare_exchange_strong(notYet, sinceTheFirstChange.elapsed());
+        return 0;
+    });
+    auto unseam = qScopeGuard([] { StoredFile::setWriteSeam({}); });
     int changes = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((shared->setFontType(changes++ % 3), DelayedPerform::remainingMs(shared, key) < due), 20000);
+    const auto change = [&] {
+        if (throughTheSettings)
+            shared->setFontType(++changes % 3);
+        else
+            defaults.setInteger(++changes, QStringLiteral("aBurstOfChanges"));
+    };
+    sinceTheFirstChange.start();
+    change();
+    const int due = throughTheSettings ? DelayedPerform::remainingMs(shared, key) : defaults.saveDueInMs();
+    QVERIFY2(due >= 0 && due <= askedWithinMs, qPrintable(QString::number(due)));
+    // A change at every look until the write begins: none of them puts it off.
+    QTRY_VERIFY_WITH_TIMEOUT((change(), writeBegan >= 0), 20000);
+    QVERIFY2(writeBegan <= onItsWayWithinMs, qPrintable(QStringLiteral("the write began %1 ms after the first change").arg(writeBegan)));
+    QVERIFY(changes > 1);
     shared->saveSetting();
+    defaults.removeObjectForKey(QStringLiteral("aBurstOfChanges"));
 }
 
 void TestSettingsArchive::anUnchangedBlacklistIsNotWrittenAgain()

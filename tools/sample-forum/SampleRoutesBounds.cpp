@@ -13,6 +13,9 @@
 //   /bounds/gzip-bomb<…>?mib=<n>     gzip that opens to n MiB (1 GiB unless given, about 1 MB
 //                                    of gzip) of a thread page's blanks, sent gzipped whatever
 //                                    the request accepts
+//   /bounds/gzip-cut<…>              a thread page's gzip cut off half way (a stream that never
+//                                    ends right), its length declared, sent gzipped whatever the
+//                                    request accepts
 //   /bounds/oversized<…>?posts=<n>   a thread page of n posts (100 000 unless given, about 140 MB),
 //                                    its length declared; "chunked" in the path sends it chunked
 //   /bounds/bytes?mib=<n>            n MiB of bytes, declared; "&chunked=1" sends them chunked
@@ -131,6 +134,10 @@ void registerOn(SampleForum &forum, const QString &host)
         const qint64 mib = r.queryValue(QStringLiteral("mib")).toLongLong();
         const qint64 opened = mib > 0 ? qMin(mib * 1024 * 1024, BombOpenedBytes) : BombOpenedBytes;
         return SampleResponse::bytes(gzipBomb(opened), "text/html; charset=GBK").setHeader("Content-Encoding", "gzip");
+    });
+    forum.addRoute(host, QStringLiteral("/bounds/gzip-cut*"), [](const SampleRequest &) {
+        const QByteArray whole = gzipBomb(qint64(1) << 20);
+        return SampleResponse::bytes(whole.left(whole.size() / 2), "text/html; charset=GBK").setHeader("Content-Encoding", "gzip");
     });
     forum.addRoute(host, QStringLiteral("/bounds/oversized*"), [](const SampleRequest &r) {
         const qint64 posts = r.queryValue(QStringLiteral("posts")).toLongLong();

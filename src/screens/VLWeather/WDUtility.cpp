@@ -62,11 +62,12 @@ QString sanityQuery(const QString &name)
 }
 
 // Copies a resource database into Documents: when Documents has none, when `replace` asks for
-// it, and when the copy there cannot be opened or fails its sanity query. A copy that is not
-// sound is moved aside (the user's city store holds the user's city; it is not written over),
-// but for one that was never made (a first making cut short): nothing was ever in it, and it is
-// replaced without a word. The copy is written whole beside its place and renamed in, readable
-// by its user only.
+// it, and when the copy there cannot be opened or fails its sanity query. The copy there is
+// judged once SQLite has rolled back a change a kill cut short. One that is not sound is moved
+// aside with its journal and log (the user's city store holds the user's city; it is not written
+// over), but for one that was never made (a first making cut short): nothing was ever in it, and
+// it is replaced without a word. The copy is written whole beside its place and renamed in,
+// readable by its user only.
 bool installDatabase(const QString &name, bool replace)
 {
     const QString target = AppPaths::documentsFile(name);
@@ -79,13 +80,13 @@ bool installDatabase(const QString &name, bool replace)
         if (replace || check.neverMade) {
             // A plain file is replaced as the new copy takes its name; anything else goes first.
             const bool plainFile = existing.isFile() && !existing.isSymLink();
-            if (!plainFile && !QFile::remove(target) && StoredFile::keepAside(target).isNull())
+            if (!plainFile && !QFile::remove(target) && WeatherDatabaseFile::keepAside(target).isNull())
                 return false;
             if (check.neverMade)
                 qCInfo(lcMolan, "%s was never made whole (%s); a fresh copy takes its place", qPrintable(target),
                        qPrintable(check.reason));
         } else {
-            const QString aside = StoredFile::keepAside(target);
+            const QString aside = WeatherDatabaseFile::keepAside(target);
             if (aside.isNull()) {
                 qWarning("%s cannot be read (%s) and could not be moved aside", qPrintable(target), qPrintable(check.reason));
                 return false;

@@ -1,9 +1,11 @@
 #include "screens/VLWeather/WeatherDatabaseFile.h"
 
+#include "platform/AppLog.h"
 #include "platform/StoredFileWriter.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <memory>
 
 #include <sqlite3.h>
@@ -41,8 +43,12 @@ WeatherDatabaseFile::Check WeatherDatabaseFile::check(const QString &path, const
         check.reason = probed.errorText;
         return check;
     }
+    // Opened as the store opens it, for writing but never made: SQLite rolls back a change cut
+    // short (a hot journal) on the first read, as it would for the store. A read-only connection
+    // cannot, and fails with "attempt to write a readonly database" on a sound file. A file the
+    // system lets no one write is still opened, for reading.
     sqlite3 *opened = nullptr;
-    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
     Connection db(opened, &sqlite3_close);
     if (result != SQLITE_OK) {
         check.reason = QString::fromUtf8(opened ? sqlite3_errmsg(opened) : "out of memory");
@@ -75,7 +81,31 @@ bool WeatherDatabaseFile::holdsNoTable(sqlite3 *db)
 
 StoredFile::Written WeatherDatabaseFile::writeWhole(const QString &path, const QByteArray &bytes)
 {
+    // A journal left beside the place would be rolled back into the new file when it is opened.
+    for (const QString &suffix : companionSuffixes()) {
+        const QString companion = path + suffix;
+        if (!StoredFile::isTaken(companion))
+            continue;
+        if (!QFile::remove(companion)) {
+            StoredFile::Written refused;
+            refused.errorNumber = EEXIST;
+            refused.errorText = QStringLiteral("%1: left by an earlier file and cannot be removed").arg(companion);
+            return refused;
+        }
+        qCInfo(lcMolan, "%s was left by an earlier file; removed before a new one takes its place", qPrintable(companion));
+    }
     return StoredFileWriter::shared().writeNow(path, bytes, QFile::ReadOwner | QFile::WriteOwner, maximumSize);
+}
+
+QString WeatherDatabaseFile::keepAside(const QString &path)
+{
+    return StoredFile::keepAside(path, companionSuffixes());
+}
+
+const QStringList &WeatherDatabaseFile::companionSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
 }
 
 QByteArray WeatherDatabaseFile::freshDatabase(const char *schema)
