@@ -145,4 +145,4 @@ private:
 };
 
 MOLAN_TEST_MAIN(TestAppDesktopWindow)
-#include "tst_app_desktop_window.moc"
+#include "DesktopWindowTest.moc"
