@@ -261,6 +261,8 @@ private Q_SLOTS:
     {
         const auto center = launch();
         QCOMPARE(center->currentVersion(), 5);
+        // The working copy is written on the writer's thread: on the disk once its writes are done.
+        QVERIFY(StoredFileWriter::shared().waitForWrites(60000));
         // The working copy cannot be replaced: a folder stands in its place.
         QVERIFY(QFile::remove(workingCopy()));
         QVERIFY(QDir().mkpath(workingCopy()));
