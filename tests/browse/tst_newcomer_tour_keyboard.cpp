@@ -3,18 +3,24 @@
 // lists have the keys, their first row marked (↓ and Return open a thread), the page has them once
 // the thread shows (→ pages on), Shift+Tab leaves the page for the window's controls and Tab comes
 // back; from the bar Shift+Tab comes into the page at its last button (更多精彩) and Tab goes on
-// out of it. Return presses the button with the keys: the list button opens the lists again, whose
-// keys stay in them (the reader behind neither scrolls nor hides its bar, also after an alert from
-// the settings came and went), the boards tab is chosen, an area unfolded from its header, and a
-// marked board and one of its threads open. The bar's menu opens the reply form, typed into at once
-// and again after 取消 in the draft question; opened again, it is typed into and sent from its 发表
-// (Tab, Space), and the thread's last page shows the reply with the keys on it. From launch the
-// settings tab's 城市天气 row asks how to choose the city, the sheet is answered by its keys, and
-// the city search, typed into at once, takes a city with ↓ and Return; the row then shows it. The
-// board 摄影's composers are worked by keys: Tab leaves their text for the next control and goes
-// round their fields and buttons as they are read, and Return on send sends the reply. After each
-// step the frame is where the keys are and nowhere else, read from the drawn pixels. A picture of
-// each step goes to MOLAN_SHOTS_DIR when set.
+// out of it. The reader's 设 opens its settings in a sheet that takes the keys: Space and Return
+// act in it, never on the page behind, and Esc gives the keys back to 设. Return presses the
+// button with the keys: the list button opens the lists again, whose keys stay in them (the reader
+// behind neither scrolls nor hides its bar, also after an alert from the settings came and went),
+// the boards tab is chosen, an area unfolded from its header, and a marked board and one of its
+// threads open. After End, Tab goes on through the page from what shows, each stop in sight above
+// the bar and framed. The bar's menu opens the reply form, typed into at once and again after 取消
+// in the draft question; opened again, it is typed into and sent from its 发表 (Tab, Space), and
+// the thread's last page shows the reply with the keys on it; a post's 举报 opens the report, whose
+// Tab goes round its reason, back and send, and once it is closed the keys are on that 举报 again.
+// From launch, logged out, the settings tab's 用户中心 opens the login: a wrong password is refused
+// with its reason by the fields and typed over, and the keys come back to the row; its 城市天气 row
+// asks how to choose the city, the sheet is answered by its keys, and the city search, typed into
+// at once, takes a city with ↓ and Return; the keys wait on the list button, and the row then
+// shows the city. The board 摄影's composers are worked by keys: Tab leaves their text for the
+// next control and goes round their fields and buttons as they are read, and Return on send sends
+// the reply. After each step the frame is where the keys are and nowhere else, read from the drawn
+// pixels. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -891,7 +897,8 @@ void TestNewcomerTourKeyboard::reading()
     app.shot(QStringLiteral("board-thread-by-keys"));
 }
 
-// The reply form from the bar's menu, typed into at once and after 取消.
+// Tab through a thread's page after End; the reply form from the bar's menu, typed into at once
+// and after 取消, then sent; a post's report by keys, and Tab through the page after it.
 void TestNewcomerTourKeyboard::reply()
 {
     App app(QStringLiteral("keyboard-reply"));
@@ -1049,8 +1056,9 @@ void TestNewcomerTourKeyboard::reply()
     app.shot(QStringLiteral("tab-after-the-report"));
 }
 
-// Launch to a city chosen by keys: the settings tab, its 城市天气 row, the sheet's 手工选择城市, the
-// city search; the row then shows the city.
+// Launch, logged out, to a login typed over and a city chosen by keys: the settings tab, its
+// 用户中心 row and the login, its 城市天气 row, the sheet's 手工选择城市, the city search; the row
+// then shows the city.
 void TestNewcomerTourKeyboard::city()
 {
     // A newcomer not yet logged in, who logs in from the settings first.
