@@ -83,7 +83,6 @@ void AddUserViewController::viewDidLoad()
     m_pwdImg = outlet<QLabel>(QStringLiteral("pwdImg"));
     m_line1 = outlet<QWidget>(QStringLiteral("line1"));
     m_line2 = outlet<QWidget>(QStringLiteral("line2"));
-    m_reasonLabel = outlet<QLabel>(QStringLiteral("reasonLabel"));
 
     if (m_loginButton)
         connect(m_loginButton, &QAbstractButton::clicked, this, &AddUserViewController::login);
@@ -95,13 +94,10 @@ void AddUserViewController::viewDidLoad()
         connect(m_qqwbloginbtn, &QAbstractButton::clicked, this, &AddUserViewController::qqWeiboBtnAction);
     if (m_sinaweibologinbtn)
         connect(m_sinaweibologinbtn, &QAbstractButton::clicked, this, &AddUserViewController::sinaBtnAction);
-    // Enter in either field is the login button. A refused login's reason stays by the fields
-    // until the person types again.
+    // Enter in either field is the login button.
     for (QLineEdit *field : {m_txtUser.data(), m_txtPwd.data()}) {
-        if (!field)
-            continue;
-        connect(field, &QLineEdit::returnPressed, this, &AddUserViewController::login);
-        connect(field, &QLineEdit::textEdited, this, [this] { showRefusal(QString()); });
+        if (field)
+            connect(field, &QLineEdit::returnPressed, this, &AddUserViewController::login);
     }
     if (m_txtUser)
         m_txtUser->installEventFilter(this);
@@ -181,7 +177,6 @@ void AddUserViewController::updateBackground()
     }
     const QColor front = settings->frontColor();
     setTextColor(m_titleLabel, front);
-    setTextColor(m_reasonLabel, front);
     // The hints 用户名 and 密码 fainter than a typed name, yet legible on the screen's ground by day
     // and at night (the sheet alone would draw them in the text colour at half strength).
     const QColor hint = HintInk::between(front, settings->backgroundColor2());
@@ -227,7 +222,6 @@ void AddUserViewController::login()
                                                   loginFinished(done, message, failure);
                                               });
     if (started) {
-        showRefusal(QString());
         showMBActive();
         holdKeysWhileChecking();
     } else
@@ -263,24 +257,8 @@ void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, 
     // Refused: no form follows, and the keys typed meanwhile were not for the login's fields.
     if (m_keysWhileChecking)
         m_keysWhileChecking->drop();
-    showRefusal(message.isEmpty() ? QStringLiteral("登录失败!") : message);
+    ShowAlertMessage(message.isEmpty() ? QStringLiteral("登录失败!") : message);
     qCInfo(lcMolan).noquote() << "login failed:" << error.code << message;
-}
-
-void AddUserViewController::showRefusal(const QString &reason)
-{
-    if (m_reasonLabel) {
-        m_reasonLabel->setText(reason);
-        m_reasonLabel->setVisible(!reason.isEmpty());
-    }
-    if (m_txtPwd)
-        m_txtPwd->setAccessibleDescription(reason);
-    if (reason.isEmpty() || !m_txtPwd)
-        return;
-    // The password tried is the one to type again: the field has the keys, its text selected, so
-    // what is typed replaces it rather than adding to it.
-    m_txtPwd->setFocus(Qt::OtherFocusReason);
-    m_txtPwd->selectAll();
 }
 
 void AddUserViewController::reg()

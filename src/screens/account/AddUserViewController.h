@@ -86,9 +86,6 @@ private:
     void focusLoginField();
     void holdKeysWhileChecking();
     void loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error);
-    // Shows why the login was refused by the fields, the password ready to be typed over; an
-    // empty reason takes it away.
-    void showRefusal(const QString &reason);
     // Pushed on an iPad inside a navigation container, else presented.
     void openPage(BaseModalViewController *page);
     void pageWentAway(ViewController *controller);
@@ -107,5 +104,4 @@ private:
     QPointer<QLabel> m_pwdImg;
     QPointer<QWidget> m_line1;
     QPointer<QWidget> m_line2;
-    QPointer<QLabel> m_reasonLabel;
 };
