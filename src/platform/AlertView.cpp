@@ -106,6 +106,7 @@ void AlertView::close(int index, bool clicked, bool cancelled)
     if (!overlay && !cancelled)
         return;
     m_overlay = nullptr;
+    TypeAhead::questionCloses(overlay);
     // Keys typed right after the click go where the answer leads, not to what lies under the alert.
     if (overlay && clicked)
         TypeAhead::holdAfterAnswer(overlay, m_focusBefore);

@@ -28,6 +28,17 @@ void HeldKeys::addText(const QString &text, const QKeyEvent *typedAs)
     m_entries.push_back(std::move(entry));
 }
 
+void HeldKeys::addComposed(const QString &text)
+{
+    if (text.isEmpty() || full())
+        return;
+    Entry entry;
+    entry.kind = Entry::Kind::Text;
+    entry.text = text;
+    const auto firstRaw = std::find_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.kind == Entry::Kind::Raw; });
+    m_entries.insert(firstRaw, std::move(entry));
+}
+
 void HeldKeys::addKey(const QKeyEvent *press)
 {
     if (!press || full())

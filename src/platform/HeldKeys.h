@@ -32,6 +32,9 @@ public:
     ~HeldKeys();
 
     void addText(const QString &text, const QKeyEvent *typedAs = nullptr);
+    // Text the input method made of keys typed before the raw ones kept since (it answers a moment
+    // after the keys): it goes before them.
+    void addComposed(const QString &text);
     void addKey(const QKeyEvent *press);
     void addRaw(const QKeyEvent *event);
     // A key press typed into what holds keys: kept as text or as a key. Answers false for a press

@@ -42,8 +42,14 @@ void KeyCatcher::handOver(QWidget *field)
 void KeyCatcher::endComposition()
 {
     // What it showed is what the person typed so far.
-    m_keys.addText(std::exchange(m_preedit, QString()));
+    m_keys.addComposed(std::exchange(m_preedit, QString()));
     QGuiApplication::inputMethod()->reset();
+}
+
+void KeyCatcher::composedElsewhere(QInputMethodEvent *event)
+{
+    m_keys.addComposed(event->commitString());
+    m_preedit = event->preeditString();
 }
 
 void KeyCatcher::feedRaw()
@@ -105,7 +111,7 @@ bool KeyCatcher::event(QEvent *event)
 
 void KeyCatcher::inputMethodEvent(QInputMethodEvent *event)
 {
-    m_keys.addText(event->commitString());
+    m_keys.addComposed(event->commitString());
     m_preedit = event->preeditString();
     event->accept();
 }

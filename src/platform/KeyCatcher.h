@@ -32,6 +32,9 @@ public:
     // The keys went elsewhere (a question, a click): the composition under way ends, kept as it
     // showed, so that the engine does not go on with it in another field.
     void endComposition();
+    // What the input method made of keys typed here reached a widget that took the keys since
+    // (a question): it is kept here.
+    void composedElsewhere(QInputMethodEvent *event);
 
 Q_SIGNALS:
     // An Esc was typed: it is the last of the keys kept so far.

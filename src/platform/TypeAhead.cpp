@@ -36,6 +36,13 @@ QList<QPointer<TypeAhead>> &runningSteps()
     return list;
 }
 
+// Holds and their steps begin in this order.
+quint64 nextMoment()
+{
+    static quint64 moment = 0;
+    return ++moment;
+}
+
 bool inside(const QWidget *widget, const QWidget *root)
 {
     return widget && root && (widget == root || root->isAncestorOf(widget));
@@ -80,6 +87,7 @@ public:
             return;
         }
         hold->resume();
+        hold->m_stepBegun = nextMoment();
         runningSteps() << hold;
         ++hold->m_running;
         opens();
@@ -125,7 +133,7 @@ protected:
             return false;
         if (type == QEvent::InputMethod) {
             auto *input = static_cast<QInputMethodEvent *>(event);
-            m_hold->m_keys->addText(input->commitString());
+            m_hold->m_keys->addComposed(input->commitString());
             // What is being composed still shows in the field.
             input->setCommitString(QString());
             m_hold->m_sawComposition = true;
@@ -185,12 +193,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
             return false;
         QWidget *focus = QApplication::focusWidget();
         if (!m_hold || m_hold->finished() || !m_hold->m_keys || !focus || watched != static_cast<QObject *>(focus)
             || !inside(focus, m_question))
             return false;
+        // The input method answers keys typed before the question a moment later: that is the
+        // hold's text.
+        if (type == QEvent::InputMethod) {
+            if (!m_hold->m_catcher)
+                return false;
+            m_hold->m_catcher->composedElsewhere(static_cast<QInputMethodEvent *>(event));
+            event->accept();
+            return true;
+        }
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyRelease) {
             if (!m_down.remove(key->key()))
@@ -217,7 +235,12 @@ private:
 // that click again.
 class TypeAhead::PageKeys : public QObject {
 public:
-    explicit PageKeys(QWidget *page) : QObject(page), m_page(page) { page->installEventFilter(this); }
+    static constexpr const char *kName = "molan.pageKeys";
+    explicit PageKeys(QWidget *page) : QObject(page), m_page(page)
+    {
+        setObjectName(QLatin1String(kName));
+        page->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -238,7 +261,7 @@ private:
     QWidget *m_page;
 };
 
-TypeAhead::TypeAhead(Kind kind, QWidget *window) : QObject(window), m_kind(kind), m_window(window)
+TypeAhead::TypeAhead(Kind kind, QWidget *window) : QObject(window), m_kind(kind), m_window(window), m_begun(nextMoment())
 {
     holds() << this;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -296,15 +319,18 @@ TypeAhead *TypeAhead::beginForm(QWidget *form, QWidget *window, std::function<vo
         return nullptr;
     if (TypeAhead *already = covering(form); already && already->m_form == form)
         return already;
-    // The newest hold for a form now: the one whose step runs (a question it asked set it aside),
-    // or the keys of a question just answered.
+    // The newest hold for a form now: the one whose step runs (unless a question it asked set it
+    // aside), or the keys of a question answered since that step began.
+    const TypeAhead *step = runningSteps().isEmpty() ? nullptr : runningSteps().constLast().data();
     TypeAhead *hold = nullptr;
     const QList<QPointer<TypeAhead>> &list = holds();
     for (auto it = list.crbegin(); it != list.crend() && !hold; ++it) {
         TypeAhead *candidate = *it;
         if (!candidate || candidate->finished() || candidate->m_window != window || candidate->m_form || candidate->m_interrupted)
             continue;
-        if (candidate->m_running > 0 || (candidate->m_kind == Kind::Answer && !candidate->m_actedOn))
+        const bool answer = candidate->m_kind == Kind::Answer && !candidate->m_actedOn
+                            && (!step || candidate->m_begun > step->m_stepBegun);
+        if (candidate->m_running > 0 || answer)
             hold = candidate;
     }
     if (!hold && marksWaiting(form)) {
@@ -331,7 +357,7 @@ TypeAhead *TypeAhead::holdAfterClick(QWidget *page)
 
 void TypeAhead::watchPage(QWidget *page)
 {
-    if (page && !page->findChild<PageKeys *>(QString(), Qt::FindDirectChildrenOnly))
+    if (page && !page->findChild<QObject *>(QLatin1String(PageKeys::kName), Qt::FindDirectChildrenOnly))
         new PageKeys(page);
 }
 
@@ -370,6 +396,19 @@ TypeAhead *TypeAhead::holdAfterAnswer(QWidget *question, QWidget *focusBefore)
     return hold;
 }
 
+void TypeAhead::questionCloses(QWidget *question)
+{
+    // What the input method was still composing for the hold the question kept ends there, so that
+    // it does not go on in the form the answer opens.
+    for (const auto &hold : std::as_const(holds())) {
+        if (!question || !hold || hold->finished() || hold->m_question != question)
+            continue;
+        hold->m_question = nullptr;
+        if (hold->m_catcher && !hold->m_catcher->preedit().isEmpty())
+            hold->m_catcher->endComposition();
+    }
+}
+
 void TypeAhead::questionShown(QWidget *question)
 {
     QWidget *window = question ? question->window() : nullptr;
@@ -385,8 +424,10 @@ void TypeAhead::questionShown(QWidget *question)
         if (hasKeys)
             keeper = hold;
     }
-    if (keeper)
+    if (keeper) {
+        keeper->m_question = question;
         new QuestionKeys(question, keeper);
+    }
 }
 
 // ---- what forms say
@@ -506,7 +547,7 @@ bool TypeAhead::keepPageKey(QEvent *event)
     }
     case QEvent::InputMethod: {
         auto *input = static_cast<QInputMethodEvent *>(event);
-        m_pageKeys.addText(input->commitString());
+        m_pageKeys.addComposed(input->commitString());
         return true;
     }
     default:
@@ -585,6 +626,10 @@ void TypeAhead::keysMoved(QWidget *now)
             m_gate = new Gate(this);
         return;
     }
+    // A question this hold keeps the text of: what the input method still makes of the keys
+    // typed before it comes to the hold there (QuestionKeys).
+    if (m_question && inside(now, m_question))
+        return;
     m_catcher->endComposition();
 }
 

@@ -76,6 +76,8 @@ public:
     static TypeAhead *holdAfterAnswer(QWidget *question, QWidget *focusBefore);
     // `question` shows over the window: the hold that had the keys keeps the text typed now.
     static void questionShown(QWidget *question);
+    // `question` goes: what the input method was still composing for the hold it kept ends.
+    static void questionCloses(QWidget *question);
 
     // ---- what forms say
     // The form holding `insideForm` takes keys only once it says so (deliver). May be said before
@@ -159,7 +161,12 @@ private:
     // Keys typed after an Esc, while the form it closes goes.
     HeldKeys m_afterEscape;
     QPointer<QWidget> m_handedTo;
+    // A question up over the hold that keeps its text.
+    QPointer<QWidget> m_question;
     Gate *m_gate = nullptr;
+    // When the hold began, and when its latest step began (nextMoment in TypeAhead.cpp).
+    quint64 m_begun = 0;
+    quint64 m_stepBegun = 0;
     int m_steps = 0;
     int m_running = 0;
     // A click's keys taken by the form it asked for; the page's answer to it is still to come.

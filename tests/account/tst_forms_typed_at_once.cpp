@@ -335,6 +335,37 @@ private Q_SLOTS:
         Settings::defaultSetting()->setUsername(QString());
     }
 
+    // The write button logged out: the question "log in now?" comes at once. What is typed as it
+    // comes (a title, spaces in it) answers nothing: Return does, and the login screen comes with
+    // its fields as they were, none of the keys typed for the new thread in them.
+    void newThreadLoggedOut()
+    {
+        Settings::defaultSetting()->setUsername(QString());
+        Settings::defaultSetting()->setPassword(QString());
+        Window *window = m_app->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<DialogRecord> asked;
+        DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+            asked << record;
+            QTimer::singleShot(0, [] {
+                UserInput::type(QStringLiteral("hello world"));
+                UserInput::press(Qt::Key_Return);
+            });
+            return std::nullopt;
+        });
+        VLNavigationController *navigation = m_app->navigationController();
+        m_app->postNewThread(BBSTopic::initWithValueLink(QStringLiteral("摄影"), QStringLiteral("http://bbs.molan.test/list-photo-1.shtml")));
+        QCOMPARE(asked.size(), 1);
+        QTRY_VERIFY(qobject_cast<AddUserViewController *>(navigation->topViewController()));
+        auto *login = qobject_cast<AddUserViewController *>(navigation->topViewController());
+        QTRY_VERIFY(!TypeAhead::current(window));
+        QCOMPARE(login->txtUser()->text(), QString());
+        QCOMPARE(login->txtPwd()->text(), QString());
+        QCOMPARE(asked.size(), 1);
+        navigation->popViewControllerAnimated(false);
+    }
+
     // 回复, "aaa", Esc, 举报, "bbb", all at once: the reply never comes and holds nothing, and the
     // report opens with what was typed for it.
     void escapeBetweenTwoFormsTypedAtOnce()

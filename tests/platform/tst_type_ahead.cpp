@@ -366,6 +366,38 @@ private Q_SLOTS:
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
+    // The input method answers a moment after the keys: its word for the keys typed before a
+    // question came up reaches the question's button, and is the form's, before the text typed
+    // while the question is up.
+    void theInputMethodsLateWordStaysWithTheForm()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> {
+            QInputMethodEvent word;
+            word.setCommitString(QStringLiteral("你好"));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &word);
+            UserInput::type(QStringLiteral(" cd"));
+            QTimer::singleShot(0, [] { UserInput::press(Qt::Key_Return); });
+            return std::nullopt;
+        });
+        int answered = -2;
+        std::function<void()> afterLogin;
+        const std::function<void()> opens = TypeAhead::forFormOnItsWay(&stage.window, [&] {
+            answered = ask(QStringLiteral("尚未登录无法回帖。现在就登录？"));
+            if (answered == 1)
+                afterLogin = TypeAhead::forTheSameForm(&stage.window, [&] { stage.open(FieldScreen::Keys::Later); });
+        });
+        UserInput::type(QStringLiteral("ab"));
+        opens();
+        QCOMPARE(answered, 1);
+        afterLogin();
+        QVERIFY(stage.form);
+        TypeAhead::deliver(stage.form->view(), stage.form->field);
+        QTRY_COMPARE(stage.form->field->text(), QStringLiteral("ab你好 cd"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
     void escapeClosesTheFormItWasTypedFor_data()
     {
         QTest::addColumn<QString>("where");
