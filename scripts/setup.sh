@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick strace
   xdotool openbox at-spi2-core
+  ibus ibus-libpinyin
   python3
   xdg-utils
   qtkeychain-qt6-dev gnome-keyring dbus
