@@ -55,7 +55,6 @@ public:
     void autoPopViewController() override;
     // The title row takes the keyboard.
     void showDefaultKeyBoard() override;
-    QWidget *defaultField() const override;
 
     // ---- rows
     TableViewCell *configureTitleCell(TableView *tableView) override;
