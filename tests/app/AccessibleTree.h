@@ -32,6 +32,7 @@ struct Element {
     QString description;
     bool showing = false;
     bool enabled = false;
+    bool focused = false;
 };
 
 class Bus {
@@ -98,8 +99,9 @@ public:
                 words << word;
             }
             bits.endArray();
-            // STATE_ENABLED is bit 8 and STATE_SHOWING bit 25 of the first word.
+            // STATE_ENABLED is bit 8, STATE_FOCUSED bit 12 and STATE_SHOWING bit 25 of the first word.
             e.enabled = !words.isEmpty() && (words.constFirst() & (1u << 8));
+            e.focused = !words.isEmpty() && (words.constFirst() & (1u << 12));
             e.showing = !words.isEmpty() && (words.constFirst() & (1u << 25));
         }
         return e;

@@ -344,6 +344,32 @@ inline Window topWindow(Display *display)
 }
 
 
+// Whether a top-level window of the program of class `className` (its WM_CLASS) is viewable on the
+// screen: an input method's candidates, say, drawn by a program of its own.
+inline bool showsWindowOfClass(Display *display, const char *className)
+{
+    XErrorTrap trap(display);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool shows = false;
+    for (unsigned int i = 0; i < count && !shows; ++i) {
+        XWindowAttributes attributes;
+        XClassHint hint{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
+            || !XGetClassHint(display, children[i], &hint))
+            continue;
+        shows = hint.res_name && qstrcmp(hint.res_name, className) == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    if (children)
+        XFree(children);
+    return shows;
+}
+
 // The app on an X server of the test's own. Each case has its share of time, well inside the
 // test runner's limit for one function: a wait never runs past what is left of it, so a case
 // that is too slow fails and says where, and the cases after it still run.

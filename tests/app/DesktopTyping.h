@@ -5,6 +5,7 @@
 // go. What it clicks is found in the window's accessibility tree; what the app did is read from the
 // sample forum (this process's), which every request of the app reaches.
 #include "AccessibleTree.h"
+#include "PinyinInputMethod.h"
 #include "SampleForum.h"
 // After the Qt headers: the X11 headers it includes define words such as None and Bool.
 #include "DesktopAppTesting.h"
@@ -58,6 +59,27 @@ inline void enterPrivateSessionBus(int argc, char **argv)
     QFile::remove(QString::fromLocal8Bit(config));
 }
 
+// The main() of a desktop typing test: the test class `Test` run on a session bus of its own, with
+// the sample forum.
+template<typename Test>
+int runOnPrivateBus(int argc, char **argv)
+{
+    enterPrivateSessionBus(argc, argv);
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    TestEnvironment::prepareBeforeApplication();
+    // The test's own bus, which the test environment does not know: it reaches no user's keyring.
+    if (qEnvironmentVariableIsSet(privateBusMarker()))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestEnvironment::prepareAfterApplication();
+    Test tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&tc, argc, argv);
+    TestEnvironment::stopForum();
+    return status;
+}
+
 inline bool onPath(const QString &program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
@@ -107,6 +129,15 @@ public:
             process->waitForFinished(5000);
         }
     }
+    // The input method on this desktop, for the apps started from now on; a failure when it is
+    // not installed.
+    void startInputMethod()
+    {
+        m_inputMethod = std::make_unique<PinyinInputMethod>();
+        m_inputMethod->start(displayEnvironment().value(QStringLiteral("DISPLAY")), 120000);
+    }
+    PinyinInputMethod *inputMethod() const { return m_inputMethod.get(); }
+
     void startCase()
     {
         m_server.startCase();
@@ -126,6 +157,8 @@ public:
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                    env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) + QStringLiteral(" --force-renderer-accessibility"));
+        if (m_inputMethod)
+            m_inputMethod->addTo(env);
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(MOLAN_APP_PATH), {});
@@ -189,6 +222,11 @@ public:
     }
     QString textOf(const AccessibleTree::Element &element) { return m_tree.text(element.node); }
     bool enabled(const AccessibleTree::Element &element) { return m_tree.element(element.node).enabled; }
+    // Waits until `element` has the keys.
+    bool waitFocused(const AccessibleTree::Element &element, int ms = 60000)
+    {
+        return !element.node.isNull() && QTest::qWaitFor([&] { return m_tree.element(element.node).focused; }, within(ms));
+    }
     AccessibleTree::Bus &tree() { return m_tree; }
     AccessibleTree::Node root() const { return m_root; }
     QString describeWindow() { return m_tree.describe(m_root).join(QLatin1Char('\n')); }
@@ -207,17 +245,33 @@ public:
         }
         return keys;
     }
+    // Steps of one xdotool run, put together in the order they are to happen: the pointer to `at`
+    // and a click there; the keys named (`keysOf`, "Return", "ctrl+End"), 20 ms apart; a pause.
+    static QStringList clicking(QPoint at)
+    {
+        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                QStringLiteral("1")};
+    }
+    static QStringList pressing(const QStringList &keys)
+    {
+        if (keys.isEmpty())
+            return {};
+        return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + keys;
+    }
+    static QStringList pausing(int ms)
+    {
+        return ms > 0 ? QStringList{QStringLiteral("sleep"), QString::number(ms / 1000.0, 'f', 3)} : QStringList();
+    }
+    // The steps in one go: the X server gets them as fast as a person's hands would give them.
+    bool perform(const QStringList &steps) { return xdotool(steps); }
     // One xdotool run: the pointer to `at`, a click there, then `text` typed and the keys named in
     // `keys` pressed ("Return"), 20 ms apart, all in one go.
     bool clickAndType(QPoint at, const QString &text = QString(), const QStringList &keys = {})
     {
-        QStringList args{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                         QStringLiteral("1")};
-        const QStringList typed = keysOf(text) + keys;
-        if (!typed.isEmpty())
-            args << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("20") << typed;
-        return xdotool(args);
+        return xdotool(clicking(at) + pressing(keysOf(text) + keys));
     }
+    // `text` typed and `keys` pressed where the keys are, with no click.
+    bool type(const QString &text, const QStringList &keys = {}) { return xdotool(pressing(keysOf(text) + keys)); }
     // The pointer moved to `at`, and left there.
     bool moveTo(QPoint at)
     {
@@ -254,6 +308,12 @@ public:
         });
     }
 
+    // Waits until the input method shows its candidates (its panel's window).
+    bool waitCandidates(int ms = 30000)
+    {
+        return QTest::qWaitFor([this] { return DesktopAppTesting::showsWindowOfClass(m_server.display(), "ibus-ui-gtk3"); },
+                               within(ms));
+    }
     // Picture of the whole screen, kept for a look.
     void shot(const QString &name)
     {
@@ -309,6 +369,8 @@ private:
     AccessibleTree::Bus m_tree;
     AccessibleTree::Node m_root;
     QDeadlineTimer m_deadline;
+    // Ends before the X server it draws its candidates on.
+    std::unique_ptr<PinyinInputMethod> m_inputMethod;
 };
 
 } // namespace DesktopTyping
