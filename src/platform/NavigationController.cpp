@@ -11,6 +11,47 @@
 #include <QDebug>
 #include <QVariantAnimation>
 
+namespace {
+
+// Where the keys were in a screen that a push covered, kept with that screen's view.
+class KeysLeftHere : public QObject {
+public:
+    // Notes what has the keys inside `view`, if anything does.
+    static void note(QWidget *view)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        KeysLeftHere *kept = in(view);
+        if (!view->isAncestorOf(focus)) {
+            delete kept;
+            return;
+        }
+        if (!kept)
+            kept = new KeysLeftHere(view);
+        kept->m_widget = focus;
+    }
+    // What had the keys inside `view` when it was covered (nullptr when it went), once.
+    static QWidget *take(QWidget *view)
+    {
+        KeysLeftHere *kept = in(view);
+        if (!kept)
+            return nullptr;
+        QPointer<QWidget> widget = kept->m_widget;
+        delete kept;
+        return widget;
+    }
+
+private:
+    explicit KeysLeftHere(QWidget *view) : QObject(view) { setObjectName(QLatin1String(kName)); }
+    static KeysLeftHere *in(QWidget *view)
+    {
+        return dynamic_cast<KeysLeftHere *>(view->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+    static constexpr const char *kName = "molan.keysLeftHere";
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace
+
 NavigationController::NavigationController(ViewController *rootViewController, QObject *parent)
     : NavigationController(nullptr, rootViewController, parent)
 {
@@ -211,6 +252,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
                                       const QList<ViewController *> &removed)
 {
     syncBar();
+    if (push && from && from->isViewLoaded())
+        KeysLeftHere::note(from->view());
     QPointer<ViewController> fromRef(from), toRef(to);
     QList<QPointer<ViewController>> removedRefs;
     for (ViewController *c : removed)
@@ -272,8 +315,15 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         // typed next is lost, and Tab starts from the screen below.
         const bool keysNowhere = !QApplication::focusWidget() && toRef && toRef->isViewLoaded() && toRef->view()->isVisible()
             && toRef->view()->window() == QApplication::activeWindow();
-        if ((keysLeave || keysNowhere) && toRef && toRef->isViewLoaded() && toRef == topViewController())
-            KeyTarget::give(toRef->view(), Qt::OtherFocusReason);
+        // They come back to where they were in it (the row that opened the screen that went),
+        // when that still shows.
+        QWidget *before = toRef && toRef->isViewLoaded() ? KeysLeftHere::take(toRef->view()) : nullptr;
+        if ((keysLeave || keysNowhere) && toRef && toRef->isViewLoaded() && toRef == topViewController()) {
+            if (KeyTarget::reachable(before) && toRef->view()->isAncestorOf(before))
+                before->setFocus(Qt::OtherFocusReason);
+            else
+                KeyTarget::give(toRef->view(), Qt::OtherFocusReason);
+        }
         if (NavigationControllerDelegate *d = m_delegate.get(); d && toRef)
             d->navigationControllerDidShowViewControllerAnimated(this, toRef, animated);
         releaseRemoved();

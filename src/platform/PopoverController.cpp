@@ -105,7 +105,13 @@ bool PopoverController::makeWayForPresentation(QWidget *presenter)
         if (presenter && shown->m_overlay->isAncestorOf(presenter))
             return true;
         PopoverController *below = shown->m_parentPopover;
+        // Keys in a popover that makes way go to the control it was opened from (the lists'
+        // button), which opens it again: there they come back as the sheet goes.
+        const bool hadKeys = shown->m_overlay->isAncestorOf(QApplication::focusWidget());
+        const QPointer<QWidget> anchor = shown->m_anchorView;
         shown->close(true);
+        if (hadKeys && KeyTarget::reachable(anchor))
+            anchor->setFocus(Qt::PopupFocusReason);
         shown = below;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "platform/OverlayStack.h"
 #include "platform/PopoverController.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -25,6 +26,7 @@ PresentationOverlay::PresentationOverlay(ViewController *presented, QWidget *hos
     ViewController *presenter = presented->presentingViewController();
     const bool abovePopover = PopoverController::makeWayForPresentation(
         presenter && presenter->isViewLoaded() ? presenter->view() : nullptr);
+    m_keysBefore = QApplication::focusWidget();
     OverlayStack::add(host, this, abovePopover ? OverlayStack::Level::Popover : OverlayStack::Level::Presentation, true);
     m_content->setGeometry(contentRect());
     m_content->show();

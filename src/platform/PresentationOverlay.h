@@ -22,6 +22,9 @@ public:
 
     ViewController::ModalPresentationStyle style() const { return m_style; }
     QRect contentRect() const;
+    // What had the keys in the window once the overlay was in place (a popover that made way for
+    // it handed them on): they go back there when the presented controller goes.
+    QWidget *keysBefore() const { return m_keysBefore; }
     void showAnimated(bool animated, std::function<void()> done);
     void hideAnimated(bool animated, std::function<void()> done);
 
@@ -37,6 +40,7 @@ private:
 
     QPointer<ViewController> m_presented;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_keysBefore;
     ViewController::ModalPresentationStyle m_style;
     int m_slide = 0;  // how far the content is still below its place
     qreal m_dim = 1.0;

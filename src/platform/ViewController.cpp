@@ -242,6 +242,14 @@ void ViewController::presentViewController(ViewController *controller, bool anim
             completion();
         if (presented && presented->isViewLoaded())
             TypeAhead::formAppeared(presented->view());
+        // A sheet in place has the keyboard, whether or not one of its screens gave the keys to a
+        // widget of its own as it came: left where they were, Return and Space would act on the
+        // screen it covers. A form still waiting for its field places them itself once the field
+        // is ready; something that opened above the sheet meanwhile keeps them.
+        QWidget *content = presented && presented->isViewLoaded() ? presented->view() : nullptr;
+        if (content && content->isVisible() && presented->m_overlay && OverlayStack::isTopmost(presented->m_overlay)
+            && !TypeAhead::covering(content))
+            KeyTarget::give(content, Qt::OtherFocusReason);
     });
 }
 
@@ -304,8 +312,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
 
 void ViewController::finishDismissal(ViewController *presented, ViewController *covered, bool hooks, Completion completion)
 {
-    // The window the screen was shown in, for its keys once it has gone.
+    // The window the screen was shown in, and what had the keys there as it came, for its keys
+    // once it has gone.
     QPointer<QWidget> shownIn = presented && presented->m_overlay ? presented->m_overlay->window() : nullptr;
+    QPointer<QWidget> keysBefore = presented && presented->m_overlay ? presented->m_overlay->keysBefore() : nullptr;
     if (presented) {
         presented->m_beingDismissed = false;
         if (presented->m_view) {
@@ -326,10 +336,12 @@ void ViewController::finishDismissal(ViewController *presented, ViewController *
     }
     if (completion)
         completion();
-    // A screen that goes with the keys (or one that closed what had them before it came) leaves
-    // them nowhere, and what is typed next is lost: they go back to the screen it covered.
-    // A screen no longer shown (the popover it lay in closed as the sheet came) leaves them to
-    // the window it was shown in.
+    // A screen that goes with the keys leaves them nowhere, and what is typed next is lost: they
+    // go back to what had them as it came (the button that opened it, framed again), when that
+    // still shows; else to the screen it covered. A screen no longer shown (the popover it lay in
+    // closed as the sheet came) leaves them to the window it was shown in.
+    if (presented && !QApplication::focusWidget())
+        KeyTarget::giveBack(keysBefore, Qt::OtherFocusReason);
     if (presented && !QApplication::focusWidget() && m_view && m_view->isVisible())
         KeyTarget::give(m_view, Qt::OtherFocusReason);
     else if (presented && !QApplication::focusWidget() && shownIn && shownIn == QApplication::activeWindow())

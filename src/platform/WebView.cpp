@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QWebEngineView>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -56,6 +57,17 @@ WebViewNavigation::Type navigationTypeOf(QWebEnginePage::NavigationType type)
     default:  // typed by the owner, redirects, script
         return WebViewNavigation::Type::Other;
     }
+}
+
+// What lies over the page's edges, in the page's own pixels (the window's are the page's times
+// its zoom).
+WebViewTabFocus::Hidden hiddenEdgesOf(const QWidget *view, const QWebEnginePage *page)
+{
+    WebViewTabFocus::Hidden hidden = WebViewTabFocus::hiddenEdges(view);
+    const qreal zoom = page && page->zoomFactor() > 0 ? page->zoomFactor() : 1.0;
+    hidden.top = int(std::ceil(hidden.top / zoom));
+    hidden.bottom = int(std::ceil(hidden.bottom / zoom));
+    return hidden;
 }
 
 QString errorDomainText(QWebEngineLoadingInfo::ErrorDomain domain)
@@ -428,7 +440,8 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
             // element takes the focus.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                m_page->runJavaScript(WebViewTabFocus::stepScript(reason == Qt::TabFocusReason, true), QWebEngineScript::ApplicationWorld);
+                m_page->runJavaScript(WebViewTabFocus::stepScript(reason == Qt::TabFocusReason, true, hiddenEdgesOf(this, m_page)),
+                                      QWebEngineScript::ApplicationWorld);
         }
         if (event->type() == QEvent::KeyPress && isWindowKey(static_cast<QKeyEvent *>(event))) {
             // Not the page's: an ignored key goes on up to the window's key commands.
@@ -450,12 +463,12 @@ bool WebView::tabStep(const QKeyEvent *event)
     // The page steps through its own elements; past its ends the window's controls take the
     // focus. A page that does not answer (loading, or its renderer gone) lets it go at once.
     QPointer<WebView> self(this);
-    m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, false), QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, false, hiddenEdgesOf(this, m_page)), QWebEngineScript::ApplicationWorld,
                           [self, backward](const QVariant &stayed) {
                               if (!self || stayed.toBool() || !self->isAncestorOf(QApplication::focusWidget()))
                                   return;
                               if (!WebViewTabFocus::focusBeside(self, !backward))
-                                  self->m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, true),
+                                  self->m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, true, hiddenEdgesOf(self, self->m_page)),
                                                               QWebEngineScript::ApplicationWorld);
                           });
     return true;

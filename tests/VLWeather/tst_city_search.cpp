@@ -83,6 +83,16 @@ private Q_SLOTS:
         QTest::newRow("no such city") << "zzz" << QStringList() << none;
         QTest::newRow("no such code") << "0999" << QStringList() << none;
         QTest::newRow("empty") << "" << QStringList() << QString();
+        // Blanks around the words are no part of a name, as in the thread search: a space the
+        // input method left after the name, a full-width one, a tab pasted with it.
+        QTest::newRow("name, space after") << QStringLiteral("北京 ") << QStringList{QStringLiteral("北京")} << QString();
+        QTest::newRow("name, blanks around") << QStringLiteral(" \t北京\u3000") << QStringList{QStringLiteral("北京")} << QString();
+        QTest::newRow("pinyin, space after") << "bei " << QStringList{QStringLiteral("北京"), QStringLiteral("北海")} << QString();
+        QTest::newRow("code, space after") << "010 " << QStringList{QStringLiteral("北京"), QStringLiteral("海淀")} << QString();
+        QTest::newRow("short code, space after") << "01 " << QStringList() << QString();
+        QTest::newRow("blanks only") << "   " << QStringList() << QString();
+        // Inside the words a blank stays: no name holds one.
+        QTest::newRow("blank inside") << "be i" << QStringList() << none;
     }
 
     void typedTextLists()

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -235,7 +236,11 @@ private Q_SLOTS:
         QVERIFY(currentUser()->isLogining());
         UserInput::type(QStringLiteral("abc"));
         QCOMPARE(host.login->txtPwd()->text(), password);
-        QTRY_VERIFY_WITH_TIMEOUT(tips.texts.contains(tip), 30000);
+        // Success is told in a tip; a refusal by the fields (see refusedLoginIsTypedOver).
+        QLabel *reason = host.login->view()->findChild<QLabel *>(QStringLiteral("reasonLabel"));
+        QVERIFY(reason);
+        QTRY_VERIFY_WITH_TIMEOUT(leaves ? tips.texts.contains(tip) : reason->isVisible() && reason->text() == tip, 30000);
+        QVERIFY(!leaves || !reason->isVisible());
         QTRY_VERIFY(!TypeAhead::current(&host.window));
         QCOMPARE(currentUser()->logined(), leaves);
         if (leaves) {
@@ -249,6 +254,67 @@ private Q_SLOTS:
             QCOMPARE(host.login->txtUser()->text(), name);
             QCOMPARE(host.login->txtPwd()->text(), password);
         }
+    }
+
+    // A refused login leaves the password tried ready to be typed over: the password field has
+    // the keys with its text selected, and the reason shows by the fields (not in a passing tip)
+    // until the person types. Typed again, the right password replaces the wrong one.
+    void refusedLoginIsTypedOver_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a wrong password") << QStringLiteral("plain") << QStringLiteral("wrong-pass") << QStringLiteral("密码错误");
+        QTest::newRow("the day's limit") << QStringLiteral("limited") << QStringLiteral("pass1234") << QStringLiteral("超过当天登陆次数");
+    }
+    void refusedLoginIsTypedOver()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
+        Tips tips;
+        LoginHost host;
+        QTRY_VERIFY(host.loginOnTop());
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.login->txtUser()->setText(name);
+        host.login->txtPwd()->setText(password);
+        // Sent from the name field: the keys go to the password field all the same.
+        host.login->txtUser()->setFocus();
+        QTRY_VERIFY(host.login->txtUser()->hasFocus());
+        QTest::keyClick(host.login->txtUser(), Qt::Key_Return);
+        QLabel *shown = host.login->view()->findChild<QLabel *>(QStringLiteral("reasonLabel"));
+        QVERIFY(shown);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible() && shown->text() == reason, 30000);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(host.login->txtPwd()));
+        QCOMPARE(host.login->txtPwd()->selectedText(), password);
+        QVERIFY(!tips.texts.contains(reason));
+        // By the fields: below the password, in their column.
+        const QRect field(host.login->txtPwd()->mapTo(host.login->view(), QPoint(0, 0)), host.login->txtPwd()->size());
+        const QRect told(shown->mapTo(host.login->view(), QPoint(0, 0)), shown->size());
+        QVERIFY(told.top() >= field.bottom() && told.top() - field.bottom() < 24 && told.left() < field.right() && told.right() > field.left());
+        Screenshot::keep(host.window.grab().toImage(), QStringLiteral("login-refused"));
+        UserInput::type(QStringLiteral("pass1234"));
+        QCOMPARE(host.login->txtPwd()->text(), QStringLiteral("pass1234"));
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(host.login->txtUser()->text(), name);
+    }
+
+    // A forum name may be Chinese: the name field takes what an input method composes, and asks
+    // for the keyboard of a name (no capitals or words put in by it, Latin first).
+    void nameFieldTakesAComposedName()
+    {
+        LoginHost host;
+        QTRY_VERIFY(host.loginOnTop());
+        QLineEdit *name = host.login->txtUser();
+        name->clear();
+        QVERIFY(name->testAttribute(Qt::WA_InputMethodEnabled));
+        const Qt::InputMethodHints hints = name->inputMethodHints();
+        QVERIFY(hints.testFlags(Qt::ImhPreferLatin | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("墨岚"));
+        QCoreApplication::sendEvent(name, &composed);
+        QCOMPARE(name->text(), QStringLiteral("墨岚"));
     }
 
     // Too short a field, or the account already logged in: the start refuses and only logs.

@@ -318,7 +318,8 @@ inline bool logIn()
     auto user = BBSLoginCenter::loginCenter()->currentUser();
     if (!user->startLoginUser(QStringLiteral("plain"), QStringLiteral("pass1234"), &error, nullptr))
         return false;
-    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining(); }, 30000);
+    // Done once the login's end has run too (it keeps the name in the settings).
+    return QTest::qWaitFor([user] { return user->logined() && !user->isLogining() && Settings::defaultSetting()->username() == user->name(); }, 30000);
 }
 
 // The shown widget under `root` that reads `text` (a button's, a label's or a field's text), the

@@ -3,18 +3,24 @@
 // lists have the keys, their first row marked (↓ and Return open a thread), the page has them once
 // the thread shows (→ pages on), Shift+Tab leaves the page for the window's controls and Tab comes
 // back; from the bar Shift+Tab comes into the page at its last button (更多精彩) and Tab goes on
-// out of it. Return presses the button with the keys: the list button opens the lists again, whose
-// keys stay in them (the reader behind neither scrolls nor hides its bar, also after an alert from
-// the settings came and went), the boards tab is chosen, an area unfolded from its header, and a
-// marked board and one of its threads open. The bar's menu opens the reply form, typed into at once
-// and again after 取消 in the draft question; opened again, it is typed into and sent from its 发表
-// (Tab, Space), and the thread's last page shows the reply with the keys on it. From launch the
-// settings tab's 城市天气 row asks how to choose the city, the sheet is answered by its keys, and
-// the city search, typed into at once, takes a city with ↓ and Return; the row then shows it. The
-// board 摄影's composers are worked by keys: Tab leaves their text for the next control and goes
-// round their fields and buttons as they are read, and Return on send sends the reply. After each
-// step the frame is where the keys are and nowhere else, read from the drawn pixels. A picture of
-// each step goes to MOLAN_SHOTS_DIR when set.
+// out of it. The reader's 设 opens its settings in a sheet that takes the keys: Space and Return
+// act in it, never on the page behind, and Esc gives the keys back to 设. Return presses the
+// button with the keys: the list button opens the lists again, whose keys stay in them (the reader
+// behind neither scrolls nor hides its bar, also after an alert from the settings came and went),
+// the boards tab is chosen, an area unfolded from its header, and a marked board and one of its
+// threads open. After End, Tab goes on through the page from what shows, each stop in sight above
+// the bar and framed. The bar's menu opens the reply form, typed into at once and again after 取消
+// in the draft question; opened again, it is typed into and sent from its 发表 (Tab, Space), and
+// the thread's last page shows the reply with the keys on it; a post's 举报 opens the report, whose
+// Tab goes round its reason, back and send, and once it is closed the keys are on that 举报 again.
+// From launch, logged out, the settings tab's 用户中心 opens the login: a wrong password is refused
+// with its reason by the fields and typed over, and the keys come back to the row; its 城市天气 row
+// asks how to choose the city, the sheet is answered by its keys, and the city search, typed into
+// at once, takes a city with ↓ and Return; the keys wait on the list button, and the row then
+// shows the city. The board 摄影's composers are worked by keys: Tab leaves their text for the
+// next control and goes round their fields and buttons as they are read, and Return on send sends
+// the reply. After each step the frame is where the keys are and nowhere else, read from the drawn
+// pixels. A picture of each step goes to MOLAN_SHOTS_DIR when set.
 #include "MolanTest.h"
 
 #include "NewcomerTour.h"
@@ -26,15 +32,18 @@
 #include "SampleRequest.h"
 #include "StatusMessages.h"
 #include "TestEnvironment.h"
+#include "platform/BarButtonItem.h"
 #include "platform/DialogTestHook.h"
 #include "platform/KeyFocusFrame.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/DelayedPerform.h"
 #include "screens/VLWeather/CalWeather.h"
+#include "screens/account/AddUserViewController.h"
 #include "screens/account/MLNewThreadViewController.h"
 #include "screens/account/PostTitleCell.h"
 #include "screens/account/ReplyTextCell.h"
+#include "screens/account/ReportThreadViewController.h"
 #include "screens/account/VLKeyboardExView.h"
 #include "screens/account/mlReplyTextViewController_ipad.h"
 #include "screens/browse/ButtonCell.h"
@@ -44,6 +53,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +61,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace NewcomerTour;
 using namespace TourReading;
@@ -320,6 +331,58 @@ QString pageFocus(WebView *view)
     return view->stringByEvaluatingJavaScript(QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
 }
 
+// Which element of the page has the keys (its place among the page's elements), -1 for none.
+int pageFocusIndex(WebView *view)
+{
+    return view->stringByEvaluatingJavaScript(QStringLiteral(
+        "String(Array.prototype.indexOf.call(document.querySelectorAll('*'), document.activeElement))")).toInt();
+}
+
+// What is wrong with the element that has the page's keys, or an empty text: it lies whole in the
+// part of the page that shows (inside the view, clear of the reader's bar laid over the page's
+// foot), and shows that it has the keys (a ring or an outline).
+QString pageFocusUnseen(DetailViewController *reader)
+{
+    WebView *view = reader->webView();
+    const QStringList parts = view->stringByEvaluatingJavaScript(QStringLiteral(
+        "(function () { var e = document.activeElement;"
+        " if (!e || e === document.body || e === document.documentElement) return '';"
+        " var r = e.getBoundingClientRect(), s = getComputedStyle(e);"
+        " return [r.left, r.top, r.width, r.height, window.innerWidth, s.outlineStyle, parseFloat(s.outlineWidth) || 0,"
+        " (e.textContent || '').trim().slice(0, 12)].join('|'); })()")).split(QLatin1Char('|'));
+    if (parts.size() < 8)
+        return QStringLiteral("nothing in the page has the keys");
+    // The page's pixels to the view's.
+    const qreal scale = parts.at(4).toDouble() > 0 ? view->width() / parts.at(4).toDouble() : 1.0;
+    const QRect box = QRectF(parts.at(0).toDouble() * scale, parts.at(1).toDouble() * scale, parts.at(2).toDouble() * scale,
+                             parts.at(3).toDouble() * scale).toAlignedRect();
+    const QRect inReader(view->mapTo(reader->view(), box.topLeft()), box.size());
+    QStringList faults;
+    if (!view->rect().contains(box))
+        faults << QStringLiteral("lies out of the view (%1,%2 %3x%4)").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    if (barInSight(reader) && reader->whiteToolbar()->geometry().intersects(inReader))
+        faults << QStringLiteral("lies under the bar");
+    if (parts.at(5) == QLatin1String("none") || parts.at(6).toDouble() <= 0)
+        faults << QStringLiteral("shows no frame");
+    return faults.isEmpty() ? QString() : QStringLiteral("\"%1\" has the page's keys but %2").arg(parts.at(7), faults.join(QStringLiteral(", ")));
+}
+
+// Presses Tab (Shift+Tab when `backward`) once in the page and waits until the page's keys have
+// moved to another element or left the page. Answers what is wrong with where they went (see
+// pageFocusUnseen), or an empty text; `left` tells whether they left the page.
+QString tabInPage(DetailViewController *reader, bool backward, bool *left = nullptr)
+{
+    WebView *view = reader->webView();
+    const int before = pageFocusIndex(view);
+    UserInput::press(backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+    const bool moved = QTest::qWaitFor([&] { return !keysIn(view) || pageFocusIndex(view) != before; }, 10000);
+    if (left)
+        *left = !keysIn(view);
+    if (!moved)
+        return QStringLiteral("Tab did not move the page's keys");
+    return keysIn(view) ? pageFocusUnseen(reader) : QString();
+}
+
 // The text of the push button that has the keys (empty on anything else).
 QString keysOnButton()
 {
@@ -347,7 +410,9 @@ ThreadToolBar *menuByKeys(App &app, FrameWatch &frame, int openKey)
             return nullptr;
         }
     }
-    if (!tabTo(reader->shareBtn(), true))
+    // Along the bar from one of its buttons, else back from the page's side.
+    const bool onTheBar = reader->whiteToolbar() && reader->whiteToolbar()->isAncestorOf(keys());
+    if (!tabTo(reader->shareBtn(), !onTheBar))
         return nullptr;
     UserInput::press(openKey);
     if (!QTest::qWaitFor([reader] { return reader->toolPanel() && reader->toolPanel()->isVisible() && keysIn(reader->toolPanel()); })) {
@@ -532,6 +597,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Each path but the one that logs in itself starts logged in, whatever a path before did.
+        if (!Settings::defaultSetting()->isLogined())
+            QVERIFY(logIn());
         startAsNewcomer();
         UserDefaults::standard().removeObjectForKey(ReplyDraftKey);
     }
@@ -646,6 +714,51 @@ void TestNewcomerTourKeyboard::reading()
     QVERIFY(tabTo(app.listButton(), false));
     FRAME_ON_THE_KEYS(frame);
     app.shot(QStringLiteral("list-button-has-the-keys"));
+
+    // 设 beside it opens the reader's settings with Return: the sheet takes the keys, a row of it
+    // marked and framed. Space and Return act in the sheet, never on the reader behind: its page
+    // neither turns nor scrolls and its bar's menu stays shut. Esc leaves the screen Return opened
+    // in the sheet, the keys back on the row that opened it, and Esc again the sheet: the keys are
+    // back on 设, framed. Shift+Tab goes back to the list button.
+    QWidget *settingsButton = reader->findChild<BarButtonItem *>(QStringLiteral("settingsButton"))->widget();
+    QVERIFY(tabTo(settingsButton, false, 4, true));
+    FRAME_ON_THE_KEYS(frame);
+    const qint64 pageBehind = reader->nextLinks()->currentPage();
+    const int scrollBehind = pageScroll(reader->webView());
+    UserInput::press(Qt::Key_Return);
+    NavigationController *sheet = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<NavigationController *>(reader->presentedViewController())) && sheet->isVisible()
+                                 && !sheet->isBeingPresented(), 10000);
+    auto *sheetSettings = qobject_cast<SettingViewController_iPad *>(sheet->topViewController());
+    QVERIFY(sheetSettings && sheetSettings->tableView());
+    TableView *sheetRows = sheetSettings->tableView();
+    QTRY_VERIFY2(keys() == sheetRows && sheetRows->currentIndexPath().isValid(), qPrintable(UserInput::describe(keys())));
+    FRAME_ON_THE_KEYS(frame);
+    app.shot(QStringLiteral("settings-sheet-has-the-keys"));
+    const IndexPath sheetRow = sheetRows->currentIndexPath();
+    UserInput::press(Qt::Key_Space);
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->topViewController() != sheetSettings && navigationSettled(sheet) && keysIn(sheet->view()), 10000);
+    FRAME_ON_THE_KEYS(frame);
+    app.shot(QStringLiteral("settings-sheet-took-return"));
+    QCOMPARE(reader->presentedViewController(), static_cast<ViewController *>(sheet));
+    QCOMPARE(reader->nextLinks()->currentPage(), pageBehind);
+    QCOMPARE(pageScroll(reader->webView()), scrollBehind);
+    QVERIFY(!reader->toolPanel() || !reader->toolPanel()->isVisible());
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->topViewController() == sheetSettings && navigationSettled(sheet), 10000);
+    QTRY_VERIFY2(keys() == sheetRows && sheetRows->currentIndexPath() == sheetRow, qPrintable(UserInput::describe(keys())));
+    FRAME_ON_THE_KEYS(frame);
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    QTRY_COMPARE(keys(), settingsButton);
+    FRAME_ON_THE_KEYS(frame);
+    app.shot(QStringLiteral("settings-sheet-gone"));
+    QCOMPARE(pageScroll(reader->webView()), scrollBehind);
+    UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(keys(), app.listButton());
+    FRAME_ON_THE_KEYS(frame);
+
     UserInput::press(Qt::Key_Return);
     QTRY_VERIFY(app.listsShown() && shownListTable(app) && keysIn(shownListTable(app)));
     FRAME_ON_THE_KEYS(frame);
@@ -784,7 +897,8 @@ void TestNewcomerTourKeyboard::reading()
     app.shot(QStringLiteral("board-thread-by-keys"));
 }
 
-// The reply form from the bar's menu, typed into at once and after 取消.
+// Tab through a thread's page after End; the reply form from the bar's menu, typed into at once
+// and after 取消, then sent; a post's report by keys, and Tab through the page after it.
 void TestNewcomerTourKeyboard::reply()
 {
     App app(QStringLiteral("keyboard-reply"));
@@ -799,6 +913,25 @@ void TestNewcomerTourKeyboard::reply()
     }));
     const SampleListedThread thread = openCurrentRow(app, hot);
     QVERIFY(thread.id != 0);
+
+    // End shows the page's foot, and Tab goes on from what shows there (the page does not jump
+    // back to its top): each stop lies in sight, clear of the bar over the page's foot, and shows
+    // its frame, until Tab leaves the page for the bar.
+    UserInput::press(Qt::Key_End);
+    int atEnd = -1;
+    QTRY_VERIFY(pageScroll(reader->webView()) > 0 && [&] {
+        const int now = pageScroll(reader->webView());
+        return std::exchange(atEnd, now) == now;
+    }());
+    bool leftThePage = false;
+    for (int press = 0; press < 40 && !leftThePage; ++press) {
+        const QString wrong = tabInPage(reader, false, &leftThePage);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Tab %1 after End: %2").arg(press + 1).arg(wrong)));
+        if (press == 0)
+            QVERIFY2(pageScroll(reader->webView()) >= atEnd / 2, qPrintable(QString::number(pageScroll(reader->webView()))));
+    }
+    QVERIFY(leftThePage);
+    app.shot(QStringLiteral("tab-after-end-left-the-page"));
 
     // The bar's menu (•••) from the keyboard (Space), then its 回复 (Return): the keys in the
     // form, no frame left on the bar or the menu.
@@ -862,12 +995,74 @@ void TestNewcomerTourKeyboard::reply()
     QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
     FRAME_ON_THE_KEYS(frame);
     app.shot(QStringLiteral("sent-reply-on-the-last-page"));
+
+    // A post's 举报, reached by Tab through the page (each stop in sight and framed), opens the
+    // report with Return, its reason with the keys. Tab goes on to back and send at its top, each
+    // framed, and round to the reason; Shift+Tab the other way.
+    for (int press = 0; press < 30 && pageFocusText(reader->webView()) != QStringLiteral("举报"); ++press) {
+        bool left = false;
+        const QString wrong = tabInPage(reader, false, &left);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(!left, "Tab left the page before a 举报");
+    }
+    QCOMPARE(pageFocusText(reader->webView()), QStringLiteral("举报"));
+    app.shot(QStringLiteral("report-link-has-the-keys"));
+    UserInput::press(Qt::Key_Return);
+    ReportThreadViewController *report = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((report = qobject_cast<ReportThreadViewController *>(reader->presentedViewController()))
+                                 && report->isVisible() && composerText(report) && keys() == composerText(report),
+                             20000);
+    QWidget *reportBack = report->view()->findChild<QWidget *>(QStringLiteral("btnBack"));
+    QWidget *reportSend = report->view()->findChild<QWidget *>(QStringLiteral("btnSend"));
+    QVERIFY(reportBack && reportSend);
+    for (const bool backward : {false, true}) {
+        QList<QWidget *> stops;
+        for (int press = 0; press < 3; ++press) {
+            UserInput::press(backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY2(keysIn(report->view()), qPrintable(UserInput::describe(keys())));
+            FRAME_ON_THE_KEYS(frame);
+            stops << keys();
+        }
+        QVERIFY2(stops.contains(reportBack) && stops.contains(reportSend) && stops.last() == composerText(report),
+                 qPrintable(UserInput::describe(stops.value(0)) + QLatin1Char(' ') + UserInput::describe(stops.value(1)) + QLatin1Char(' ')
+                            + UserInput::describe(stops.value(2))));
+        if (!backward)
+            app.shot(QStringLiteral("report-tab-round"));
+    }
+    QCOMPARE(composerText(report)->toPlainText(), QStringLiteral("广告"));
+
+    // Esc closes it (the reason untouched: nothing is asked). The keys are back on the 举报 that
+    // opened it, framed, and Tab goes on through the page, each stop in sight and framed.
+    QStringList askedOnClose;
+    DialogTestHook::setAnswerer([&askedOnClose](const DialogRecord &record) -> std::optional<int> {
+        askedOnClose << record.message;
+        return record.cancelButtonIndex >= 0 ? record.cancelButtonIndex : 0;
+    });
+    UserInput::press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
+    DialogTestHook::setAnswerer({});
+    QVERIFY2(askedOnClose.isEmpty(), qPrintable(askedOnClose.join(QLatin1Char('|'))));
+    QTRY_VERIFY2(keysIn(reader->webView()), qPrintable(UserInput::describe(keys())));
+    FRAME_ON_THE_KEYS(frame);
+    QCOMPARE(pageFocusText(reader->webView()), QStringLiteral("举报"));
+    QVERIFY2(pageFocusUnseen(reader).isEmpty(), qPrintable(pageFocusUnseen(reader)));
+    app.shot(QStringLiteral("report-closed-keys-on-its-link"));
+    bool leftThePageAgain = false;
+    for (int press = 0; press < 10 && !leftThePageAgain; ++press) {
+        const QString wrong = tabInPage(reader, false, &leftThePageAgain);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Tab %1 after the report: %2").arg(press + 1).arg(wrong)));
+    }
+    FRAME_ON_THE_KEYS(frame);
+    app.shot(QStringLiteral("tab-after-the-report"));
 }
 
-// Launch to a city chosen by keys: the settings tab, its 城市天气 row, the sheet's 手工选择城市, the
-// city search; the row then shows the city.
+// Launch, logged out, to a login typed over and a city chosen by keys: the settings tab, its
+// 用户中心 row and the login, its 城市天气 row, the sheet's 手工选择城市, the city search; the row
+// then shows the city.
 void TestNewcomerTourKeyboard::city()
 {
+    // A newcomer not yet logged in, who logs in from the settings first.
+    QVERIFY(loggedOutForgotten());
     App app(QStringLiteral("keyboard-city"));
     QVERIFY(listsWithKeysAtRowSize(app));
     auto *settings = app.tab<SettingViewController_iPad>(Setup);
@@ -883,9 +1078,53 @@ void TestNewcomerTourKeyboard::city()
     QTRY_VERIFY(app.tabs()->selectedViewController() == settings && (rows = settings->tableView()) && rows->numberOfSections() > 0
                 && navigationSettled(app.lists()));
     QVERIFY(tabTo(rows, false, 40, true));
-    // The list shows where the keys are as soon as Tab reaches it: a row is marked.
+    // The list shows where the keys are as soon as Tab reaches it: a row is marked, the first one,
+    // 用户中心.
     QTRY_VERIFY(rows->currentIndexPath().isValid());
     FRAME_ON_THE_KEYS(frame);
+    const IndexPath userRow = rows->currentIndexPath();
+    QVERIFY(isSettingsRow(rows->cellForRowAtIndexPath(userRow), QStringLiteral("用户中心")));
+
+    // Return on it opens the login in the lists, the keys in its name field. A name, Tab to the
+    // password, a wrong one and Return: the login is refused, its reason shows by the fields (not
+    // in a passing tip), and the password field has the keys with its text selected, so that the
+    // right password typed replaces it; the reason goes as it is typed. Return logs in, the login
+    // goes, and the keys are back on the row that opened it, framed, which shows the name.
+    UserInput::press(Qt::Key_Return);
+    AddUserViewController *login = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<AddUserViewController *>(app.lists()->topViewController())) && login->isVisible()
+                                 && navigationSettled(app.lists()) && keys() == login->txtUser(), 10000);
+    UserInput::type(QStringLiteral("plain"));
+    UserInput::press(Qt::Key_Tab);
+    QTRY_COMPARE(keys(), static_cast<QWidget *>(login->txtPwd()));
+    UserInput::type(QStringLiteral("wrong1"));
+    QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+    StatusMessages tips;
+    UserInput::press(Qt::Key_Return);
+    QLabel *reason = login->view()->findChild<QLabel *>(QStringLiteral("reasonLabel"));
+    QVERIFY(reason);
+    QTRY_VERIFY_WITH_TIMEOUT(reason->isVisible() && reason->text() == QStringLiteral("密码错误"), 30000);
+    QTRY_COMPARE(keys(), static_cast<QWidget *>(login->txtPwd()));
+    QCOMPARE(login->txtPwd()->selectedText(), QStringLiteral("wrong1"));
+    QVERIFY2(!tips.messages.contains(QStringLiteral("密码错误")), qPrintable(tips.messages.join(QLatin1Char('|'))));
+    // By the fields: just below the password, across the same column.
+    const QRect fieldBox(login->txtPwd()->mapTo(login->view(), QPoint(0, 0)), login->txtPwd()->size());
+    const QRect reasonBox(reason->mapTo(login->view(), QPoint(0, 0)), reason->size());
+    QVERIFY2(reasonBox.top() >= fieldBox.bottom() && reasonBox.top() - fieldBox.bottom() < 24 && reasonBox.left() < fieldBox.right()
+                 && reasonBox.right() > fieldBox.left(),
+             qPrintable(QStringLiteral("field %1,%2 reason %3,%4").arg(fieldBox.left()).arg(fieldBox.bottom()).arg(reasonBox.left()).arg(reasonBox.top())));
+    app.shot(QStringLiteral("login-refused"));
+    UserInput::type(QStringLiteral("pass1234"));
+    QCOMPARE(login->txtPwd()->text(), QStringLiteral("pass1234"));
+    QVERIFY(!reason->isVisible());
+    UserInput::press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(Settings::defaultSetting()->isLogined(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.lists()->topViewController() == app.tabs() && navigationSettled(app.lists()), 10000);
+    QTRY_VERIFY2(keys() == rows && rows->currentIndexPath() == userRow, qPrintable(UserInput::describe(keys())));
+    FRAME_ON_THE_KEYS(frame);
+    QTRY_COMPARE(qobject_cast<ButtonCell *>(rows->cellForRowAtIndexPath(userRow))->valueLabel()->text(), QStringLiteral("plain >"));
+    app.shot(QStringLiteral("logged-in-keys-on-the-row"));
+
     // ↓ marks the rows one by one down to 城市天气.
     QVERIFY(downTo(rows, [](TableViewCell *cell) { return isSettingsRow(cell, QStringLiteral("城市天气")); }));
     QTRY_VERIFY(rows->cellForRowAtIndexPath(rows->currentIndexPath())->isHighlighted());
@@ -951,19 +1190,13 @@ void TestNewcomerTourKeyboard::city()
     QTRY_VERIFY_WITH_TIMEOUT(!presentedCitySearch(settings), 10000);
     QCOMPARE(CalWeather::sharedCalWeather()->defaultCityName(), chosen);
 
-    // The search took the lists' place; the keys are back in the window it covered, on the
-    // reader's page. Shift+Tab leaves it for the bar, whose list button opens the lists again, and
-    // the settings row shows the city chosen.
-    QTRY_VERIFY2(keysIn(app.reader()->webView()), qPrintable(UserInput::describe(keys())));
+    // The search took the lists' place; the keys are back in the window it covered, on the list
+    // button the lists hang from, framed. Space opens the lists again, and the settings row shows
+    // the city chosen.
+    QTRY_VERIFY2(keys() == app.listButton(), qPrintable(UserInput::describe(keys())));
     FRAME_ON_THE_KEYS(frame);
-    if (!app.listsShown()) {
-        UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(keys() && !keysIn(app.reader()->webView()));
-        QVERIFY(tabTo(app.listButton(), true));
-        FRAME_ON_THE_KEYS(frame);
-        app.shot(QStringLiteral("list-button-has-the-keys"));
-        UserInput::press(Qt::Key_Space);
-    }
+    app.shot(QStringLiteral("list-button-has-the-keys"));
+    UserInput::press(Qt::Key_Space);
     QTRY_VERIFY(app.listsShown() && app.tabs()->selectedViewController() == settings && navigationSettled(app.lists()));
     QTRY_VERIFY([&] {
         for (int section = 0; section < rows->numberOfSections(); ++section) {

@@ -1,7 +1,7 @@
 // The "搜索" tab against the sample forum's search server: what each search sends (scopes, words
 // escaped whole, repeats and blanks that send nothing), the more row with a failed page and its
-// retry, the bar's button that searches or clears, a scope change, the line of an empty result, and the
-// night and brightness looks.
+// retry, the bar's button that searches or clears, a scope change, the line of an empty result, the
+// night and brightness looks, and the field that takes the typing when a click opens the tab.
 #include "MolanTest.h"
 
 #include "AppNetwork.h"
@@ -14,14 +14,21 @@
 #include "screens/browse/MoreCell.h"
 #include "SampleForum.h"
 #include "screens/shell/EmptyListNote.h"
+#include "platform/KeyFocusFrame.h"
 #include "platform/SearchBar.h"
+#include "platform/TabBar.h"
+#include "platform/TabBarController.h"
+#include "platform/Window.h"
+#include "UserInput.h"
 #include "screens/browse/SearchViewController_iPad.h"
 #include "services/Settings.h"
 #include "platform/TableView.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QToolButton>
 #include <QUrlQuery>
 
 using namespace BrowseTesting;
@@ -130,6 +137,9 @@ private Q_SLOTS:
     void emptyResultSaysWhy();
     void cancelButtonSearchesOrClears();
     void nightAndBrightness();
+    // Last: it watches the person's keys and clicks from then on.
+    void chosenByAClickItsFieldTakesTheTyping_data();
+    void chosenByAClickItsFieldTakesTheTyping();
 };
 
 void TestSearchTab::scopeSendsItsRequest_data()
@@ -412,6 +422,54 @@ void TestSearchTab::nightAndBrightness()
     settings->setBrightness(brightness);
     settings->setNight(false);
     QCOMPARE(fx.bar()->backgroundColor(), dayBar);
+}
+
+// The tab chosen by a click (the keys in the tab before it): the search field has the keys at once,
+// so what is typed with the click, composed by the input method, goes there. Chosen by keys on its
+// tab button, the keys stay on the button, to go on by Tab.
+void TestSearchTab::chosenByAClickItsFieldTakesTheTyping_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("a click") << true;
+    QTest::newRow("Space on its tab") << false;
+}
+
+void TestSearchTab::chosenByAClickItsFieldTakesTheTyping()
+{
+    QFETCH(bool, byClick);
+    KeyFocusFrame::install({});
+    Window window;
+    auto *tabs = new TabBarController;
+    auto *first = new ViewController;
+    first->setTitle(QStringLiteral("热帖"));
+    auto *search = new SearchViewController_iPad;
+    search->setTitle(QStringLiteral("搜索"));
+    tabs->setViewControllers({first, search});
+    window.setRootViewController(tabs);
+    window.resize(400, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *before = new QLineEdit(first->view());
+    before->show();
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QWidget *tab = tabs->tabBar()->buttonAt(1);
+    if (byClick) {
+        QCOMPARE(UserInput::click(tab), QString());
+    } else {
+        tab->setFocus(Qt::TabFocusReason);
+        UserInput::press(Qt::Key_Space);
+    }
+    QTRY_COMPARE(tabs->selectedViewController(), static_cast<ViewController *>(search));
+    QWidget *field = search->mSearchBar()->textField();
+    QCOMPARE(QApplication::focusWidget(), byClick ? field : tab);
+    if (!byClick)
+        return;
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("饺子"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+    QCOMPARE(search->mSearchBar()->textField()->text(), QStringLiteral("饺子"));
+    QCOMPARE(before->text(), QString());
 }
 
 MOLAN_TEST_MAIN(TestSearchTab)

@@ -1,5 +1,7 @@
 // The one key handler: Esc closes the topmost transient thing of the window and nothing below it,
 // a focused widget that answers a key keeps it, and the other commands go only to what is on top.
+// Sheets and pushed screens: a sheet takes the keys as it shows, and the keys come back to where
+// they were when a sheet or a pushed screen goes.
 #include "MolanTest.h"
 
 #include "platform/AlertView.h"
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -124,14 +127,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("takenElsewhere");
         QTest::addColumn<bool>("presenterGone");
-        QTest::newRow("the sheet had them") << false << false;
-        QTest::newRow("taken by the screen itself") << true << false;
-        QTest::newRow("the screen that showed it gone") << false << true;
+        // The second field had the keys as the sheet came: they go back to it, not to the first.
+        QTest::addColumn<bool>("hadThemBefore");
+        QTest::newRow("the sheet had them") << false << false << false;
+        QTest::newRow("taken by the screen itself") << true << false << false;
+        QTest::newRow("the screen that showed it gone") << false << true << false;
+        QTest::newRow("back to what had them as it came") << false << false << true;
     }
     void keysComeBackWhenASheetGoes()
     {
         QFETCH(bool, takenElsewhere);
         QFETCH(bool, presenterGone);
+        QFETCH(bool, hadThemBefore);
         Screens screens;
         auto *below = new QLineEdit(screens.root->view());
         auto *other = new QLineEdit(screens.root->view());
@@ -145,6 +152,10 @@ private Q_SLOTS:
             presenter->view()->setParent(screens.root->view());
             presenter->view()->setGeometry(400, 0, 300, 300);
             presenter->view()->show();
+        }
+        if (hadThemBefore) {
+            other->setFocus();
+            QTRY_VERIFY(other->hasFocus());
         }
         auto *sheet = new ViewController;
         sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
@@ -161,9 +172,71 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(!presenter->presentedViewController());
         QTRY_VERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget(), takenElsewhere ? other : below);
+        QLineEdit *expected = takenElsewhere || hadThemBefore ? other : below;
+        QCOMPARE(QApplication::focusWidget(), expected);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
-        QCOMPARE((takenElsewhere ? other : below)->text(), QStringLiteral("abc"));
+        QCOMPARE(expected->text(), QStringLiteral("abc"));
+    }
+
+    // A sheet in place has the keyboard, though none of its screens gave the keys to a widget of
+    // its own: what is pressed then acts in it (Space presses its button), never on the screen it
+    // covers (whose field had the keys), sliding in or shown at once.
+    void aSheetTakesTheKeysAsItShows_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("shown at once") << false;
+        QTest::newRow("sliding in") << true;
+    }
+    void aSheetTakesTheKeysAsItShows()
+    {
+        QFETCH(bool, animated);
+        Screens screens;
+        auto *below = new QLineEdit(screens.root->view());
+        below->show();
+        QVERIFY(QTest::qWaitForWindowActive(&screens.window));
+        below->setFocus();
+        QTRY_VERIFY(below->hasFocus());
+        auto *sheet = new ViewController;
+        auto *button = new QPushButton(QStringLiteral("好"), sheet->view());
+        button->setFocusPolicy(Qt::TabFocus);
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        screens.root->presentViewController(sheet, animated);
+        QTRY_VERIFY(!sheet->isBeingPresented());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QCOMPARE(pressed, 1);
+        QCOMPARE(below->text(), QString());
+    }
+
+    // A screen pushed over another gives the keys back, when it goes, to where they were in the
+    // screen it covered (the second of its fields), not to that screen's first control.
+    void keysComeBackToWhereTheyWereAfterAPush()
+    {
+        Screens screens;
+        auto *first = new ViewController;
+        auto *navigation = new NavigationController(first);
+        screens.present(navigation);
+        auto *one = new QLineEdit(first->view());
+        auto *two = new QLineEdit(first->view());
+        two->move(0, 40);
+        one->show();
+        two->show();
+        QVERIFY(QTest::qWaitForWindowActive(&screens.window));
+        two->setFocus();
+        QTRY_VERIFY(two->hasFocus());
+        auto *pushed = new ViewController;
+        auto *field = new QLineEdit(pushed->view());
+        navigation->pushViewController(pushed, false);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        navigation->popViewControllerAnimated(false);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(two));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(two->text(), QStringLiteral("abc"));
+        QCOMPARE(one->text(), QString());
     }
 
     void escapeInAPresentedContainerGoesBackFirst()

@@ -1,7 +1,8 @@
 // The popover box on a desktop: clicked through the window as a person clicks, a click outside it
 // closes it and still acts on what it lands on; a sheet never opens beneath it; its box follows
 // the window's size; Esc, Alt+Left and Backspace go back one level in it and in a sheet alike;
-// a sheet sliding away takes no click; it takes the keys while shown and gives them back.
+// a sheet sliding away takes no click; it takes the keys while shown and gives them back, or,
+// when a sheet takes its place, leaves them on the button it hangs from.
 #include "MolanTest.h"
 
 #include "UserInput.h"
@@ -251,6 +252,33 @@ private Q_SLOTS:
         press(&stage.window, Qt::Key_Escape);
         QVERIFY(!stage.popover->isPopoverVisible());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    }
+
+    // A sheet that comes over an open popover closes it; the keys the popover had wait on the
+    // button it hangs from, framed there once the sheet has gone, to open it again, not on the
+    // screen below (whose field had them before the popover came).
+    void keysOfAPopoverThatMakesWayWaitOnItsButton()
+    {
+        Stage stage;
+        auto *field = new QLineEdit(stage.screen->view());
+        field->setGeometry(200, 300, 160, 30);
+        field->show();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(UserInput::click(stage.item->widget()), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(stage.insideRoot()->button));
+        auto *sheet = new ButtonScreen(QStringLiteral("天气"));
+        sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
+        stage.screen->presentViewController(sheet, false);
+        QVERIFY(!stage.popover->isPopoverVisible());
+        sheet->button->setFocus();
+        QTRY_VERIFY(sheet->button->hasFocus());
+        stage.screen->dismissViewControllerAnimated(false);
+        QTRY_VERIFY(!stage.screen->presentedViewController());
+        QTRY_COMPARE(QApplication::focusWidget(), stage.item->widget());
+        press(&stage.window, Qt::Key_Space);
+        QVERIFY(stage.popover->isPopoverVisible());
     }
 
     // A key pressed in the popover that its controls leave stays in the popover: the screen it

@@ -1,7 +1,8 @@
 // The platform web view: the navigation hook hears every link and window.open target with its
 // exact text (also those Chromium drops) and form posts as forms, loads report start, finish and
 // failure once each, large pages load, and script answers come back, at once or at their time-out;
-// Tab and Shift+Tab leave the page for the window's controls and come back.
+// Tab and Shift+Tab leave the page for the window's controls and come back, and each stop lands
+// in sight, clear of a bar over the page and on from what the page shows.
 #include "MolanTest.h"
 #include "PageRoundTrip.h"
 #include "SampleForum.h"
@@ -448,6 +449,71 @@ private Q_SLOTS:
         QTRY_VERIFY(pageHasKeys());
         press(true);
         QTRY_VERIFY(before->hasFocus());
+    }
+
+    // Each Tab stop lands where it is seen: scrolled clear of a bar laid over the page's foot, and,
+    // from a page scrolled away from its focused element (or with none focused), on from what
+    // shows rather than from the page's top. Links stand 350 pixels apart, the view shows 400, a
+    // bar covers its last 60.
+    void tabStopsLandInSight_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("a link under the bar") << QString() << 2 << false << QStringLiteral("l1");
+        QTest::newRow("nothing focused, the page at its foot") << QStringLiteral("window.scrollTo(0, 2900)") << 1 << false
+                                                               << QStringLiteral("l9");
+        QTest::newRow("the focused link scrolled away") << QStringLiteral("document.getElementById('l0').focus(); window.scrollTo(0, 2900)")
+                                                        << 1 << false << QStringLiteral("l9");
+        QTest::newRow("back, the focused link scrolled away")
+            << QStringLiteral("document.getElementById('l0').focus(); window.scrollTo(0, 1600)") << 1 << true << QStringLiteral("l5");
+    }
+    void tabStopsLandInSight()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(int, presses);
+        QFETCH(bool, backward);
+        QFETCH(QString, lands);
+        QWidget window;
+        window.resize(600, 400);
+        auto *view = new WebView(&window);
+        view->setGeometry(window.rect());
+        // The bar lies over the page, as the reader's does, with a control to leave the page for.
+        auto *bar = new QWidget(&window);
+        bar->setAutoFillBackground(true);
+        bar->setGeometry(0, 340, 600, 60);
+        auto *after = new QPushButton(QStringLiteral("after"), bar);
+        after->move(10, 10);
+        bar->raise();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString links;
+        for (int k = 0; k < 10; ++k)
+            links += QStringLiteral("<a id='l%1' href='#%1' style='position:absolute; left:10px; top:%2px; height:20px; display:block'>%1</a>").arg(k).arg(k * 350);
+        QVERIFY(loadAndWait(*view, QStringLiteral("<html><body style='margin:0; height:3300px'>%1</body></html>").arg(links),
+                            QUrl(QStringLiteral("http://bbs.molan.test/"))));
+        view->setFocus();
+        QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+        if (!setUp.isEmpty())
+            view->stringByEvaluatingJavaScript(setUp + QStringLiteral("; 1"));
+        const auto focused = [view] {
+            return view->stringByEvaluatingJavaScript(QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
+        };
+        for (int press = 0; press < presses; ++press) {
+            const QString before = focused();
+            QTest::keyClick(QApplication::focusWidget(), backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY(focused() != before);
+        }
+        QCOMPARE(focused(), lands);
+        // Whole in the part that shows: below the view's top, above the bar.
+        const QStringList box = view->stringByEvaluatingJavaScript(QStringLiteral(
+            "(function () { var r = document.activeElement.getBoundingClientRect(); return r.top + ',' + r.bottom + ',' + window.innerHeight; })()"))
+                                    .split(QLatin1Char(','));
+        QCOMPARE(box.size(), 3);
+        QVERIFY2(box.at(0).toDouble() >= 0 && box.at(1).toDouble() <= box.at(2).toDouble() - 60, qPrintable(box.join(QLatin1Char(' '))));
     }
 };
 

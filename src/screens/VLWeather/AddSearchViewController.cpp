@@ -1,6 +1,7 @@
 #include "screens/VLWeather/AddSearchViewController.h"
 
 #include "foundation/Common/WidgetBackgroundFill.h"
+#include "foundation/EXLib/UIKit-EX/NSString+filter.h"
 #include "platform/NavigationController.h"
 #include "screens/shell/EmptyListNote.h"
 #include "screens/shell/NavigationPopedViewControllerDelegate.h"
@@ -186,8 +187,11 @@ void AddSearchViewController::searchBarTextDidChange(QLineEdit *, const QString 
     filterContentForSearchText(searchText);
 }
 
-void AddSearchViewController::filterContentForSearchText(const QString &searchText, const QString &)
+void AddSearchViewController::filterContentForSearchText(const QString &typed, const QString &)
 {
+    // Blanks around the words (a space the input method left after them, say) are no part of a
+    // name, as in the thread search.
+    const QString searchText = NSString_filter::filterControlString(typed);
     // An area code is searched from its third character on.
     const bool searched = !searchText.isEmpty() && !(searchText.startsWith(QLatin1Char('0')) && searchText.size() <= 2);
     m_filteredListContent.clear();

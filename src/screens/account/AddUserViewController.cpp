@@ -83,6 +83,7 @@ void AddUserViewController::viewDidLoad()
     m_pwdImg = outlet<QLabel>(QStringLiteral("pwdImg"));
     m_line1 = outlet<QWidget>(QStringLiteral("line1"));
     m_line2 = outlet<QWidget>(QStringLiteral("line2"));
+    m_reasonLabel = outlet<QLabel>(QStringLiteral("reasonLabel"));
 
     if (m_loginButton)
         connect(m_loginButton, &QAbstractButton::clicked, this, &AddUserViewController::login);
@@ -94,10 +95,13 @@ void AddUserViewController::viewDidLoad()
         connect(m_qqwbloginbtn, &QAbstractButton::clicked, this, &AddUserViewController::qqWeiboBtnAction);
     if (m_sinaweibologinbtn)
         connect(m_sinaweibologinbtn, &QAbstractButton::clicked, this, &AddUserViewController::sinaBtnAction);
-    // Enter in either field is the login button.
+    // Enter in either field is the login button. A refused login's reason stays by the fields
+    // until the person types again.
     for (QLineEdit *field : {m_txtUser.data(), m_txtPwd.data()}) {
-        if (field)
-            connect(field, &QLineEdit::returnPressed, this, &AddUserViewController::login);
+        if (!field)
+            continue;
+        connect(field, &QLineEdit::returnPressed, this, &AddUserViewController::login);
+        connect(field, &QLineEdit::textEdited, this, [this] { showRefusal(QString()); });
     }
     if (m_txtUser)
         m_txtUser->installEventFilter(this);
@@ -177,6 +181,7 @@ void AddUserViewController::updateBackground()
     }
     const QColor front = settings->frontColor();
     setTextColor(m_titleLabel, front);
+    setTextColor(m_reasonLabel, front);
     // The hints 用户名 and 密码 fainter than a typed name, yet legible on the screen's ground by day
     // and at night (the sheet alone would draw them in the text colour at half strength).
     const QColor hint = HintInk::between(front, settings->backgroundColor2());
@@ -222,6 +227,7 @@ void AddUserViewController::login()
                                                   loginFinished(done, message, failure);
                                               });
     if (started) {
+        showRefusal(QString());
         showMBActive();
         holdFieldsWhileChecking(true);
     } else
@@ -247,8 +253,24 @@ void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, 
         backAction();
         return;
     }
-    ShowAlertMessage(message.isEmpty() ? QStringLiteral("登录失败!") : message);
+    showRefusal(message.isEmpty() ? QStringLiteral("登录失败!") : message);
     qCInfo(lcMolan).noquote() << "login failed:" << error.code << message;
+}
+
+void AddUserViewController::showRefusal(const QString &reason)
+{
+    if (m_reasonLabel) {
+        m_reasonLabel->setText(reason);
+        m_reasonLabel->setVisible(!reason.isEmpty());
+    }
+    if (m_txtPwd)
+        m_txtPwd->setAccessibleDescription(reason);
+    if (reason.isEmpty() || !m_txtPwd)
+        return;
+    // The password tried is the one to type again: the field has the keys, its text selected, so
+    // what is typed replaces it rather than adding to it.
+    m_txtPwd->setFocus(Qt::OtherFocusReason);
+    m_txtPwd->selectAll();
 }
 
 void AddUserViewController::reg()

@@ -86,6 +86,9 @@ private:
     // While the login is checked the fields take no typing: the password sent is the one shown.
     void holdFieldsWhileChecking(bool hold);
     void loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error);
+    // Shows why the login was refused by the fields, the password ready to be typed over; an
+    // empty reason takes it away.
+    void showRefusal(const QString &reason);
     // Pushed on an iPad inside a navigation container, else presented.
     void openPage(BaseModalViewController *page);
     void pageWentAway(ViewController *controller);
@@ -102,4 +105,5 @@ private:
     QPointer<QLabel> m_pwdImg;
     QPointer<QWidget> m_line1;
     QPointer<QWidget> m_line2;
+    QPointer<QLabel> m_reasonLabel;
 };

@@ -11,6 +11,7 @@
 #include "screens/browse/ItemCell.h"
 #include "screens/browse/MoreCell.h"
 #include "foundation/EXLib/UIKit-EX/NSString+filter.h"
+#include "platform/KeyFocusFrame.h"
 #include "platform/NavigationItem.h"
 #include "platform/PlatformUiClasses.h"
 #include "platform/SearchBar.h"
@@ -105,6 +106,17 @@ void SearchViewController::viewWillAppear(bool animated)
     item->setLeftBarButtonItems({});
     item->setRightBarButtonItems({});
     reloadResults();
+}
+
+void SearchViewController::viewDidAppear(bool animated)
+{
+    DownloadViewController::viewDidAppear(animated);
+    // A search shown by a click (its tab, the lists opened with the mouse) is there to be typed
+    // into: its field has the keys at once, so what is typed with the click composes there
+    // through the input method. Shown by keys (Return on its tab) they stay where they are, to go
+    // on by Tab.
+    if (!KeyFocusFrame::keysInUse() && isViewLoaded() && view()->isVisible())
+        pushKeyboard();
 }
 
 QString SearchViewController::navTitleViewText()

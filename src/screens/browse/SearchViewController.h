@@ -138,6 +138,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Chosen by a click, the search field takes the keys as the screen shows.
+    void viewDidAppear(bool animated) override;
     void addObservers() override;
     void removeObservers() override;
     void settingChanged(const QString &key);
