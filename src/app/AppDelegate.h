@@ -41,6 +41,8 @@ public:
     void gotoPostThread(const std::shared_ptr<BBSTopic> &topic);
     // gotoPostThread after kPostThreadDelayMs, the keys typed meanwhile held for its form.
     void postThreadSoon(const std::shared_ptr<BBSTopic> &topic);
+    // Logged out: "log in now?", and the login screen on 确认.
+    void askToLogIn();
     // The compose page of the board ("list-<id>-" in its link; a null request otherwise), its
     // board id and name escaped one by one, with the board's link as Referer; the login cookies
     // go into the app's cookie store first.

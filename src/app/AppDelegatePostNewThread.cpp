@@ -45,17 +45,9 @@ void closeListPopover(ViewController *detail)
 void AppDelegate::postNewThread(std::shared_ptr<BBSTopic> topic)
 {
     if (!BBSLoginCenter::loginCenter()->isLogined()) {
-        const qint64 answer = NLBaseAlert::ModeAlertTitle(QString(), QStringLiteral("尚未登录无法发帖。现在就登录？"),
-                                                          QStringLiteral("取消"), QStringLiteral("确认"));
-        if (answer != 1)
-            return;
-        ViewController *login = UiClassRegistry::createViewController(QStringLiteral("AddUserViewController"));
-        VLNavigationController *navigation = navigationController();
-        if (!login || !navigation) {
-            delete login;
-            return;
-        }
-        navigation->pushViewController(login, true);
+        // What is typed with the click is for the new thread, which the login does not lead to:
+        // it answers nothing in the question and goes nowhere, never into the login's fields.
+        TypeAhead::forFormOnItsWay(window(), [this] { askToLogIn(); })();
         return;
     }
     if (topic) {
@@ -83,6 +75,21 @@ void AppDelegate::didTopicSelected(const std::shared_ptr<BBSTopic> &topic)
     if (!topic)
         return;
     postThreadSoon(topic);
+}
+
+void AppDelegate::askToLogIn()
+{
+    const qint64 answer = NLBaseAlert::ModeAlertTitle(QString(), QStringLiteral("尚未登录无法发帖。现在就登录？"),
+                                                      QStringLiteral("取消"), QStringLiteral("确认"));
+    if (answer != 1)
+        return;
+    ViewController *login = UiClassRegistry::createViewController(QStringLiteral("AddUserViewController"));
+    VLNavigationController *navigation = navigationController();
+    if (!login || !navigation) {
+        delete login;
+        return;
+    }
+    navigation->pushViewController(login, true);
 }
 
 void AppDelegate::postThreadSoon(const std::shared_ptr<BBSTopic> &topic)

@@ -75,6 +75,8 @@ void AlertView::show()
         self->close(-1, false, true);
     });
     m_focusBefore = QApplication::focusWidget();
+    // Typed while it is up, the text of a form on its way stays with that form's keys.
+    TypeAhead::questionShown(overlay);
     overlay->setFocus();
 
     DialogRecord record;
@@ -104,9 +106,10 @@ void AlertView::close(int index, bool clicked, bool cancelled)
     if (!overlay && !cancelled)
         return;
     m_overlay = nullptr;
+    TypeAhead::questionCloses(overlay);
     // Keys typed right after the click go where the answer leads, not to what lies under the alert.
     if (overlay && clicked)
-        TypeAhead::holdAfterAnswer(overlay);
+        TypeAhead::holdAfterAnswer(overlay, m_focusBefore);
     if (overlay) {
         overlay->disconnect(this);
         // The keys the alert had go back where they were (a popover's list, a field), not on to

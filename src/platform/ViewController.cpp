@@ -211,10 +211,12 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     m_presented = controller;
     QWidget *host = OverlayStack::hostFor(isViewLoaded() ? m_view.data() : nullptr);
     QWidget *content = controller->view();
-    // What is typed while it slides in (or loads, or readies its field) is kept for it, not given
-    // to the screen it covers; shown at once, it takes the keys at once.
-    if (animated)
-        TypeAhead::beginForm(content, host);
+    // What was typed for it on its way, or is typed before its field comes, is kept for it.
+    QPointer<ViewController> closing(controller);
+    TypeAhead *keys = TypeAhead::beginForm(content, host, [closing] {
+        if (closing && !closing->isBeingDismissed())
+            closing->escapeAction();
+    });
     if (hooks) {
         if (covered)
             covered->beginAppearanceTransition(false, animated);
@@ -222,6 +224,10 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     }
     auto *overlay = new PresentationOverlay(controller, host);
     controller->m_overlay = overlay;
+    // From its first moment on screen the form has the keys, not the screen it covers.
+    if (!keys && content->isVisible() && !content->isAncestorOf(QApplication::focusWidget())
+        && !KeyTarget::give(content, Qt::OtherFocusReason) && QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
     QPointer<ViewController> presented(controller), coveredRef(covered);
     overlay->showAnimated(animated, [presented, coveredRef, hooks, completion] {
         if (presented)

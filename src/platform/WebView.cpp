@@ -123,10 +123,7 @@ WebView::WebView(QWidget *parent)
     m_bridge = WebChannelBridge::install(m_page);
     connect(m_bridge, &WebChannelBridge::navigationCaught, this, &WebView::followCaughtNavigation);
     connect(m_bridge, &WebChannelBridge::editingTextChanged, this, &WebView::editingTextChanged);
-    connect(m_bridge, &WebChannelBridge::clickAnswered, this, [this] {
-        if (m_clickHold)
-            m_clickHold->clickAnswered();
-    });
+    connect(m_bridge, &WebChannelBridge::clickAnswered, this, [this] { TypeAhead::clickAnswered(m_inputWidget); });
     m_scrollView = new WebViewScrollView(m_page, this);
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
@@ -423,7 +420,7 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
         // A click may follow a link that opens a form: what is typed until the page has answered
         // it waits, for that form or for the page.
         if (event->type() == QEvent::MouseButtonRelease)
-            m_clickHold = TypeAhead::holdAfterClick(m_inputWidget);
+            TypeAhead::holdAfterClick(m_inputWidget);
         if (event->type() == QEvent::KeyPress && tabStep(static_cast<QKeyEvent *>(event)))
             return true;
         if (event->type() == QEvent::FocusIn) {
@@ -482,6 +479,8 @@ void WebView::watchInputWidget()
         m_inputWidget->removeEventFilter(this);
     m_inputWidget = widget;
     widget->installEventFilter(this);
+    // After the view's own filter: keys typed before the page answered a click are held first.
+    TypeAhead::watchPage(widget);
     // A click gives it the keys; Tab reaches the page through the view's own place in the order.
     widget->setFocusPolicy(Qt::ClickFocus);
 }

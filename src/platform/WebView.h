@@ -21,7 +21,6 @@ class QWebEngineHttpRequest;
 class QWebEngineLoadingInfo;
 class QKeyEvent;
 class QWebEngineView;
-class TypeAhead;
 class WebChannelBridge;
 class WebViewPage;
 class WebViewScrollView;
@@ -148,7 +147,6 @@ private:
     WebViewScrollView *m_scrollView = nullptr;
     QPointer<QWidget> m_inputWidget;
     // The keys typed after a click, until the page has answered it (a link may open a form).
-    QPointer<TypeAhead> m_clickHold;
 
     WeakDelegate<WebViewDelegate> m_delegate;
 

@@ -10,6 +10,7 @@
 #include "QuietLaunch.h"
 #include "ReaderTestDriver.h"
 #include "SampleForum.h"
+#include "UserInput.h"
 #include "platform/NavigationController.h"
 #include "platform/TableView.h"
 #include "platform/TypeAhead.h"
@@ -26,6 +27,8 @@
 #include "services/Settings.h"
 #include "platform/UserDefaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -56,6 +59,7 @@ QString pageScroll(ReaderTestDriver &driver)
     return driver.text(QStringLiteral("String(window.scrollY)"));
 }
 
+const QString TextAreaValue = QStringLiteral("document.getElementById('textAreaContainer') ? document.getElementById('textAreaContainer').value : ''");
 const QString ReplyLink = QStringLiteral("#postwrap a.reply[href^=\"http://reply:\"]");
 const QString ReportLink = QStringLiteral("#postwrap a.reply[href^=\"http://report:\"]");
 
@@ -70,6 +74,16 @@ QString scrollToLink(ReaderTestDriver &driver, const QString &selector)
         return !now.isEmpty() && now == last;
     }, 20000);
     return still ? now : QString();
+}
+
+// The centre of the first element `selector` finds, in the web view's coordinates.
+QPoint linkCentre(ReaderTestDriver &driver, const QString &selector)
+{
+    const QString json = driver.text(QStringLiteral("(function () { var r = document.querySelector('%1').getBoundingClientRect();"
+                                                    "return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2}); })()")
+                                         .arg(QString(selector).replace(QLatin1Char('\''), QLatin1String("\\'"))));
+    const QJsonObject box = QJsonDocument::fromJson(json.toUtf8()).object();
+    return box.isEmpty() ? QPoint() : QPoint(qRound(box.value(QStringLiteral("x")).toDouble()), qRound(box.value(QStringLiteral("y")).toDouble()));
 }
 
 void clearDrafts()
@@ -121,6 +135,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_app->window()->makeKeyWindow();
         DialogTestHook::setAnswerer({});
         clearDrafts();
         forum().clearFaults();
@@ -160,11 +175,10 @@ private Q_SLOTS:
         QVERIFY(TypeAhead::covering(form->view()));
 
         forum().releaseHeld();
-        const QString value = QStringLiteral("document.getElementById('textAreaContainer') ? document.getElementById('textAreaContainer').value : ''");
-        QTRY_VERIFY_WITH_TIMEOUT(form->webView()->stringByEvaluatingJavaScript(value).contains(Typed), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->webView()->stringByEvaluatingJavaScript(TextAreaValue).contains(Typed), 30000);
         QVERIFY(!TypeAhead::covering(form->view()));
         // Every key once: nothing doubled, nothing left behind.
-        QCOMPARE(form->webView()->stringByEvaluatingJavaScript(value).count(Typed), 1);
+        QCOMPARE(form->webView()->stringByEvaluatingJavaScript(TextAreaValue).count(Typed), 1);
         QCOMPARE(pageScroll(driver), scrolled);
     }
 
@@ -254,6 +268,150 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(expected));
         QCOMPARE(login->txtUser()->text(), keptName.isEmpty() ? Typed : keptName);
         Settings::defaultSetting()->setUsername(QString());
+    }
+
+    void replyTypedLoggedOut_data()
+    {
+        QTest::addColumn<QString>("keptName");
+        QTest::newRow("no name kept") << QString();
+        QTest::newRow("the name kept") << QStringLiteral("plain");
+    }
+    // Logged out, 回复 with keys typed at once: the question "log in now?" comes, the text typed
+    // while it is up stays with the reply, and Return answers it. The login sheet takes only what
+    // is typed into it: the forum gets the password the login's fields show, never a letter of the
+    // reply; what is typed while the login is checked goes nowhere; once logged in, the reply opens
+    // with its own words.
+    void replyTypedLoggedOut()
+    {
+        QFETCH(QString, keptName);
+        Settings::defaultSetting()->setUsername(keptName);
+        Settings::defaultSetting()->setPassword(QString());
+        ReaderTestDriver driver;
+        QVERIFY(readerWithTheKeys(driver, ReaderThread));
+        ThreadReaderUnderTest *reader = driver.reader();
+        // The question comes up in the reader's window, as in the app's one window.
+        driver.window()->makeKeyWindow();
+        QVERIFY(!scrollToLink(driver, ReplyLink).isEmpty());
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> {
+            QTimer::singleShot(0, [] {
+                UserInput::type(QStringLiteral(" world"));
+                UserInput::press(Qt::Key_Return);
+            });
+            return std::nullopt;
+        });
+        QVERIFY(PageClicks::clickInPage(reader->webView(), ReplyLink));
+        UserInput::type(QStringLiteral("hello"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NavigationController *>(reader->presentedViewController()), 10000);
+        auto *sheet = qobject_cast<NavigationController *>(reader->presentedViewController());
+        QPointer<AddUserViewController> login = qobject_cast<AddUserViewController *>(sheet->topViewController());
+        QVERIFY(login);
+        QCOMPARE(DialogTestHook::shownDialogs().size(), 1);
+        QLineEdit *first = keptName.isEmpty() ? login->txtUser() : login->txtPwd();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first));
+        if (keptName.isEmpty()) {
+            UserInput::type(QStringLiteral("plain"));
+            UserInput::press(Qt::Key_Tab);
+        }
+        UserInput::type(QStringLiteral("pass1234"));
+        QTRY_COMPARE(login->txtPwd()->text(), QStringLiteral("pass1234"));
+        QCOMPARE(login->txtUser()->text(), QStringLiteral("plain"));
+        UserInput::press(Qt::Key_Return);
+        QVERIFY(currentUser()->isLogining());
+        UserInput::type(QStringLiteral("again"));
+        QTRY_VERIFY_WITH_TIMEOUT(currentUser()->logined() && !currentUser()->isLogining(), 30000);
+        const auto logins = forum().requestsTo(QStringLiteral("passport.molan.test"), QStringLiteral("/login"));
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins.first().formFields().value(QStringLiteral("vwriter")), QStringLiteral("plain"));
+        QCOMPARE(logins.first().formFields().value(QStringLiteral("vpassword")), QStringLiteral("pass1234"));
+
+        // The reply's words, before the post it quotes; nothing typed for the login.
+        ReplyWebViewController *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = qobject_cast<ReplyWebViewController *>(reader->presentedViewController())), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->webView()->stringByEvaluatingJavaScript(TextAreaValue).startsWith(QStringLiteral("hello world")), 30000);
+        QTRY_VERIFY(!TypeAhead::covering(form->view()));
+        const QString text = form->webView()->stringByEvaluatingJavaScript(TextAreaValue);
+        QVERIFY2(!text.contains(QStringLiteral("plain")) && !text.contains(QStringLiteral("pass")) && !text.contains(QStringLiteral("again")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("hello world")), 1);
+        Settings::defaultSetting()->setUsername(QString());
+    }
+
+    // The write button logged out: the question "log in now?" comes at once. What is typed as it
+    // comes (a title, spaces in it) answers nothing: Return does, and the login screen comes with
+    // its fields as they were, none of the keys typed for the new thread in them.
+    void newThreadLoggedOut()
+    {
+        Settings::defaultSetting()->setUsername(QString());
+        Settings::defaultSetting()->setPassword(QString());
+        Window *window = m_app->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<DialogRecord> asked;
+        DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
+            asked << record;
+            QTimer::singleShot(0, [] {
+                UserInput::type(QStringLiteral("hello world"));
+                UserInput::press(Qt::Key_Return);
+            });
+            return std::nullopt;
+        });
+        VLNavigationController *navigation = m_app->navigationController();
+        m_app->postNewThread(BBSTopic::initWithValueLink(QStringLiteral("摄影"), QStringLiteral("http://bbs.molan.test/list-photo-1.shtml")));
+        QCOMPARE(asked.size(), 1);
+        QTRY_VERIFY(qobject_cast<AddUserViewController *>(navigation->topViewController()));
+        auto *login = qobject_cast<AddUserViewController *>(navigation->topViewController());
+        QTRY_VERIFY(!TypeAhead::current(window));
+        QCOMPARE(login->txtUser()->text(), QString());
+        QCOMPARE(login->txtPwd()->text(), QString());
+        QCOMPARE(asked.size(), 1);
+        navigation->popViewControllerAnimated(false);
+    }
+
+    // 回复, "aaa", Esc, 举报, "bbb", all at once: the reply never comes and holds nothing, and the
+    // report opens with what was typed for it.
+    void escapeBetweenTwoFormsTypedAtOnce()
+    {
+        QVERIFY(logIn());
+        ReaderTestDriver driver;
+        QVERIFY(readerWithTheKeys(driver, ReaderThread));
+        ThreadReaderUnderTest *reader = driver.reader();
+        QVERIFY(!scrollToLink(driver, ReplyLink).isEmpty());
+        const QPoint reply = linkCentre(driver, ReplyLink);
+        const QPoint report = linkCentre(driver, ReportLink);
+        QVERIFY(!reply.isNull() && !report.isNull());
+        QWidget *page = reader->webView()->inputWidget();
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, reply);
+        UserInput::type(QStringLiteral("aaa"));
+        UserInput::press(Qt::Key_Escape);
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, report);
+        UserInput::type(QStringLiteral("bbb"));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ReportThreadViewController *>(reader->presentedViewController()), 10000);
+        auto *form = qobject_cast<ReportThreadViewController *>(reader->presentedViewController());
+        QTRY_COMPARE_WITH_TIMEOUT(form->postMessage(), QStringLiteral("广告bbb"), 10000);
+        QVERIFY(forum().requestsTo(QStringLiteral("bbs.molan.test"), QStringLiteral("/m/reply.jsp")).isEmpty());
+    }
+
+    // The reply page is still loading: "xy" typed, a click into the page, "abc": the text area gets
+    // "xyabc", in the order typed.
+    void webReplyFormClickedWhileLoading()
+    {
+        QVERIFY(logIn());
+        ReaderTestDriver driver;
+        QVERIFY(readerWithTheKeys(driver, ReaderThread));
+        ThreadReaderUnderTest *reader = driver.reader();
+        forum().setFault(QStringLiteral("bbs.molan.test"), QStringLiteral("/m/reply.jsp"), SampleForum::Fault::Hold);
+        reader->private_gotoReplyViewController(QString());
+        auto *form = qobject_cast<ReplyWebViewController *>(reader->presentedViewController());
+        QVERIFY(form);
+        UserInput::type(QStringLiteral("xy"));
+        QTRY_VERIFY_WITH_TIMEOUT(forum().heldCount() == 1 && !form->isBeingPresented(), 20000);
+        // Clicked where the page is to come (its loading wheel lies there), as a person does.
+        const QPoint centre = form->webView()->rect().center();
+        QWidget *under = UserInput::widgetUnder(form->webView(), centre);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(form->webView()->mapToGlobal(centre)));
+        UserInput::type(QStringLiteral("abc"));
+        forum().releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(form->webView()->stringByEvaluatingJavaScript(TextAreaValue), QStringLiteral("xyabc"), 30000);
     }
 
 private:

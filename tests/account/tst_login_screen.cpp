@@ -230,8 +230,8 @@ private Q_SLOTS:
         host.login->txtPwd()->setFocus();
         QTRY_VERIFY(host.login->txtPwd()->hasFocus());
         host.login->loginButton()->click();
-        // Typed while the login is checked: meant for what follows the login (here nothing), never
-        // for its fields, and held only until the login has ended.
+        // Typed while the login is checked: it changes neither field (the password sent is the one
+        // shown) and is held for nothing that follows the login.
         QVERIFY(currentUser()->isLogining());
         UserInput::type(QStringLiteral("abc"));
         QCOMPARE(host.login->txtPwd()->text(), password);

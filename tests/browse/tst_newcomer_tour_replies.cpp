@@ -73,7 +73,7 @@ void answerEveryQuestionWithConfirm(QList<DialogRecord> &asked)
 
 // The login screen, its name field holding the keys, filled in as a user does (the name typed, a
 // click in the password field, the password typed) and sent with Return, `typedAtOnce` typed right
-// after it while the login is checked; waits for the login.
+// after it while the login is checked (it changes neither field); waits for the login.
 void logInOnScreen(App &app, AddUserViewController *login, const BBSUser &user, const QString &typedAtOnce = QString())
 {
     UserInput::type(QStringLiteral("plain"));
@@ -208,28 +208,25 @@ void TestNewcomerTourReplies::replyAfterLogin()
     QCOMPARE(asked.constFirst().message, QStringLiteral("尚未登录无法回帖。现在就登录？"));
     AddUserViewController *login = shownLoginScreen(reader);
     QVERIFY(login);
-    // Typed while the login is checked: meant for the form that comes after it.
-    logInOnScreen(app, login, *user, QStringLiteral("thanks"));
+    // Typed while the login is checked (the password again, most often): it stays with the login
+    // screen, and never reaches the post that follows.
+    logInOnScreen(app, login, *user, QStringLiteral("pass1234"));
     if (QTest::currentTestFailed())
         return;
 
-    // No second click on 回复: the form comes by itself, for the thread being read, with what was
-    // typed meanwhile.
+    // No second click on 回复: the form comes by itself, for the thread being read, empty.
     ReplyWebViewController *form = shownReplyForm(app, 30000);
     QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), QStringLiteral("thanks"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->webView()->isAncestorOf(QApplication::focusWidget()) && form->webView()->isEditingText(), 20000);
+    QCOMPARE(textAreaValue(form), QString());
     QCOMPARE(reader->mBBSItem()->urlString(), thread);
     QVERIFY(form->webView()->url().query().contains(QStringLiteral("id=%1").arg(listedThread(thread).id)));
     app.shot(QStringLiteral("reply-form-after-login"));
     QCOMPARE(asked.size(), 1);
-    // Left with Esc: the typed text raises the draft question, answered 删除草稿.
-    DialogTestHook::setAnswerer([&asked](const DialogRecord &record) -> std::optional<int> {
-        asked << record;
-        return int(record.buttonTitles.indexOf(QStringLiteral("删除草稿")));
-    });
+    // Untouched, it goes with Esc and asks nothing.
     UserInput::press(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!reader->presentedViewController(), 10000);
-    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.size(), 1);
 }
 
 // 举报 under a post, logged out, asks to log in; 确认 opens the login screen, and once it has logged

@@ -1,18 +1,25 @@
-// Keys typed while a form opens: they are held from the moment its sheet begins to slide in (or
-// from the click that asks for it) and reach its field once it takes them, every one and in the
-// order typed; none reaches the screen behind, Esc and shortcuts act at once, a form that goes
-// before it was ready drops them, and a form that never becomes ready holds them only so long.
+// Keys typed for a form that cannot take them yet: held from the click that asks for it (or from
+// its first moment on screen) and handed to its field once it takes them, in the order typed, as
+// text the way an input method gives it. They belong to the form they were typed for: a question
+// asked on the way, the login it leads to and the screen behind get none of them; Esc closes that
+// form at its place among them, a Tab moves on at its place; they wait as long as the form is on
+// its way or on screen, bounded in number, not in time.
 #include "MolanTest.h"
 #include "UserInput.h"
 
+#include "platform/AlertView.h"
+#include "platform/AlertViewDelegate.h"
 #include "platform/DelayedPerform.h"
+#include "platform/DialogTestHook.h"
 #include "platform/KeyCommands.h"
+#include "platform/KeyReadingOrder.h"
 #include "platform/OverlayStack.h"
 #include "platform/TypeAhead.h"
 #include "platform/ViewController.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
 
+#include <QAbstractButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -22,59 +29,84 @@
 
 namespace {
 
-// A screen with one field: the screen behind (its field has the keys), or a form.
+// A field that tells how text came to it: as the input method gives it (commits) or as key presses.
+class RecordingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int commits = 0;
+    int textKeys = 0;
+    QString preedit;
+
+protected:
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (!event->commitString().isEmpty())
+            ++commits;
+        preedit = event->preeditString();
+        QLineEdit::inputMethodEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            ++textKeys;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+// A screen with two fields: the screen behind (its first field has the keys), or a form.
 class FieldScreen : public ViewController {
 public:
-    explicit FieldScreen(bool waitsForField = false) : m_waits(waitsForField) {}
-    QPointer<QLineEdit> field;
-    // A form that gives its field the keys once it has appeared.
-    bool focusOnAppearing = false;
-    // A second field below the first, and the keys given to the first from its Show event, as the
-    // login screen does: the second is not shown yet at that moment.
-    bool secondFieldTakesKeysAsTheFirstShows = false;
-    QPointer<QLineEdit> second;
+    enum class Keys {
+        // Its field comes later (a page that loads): it says when (deliver).
+        Later,
+        // Its first field takes the keys from its first moment on screen, as the composers and the
+        // login do: while it is being shown, before the field below it shows.
+        AtOnce,
+        // Its field takes them once it has appeared.
+        OnAppearing,
+    };
+    explicit FieldScreen(Keys keys = Keys::AtOnce) : m_keys(keys) {}
+    QPointer<RecordingField> field;
+    QPointer<RecordingField> second;
 
 protected:
     void loadView() override
     {
         auto *view = new QWidget;
-        field = new QLineEdit(view);
+        field = new RecordingField(view);
         field->setGeometry(20, 60, 300, 30);
-        if (secondFieldTakesKeysAsTheFirstShows) {
-            second = new QLineEdit(view);
-            second->setGeometry(20, 100, 300, 30);
-            field->installEventFilter(this);
-            m_watched = field;
-        }
+        second = new RecordingField(view);
+        second->setGeometry(20, 100, 300, 30);
+        field->installEventFilter(this);
+        m_watched = field;
         setView(view);
     }
     void viewDidLoad() override
     {
-        if (m_waits)
+        // Tab goes through its fields as they are read, as in the composers.
+        KeyReadingOrder::apply(view());
+        if (m_keys == Keys::Later)
             TypeAhead::waitForField(view());
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Matched by address: a field being torn down sends events too, as a QWidget by then.
-        if (watched == m_watched && event->type() == QEvent::Show) {
+        if (m_keys == Keys::AtOnce && watched == m_watched && event->type() == QEvent::Show)
             field->setFocus(Qt::OtherFocusReason);
-            if (field->hasFocus())
-                TypeAhead::deliver(view(), field);
-        }
         return ViewController::eventFilter(watched, event);
     }
     void viewDidAppear(bool) override
     {
-        if (focusOnAppearing)
+        if (m_keys == Keys::OnAppearing)
             field->setFocus(Qt::OtherFocusReason);
     }
 
 private:
-    bool m_waits;
+    Keys m_keys;
     QObject *m_watched = nullptr;
 };
 
-// A window whose screen has the keys in its field, and the form it presents as a sheet.
+// A window whose screen has the keys in its field, and the forms it presents as sheets.
 struct Stage {
     Window window;
     QPointer<FieldScreen> behind = new FieldScreen;
@@ -94,20 +126,37 @@ struct Stage {
         behind->field->setFocus();
         return QTest::qWaitFor([this] { return behind->field->hasFocus(); }, 5000);
     }
-    // Presents a form, sliding in: the keys typed from now on are held for it.
-    FieldScreen *open(bool waitsForField, bool focusOnAppearing = false)
+    // Presents a form, sliding in.
+    FieldScreen *open(FieldScreen::Keys keys)
     {
-        form = new FieldScreen(waitsForField);
-        form->focusOnAppearing = focusOnAppearing;
+        form = new FieldScreen(keys);
         form->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
         behind->presentViewController(form, true);
         return form;
+    }
+    // A form that comes when `opens` runs, its keys held from now on.
+    std::function<void()> onItsWay(FieldScreen::Keys keys)
+    {
+        return TypeAhead::forFormOnItsWay(&window, [this, keys] { open(keys); });
     }
     bool appeared() const
     {
         return QTest::qWaitFor([this] { return form && form->isVisible() && !form->isBeingPresented(); }, 10000);
     }
+    bool closed() const
+    {
+        return QTest::qWaitFor([this] { return behind && !behind->presentedViewController(); }, 10000);
+    }
     TypeAhead *hold() const { return form ? TypeAhead::covering(form->view()) : nullptr; }
+    QAbstractButton *button(const QString &title) const
+    {
+        const auto buttons = window.findChildren<QAbstractButton *>();
+        for (QAbstractButton *candidate : buttons) {
+            if (candidate->isVisible() && candidate->text() == title)
+                return candidate;
+        }
+        return nullptr;
+    }
 };
 
 // Typed as a person types: "ab cd", a Backspace and a capital E with Shift, into whatever has the
@@ -119,6 +168,23 @@ void typeWord()
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_E, QStringLiteral("E"), Qt::ShiftModifier);
 }
 const QString TypedWord = QStringLiteral("ab cE");
+
+// A question as the app asks it: the caller waits for the answer in a loop of its own. Answers
+// the index of the button pressed.
+int ask(const QString &message)
+{
+    struct Answer : AlertViewDelegate {
+        int index = -1;
+        QEventLoop loop;
+        void alertViewClickedButtonAtIndex(AlertView *, int buttonIndex) override { index = buttonIndex; }
+        void alertViewDidDismissWithButtonIndex(AlertView *, int) override { loop.quit(); }
+        void alertViewCancel(AlertView *) override { loop.quit(); }
+    } answer;
+    auto *alert = new AlertView(QString(), message, &answer, QStringLiteral("取消"), {QStringLiteral("确认")});
+    alert->show();
+    answer.loop.exec();
+    return answer.index;
+}
 
 // The centre of an element of the page, in the web view's coordinates.
 QPoint centreOf(WebView &view, const QString &id)
@@ -140,15 +206,11 @@ public:
     {
         if (navigation.urlText.startsWith(QLatin1String("http://form:"))) {
             // The form comes on a later turn, as the reader's reply and report forms do.
-            QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-            DelayedPerform::perform(this, QStringLiteral("form"), 0, [this, keys] {
-                form = new FieldScreen;
-                form->focusOnAppearing = true;
+            DelayedPerform::perform(this, QStringLiteral("form"), 0, TypeAhead::forFormOnItsWay(view(), [this] {
+                form = new FieldScreen(FieldScreen::Keys::OnAppearing);
                 form->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
                 presentViewController(form, true);
-                if (keys)
-                    keys->drop();
-            });
+            }));
             return false;
         }
         return true;
@@ -169,6 +231,7 @@ class TestTypeAhead : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::forum(); }
+    void cleanup() { DialogTestHook::setAnswerer({}); }
 
     void heldKeysReachTheFieldInOrder_data()
     {
@@ -176,14 +239,15 @@ private Q_SLOTS:
         QTest::newRow("field ready while the sheet slides in") << true;
         QTest::newRow("field ready after the sheet appeared") << false;
     }
-    // Typed at once as the form opens, the keys wait for its field and then reach it, each once
-    // and in order (Backspace and Shift as typed); the screen behind gets none.
+    // Typed at once as a form opens whose field comes later, the keys wait for the field and then
+    // reach it, each once and in order (Backspace and Shift as typed), the text as an input method
+    // gives it; the screen behind gets none.
     void heldKeysReachTheFieldInOrder()
     {
         QFETCH(bool, readyAsItSlidesIn);
         Stage stage;
         QVERIFY(stage.ready());
-        FieldScreen *form = stage.open(true);
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
         typeWord();
         if (readyAsItSlidesIn)
             QVERIFY(form->isBeingPresented());
@@ -192,19 +256,253 @@ private Q_SLOTS:
         QCOMPARE(stage.behind->field->text(), QString());
         QCOMPARE(form->field->text(), QString());
         QVERIFY(stage.hold());
-        // The letters, the space, Backspace, Shift and E.
-        QCOMPARE(stage.hold()->heldPresses(), 8);
+        QVERIFY(stage.hold()->held() > 0);
 
         TypeAhead::deliver(form->view(), form->field);
         QTRY_COMPARE(form->field->text(), TypedWord);
         QVERIFY(form->field->hasFocus());
         QVERIFY(!stage.hold());
+        QVERIFY(form->field->commits > 0);
+        QCOMPARE(form->field->textKeys, 0);
         // What follows goes straight in, once; a second word from the form delivers nothing again.
         UserInput::type(QStringLiteral("x"));
         TypeAhead::deliver(form->view(), form->field);
-        QTRY_COMPARE(form->field->text(), TypedWord + QLatin1Char('x'));
         QVERIFY(stage.appeared());
         QCOMPARE(form->field->text(), TypedWord + QLatin1Char('x'));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    // What the input method is still composing when the field takes the keys goes on there whole:
+    // the field shows it, and the word the engine then commits lands in the field after the rest.
+    void aCompositionGoesOnInTheField()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
+        UserInput::type(QStringLiteral("ab"));
+        QWidget *holder = QApplication::focusWidget();
+        QVERIFY(holder && holder != stage.behind->field && !form->view()->isAncestorOf(holder));
+        QVERIFY(holder->inputMethodQuery(Qt::ImEnabled).toBool());
+        QInputMethodEvent composing(QStringLiteral("你"), {});
+        QCoreApplication::sendEvent(holder, &composing);
+
+        TypeAhead::deliver(form->view(), form->field);
+        QTRY_COMPARE(form->field->text(), QStringLiteral("ab"));
+        QCOMPARE(form->field->preedit, QStringLiteral("你"));
+        QInputMethodEvent word;
+        word.setCommitString(QStringLiteral("你好"));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &word);
+        QCOMPARE(form->field->text(), QStringLiteral("ab你好"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    void keysForAFormWaitThroughAQuestionAndALogin_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("确认 by Return, logged in") << QStringLiteral("Return") << true;
+        QTest::newRow("确认 by a click, logged in") << QStringLiteral("click") << true;
+        QTest::newRow("确认, the login given up") << QStringLiteral("click") << false;
+        QTest::newRow("取消") << QStringLiteral("cancel") << false;
+    }
+    // A form on its way asks first ("log in now?"): what was typed for it before the question and
+    // the text typed while it is up wait for that form; no letter or space answers the question.
+    // The form the answer opens (the login) takes only what was typed with the click that answered,
+    // and what is typed into it stays there. Once logged in, the form comes with its own keys;
+    // cancelled or given up, its keys go nowhere.
+    void keysForAFormWaitThroughAQuestionAndALogin()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, loggedIn);
+        Stage stage;
+        QVERIFY(stage.ready());
+        DialogTestHook::setAnswerer([&stage, answer](const DialogRecord &) -> std::optional<int> {
+            UserInput::type(QStringLiteral(" cd"));
+            QTimer::singleShot(0, &stage.window, [&stage, answer] {
+                if (answer == QLatin1String("Return"))
+                    UserInput::press(Qt::Key_Return);
+                else
+                    QCOMPARE(UserInput::click(stage.button(answer == QLatin1String("cancel") ? QStringLiteral("取消") : QStringLiteral("确认"))), QString());
+                UserInput::type(QStringLiteral("xy"));
+            });
+            return std::nullopt;
+        });
+        int answered = -2;
+        QPointer<FieldScreen> login;
+        QPointer<FieldScreen> reply;
+        std::function<void()> afterLogin;
+        const std::function<void()> opens = TypeAhead::forFormOnItsWay(&stage.window, [&] {
+            answered = ask(QStringLiteral("尚未登录无法回帖。现在就登录？"));
+            if (answered != 1)
+                return;
+            login = stage.open(FieldScreen::Keys::AtOnce);
+            afterLogin = TypeAhead::forTheSameForm(&stage.window, [&] { reply = stage.open(FieldScreen::Keys::Later); });
+        });
+        UserInput::type(QStringLiteral("ab"));
+        opens();
+        QCOMPARE(answered, answer == QLatin1String("cancel") ? 0 : 1);
+        if (answered != 1) {
+            // Typed with the click that answered: for what has the keys once it has been acted on.
+            QTRY_COMPARE(stage.behind->field->text(), QStringLiteral("xy"));
+            QVERIFY(!TypeAhead::current(&stage.window));
+            return;
+        }
+        QTRY_COMPARE(login->field->text(), QStringLiteral("xy"));
+        QVERIFY(login->field->hasFocus());
+        UserInput::type(QStringLiteral("pw"));
+        QCOMPARE(login->field->text(), QStringLiteral("xypw"));
+        login->dismissViewControllerAnimated(false);
+        QVERIFY(stage.closed());
+        if (!loggedIn) {
+            afterLogin = {};
+            QTRY_VERIFY(!TypeAhead::current(&stage.window));
+            QCOMPARE(stage.behind->field->text(), QString());
+            return;
+        }
+        afterLogin();
+        QTRY_VERIFY(reply);
+        TypeAhead::deliver(reply->view(), reply->field);
+        QTRY_COMPARE(reply->field->text(), QStringLiteral("ab cd"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    // The input method answers a moment after the keys: its word for the keys typed before a
+    // question came up reaches the question's button, and is the form's, before the text typed
+    // while the question is up.
+    void theInputMethodsLateWordStaysWithTheForm()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        DialogTestHook::setAnswerer([](const DialogRecord &) -> std::optional<int> {
+            QInputMethodEvent word;
+            word.setCommitString(QStringLiteral("你好"));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &word);
+            UserInput::type(QStringLiteral(" cd"));
+            QTimer::singleShot(0, [] { UserInput::press(Qt::Key_Return); });
+            return std::nullopt;
+        });
+        int answered = -2;
+        std::function<void()> afterLogin;
+        const std::function<void()> opens = TypeAhead::forFormOnItsWay(&stage.window, [&] {
+            answered = ask(QStringLiteral("尚未登录无法回帖。现在就登录？"));
+            if (answered == 1)
+                afterLogin = TypeAhead::forTheSameForm(&stage.window, [&] { stage.open(FieldScreen::Keys::Later); });
+        });
+        UserInput::type(QStringLiteral("ab"));
+        opens();
+        QCOMPARE(answered, 1);
+        afterLogin();
+        QVERIFY(stage.form);
+        TypeAhead::deliver(stage.form->view(), stage.form->field);
+        QTRY_COMPARE(stage.form->field->text(), QStringLiteral("ab你好 cd"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    void escapeClosesTheFormItWasTypedFor_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on its way: it does not come") << QStringLiteral("on its way");
+        QTest::newRow("on screen, its field not ready: it closes") << QStringLiteral("on screen");
+        QTest::newRow("on its way, another one asked for after it") << QStringLiteral("two forms");
+    }
+    // "aaa", Esc, "bbb" typed at once: the form the keys were typed for closes (or never comes) and
+    // gets nothing; the keys after the Esc go where keys go once it has gone (or to the form asked
+    // for after it), never into it.
+    void escapeClosesTheFormItWasTypedFor()
+    {
+        QFETCH(QString, where);
+        Stage stage;
+        QVERIFY(stage.ready());
+        if (where == QLatin1String("on screen")) {
+            FieldScreen *form = stage.open(FieldScreen::Keys::Later);
+            QPointer<RecordingField> field = form->field;
+            UserInput::type(QStringLiteral("aaa"));
+            UserInput::press(Qt::Key_Escape);
+            UserInput::type(QStringLiteral("bbb"));
+            QVERIFY(stage.closed());
+            QVERIFY(!field || field->text().isEmpty());
+            QTRY_COMPARE(stage.behind->field->text(), QStringLiteral("bbb"));
+            return;
+        }
+        const std::function<void()> first = stage.onItsWay(FieldScreen::Keys::Later);
+        UserInput::type(QStringLiteral("aaa"));
+        UserInput::press(Qt::Key_Escape);
+        std::function<void()> second;
+        if (where == QLatin1String("two forms"))
+            second = stage.onItsWay(FieldScreen::Keys::Later);
+        UserInput::type(QStringLiteral("bbb"));
+        first();
+        QVERIFY(!stage.form);
+        if (!second) {
+            QCOMPARE(stage.behind->field->text(), QStringLiteral("bbb"));
+            QVERIFY(!TypeAhead::current(&stage.window));
+            return;
+        }
+        second();
+        QVERIFY(stage.form);
+        TypeAhead::deliver(stage.form->view(), stage.form->field);
+        QTRY_COMPARE(stage.form->field->text(), QStringLiteral("bbb"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    void aTabKeepsItsPlace_data()
+    {
+        QTest::addColumn<bool>("onItsWay");
+        QTest::newRow("a form on its way whose field takes the keys as it shows") << true;
+        QTest::newRow("a form on screen whose field comes later") << false;
+    }
+    // "ab", Tab, "cd": the Tab moves on at its place, whatever the form and whichever key filter
+    // came first: the first field gets "ab", the one after it "cd", the screen behind nothing.
+    void aTabKeepsItsPlace()
+    {
+        QFETCH(bool, onItsWay);
+        Stage stage;
+        QVERIFY(stage.ready());
+        std::function<void()> opens;
+        if (onItsWay)
+            opens = stage.onItsWay(FieldScreen::Keys::AtOnce);
+        else
+            stage.open(FieldScreen::Keys::Later);
+        UserInput::type(QStringLiteral("ab"));
+        UserInput::press(Qt::Key_Tab);
+        UserInput::type(QStringLiteral("cd"));
+        if (onItsWay)
+            opens();
+        else
+            TypeAhead::deliver(stage.form->view(), stage.form->field);
+        QTRY_COMPARE(stage.form->second->text(), QStringLiteral("cd"));
+        QCOMPARE(stage.form->field->text(), QStringLiteral("ab"));
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
+    // However long the form's field takes, the keys typed for it wait: longer than the quarter of
+    // a minute a slow page may take, they are still there for it.
+    void keysWaitAsLongAsTheirForm()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
+        UserInput::type(QStringLiteral("abc"));
+        QTest::qWait(16000);
+        QVERIFY(stage.hold());
+        QCOMPARE(form->field->text(), QString());
+        TypeAhead::deliver(form->view(), form->field);
+        QTRY_COMPARE(form->field->text(), QStringLiteral("abc"));
+    }
+
+    // A hold keeps so many keys and no more: past its bound they go nowhere, not to the field
+    // before the held ones, nor to the screen behind.
+    void aHoldIsBoundedInNumber()
+    {
+        Stage stage;
+        QVERIFY(stage.ready());
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
+        UserInput::type(QString(TypeAhead::kLimitKeys + 20, QLatin1Char('a')));
+        QVERIFY(stage.hold());
+        QCOMPARE(form->field->text(), QString());
+        TypeAhead::deliver(form->view(), form->field);
+        QTRY_VERIFY(!stage.hold());
+        QCOMPARE(form->field->text(), QString(TypeAhead::kLimitKeys, QLatin1Char('a')));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
@@ -213,32 +511,13 @@ private Q_SLOTS:
     {
         Stage stage;
         QVERIFY(stage.ready());
-        FieldScreen *form = stage.open(false, true);
+        const std::function<void()> opens = stage.onItsWay(FieldScreen::Keys::OnAppearing);
         typeWord();
-        QVERIFY(form->isBeingPresented());
+        opens();
+        QVERIFY(stage.form->isBeingPresented());
         QCOMPARE(stage.behind->field->text(), QString());
         QVERIFY(stage.appeared());
-        QTRY_COMPARE(form->field->text(), TypedWord);
-        QCOMPARE(stage.behind->field->text(), QString());
-    }
-
-    // The form gives its first field the keys while it is being shown, before the field below it
-    // shows: a Tab among the held keys still moves on to that field, not past it.
-    void aTabHeldReachesTheFieldShownAfter()
-    {
-        Stage stage;
-        QVERIFY(stage.ready());
-        stage.form = new FieldScreen(true);
-        stage.form->secondFieldTakesKeysAsTheFirstShows = true;
-        stage.form->setModalPresentationStyle(ViewController::ModalPresentationStyle::FormSheet);
-        // Typed before the sheet is shown: the keys wait for it.
-        QVERIFY(TypeAhead::expectForm(stage.behind->view()));
-        UserInput::type(QStringLiteral("ab"));
-        UserInput::press(Qt::Key_Tab);
-        UserInput::type(QStringLiteral("cd"));
-        stage.behind->presentViewController(stage.form, true);
-        QTRY_COMPARE(stage.form->second->text(), QStringLiteral("cd"));
-        QCOMPARE(stage.form->field->text(), QStringLiteral("ab"));
+        QTRY_COMPARE(stage.form->field->text(), TypedWord);
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
@@ -252,7 +531,7 @@ private Q_SLOTS:
         int quits = 0;
         QShortcut quit(QKeySequence(Qt::CTRL | Qt::Key_Q), &stage.window);
         connect(&quit, &QShortcut::activated, this, [&quits] { ++quits; });
-        FieldScreen *form = stage.open(true);
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
         int closes = 0;
         KeyCommands::setHandler(form->view(), KeyCommand::Close, [&closes] { return ++closes > 0; });
         UserInput::type(QStringLiteral("abc"));
@@ -264,7 +543,7 @@ private Q_SLOTS:
         QVERIFY(stage.hold());
 
         UserInput::press(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!stage.behind->presentedViewController(), 10000);
+        QVERIFY(stage.closed());
         QVERIFY(!stage.hold());
         QCOMPARE(stage.behind->field->text(), QString());
         QTRY_VERIFY(stage.behind->field->hasFocus());
@@ -272,54 +551,28 @@ private Q_SLOTS:
         QCOMPARE(stage.behind->field->text(), QStringLiteral("z"));
     }
 
-    // Something that opens over the waiting form (a question) takes its own keys; the form still
-    // gets only what was typed for it.
+    // Something that opens over the waiting form with a field of its own (a popover) takes its own
+    // keys; the form still gets only what was typed for it.
     void whatOpensOverTheFormTakesItsOwnKeys()
     {
         Stage stage;
         QVERIFY(stage.ready());
-        FieldScreen *form = stage.open(true);
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
         UserInput::type(QStringLiteral("ab"));
         QVERIFY(stage.appeared());
-        auto *question = new QLineEdit;
-        OverlayStack::add(&stage.window, question, OverlayStack::Level::Alert, false);
-        question->setFocus();
-        QTRY_VERIFY(question->hasFocus());
+        QPointer<QWidget> holder = QApplication::focusWidget();
+        auto *popover = new QLineEdit;
+        OverlayStack::add(&stage.window, popover, OverlayStack::Level::Popover, false);
+        popover->setFocus();
+        QTRY_VERIFY(popover->hasFocus());
         UserInput::type(QStringLiteral("yes"));
-        QCOMPARE(question->text(), QStringLiteral("yes"));
-        delete question;
-        stage.behind->field->setFocus();
+        QCOMPARE(popover->text(), QStringLiteral("yes"));
+        delete popover;
+        QVERIFY(holder);
+        holder->setFocus();
         UserInput::type(QStringLiteral("c"));
         TypeAhead::deliver(form->view(), form->field);
         QTRY_COMPARE(form->field->text(), QStringLiteral("abc"));
-        QCOMPARE(stage.behind->field->text(), QString());
-    }
-
-    void theHoldIsBounded_data()
-    {
-        QTest::addColumn<int>("limitMs");
-        QTest::addColumn<int>("limitPresses");
-        QTest::newRow("by time") << 50 << 500;
-        QTest::newRow("by the keys held") << 600000 << 4;
-    }
-    // A form that never says its field is ready holds the keys only so long: then the form's
-    // field takes them (never the screen behind), and what follows goes straight in.
-    void theHoldIsBounded()
-    {
-        QFETCH(int, limitMs);
-        QFETCH(int, limitPresses);
-        Stage stage;
-        QVERIFY(stage.ready());
-        FieldScreen *form = stage.open(true);
-        QVERIFY(stage.hold());
-        stage.hold()->setLimits(limitMs, limitPresses);
-        UserInput::type(QStringLiteral("abcdef"));
-        QCOMPARE(form->field->text(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!stage.hold(), 10000);
-        QCOMPARE(form->field->text(), QStringLiteral("abcdef"));
-        QVERIFY(form->field->hasFocus());
-        UserInput::type(QStringLiteral("g"));
-        QCOMPARE(form->field->text(), QStringLiteral("abcdefg"));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
@@ -336,20 +589,20 @@ private Q_SLOTS:
         QFETCH(bool, formComes);
         Stage stage;
         QVERIFY(stage.ready());
-        QPointer<TypeAhead> expected = TypeAhead::expectForm(&stage.window);
-        QVERIFY(expected);
+        std::function<void()> opens = stage.onItsWay(FieldScreen::Keys::Later);
+        QVERIFY(TypeAhead::current(&stage.window));
         UserInput::type(QStringLiteral("ab"));
         if (!formComes) {
-            expected->drop();
+            opens = {};
+            QVERIFY(!TypeAhead::current(&stage.window));
             UserInput::type(QStringLiteral("z"));
             QCOMPARE(stage.behind->field->text(), QStringLiteral("z"));
             return;
         }
-        FieldScreen *form = stage.open(true);
+        opens();
         UserInput::type(QStringLiteral("cd"));
-        QTRY_VERIFY(!expected);
-        TypeAhead::deliver(form->view(), form->field);
-        QTRY_COMPARE(form->field->text(), QStringLiteral("abcd"));
+        TypeAhead::deliver(stage.form->view(), stage.form->field);
+        QTRY_COMPARE(stage.form->field->text(), QStringLiteral("abcd"));
         QCOMPARE(stage.behind->field->text(), QString());
     }
 

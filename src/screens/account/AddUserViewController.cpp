@@ -223,40 +223,30 @@ void AddUserViewController::login()
                                               });
     if (started) {
         showMBActive();
-        holdKeysWhileChecking();
+        holdFieldsWhileChecking(true);
     } else
         qCInfo(lcMolan).noquote() << "login not started:" << error.code << error.userInfo.value(QStringLiteral("emsg")).toString();
 }
 
-void AddUserViewController::holdKeysWhileChecking()
+void AddUserViewController::holdFieldsWhileChecking(bool hold)
 {
-    // What is typed while the login is checked is meant for what comes after it: a form that opens
-    // once the user is logged in takes the keys (it opens as this screen goes). Once this screen
-    // has gone and what follows it has had its turn, nothing came: the keys go nowhere, not to the
-    // screen behind.
-    QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-    m_keysWhileChecking = keys;
-    if (!keys)
-        return;
-    connect(this, &QObject::destroyed, keys, [keys] {
-        QTimer::singleShot(0, keys, [keys] {
-            if (keys)
-                keys->drop();
-        });
-    });
+    // What is typed meanwhile stays with this screen and goes nowhere: never into a post that
+    // follows the login.
+    for (QLineEdit *field : {m_txtUser.data(), m_txtPwd.data()}) {
+        if (field)
+            field->setReadOnly(hold);
+    }
 }
 
 void AddUserViewController::loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error)
 {
     hideMBActive();
+    holdFieldsWhileChecking(false);
     if (user && user->logined()) {
         ShowTipMessage(QStringLiteral("登录成功"));
         backAction();
         return;
     }
-    // Refused: no form follows, and the keys typed meanwhile were not for the login's fields.
-    if (m_keysWhileChecking)
-        m_keysWhileChecking->drop();
     ShowAlertMessage(message.isEmpty() ? QStringLiteral("登录失败!") : message);
     qCInfo(lcMolan).noquote() << "login failed:" << error.code << message;
 }

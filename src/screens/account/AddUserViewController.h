@@ -15,7 +15,6 @@ struct Error;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
-class TypeAhead;
 
 // The screen on which the user logs in to the forum: name and password (prefilled from
 // Settings), a register button that opens the passport's registration page in the in-app
@@ -84,7 +83,8 @@ private:
     // The name field has the keys, or the password field when a name is kept, unless a login
     // runs (the overlay is up then).
     void focusLoginField();
-    void holdKeysWhileChecking();
+    // While the login is checked the fields take no typing: the password sent is the one shown.
+    void holdFieldsWhileChecking(bool hold);
     void loginFinished(const std::shared_ptr<BBSUser> &user, const QString &message, const Error &error);
     // Pushed on an iPad inside a navigation container, else presented.
     void openPage(BaseModalViewController *page);
@@ -93,8 +93,6 @@ private:
     QPointer<QLabel> m_titleLabel;
     QPointer<QLineEdit> m_txtUser;
     QPointer<QLineEdit> m_txtPwd;
-    // Keys typed while the login is checked: for the form that follows a login (a reply, a report).
-    QPointer<TypeAhead> m_keysWhileChecking;
     QPointer<QAbstractButton> m_loginButton;
     QPointer<QAbstractButton> m_regButton;
     QPointer<QAbstractButton> m_qqloginbtn;

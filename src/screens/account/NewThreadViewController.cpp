@@ -170,6 +170,12 @@ void NewThreadViewController::showDefaultKeyBoard()
         Qt::QueuedConnection);
 }
 
+QWidget *NewThreadViewController::defaultField() const
+{
+    auto *cell = showUser() && mTableView() ? qobject_cast<PostTitleCell *>(mTableView()->cellForRowAtIndexPath(IndexPath(0, 0))) : nullptr;
+    return cell ? cell->mTextFiled() : ReplyTextViewController::defaultField();
+}
+
 QString NewThreadViewController::postTitle() const
 {
     if (!postTitleField().isEmpty())

@@ -55,6 +55,7 @@ public:
     void autoPopViewController() override;
     // The title row takes the keyboard.
     void showDefaultKeyBoard() override;
+    QWidget *defaultField() const override;
 
     // ---- rows
     TableViewCell *configureTitleCell(TableView *tableView) override;

@@ -165,9 +165,6 @@ void ReplyTextViewController::viewDidLoad()
     // read, whenever each was made; in a navigation container its bar (back, send) is the
     // composer's top bar.
     KeyReadingOrder::apply(navigationController() ? navigationController()->view() : view());
-    // What is typed as the composer opens waits for its field to take the caret (showKeyBoard).
-    TypeAhead::waitForField(view());
-
     updateTheme();
     m_showUser = true;
     if (m_mTableView) {
@@ -237,6 +234,8 @@ bool ReplyTextViewController::eventFilter(QObject *watched, QEvent *event)
         toggeUser(m_mLabel);
         return true;
     }
+    if (event->type() == QEvent::Show && isViewLoaded() && watched == view())
+        focusDefaultField();
     if (event->type() == QEvent::Resize && isViewLoaded() && watched == view()) {
         // The bar and an open panel follow the composer's size.
         if (m_keyboardBar)
@@ -526,6 +525,21 @@ void ReplyTextViewController::hideAllKeyboard()
 void ReplyTextViewController::showDefaultKeyBoard()
 {
     showKeyBoard();
+}
+
+QWidget *ReplyTextViewController::defaultField() const
+{
+    auto *cell = qobject_cast<ReplyTextCell *>(replayTextCellFromTableView());
+    return cell ? cell->mTextView() : nullptr;
+}
+
+void ReplyTextViewController::focusDefaultField()
+{
+    // From the composer's first moment on screen, not once it has slid in: the input method
+    // composes in place what is typed as it comes.
+    QWidget *field = defaultField();
+    if (field && field->isVisible() && !view()->isAncestorOf(QApplication::focusWidget()))
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 bool ReplyTextViewController::textCellFirstResponder() const

@@ -212,6 +212,9 @@ public:
     void hidKeyBoard();
     void hideAllKeyboard();
     virtual void showDefaultKeyBoard();
+    // The field that takes the keys as the composer shows.
+    virtual QWidget *defaultField() const;
+    void focusDefaultField();
     bool textCellFirstResponder() const;
     void disableTextInput();
     void enableTextInput();

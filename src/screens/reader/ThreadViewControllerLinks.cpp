@@ -57,14 +57,6 @@ bool isSameSiteHost(const QString &target, const QString &page)
     return target == page || target.endsWith(QLatin1Char('.') + page);
 }
 
-// A form opened a step or two after its link's click: the keys typed meanwhile are held for it,
-// and go nowhere once no step is left that would open it.
-void dropKeysUnlessPending(QObject *owner, const QString &step, const QPointer<TypeAhead> &keys)
-{
-    if (keys && !DelayedPerform::isPending(owner, step))
-        keys->drop();
-}
-
 } // namespace
 
 bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebViewNavigation &navigation)
@@ -116,21 +108,16 @@ bool ThreadViewController::webViewShouldStartLoad(WebView *webView, const WebVie
             close();
             return false;
         }
-        // The link's own tap ends before the screens open.
+        // The link's own tap ends before the screens open; what is typed from the click on is
+        // for the form it opens.
         if (url.startsWith(QLatin1String("http://report:"))) {
-            QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-            DelayedPerform::perform(this, ReportKey, LinkActionDelayMs, [this, url, keys] {
-                private_doCustomReport(url);
-                dropKeysUnlessPending(this, QStringLiteral("gotoReportViewController"), keys);
-            });
+            DelayedPerform::perform(this, ReportKey, LinkActionDelayMs,
+                                    TypeAhead::forFormOnItsWay(view(), [this, url] { private_doCustomReport(url); }));
             return false;
         }
         if (url.startsWith(QLatin1String("http://reply:"))) {
-            QPointer<TypeAhead> keys = TypeAhead::expectForm(view());
-            DelayedPerform::perform(this, ReplyKey, LinkActionDelayMs, [this, url, keys] {
-                private_doCustomReply(url);
-                dropKeysUnlessPending(this, QStringLiteral("private_gotoReplyViewController"), keys);
-            });
+            DelayedPerform::perform(this, ReplyKey, LinkActionDelayMs,
+                                    TypeAhead::forFormOnItsWay(view(), [this, url] { private_doCustomReply(url); }));
             return false;
         }
         if (url.startsWith(QLatin1String("http://msg:"))) {
@@ -451,8 +438,9 @@ void ThreadViewController::private_gotoReplyViewController(const QString &text)
             gotoReplyViewController(text);
         return;
     }
+    // What was typed for the reply waits through the login for it, never into the login.
     if (askForLogin(QStringLiteral("尚未登录无法回帖。现在就登录？")) && m_loginPage)
-        goOnOnceLoggedIn(m_loginPage, [this, text] { private_gotoReplyViewController(text); });
+        goOnOnceLoggedIn(m_loginPage, TypeAhead::forTheSameForm(view(), [this, text] { private_gotoReplyViewController(text); }));
 }
 
 void ThreadViewController::gotoWebReplyViewController(const QString &text)
@@ -543,7 +531,7 @@ void ThreadViewController::gotoReportViewController(const std::shared_ptr<BBSPos
         return;
     if (!isLogin()) {
         if (askForLogin(QStringLiteral("尚未登录无法举报。现在就登录？")) && m_loginPage)
-            goOnOnceLoggedIn(m_loginPage, [this, post] { gotoReportViewController(post); });
+            goOnOnceLoggedIn(m_loginPage, TypeAhead::forTheSameForm(view(), [this, post] { gotoReportViewController(post); }));
         return;
     }
     ViewController *page = reportViewController();

@@ -9,6 +9,7 @@
 #include "forum/Model/Favories.h"
 #include "platform/KeyCommands.h"
 #include "platform/KeyTarget.h"
+#include "platform/TypeAhead.h"
 #include "services/Settings.h"
 #include "foundation/Common/Utility.h"
 #include "screens/reader/BarButtonPicture.h"
@@ -468,8 +469,9 @@ int ThreadViewController::handleToolEx(ThreadToolBar *panel, int tag)
     Settings *settings = Settings::defaultSetting();
     switch (tag) {
     case 0:
+        // What is typed from the click on is the reply's, through a question and a login first.
         if (isSuppertPostThread())
-            private_gotoReplyViewController(QString());
+            TypeAhead::forFormOnItsWay(view(), [this] { private_gotoReplyViewController(QString()); })();
         else
             showStatusBarMessage(QStringLiteral("不支持回帖！"));
         return ToolRemove;
