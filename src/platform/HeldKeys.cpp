@@ -1,5 +1,6 @@
 #include "platform/HeldKeys.h"
 
+#include "platform/InputMethodFeed.h"
 #include "platform/KeyCommands.h"
 
 #include <QApplication>
@@ -150,6 +151,22 @@ bool HeldKeys::acceptsInputMethod(QWidget *widget)
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QCoreApplication::sendEvent(widget, &query);
     return query.value(Qt::ImEnabled).toBool();
+}
+
+void HeldKeys::send(QWidget *target, const Entry &entry)
+{
+    switch (entry.kind) {
+    case Entry::Kind::Text:
+        sendText(target, entry);
+        break;
+    case Entry::Kind::Key:
+        sendKey(target, entry.key.get());
+        break;
+    case Entry::Kind::Raw:
+        if (target && !InputMethodFeed::feed(entry.key.get()))
+            QCoreApplication::sendEvent(target, entry.key.get());
+        break;
+    }
 }
 
 void HeldKeys::sendText(QWidget *target, const Entry &entry)

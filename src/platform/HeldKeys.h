@@ -56,8 +56,11 @@ public:
 
     // Whether a key press types text (a letter, a digit, a space...), with no command modifier.
     static bool isText(const QKeyEvent *press);
-    // Sends text to `target` as its input method would (a commit), or, to a widget that takes no
-    // input method, as the key that typed it; nothing else can type it there.
+    // Sends `entry` to `target`, which has the keys: text as its input method would (a commit),
+    // or, to a widget that takes no input method, as the key that typed it (nothing else can type
+    // it there); a key that is not text as its press and release; a raw key through the input
+    // method, or as it came when none takes it.
+    static void send(QWidget *target, const Entry &entry);
     static void sendText(QWidget *target, const Entry &entry);
     // Sends a key that is not text to `target`: its press and its release.
     static void sendKey(QWidget *target, const QKeyEvent *press);

@@ -1,16 +1,17 @@
 #include "platform/TypeAhead.h"
 
-#include "platform/InputMethodFeed.h"
 #include "platform/KeyCatcher.h"
+#include "platform/KeyGate.h"
 #include "platform/KeyCommands.h"
 #include "platform/KeyTarget.h"
 #include "platform/OverlayStack.h"
+#include "platform/PageKeys.h"
+#include "platform/QuestionKeys.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -109,158 +110,6 @@ private:
     QPointer<TypeAhead> m_hold;
 };
 
-// While held keys are handed to the form, what is typed for the form meanwhile waits behind them.
-// It watches each widget of the form that has the keys (a filter of the application's, installed
-// while a key goes through the others, would see that key twice).
-class TypeAhead::Gate : public QObject {
-public:
-    explicit Gate(TypeAhead *hold) : QObject(hold), m_hold(hold)
-    {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watch(now); });
-        watch(QApplication::focusWidget());
-    }
-    bool passing = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (passing || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod))
-            return false;
-        // The event as it reaches the focused widget of the form; compared by address first.
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || watched != static_cast<QObject *>(focus) || !inside(focus, m_hold->m_form) || !m_hold->m_keys)
-            return false;
-        if (type == QEvent::InputMethod) {
-            auto *input = static_cast<QInputMethodEvent *>(event);
-            m_hold->m_keys->addComposed(input->commitString());
-            // What is being composed still shows in the field.
-            input->setCommitString(QString());
-            m_hold->m_sawComposition = true;
-            return false;
-        }
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (type == QEvent::KeyRelease) {
-            if (!m_down.remove(key->key()))
-                return false;
-            if (m_raw.remove(key->key()))
-                m_hold->m_keys->addRaw(key);
-            return true;
-        }
-        const std::optional<KeyCommand> command = KeyCommands::commandFor(key);
-        if (command && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Escape)
-            return false;
-        // A key that reached a widget which takes no input method (a page before its field has the
-        // caret) passed by the input method: it goes through it when handed over.
-        if (HeldKeys::acceptsInputMethod(focus)) {
-            m_hold->m_keys->addTyped(key);
-        } else {
-            m_hold->m_keys->addRaw(key);
-            m_raw.insert(key->key());
-        }
-        m_down.insert(key->key());
-        key->accept();
-        return true;
-    }
-
-private:
-    void watch(QWidget *widget)
-    {
-        if (!widget || !inside(widget, m_hold->m_form) || m_watched.contains(widget))
-            return;
-        m_watched << widget;
-        widget->installEventFilter(this);
-    }
-
-    TypeAhead *m_hold;
-    QList<QPointer<QWidget>> m_watched;
-    QSet<int> m_down;
-    QSet<int> m_raw;
-};
-
-// While a question is up over a hold, the text typed stays with the hold: no letter or space
-// presses the question's buttons. Return, Enter, Esc, Tab and the arrows answer it.
-class TypeAhead::QuestionKeys : public QObject {
-public:
-    QuestionKeys(QWidget *question, TypeAhead *hold) : QObject(question), m_question(question), m_hold(hold)
-    {
-        question->installEventFilter(this);
-        const auto widgets = question->findChildren<QWidget *>();
-        for (QWidget *widget : widgets)
-            widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
-            return false;
-        QWidget *focus = QApplication::focusWidget();
-        if (!m_hold || m_hold->finished() || !m_hold->m_keys || !focus || watched != static_cast<QObject *>(focus)
-            || !inside(focus, m_question))
-            return false;
-        // The input method answers keys typed before the question a moment later: that is the
-        // hold's text.
-        if (type == QEvent::InputMethod) {
-            if (!m_hold->m_catcher)
-                return false;
-            m_hold->m_catcher->composedElsewhere(static_cast<QInputMethodEvent *>(event));
-            event->accept();
-            return true;
-        }
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (event->type() == QEvent::KeyRelease) {
-            if (!m_down.remove(key->key()))
-                return false;
-        } else if (HeldKeys::isText(key) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
-            m_down.insert(key->key());
-        } else {
-            return false;
-        }
-        // Past the input method: it goes through it once the hold has the keys again.
-        m_hold->m_keys->addRaw(key);
-        key->accept();
-        return true;
-    }
-
-private:
-    QWidget *m_question;
-    QPointer<TypeAhead> m_hold;
-    QSet<int> m_down;
-};
-
-// The keys typed into a page that has not answered a click yet go to that click's hold. One per
-// page, on it from the start: a filter installed on the page while it takes the click would see
-// that click again.
-class TypeAhead::PageKeys : public QObject {
-public:
-    static constexpr const char *kName = "molan.pageKeys";
-    explicit PageKeys(QWidget *page) : QObject(page), m_page(page)
-    {
-        setObjectName(QLatin1String(kName));
-        page->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_page)
-            return false;
-        // The newest click has the keys typed after it.
-        const QList<QPointer<TypeAhead>> &list = holds();
-        for (auto it = list.crbegin(); it != list.crend(); ++it) {
-            TypeAhead *hold = *it;
-            if (hold && hold->m_kind == Kind::Click && !hold->finished() && !hold->m_taken && hold->m_page == m_page)
-                return hold->keepPageKey(event);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_page;
-};
-
 TypeAhead::TypeAhead(Kind kind, QWidget *window) : QObject(window), m_kind(kind), m_window(window), m_begun(nextMoment())
 {
     holds() << this;
@@ -357,8 +206,19 @@ TypeAhead *TypeAhead::holdAfterClick(QWidget *page)
 
 void TypeAhead::watchPage(QWidget *page)
 {
-    if (page && !page->findChild<QObject *>(QLatin1String(PageKeys::kName), Qt::FindDirectChildrenOnly))
-        new PageKeys(page);
+    PageKeys::watch(page);
+}
+
+bool TypeAhead::keyIntoPage(QWidget *page, QEvent *event)
+{
+    // The newest click has the keys typed after it.
+    const QList<QPointer<TypeAhead>> &list = holds();
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        TypeAhead *hold = *it;
+        if (hold && hold->m_kind == Kind::Click && !hold->finished() && !hold->m_taken && hold->m_page == page)
+            return hold->keepPageKey(event);
+    }
+    return false;
 }
 
 void TypeAhead::clickAnswered(QWidget *page)
@@ -426,7 +286,7 @@ void TypeAhead::questionShown(QWidget *question)
     }
     if (keeper) {
         keeper->m_question = question;
-        new QuestionKeys(question, keeper);
+        new QuestionKeys(question, keeper->m_catcher);
     }
 }
 
@@ -623,7 +483,7 @@ void TypeAhead::keysMoved(QWidget *now)
         // The form put the keys in its field before it said the field takes them: what comes
         // meanwhile waits behind the held keys.
         if (!m_gate)
-            m_gate = new Gate(this);
+            m_gate = new KeyGate(m_form, m_keys, this);
         return;
     }
     // A question this hold keeps the text of: what the input method still makes of the keys
@@ -644,7 +504,7 @@ void TypeAhead::beginHandOver(QWidget *field)
         m_catcher->handOver(field);
     m_handedTo = inside(QApplication::focusWidget(), m_form) ? QApplication::focusWidget() : field;
     if (!m_gate)
-        m_gate = new Gate(this);
+        m_gate = new KeyGate(m_form, m_keys, this);
     qCDebug(lcKeys) << "hold" << this << "hands" << held() << "entries to" << m_handedTo.data();
     // On a turn of its own: a form that takes the keys while it is being shown has its later
     // fields shown by then, and a Tab among the keys moves on to them.
@@ -671,24 +531,19 @@ void TypeAhead::continueHandOver()
             return;
         }
         if (m_gate)
-            m_gate->passing = true;
-        if (entry.kind == HeldKeys::Entry::Kind::Text)
-            HeldKeys::sendText(target, entry);
-        else if (entry.kind == HeldKeys::Entry::Kind::Key)
-            HeldKeys::sendKey(target, entry.key.get());
-        else if (!InputMethodFeed::feed(entry.key.get()))
-            QCoreApplication::sendEvent(target, entry.key.get());
+            m_gate->setPassing(true);
+        HeldKeys::send(target, entry);
         if (!self)
             return;
         if (m_gate)
-            m_gate->passing = false;
+            m_gate->setPassing(false);
     }
     if (finished() || m_stage != Stage::HandingOver)
         return;
     // What the input method was composing goes on in the field: it shows there until the engine
     // says more.
     QWidget *focus = QApplication::focusWidget();
-    if (!preedit.isEmpty() && !m_sawComposition && inside(focus, m_form)) {
+    if (!preedit.isEmpty() && !(m_gate && m_gate->sawComposition()) && inside(focus, m_form)) {
         QInputMethodEvent composing(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1)});
         QCoreApplication::sendEvent(focus, &composing);
     }
@@ -820,12 +675,7 @@ void TypeAhead::replayTo(QWidget *target, HeldKeys keys)
         HeldKeys::Entry entry = keys.takeFirst();
         QWidget *focus = QApplication::focusWidget();
         QWidget *now = focus && focus->window() == to->window() ? focus : to.data();
-        if (entry.kind == HeldKeys::Entry::Kind::Text)
-            HeldKeys::sendText(now, entry);
-        else if (entry.kind == HeldKeys::Entry::Kind::Key)
-            HeldKeys::sendKey(now, entry.key.get());
-        else if (!InputMethodFeed::feed(entry.key.get()))
-            QCoreApplication::sendEvent(now, entry.key.get());
+        HeldKeys::send(now, entry);
     }
 }
 

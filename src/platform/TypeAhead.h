@@ -8,6 +8,7 @@
 #include <functional>
 
 class KeyCatcher;
+class KeyGate;
 class QKeyEvent;
 class QWidget;
 
@@ -68,6 +69,9 @@ public:
     static TypeAhead *holdAfterClick(QWidget *page);
     // `page` is the input widget of a web page whose clicks are held (holdAfterClick).
     static void watchPage(QWidget *page);
+    // A key or input-method event on its way into `page`: held for the newest click the page has
+    // not answered, if any; answers whether it was.
+    static bool keyIntoPage(QWidget *page, QEvent *event);
     // The page answered its oldest click: the keys typed after that click go back to it, unless a
     // form the click asked for took them.
     static void clickAnswered(QWidget *page);
@@ -115,13 +119,7 @@ private:
     enum class Kind { OnItsWay, Answer, Form, Click };
     enum class Stage { Waiting, Bound, HandingOver, Leaving, Finished };
     class Step;
-    class Gate;
-    class QuestionKeys;
-    class PageKeys;
     friend class Step;
-    friend class Gate;
-    friend class QuestionKeys;
-    friend class PageKeys;
 
     TypeAhead(Kind kind, QWidget *window);
 
@@ -163,7 +161,7 @@ private:
     QPointer<QWidget> m_handedTo;
     // A question up over the hold that keeps its text.
     QPointer<QWidget> m_question;
-    Gate *m_gate = nullptr;
+    KeyGate *m_gate = nullptr;
     // When the hold began, and when its latest step began (nextMoment in TypeAhead.cpp).
     quint64 m_begun = 0;
     quint64 m_stepBegun = 0;
@@ -176,5 +174,4 @@ private:
     bool m_interrupted = false;
     bool m_escaped = false;
     bool m_actedOn = false;
-    bool m_sawComposition = false;
 };

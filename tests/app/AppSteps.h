@@ -139,10 +139,25 @@ public:
             qWarning().noquote() << loginsSeen();
         return !logins.isEmpty();
     }
-    // Logs in (from the reply, as above); the reply form that opens after the login is left.
-    bool loggedInWithItsReplyForm()
+    // The login sheet's field described so clicked, and `typed` once it has the keys.
+    bool logInField(const QString &description, const QString &typed, const QStringList &keys = {})
     {
-        if (!logInAtOnce(UserName + QLatin1Char('\t') + Password))
+        const AccessibleTree::Element field = m_desktop.waitForDescribed(QStringLiteral("text"), description);
+        return m_desktop.click(field) && m_desktop.waitFocused(field) && m_desktop.type(typed, keys);
+    }
+    // Logged out, the menu's 回复 asks for the login: the name and the password typed one field at
+    // a time, then Return.
+    bool logInFieldByField()
+    {
+        return m_desktop.click(replyInTheMenu()) && m_desktop.click(m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("确认")))
+               && logInField(QStringLiteral("用户名"), UserName) && logInField(QStringLiteral("密码"), Password, {QStringLiteral("Return")})
+               && loginHeard();
+    }
+    // Logs in from the reply (typed at once as above, or field by field); the reply form that
+    // opens after the login is left.
+    bool loggedInWithItsReplyForm(bool atOnce = true)
+    {
+        if (!(atOnce ? logInAtOnce(UserName + QLatin1Char('\t') + Password) : logInFieldByField()))
             return false;
         // The form's page shown (the login sheet has gone), and left with Esc.
         const AccessibleTree::Element form = m_desktop.waitInPage([](const AccessibleTree::Element &e) {

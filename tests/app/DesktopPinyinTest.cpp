@@ -101,8 +101,8 @@ private:
             || !m_desktop.type(Pinyin.trimmed()))
             return false;
         if (!m_desktop.waitCandidates()) {
-            qWarning("the input method shows no candidates");
-            qInfo().noquote() << "ibus said:" << m_desktop.inputMethod()->output();
+            qWarning("the input method shows no candidates (its panel %s)",
+                     m_desktop.inputMethod()->panelUp() ? "is up" : "has gone");
             return false;
         }
         m_desktop.shot(QStringLiteral("pinyin-settled-composing"));
@@ -117,12 +117,13 @@ private:
                && m_desktop.click(m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("热帖")));
     }
     // The hot thread read and the user logged in from its reply (whose form is left), typed with
-    // the input method switched to Latin letters and back to pinyin after.
+    // the input method switched to Latin letters and back to pinyin after. The login is typed a
+    // field at a time: its keys typed at once are the plain typing tests' matter.
     bool loggedInTypingLatin()
     {
         PinyinInputMethod *inputMethod = m_desktop.inputMethod();
         return inputMethod->use(PinyinInputMethod::Latin, m_desktop.within(60000)) && m_steps.openThread(HotThread)
-               && m_steps.loggedInWithItsReplyForm() && inputMethod->use(PinyinInputMethod::Pinyin, m_desktop.within(60000));
+               && m_steps.loggedInWithItsReplyForm(false) && inputMethod->use(PinyinInputMethod::Pinyin, m_desktop.within(60000));
     }
     Desktop m_desktop;
     AppSteps m_steps{m_desktop};

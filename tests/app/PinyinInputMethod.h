@@ -71,12 +71,10 @@ public:
         }, int(deadline.remainingTime())) && running();
         QVERIFY2(ok, qPrintable(failure(ok, QStringLiteral("ibus has no pinyin engine (scripts/setup.sh installs ibus-libpinyin); "
                                                            "it lists:\n") + engines)));
-        // Asked for before the panel comes: the panel sets the first of the preloaded engines as
-        // it starts, and a switch asked for meanwhile cancels its own, which leaves it drawing the
-        // candidates from a state it never finished (it then crashes on the first of them).
-        ok = use(Pinyin, int(deadline.remainingTime()));
-        QVERIFY2(ok, qPrintable(failure(ok, QStringLiteral("ibus took no engine"))));
-        ok = QTest::qWaitFor([&] { return !running() || hasPanel(); }, int(deadline.remainingTime())) && running();
+        // The panel, once up, sets the first of the preloaded engines itself. A switch asked for
+        // meanwhile cancels its own, which leaves it drawing the candidates from a state it never
+        // finished (it then crashes on the first of them): the engine is only looked at here.
+        ok = QTest::qWaitFor([&] { return !running() || panelUp(); }, int(deadline.remainingTime())) && running();
         QVERIFY2(ok, qPrintable(failure(ok, QStringLiteral("ibus shows no panel"))));
         ok = QTest::qWaitFor([&] { return engine() == Pinyin; }, int(deadline.remainingTime()));
         QVERIFY2(ok, qPrintable(failure(ok, QStringLiteral("ibus keeps another engine"))));
@@ -110,7 +108,7 @@ public:
         }
     }
 
-    // What the daemon and its parts said lately, for a failure's message.
+    // What the daemon said lately, for a failure's message (its parts say nothing unless asked).
     QString output() { return QString::fromLocal8Bit(m_daemon.readAll()).right(4000); }
 
     // What the app needs to type through it: Qt's ibus plug-in, and where the daemon listens.
@@ -121,13 +119,8 @@ public:
         app.insert(QStringLiteral("IBUS_ADDRESS_FILE"), m_addressFile);
     }
 
-private:
-    QString engine() const { return ibus({QStringLiteral("engine")}, QDeadlineTimer(60000)).trimmed(); }
-    bool running() const { return m_daemon.state() == QProcess::Running; }
-    // A check's message: with what the daemon said when the check failed.
-    QString failure(bool ok, const QString &what) { return ok ? what : what + QStringLiteral(":\n") + output(); }
-    // Whether the panel has joined the daemon's bus.
-    bool hasPanel()
+    // Whether the panel, which draws the candidates, is on the daemon's bus.
+    bool panelUp()
     {
         QFile file(m_addressFile);
         if (!file.open(QIODevice::ReadOnly))
@@ -149,6 +142,12 @@ private:
         const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.IBus.Panel"));
         return owned.isValid() && owned.value();
     }
+
+private:
+    QString engine() const { return ibus({QStringLiteral("engine")}, QDeadlineTimer(60000)).trimmed(); }
+    bool running() const { return m_daemon.state() == QProcess::Running; }
+    // A check's message: with what the daemon said when the check failed.
+    QString failure(bool ok, const QString &what) { return ok ? what : what + QStringLiteral(":\n") + output(); }
     // An ibus command against the daemon; its output.
     QString ibus(const QStringList &args, const QDeadlineTimer &deadline) const
     {
