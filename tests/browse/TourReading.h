@@ -29,10 +29,15 @@ inline void addThemeRowsAt(QSize size)
 {
     if (!tourRunsAt(size))
         QSKIP("the paths at another window size run apart");
+    // MOLAN_TOUR_THEME ("day" or "night") keeps one theme, for a tour that CTest runs once a size
+    // and theme.
+    const QByteArray onlyTheme = qgetenv("MOLAN_TOUR_THEME");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("night");
-    for (const bool night : {false, true})
-        QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
+    for (const bool night : {false, true}) {
+        if (onlyTheme.isEmpty() || onlyTheme == (night ? "night" : "day"))
+            QTest::addRow("%dx%d %s", size.width(), size.height(), night ? "night" : "day") << size << night;
+    }
 }
 
 inline QString pageText(WebView *view)

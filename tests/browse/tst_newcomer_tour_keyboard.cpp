@@ -917,6 +917,7 @@ void TestNewcomerTourKeyboard::reply()
     // End shows the page's foot, and Tab goes on from what shows there (the page does not jump
     // back to its top): each stop lies in sight, clear of the bar over the page's foot, and shows
     // its frame, until Tab leaves the page for the bar.
+    QVERIFY(settledOnPage(reader, 1));
     UserInput::press(Qt::Key_End);
     int atEnd = -1;
     QTRY_VERIFY(pageScroll(reader->webView()) > 0 && [&] {
