@@ -1,5 +1,7 @@
 #include "platform/PopoverController.h"
 
+#include "platform/PresentationOverlay.h"
+
 #include "platform/BarButtonItem.h"
 #include "platform/KeyCommands.h"
 #include "platform/KeyTarget.h"
@@ -9,6 +11,7 @@
 #include "platform/ViewController.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QWidget>
 
 namespace {
@@ -162,8 +165,11 @@ void PopoverController::present(const QRect &rect, QWidget *inView, BarButtonIte
         auto *overlay = new PopoverOverlay;
         overlay->setOutsideTapHandler([this] {
             // Only the popover on top answers, and not a click in a sheet or alert above it.
-            if (currentSlot() == this && m_overlay && OverlayStack::isTopmost(m_overlay))
+            if (currentSlot() == this && m_overlay && OverlayStack::isTopmost(m_overlay)) {
+                m_tappedBesideKeys = tapBesideSheetOf(m_focusBefore, QCursor::pos());
                 outsideTapped();
+                m_tappedBesideKeys = false;
+            }
         });
         // The window changed size: place the box inside it again, and once more when the window
         // has laid out its own content (the anchor may have moved).
@@ -324,6 +330,17 @@ bool PopoverController::escapePressed()
     return true;
 }
 
+bool PopoverController::tapBesideSheetOf(const QWidget *keys, const QPoint &globalTap)
+{
+    for (const QWidget *w = keys; w; w = w->parentWidget()) {
+        if (const auto *sheet = qobject_cast<const PresentationOverlay *>(w)) {
+            const QRect content = sheet->contentRect();
+            return !QRect(sheet->mapToGlobal(content.topLeft()), content.size()).contains(globalTap);
+        }
+    }
+    return false;
+}
+
 void PopoverController::outsideTapped()
 {
     if (PopoverControllerDelegate *d = m_delegate.get(); d && !d->popoverControllerShouldDismissPopover(this))
@@ -356,7 +373,9 @@ void PopoverController::close(bool notifyDelegate)
     m_direction = 0;
     overlay->hide();
     overlay->deleteLater();
-    if (hadKeys)
+    // A tap beside the sheet the keys were in was aimed at something else: what is typed next
+    // is not that sheet's, and goes nowhere.
+    if (hadKeys && !m_tappedBesideKeys)
         KeyTarget::giveBack(m_focusBefore, Qt::PopupFocusReason);
     m_focusBefore = nullptr;
     if (currentSlot() == this)

@@ -75,6 +75,9 @@ private:
     void present(const QRect &rect, QWidget *inView, BarButtonItem *item, int arrowDirections);
     void layout();
     void outsideTapped();
+    // Whether `globalTap` lies beside the sheet (a presented screen) that holds `keys`; false when
+    // `keys` lies in no sheet.
+    static bool tapBesideSheetOf(const QWidget *keys, const QPoint &globalTap);
     bool escapePressed();
     void close(bool notifyDelegate);
     void takeLostKeys();
@@ -85,6 +88,7 @@ private:
     QPointer<PopoverOverlay> m_overlay;
     QPointer<QWidget> m_anchorView;
     QPointer<QWidget> m_focusBefore;   // what had the keys when the popover came
+    bool m_tappedBesideKeys = false;   // closing for a tap beside the sheet m_focusBefore is in
     QMetaObject::Connection m_keysLost; // watches the keys going nowhere while shown
     // The popover this one was opened from (a choice sheet of a screen inside it); it stays open
     // below and is the current one again when this one closes.

@@ -427,6 +427,8 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_inputWidget && watched) {
+        if (keepUntilTabStepped(event))
+            return true;
         if (inputEvent(event))
             return true;
         // A click may follow a link that opens a form: what is typed until the page has answered
@@ -463,15 +465,67 @@ bool WebView::tabStep(const QKeyEvent *event)
     // The page steps through its own elements; past its ends the window's controls take the
     // focus. A page that does not answer (loading, or its renderer gone) lets it go at once.
     QPointer<WebView> self(this);
+    ++m_tabStepsRunning;
     m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, false, hiddenEdgesOf(this, m_page)), QWebEngineScript::ApplicationWorld,
                           [self, backward](const QVariant &stayed) {
-                              if (!self || stayed.toBool() || !self->isAncestorOf(QApplication::focusWidget()))
+                              if (!self)
                                   return;
-                              if (!WebViewTabFocus::focusBeside(self, !backward))
+                              if (!stayed.toBool() && self->isAncestorOf(QApplication::focusWidget())
+                                  && !WebViewTabFocus::focusBeside(self, !backward))
                                   self->m_page->runJavaScript(WebViewTabFocus::stepScript(!backward, true, hiddenEdgesOf(self, self->m_page)),
                                                               QWebEngineScript::ApplicationWorld);
+                              // Asked after the step (scripts of a page run in order): where the
+                              // keys now are in the page, and whether it takes text.
+                              self->m_page->runJavaScript(WebViewTabFocus::focusTakesTextScript(), QWebEngineScript::ApplicationWorld,
+                                                          [self](const QVariant &takesText) {
+                                                              if (self)
+                                                                  self->tabStepped(takesText.toBool());
+                                                          });
                           });
     return true;
+}
+
+bool WebView::keepUntilTabStepped(QEvent *event)
+{
+    if (m_tabStepsRunning == 0)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        // Sent on at once, the text would reach the element the Tab is leaving: the step runs in
+        // the page's script, after keys that Chromium already has.
+        if (int(m_keysAfterTab.size()) < TypeAhead::kLimitKeys)
+            m_keysAfterTab.emplace_back(event->clone());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void WebView::tabStepped(bool pageTakesText)
+{
+    if (m_tabStepsRunning > 0)
+        --m_tabStepsRunning;
+    std::vector<std::unique_ptr<QEvent>> keys = std::move(m_keysAfterTab);
+    m_keysAfterTab.clear();
+    QPointer<WebView> self(this);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        // A Tab among them steps again: the rest wait for that step.
+        if (m_tabStepsRunning > 0) {
+            for (size_t j = i; j < keys.size(); ++j)
+                m_keysAfterTab.push_back(std::move(keys[j]));
+            return;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        // Text for an element of the page that takes none (a button) goes nowhere: sent on, the
+        // page would put it in the field it last edited.
+        const bool textNowhere = focus == m_inputWidget && !pageTakesText && keys[i]->type() == QEvent::InputMethod;
+        if (focus && !textNowhere)
+            QCoreApplication::sendEvent(focus, keys[i].get());
+        if (!self)
+            return;
+    }
 }
 
 bool WebView::isWindowKey(const QKeyEvent *event) const

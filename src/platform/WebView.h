@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QWebEngineHttpRequest;
@@ -129,6 +131,10 @@ protected:
 private:
     // Tab or Shift+Tab in the page: taken (and acted on) when it is one.
     bool tabStep(const QKeyEvent *event);
+    // The page's Tab step answers a moment later: the keys typed after the Tab wait for it, and
+    // then go where the Tab put the focus, in order.
+    bool keepUntilTabStepped(QEvent *event);
+    void tabStepped(bool pageTakesText);
     bool acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame);
     bool askDelegate(const WebViewNavigation &navigation);
     void followCaughtNavigation(const QString &urlText, bool linkClicked);
@@ -146,7 +152,8 @@ private:
     WebChannelBridge *m_bridge = nullptr;
     WebViewScrollView *m_scrollView = nullptr;
     QPointer<QWidget> m_inputWidget;
-    // The keys typed after a click, until the page has answered it (a link may open a form).
+    int m_tabStepsRunning = 0;
+    std::vector<std::unique_ptr<QEvent>> m_keysAfterTab;
 
     WeakDelegate<WebViewDelegate> m_delegate;
 

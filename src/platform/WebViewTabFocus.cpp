@@ -40,6 +40,16 @@ Hidden hiddenEdges(const QWidget *view)
     return hidden;
 }
 
+// Whether an element takes text typed into it (a field being typed in), as a script's function.
+#define MOLAN_TAKES_TEXT_JS                                                                          \
+    "function (e) { return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA'"                 \
+    " || (e.tagName === 'INPUT' && /^(text|search|email|url|tel|password|number)$/i.test(e.type || 'text'))); }"
+
+QString focusTakesTextScript()
+{
+    return QStringLiteral("(" MOLAN_TAKES_TEXT_JS ")(document.activeElement)");
+}
+
 QString stepScript(bool forward, bool entering, Hidden hidden)
 {
     // Positive tab indexes first, in their order, then the page's order; an element that is
@@ -62,11 +72,13 @@ QString stepScript(bool forward, bool entering, Hidden hidden)
         " var box = function (e) { return e.getBoundingClientRect(); };"
         " var active = document.activeElement;"
         " var here = active && active !== document.body && active !== document.documentElement ? active : null;"
+        " var typing = (" MOLAN_TAKES_TEXT_JS ")(here);"
         " var next;"
         " if (entering) next = forward ? 0 : order.length - 1;"
         " else if (!here && !forward) next = -1;"
-        " else if (!here || box(here).bottom <= seenTop || box(here).top >= seenBottom) {"
-        // Nothing focused, or the focused element scrolled out of sight: on from what shows.
+        " else if (!here || (!typing && (box(here).bottom <= seenTop || box(here).top >= seenBottom))) {"
+        // Nothing focused, or the focused element scrolled out of sight: on from what shows. A
+        // field being typed in is where the keys are, whether it shows or not.
         "   next = forward ? order.length : -1;"
         "   for (var k = 0; k < order.length; ++k) {"
         "     if (forward && box(order[k]).bottom > seenTop) { next = k; break; }"

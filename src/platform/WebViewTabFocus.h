@@ -34,6 +34,10 @@ Hidden hiddenEdges(const QWidget *view);
 // outline while it keeps the focus where the page does not show its focus itself.
 QString stepScript(bool forward, bool entering, Hidden hidden = {});
 
+// The script that answers whether the page's focused element takes text (a field, a text area,
+// an editable element).
+QString focusTakesTextScript();
+
 // Gives the focus to the next (previous) control of the window after (before) `view` and
 // everything inside it, in the window's Tab order; answers false when no control but the view
 // takes the focus by Tab.

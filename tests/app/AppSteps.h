@@ -23,7 +23,17 @@ inline QString apiMethodOf(const SampleRequest &r) { return r.queryValue(QString
 // What the forum received, said for a failure (a null text: nothing came).
 inline QString describedReceived(const QString &received)
 {
-    return received.isNull() ? QStringLiteral("the forum received nothing") : QStringLiteral("the forum received \"%1\"").arg(received);
+    if (received.isNull())
+        return QStringLiteral("the forum received nothing");
+    // Characters that print as nothing (or as a space) are told by their code.
+    QString shown;
+    for (const QChar c : received) {
+        if (c.isPrint() && (c == u' ' || !c.isSpace()))
+            shown += c;
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("the forum received \"%1\"").arg(shown);
 }
 
 // The forms that take what is typed as they open: the forum's reply page (a thread outside 摄影),

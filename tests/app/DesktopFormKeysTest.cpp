@@ -145,8 +145,8 @@ private Q_SLOTS:
                                             .arg(m_desktop.textOf(fields.first()), m_desktop.textOf(fields.last()))));
             QString text;
             const QString title = m_steps.sent(form, QStringLiteral("params.content"), &text);
-            // The composer adds its own ending to the text.
-            QVERIFY2(title == expected && text.trimmed() == QLatin1String("cd"), qPrintable(describedReceived(title + QLatin1Char('/') + text)));
+            // The composer adds its own ending to the text: three spaces and an escaped line break.
+            QVERIFY2(title == expected && text == QLatin1String("cd   \\n"), qPrintable(describedReceived(title + QLatin1Char('/') + text)));
         } else {
             // Sent with what a person adds: keys of the form that arrive late come before it or
             // after it, and show either way.
@@ -187,12 +187,20 @@ private Q_SLOTS:
         // Until the report shows, or the reply asks about its draft; the reply never holds a "b".
         Element reportField, question;
         QString replyText;
-        QVERIFY2(QTest::qWaitFor([&] {
+        const auto answered = [&] {
             replyText = replyHolds(reply);
             reportField = reportFieldShown();
             question = m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("删除草稿"), 0);
             return replyText.contains(u'b') || !reportField.node.isNull() || !question.node.isNull();
-        }, m_desktop.within(120000)), qPrintable(QStringLiteral("the reply holds \"%1\"\n").arg(replyText) + m_desktop.describeWindow()));
+        };
+        if (!QTest::qWaitFor(answered, m_desktop.within(30000))) {
+            // The click on 举报 opened nothing (it fell beside the reply, or on the question, which
+            // it closed). An Esc typed now comes after every key above: where the reply still shows
+            // it asks about the draft, and where it went, nothing holds the keys typed for it.
+            QVERIFY(m_desktop.press(QStringLiteral("Escape")));
+            QVERIFY2(QTest::qWaitFor([&] { return answered() || replyText.isNull(); }, m_desktop.within(120000)),
+                     qPrintable(QStringLiteral("the reply holds \"%1\"\n").arg(replyText) + m_desktop.describeWindow()));
+        }
         QVERIFY2(!replyText.contains(u'b'), qPrintable(QStringLiteral("the reply holds \"%1\"").arg(replyText)));
         if (!question.node.isNull()) {
             // The reply's words go with it.
@@ -253,7 +261,8 @@ private Q_SLOTS:
         while (!came && since.elapsed() < 3 * comesInMs + 3000)
             came = !m_steps.fieldOf(form, 0).node.isNull();
         QVERIFY2(!came || m_steps.formClosed(), "the form stayed with Esc typed as it opened");
-        if (form == Form::NewThread && m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("热帖"), 0).node.isNull())
+        // The lists stay open when the composer never came; they close when it came and went.
+        if (form == Form::NewThread && m_desktop.waitForNamed(QStringLiteral("label"), PhotoThread, 0).node.isNull())
             QVERIFY(m_desktop.click(m_desktop.waitForNamed(QStringLiteral("push button"), QStringLiteral("列表"))));
         const Behind after = behind(form);
         QVERIFY2(after == before, qPrintable(QStringLiteral("behind the form, before: %1; after: %2").arg(before.text(), after.text())));

@@ -4,6 +4,7 @@
 #include "MolanTest.h"
 
 #include "screens/shell/AGMessageView.h"
+#include "platform/TypeAhead.h"
 #include "platform/AlertView.h"
 #include "platform/DialogTestHook.h"
 #include "screens/shell/NLBaseAlert.h"
@@ -215,6 +216,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, keys);
         QFETCH(qint64, answer);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // The keys typed as the last question was answered are held until its answer is acted on
+        // (a moment after it goes): this question comes after that.
+        QTRY_VERIFY(!TypeAhead::current(m_window));
         // A control of the window below, that the keys must never reach while the question is up.
         auto *below = new QPushButton(t("下面"), m_window->rootViewController()->view());
         below->show();
@@ -268,7 +272,8 @@ private Q_SLOTS:
         });
         QCOMPARE(NLBaseAlert::ModeAlertTitle(t("警告"), t("是否确定清除缓存"), t("取消"), t("清除")), qint64(1));
         QCOMPARE(keysWhileUp, t("清除"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        // Once the answer has been acted on (a moment after the question goes).
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
         delete field;
         delete after;
     }

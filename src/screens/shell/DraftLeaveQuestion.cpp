@@ -30,7 +30,10 @@ bool askStays(QWidget *view, QObject *screen, const std::function<void()> &delet
         return false;
     case 2:
         saveDraft();
-        if (typing && typing->isVisible()) {
+        // The question gives the keys back as it goes, unless it went for a click beside the
+        // screen (aimed elsewhere: what is typed next is not the draft's); where they went
+        // elsewhere, the field takes them again.
+        if (typing && typing->isVisible() && QApplication::focusWidget() && QApplication::focusWidget() != typing) {
             typing->activateWindow();
             typing->setFocus(Qt::OtherFocusReason);
         }
