@@ -459,6 +459,7 @@ void TypeAhead::keysMoved(QWidget *now)
 {
     if (finished())
         return;
+    qCDebug(lcKeys) << "hold" << this << "sees the keys go to" << now << "composing" << (m_catcher ? m_catcher->preedit() : QString());
     if (m_stage == Stage::Leaving) {
         // Something of the closing form (its question) took the keys: those typed after the Esc
         // go nowhere.

@@ -340,11 +340,12 @@ public:
         return came ? found : QList<SampleRequest>();
     }
 
-    // Quits the app with its key, Ctrl+Q, and waits until it has ended.
+    // Quits the app with its key, Ctrl+Q, and waits until it has ended. Its window goes at once;
+    // the process, taking the web engine down with it, once took over a minute on a busy machine.
     void endApp(QProcess &app)
     {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
-        QVERIFY2(app.waitForFinished(within(60000)), "the app did not end");
+        QVERIFY2(app.waitForFinished(within(240000)), "the app did not end");
         QCOMPARE(app.exitCode(), 0);
     }
 
