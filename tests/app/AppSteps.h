@@ -52,6 +52,25 @@ public:
         m_app.reset();
         m_data.reset();
     }
+    // A case begins: its time starts, and the forum forgets what it heard before.
+    void beginCase()
+    {
+        m_desktop.startCase();
+        TestEnvironment::forum().clearLog();
+    }
+    // A case ends: one that failed leaves a picture of the screen and the window's tree as it was
+    // (the picture named after the case); then the app and its data go.
+    void endCase()
+    {
+        if (QTest::currentTestFailed() && m_app && m_app->state() == QProcess::Running) {
+            QString name = QLatin1String(QTest::currentTestFunction());
+            if (QTest::currentDataTag())
+                name += QLatin1Char('-') + QLatin1String(QTest::currentDataTag());
+            m_desktop.shot(QStringLiteral("failed-") + name);
+            qInfo().noquote() << "the window showed:\n" << m_desktop.describeWindow();
+        }
+        reset();
+    }
 
     // The app started anew with its data in `dataDir`.
     bool startApp(const QString &dataDir)

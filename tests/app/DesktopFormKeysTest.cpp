@@ -25,21 +25,8 @@ class TestAppDesktopFormKeys : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { m_desktop.start(); }
-    void init()
-    {
-        m_desktop.startCase();
-        TestEnvironment::forum().clearLog();
-    }
-    // A case that failed leaves a picture of the screen and the window's tree as it was.
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_steps.app() && m_steps.app()->state() == QProcess::Running) {
-            m_desktop.shot(QStringLiteral("failed-%1-%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                                               QLatin1String(QTest::currentDataTag())));
-            qInfo().noquote() << "the window showed:\n" << m_desktop.describeWindow();
-        }
-        m_steps.reset();
-    }
+    void init() { m_steps.beginCase(); }
+    void cleanup() { m_steps.endCase(); }
 
     void replyTypedBeforeTheLogin_data()
     {

@@ -26,19 +26,8 @@ private Q_SLOTS:
         if (!QTest::currentTestFailed())
             m_desktop.startInputMethod();
     }
-    void init()
-    {
-        m_desktop.startCase();
-        TestEnvironment::forum().clearLog();
-    }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_steps.app() && m_steps.app()->state() == QProcess::Running) {
-            m_desktop.shot(QStringLiteral("failed-%1").arg(QLatin1String(QTest::currentDataTag())));
-            qInfo().noquote() << "the window showed:\n" << m_desktop.describeWindow();
-        }
-        m_steps.reset();
-    }
+    void init() { m_steps.beginCase(); }
+    void cleanup() { m_steps.endCase(); }
 
     void typedWithTheClick_data()
     {
