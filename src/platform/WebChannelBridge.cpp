@@ -1,5 +1,7 @@
 #include "platform/WebChannelBridge.h"
 
+#include "platform/PageTextFields.h"
+
 #include <QFile>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -71,14 +73,6 @@ try {
     window.open = open;
 }
 
-var noText = ['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range', 'hidden'];
-function takesText(el) {
-    if (!el) return false;
-    if (el.isContentEditable) return true;
-    if (el.tagName === 'TEXTAREA' || el.tagName === 'SELECT') return true;
-    if (el.tagName !== 'INPUT') return false;
-    return noText.indexOf((el.type || 'text').toLowerCase()) < 0;
-}
 var editing = false;
 function reportFocus() {
     var now = takesText(document.activeElement);
@@ -120,6 +114,7 @@ QString WebChannelBridge::pageScript()
         if (library.isEmpty())
             return QString();
         return QStringLiteral("(function () {\n'use strict';\n") + library + QLatin1Char('\n')
+            + QStringLiteral("var takesText = ") + PageTextFields::takesTextFunction() + QStringLiteral(";\n")
             + QString::fromUtf8(kCatchScript) + QStringLiteral("\n})();\n");
     }();
     return script;

@@ -1,6 +1,7 @@
 #include "platform/WebViewTabFocus.h"
 
 #include "platform/KeyCommands.h"
+#include "platform/PageTextFields.h"
 #include "platform/OverlayStack.h"
 
 #include <QWidget>
@@ -40,14 +41,9 @@ Hidden hiddenEdges(const QWidget *view)
     return hidden;
 }
 
-// Whether an element takes text typed into it (a field being typed in), as a script's function.
-#define MOLAN_TAKES_TEXT_JS                                                                          \
-    "function (e) { return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA'"                 \
-    " || (e.tagName === 'INPUT' && /^(text|search|email|url|tel|password|number)$/i.test(e.type || 'text'))); }"
-
 QString focusTakesTextScript()
 {
-    return QStringLiteral("(" MOLAN_TAKES_TEXT_JS ")(document.activeElement)");
+    return QStringLiteral("(") + PageTextFields::takesTextFunction() + QStringLiteral(")(document.activeElement)");
 }
 
 QString stepScript(bool forward, bool entering, Hidden hidden)
@@ -56,7 +52,7 @@ QString stepScript(bool forward, bool entering, Hidden hidden)
     // disabled, out of the Tab order or not drawn (no box, or one without area) is passed over, as
     // the browser's Tab does. What shows lies between the hidden edges.
     static const QString function = QStringLiteral(
-        "(function (forward, entering, hiddenTop, hiddenBottom) {"
+        "(function (forward, entering, hiddenTop, hiddenBottom, takesText) {"
         " var candidates = document.querySelectorAll('a[href],area[href],button,input:not([type=hidden]),select,textarea,iframe,"
         "summary,[tabindex],[contenteditable]:not([contenteditable=false])');"
         " var shown = Array.prototype.filter.call(candidates, function (e) {"
@@ -72,7 +68,7 @@ QString stepScript(bool forward, bool entering, Hidden hidden)
         " var box = function (e) { return e.getBoundingClientRect(); };"
         " var active = document.activeElement;"
         " var here = active && active !== document.body && active !== document.documentElement ? active : null;"
-        " var typing = (" MOLAN_TAKES_TEXT_JS ")(here);"
+        " var typing = takesText(here);"
         " var next;"
         " if (entering) next = forward ? 0 : order.length - 1;"
         " else if (!here && !forward) next = -1;"
@@ -103,7 +99,11 @@ QString stepScript(bool forward, bool entering, Hidden hidden)
         "   e.addEventListener('blur', function () { e.style.outline = kept; }, {once: true}); }"
         " return true; })");
     const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("%1(%2, %3, %4, %5)").arg(function, flag(forward), flag(entering)).arg(hidden.top).arg(hidden.bottom);
+    return QStringLiteral("%1(%2, %3, %4, %5, %6)")
+        .arg(function, flag(forward), flag(entering))
+        .arg(hidden.top)
+        .arg(hidden.bottom)
+        .arg(PageTextFields::takesTextFunction());
 }
 
 bool focusBeside(QWidget *view, bool forward)
