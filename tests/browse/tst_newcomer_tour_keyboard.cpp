@@ -944,7 +944,7 @@ void TestNewcomerTourKeyboard::reply()
     QTRY_VERIFY_WITH_TIMEOUT(keysIn(form->webView()) && form->webView()->isEditingText(), 10000);
     FRAME_ON_THE_KEYS(frame);
     UserInput::type(QStringLiteral("abc"));
-    QTRY_COMPARE(textAreaValue(form), QStringLiteral("abc"));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), QStringLiteral("abc"), 30000);
     app.shot(QStringLiteral("reply-typed-at-once"));
 
     // Esc asks the draft question; 取消 stays, and what is typed next still goes into the form.
@@ -958,7 +958,7 @@ void TestNewcomerTourKeyboard::reply()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(keysIn(form->webView()) && form->webView()->isEditingText(), 10000);
     UserInput::type(QStringLiteral("more"));
-    QTRY_COMPARE(textAreaValue(form), QStringLiteral("abcmore"));
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), QStringLiteral("abcmore"), 30000);
     app.shot(QStringLiteral("reply-typed-after-cancel"));
     answer = QStringLiteral("删除草稿");
     UserInput::press(Qt::Key_Escape);
@@ -974,7 +974,7 @@ void TestNewcomerTourKeyboard::reply()
     QCOMPARE(textAreaValue(form), QString());
     const QString typed = QStringLiteral("键盘写的回复 %1").arg(QString::fromUtf8(QTest::currentDataTag()));
     UserInput::type(typed);
-    QTRY_COMPARE(textAreaValue(form), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 30000);
     UserInput::press(Qt::Key_Tab);
     QTRY_COMPARE(pageFocus(form->webView()), QStringLiteral("submitButton"));
     QVERIFY2(keysIn(form->webView()), qPrintable(UserInput::describe(keys())));

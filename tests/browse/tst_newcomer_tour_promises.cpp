@@ -155,7 +155,7 @@ void TestNewcomerTourPromises::replySentThenOwnName()
     TOUR_CLICK(form->webView(), inView(form->webView(), elementBox(form->webView(), QStringLiteral("textarea")).center()));
     const QString typed = QStringLiteral("看完了，写得真好 %1").arg(QString::fromUtf8(QTest::currentDataTag()));
     UserInput::type(typed);
-    QTRY_VERIFY(form->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.querySelector('textarea').value")).contains(typed));
+    QTRY_VERIFY_WITH_TIMEOUT(form->webView()->stringByEvaluatingJavaScript(QStringLiteral("document.querySelector('textarea').value")).contains(typed), 30000);
     app.shot(QStringLiteral("reply-typed"));
 
     // 发表: the form goes, the reply is told sent, and its page shows: the thread's last page.

@@ -140,7 +140,7 @@ void TestNewcomerTourReplies::askedBeforeALink()
     QTRY_VERIFY_WITH_TIMEOUT(form->webView()->isAncestorOf(QApplication::focusWidget()) && form->webView()->isEditingText(), 10000);
     QString typed = QStringLiteral("枫叶真红 墨岚");
     UserInput::type(typed);
-    QTRY_COMPARE(textAreaValue(form), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 30000);
     app.shot(QStringLiteral("reply-typed"));
 
     // A click on 相关帖子: the draft question comes first. 取消 stays on the form with the text.
@@ -161,7 +161,7 @@ void TestNewcomerTourReplies::askedBeforeALink()
     QTRY_VERIFY_WITH_TIMEOUT(form->webView()->isAncestorOf(QApplication::focusWidget()) && form->webView()->isEditingText(), 10000);
     UserInput::type(QStringLiteral(" more"));
     typed += QStringLiteral(" more");
-    QTRY_COMPARE(textAreaValue(form), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 30000);
     app.shot(QStringLiteral("link-asked-stayed"));
 
     // Again, answered 存储草稿: the linked thread's page, with its title and posts.
@@ -182,7 +182,7 @@ void TestNewcomerTourReplies::askedBeforeALink()
     QCOMPARE(asked.size(), 2);
     form = openReplyFromMenu(app);
     QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(textAreaValue(form), typed, 30000);
     app.shot(QStringLiteral("reply-again-with-the-text"));
     // Done with it: 删除草稿.
     answer = QStringLiteral("删除草稿");

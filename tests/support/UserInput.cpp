@@ -95,9 +95,14 @@ QString doubleClick(QWidget *target, QPoint at)
 bool moving(const QWidget *widget)
 {
     for (const QWidget *holder = widget; holder; holder = holder->parentWidget()) {
-        const QList<QPropertyAnimation *> animations = holder->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly);
-        for (const QPropertyAnimation *animation : animations) {
-            if (animation->state() == QAbstractAnimation::Running && animation->targetObject() == holder)
+        const QList<QVariantAnimation *> animations = holder->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+        for (const QVariantAnimation *animation : animations) {
+            if (animation->state() != QAbstractAnimation::Running)
+                continue;
+            // A property animation moves what it names; a plain one moves what it belongs to as it
+            // goes (a sheet sliding in), and ends.
+            const auto *property = qobject_cast<const QPropertyAnimation *>(animation);
+            if (property ? property->targetObject() == holder : animation->loopCount() > 0)
                 return true;
         }
     }
