@@ -7,14 +7,30 @@
 #include <qpa/qplatforminputcontext.h>
 #include <qpa/qplatformintegration.h>
 
+namespace {
+
+QPlatformInputContext *platformContext()
+{
+    QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+    QPlatformInputContext *context = integration ? integration->inputContext() : nullptr;
+    return context && context->isValid() ? context : nullptr;
+}
+
+} // namespace
+
 namespace InputMethodFeed {
 
 bool feed(const QKeyEvent *key)
 {
-    QPlatformIntegration *integration = key ? QGuiApplicationPrivate::platformIntegration() : nullptr;
-    QPlatformInputContext *context = integration ? integration->inputContext() : nullptr;
+    QPlatformInputContext *context = key ? platformContext() : nullptr;
     // The context answers a key only while what has the keys takes an input method.
-    return context && context->isValid() && context->filterEvent(key);
+    return context && context->filterEvent(key);
+}
+
+bool takesKeysNow()
+{
+    QPlatformInputContext *context = platformContext();
+    return context && context->inputMethodAccepted();
 }
 
 } // namespace InputMethodFeed

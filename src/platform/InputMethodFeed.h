@@ -10,5 +10,7 @@ namespace InputMethodFeed {
 
 // Answers whether the input method took the key; a key it did not take is the caller's to handle.
 bool feed(const QKeyEvent *key);
+// Whether the platform hands the keys to its input method now: what has them takes one.
+bool takesKeysNow();
 
 } // namespace InputMethodFeed

@@ -3,27 +3,14 @@
 #include "platform/InputMethodFeed.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 
 #include <xcb/xcb.h>
 
-// The platform's input context: whether it takes the keys now.
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatforminputcontext.h>
-#include <qpa/qplatformintegration.h>
-
 namespace {
 
 Q_LOGGING_CATEGORY(lcPassedKeys, "molan.keys", QtWarningMsg)
-
-bool inputMethodTakesKeysNow()
-{
-    QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
-    QPlatformInputContext *context = integration ? integration->inputContext() : nullptr;
-    return context && context->isValid() && context->inputMethodAccepted();
-}
 
 } // namespace
 
@@ -54,7 +41,7 @@ bool KeysPastInputMethod::nativeEventFilter(const QByteArray &eventType, void *m
     const uint8_t type = event->response_type & ~0x80;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    if (inputMethodTakesKeysNow())
+    if (InputMethodFeed::takesKeysNow())
         return false;
     const auto *key = static_cast<const xcb_key_press_event_t *>(message);
     m_passed[m_next] = Passed{type == XCB_KEY_PRESS, key->detail, key->time, true};
