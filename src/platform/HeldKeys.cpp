@@ -128,8 +128,13 @@ bool HeldKeys::addTyped(const QKeyEvent *press)
     case Qt::Key_AltGr:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
-    case Qt::Key_unknown:
         return true;
+    case Qt::Key_unknown:
+        // A key the platform has no name for may still type text (a character of the person's
+        // layout): that text is theirs.
+        if (!isText(press))
+            return true;
+        break;
     default:
         break;
     }

@@ -296,6 +296,32 @@ private Q_SLOTS:
         QCOMPARE(stage.behind->field->text(), QString());
     }
 
+    void charactersOfKeysWithNoName_data()
+    {
+        QTest::addColumn<bool>("fieldTakesKeysFirst");
+        QTest::newRow("held by the form's catcher") << false;
+        QTest::newRow("typed into the field before the form says it takes them") << true;
+    }
+    // A key the platform names no key for may type a character (one of the person's layout, as
+    // UserInput types Chinese): held, it is kept as text like any other, not dropped as a
+    // modifier alone.
+    void charactersOfKeysWithNoName()
+    {
+        QFETCH(bool, fieldTakesKeysFirst);
+        Stage stage;
+        QVERIFY(stage.ready());
+        FieldScreen *form = stage.open(FieldScreen::Keys::Later);
+        QVERIFY(stage.appeared());
+        if (fieldTakesKeysFirst)
+            form->field->setFocus(Qt::OtherFocusReason);
+        const QString typed = QStringLiteral("枫叶 墨岚");
+        UserInput::type(typed);
+        QCOMPARE(form->field->text(), QString());
+        TypeAhead::deliver(form->view(), form->field);
+        QTRY_COMPARE(form->field->text(), typed);
+        QCOMPARE(stage.behind->field->text(), QString());
+    }
+
     void keysForAFormWaitThroughAQuestionAndALogin_data()
     {
         QTest::addColumn<QString>("answer");
