@@ -562,6 +562,15 @@ void answerByKeys(App &app, FrameWatch &frame, const QString &title, QStringList
 
 // Tab from `from` round a composer until the keys are on `until`: every stop is a field (its
 // caret shows) or shows the frame, and nothing is typed on the way. Answers the stops in order.
+// The widgets as a person would name them, in order: what a failed comparison of stops shows.
+QString described(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (const QWidget *widget : widgets)
+        names << UserInput::describe(widget);
+    return names.join(QStringLiteral(" | "));
+}
+
 QList<QWidget *> tabRound(App &app, FrameWatch &frame, QWidget *until, QStringList &faults, int most = 16)
 {
     QList<QWidget *> stops;
@@ -1275,7 +1284,8 @@ void TestNewcomerTourKeyboard::composers()
     QWidget *back = writing->navigationItem()->leftBarButtonItem() ? writing->navigationItem()->leftBarButtonItem()->customView() : nullptr;
     QWidget *send = writing->navigationItem()->rightBarButtonItem() ? writing->navigationItem()->rightBarButtonItem()->customView() : nullptr;
     QVERIFY(back && send);
-    QCOMPARE(stops, (bar + QList<QWidget *>{back, send, title}));
+    const QList<QWidget *> expectedStops = bar + QList<QWidget *>{back, send, title};
+    QVERIFY2(stops == expectedStops, qPrintable(described(stops) + QStringLiteral("\nexpected ") + described(expectedStops)));
     // Shift+Tab goes back the same way.
     UserInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_COMPARE(keys(), send);
