@@ -560,8 +560,6 @@ void answerByKeys(App &app, FrameWatch &frame, const QString &title, QStringList
     });
 }
 
-// Tab from `from` round a composer until the keys are on `until`: every stop is a field (its
-// caret shows) or shows the frame, and nothing is typed on the way. Answers the stops in order.
 // The widgets as a person would name them, in order: what a failed comparison of stops shows.
 QString described(const QList<QWidget *> &widgets)
 {
@@ -571,6 +569,8 @@ QString described(const QList<QWidget *> &widgets)
     return names.join(QStringLiteral(" | "));
 }
 
+// Tab from `from` round a composer until the keys are on `until`: every stop is a field (its
+// caret shows) or shows the frame, and nothing is typed on the way. Answers the stops in order.
 QList<QWidget *> tabRound(App &app, FrameWatch &frame, QWidget *until, QStringList &faults, int most = 16)
 {
     QList<QWidget *> stops;
